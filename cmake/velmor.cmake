@@ -1,0 +1,44 @@
+# Small helpers so that every library's CMakeLists.txt reads the same way.
+#
+#   velmor_library(NAME velmor_core SOURCES src/a.cpp ... DEPS platform_base)
+#   velmor_tests(NAME velmor_core SOURCES tests/a_test.cpp ... DEPS oracle::erfa)
+#   velmor_bench(NAME velmor_core SOURCES bench/a_bench.cpp ... DEPS ...)
+#
+# A library is static, exposes include/ publicly and src/ privately (tests see
+# src/ too, for the detail headers). Tests form one executable per library,
+# <name>_tests, registered with CTest through gtest_discover_tests.
+
+function(velmor_library)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(A_SOURCES)
+    add_library(${A_NAME} STATIC ${A_SOURCES})
+    target_include_directories(${A_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_link_libraries(${A_NAME} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  else()
+    add_library(${A_NAME} INTERFACE)
+    target_include_directories(${A_NAME} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${A_NAME} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+function(velmor_tests)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
+  set(t ${A_NAME}_tests)
+  add_executable(${t} ${A_SOURCES})
+  target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${t} PRIVATE ${A_NAME} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${t} PRIVATE VELMOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+endfunction()
+
+function(velmor_bench)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
+  if(NOT VELMOR_BENCH)
+    return()
+  endif()
+  set(b ${A_NAME}_bench)
+  add_executable(${b} ${A_SOURCES})
+  target_include_directories(${b} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${b} PRIVATE ${A_NAME} ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

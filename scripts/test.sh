@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite.
+#   scripts/test.sh            release-with-debug-info build in build/
+#   scripts/test.sh --sanitize ASan+UBSan build in build-sanitize/ (benchmarks off)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/setup.sh"
+dir="$root/build"
+extra=()
+if [ "${1:-}" = "--sanitize" ]; then
+  dir="$root/build-sanitize"
+  extra=(-DVELMOR_SANITIZE=ON -DVELMOR_BENCH=OFF)
+fi
+jobs="$(nproc)"
+cmake -S "$root" -B "$dir" -G Ninja "${extra[@]}"
+cmake --build "$dir" -j "$jobs"
+cd "$dir"
+ctest --output-on-failure -j "$jobs"
