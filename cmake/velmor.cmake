@@ -42,3 +42,43 @@ function(velmor_bench)
   target_include_directories(${b} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${b} PRIVATE ${A_NAME} ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# A library whose files are found rather than listed, so that several people
+# can add modules to one library without touching the same CMakeLists.txt:
+#
+#   velmor_auto_library(velmor_ephemeris DEPS velmor_core)
+#
+# picks up src/**/*.cpp (the library), tests/**/*.cpp (one test executable),
+# bench/**/*.cpp (one benchmark executable), then includes every
+# cmake/*.cmake fragment of the directory, in name order. A fragment adds
+# what globbing cannot: dependencies of one module
+# (target_link_libraries(velmor_ephemeris PUBLIC ...)), oracle libraries of
+# the tests (target_link_libraries(velmor_ephemeris_tests PRIVATE oracle::swe)),
+# generated tables (add_custom_command + target_sources). Fragments may refer
+# to ${VELMOR_LIB}, ${VELMOR_LIB}_tests and ${VELMOR_LIB}_bench (check with
+# if(TARGET ...) for the last two).
+macro(velmor_auto_library VELMOR_LIB)
+  cmake_parse_arguments(_VA "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _va_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  if(NOT _va_src)
+    set(_va_empty ${CMAKE_CURRENT_BINARY_DIR}/${VELMOR_LIB}_empty.cpp)
+    if(NOT EXISTS ${_va_empty})
+      file(WRITE ${_va_empty} "// this library has no sources yet\n")
+    endif()
+    set(_va_src ${_va_empty})
+  endif()
+  velmor_library(NAME ${VELMOR_LIB} SOURCES ${_va_src} DEPS ${_VA_DEPS})
+  file(GLOB_RECURSE _va_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(_va_tests)
+    velmor_tests(NAME ${VELMOR_LIB} SOURCES ${_va_tests})
+  endif()
+  file(GLOB_RECURSE _va_bench CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  if(_va_bench)
+    velmor_bench(NAME ${VELMOR_LIB} SOURCES ${_va_bench})
+  endif()
+  file(GLOB _va_frags CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/*.cmake)
+  list(SORT _va_frags)
+  foreach(_va_frag IN LISTS _va_frags)
+    include(${_va_frag})
+  endforeach()
+endmacro()
