@@ -1,0 +1,31 @@
+#pragma once
+// platform_atomic_file — whole-file reads and crash-safe whole-file replacement.
+//
+//   read_whole(path)            the file's bytes, or the operating system's error
+//   replace_whole(path, bytes)  makes `bytes` the file's content, all or nothing
+//
+// replace_whole writes a temporary file beside the target ("." + name +
+// ".tmp-" + six random characters), flushes it to disk, gives it the target's
+// permission bits (0644 for a new file), then renames it over the target and
+// flushes the directory. rename(2) is atomic on POSIX file systems: at every
+// moment, and after a crash at any point, the target holds either its old
+// content or the new one, never a mix or a truncated file. On any failure the
+// temporary file is removed and the target is left as it was.
+//
+// A target that is a symbolic link is replaced by a regular file, not
+// followed. Two writers of one file at once do not mix their bytes, but the
+// later rename wins: callers that read, modify and replace must serialise.
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace platform_atomic_file {
+
+std::expected<std::string, std::error_code> read_whole(const std::filesystem::path& path);
+
+std::expected<void, std::error_code> replace_whole(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace platform_atomic_file

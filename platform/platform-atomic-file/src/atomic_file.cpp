@@ -1,0 +1,110 @@
+// platform_atomic_file — POSIX implementation.
+//
+// replace_whole, step by step (each failure returns errno as the error):
+//   1. mkstemp a temporary file in the target's directory (same file system,
+//      so the rename cannot turn into a copy);
+//   2. fchmod it to the target's permission bits, or 0644 when there is none;
+//   3. write every byte (short writes and EINTR are retried);
+//   4. fsync and close it: its content is on disk before its name changes;
+//   5. rename it over the target;
+//   6. fsync the directory so the new name survives a crash (best effort: the
+//      replacement has already happened, so a failure here is not reported).
+// Steps 1 to 5 unlink the temporary file when they fail.
+
+#include "platform_atomic_file/atomic_file.hpp"
+
+#include <cerrno>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform_atomic_file {
+namespace {
+
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+// Closes a descriptor on every path out of a scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and reports close(2)'s failure (NFS reports write errors there).
+  bool close_checked() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void sync_directory(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::expected<std::string, std::error_code> read_whole(const std::filesystem::path& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return std::unexpected(last_error());
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+std::expected<void, std::error_code> replace_whole(const std::filesystem::path& path, std::string_view bytes) {
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return std::unexpected(last_error());
+
+  const auto fail = [&temp]() -> std::unexpected<std::error_code> {
+    const std::error_code error = last_error();
+    ::unlink(temp.c_str());
+    return std::unexpected(error);
+  };
+
+  struct stat existing {};
+  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+  if (::fchmod(fd.get(), mode) != 0) return fail();
+  if (!write_all(fd.get(), bytes)) return fail();
+  if (::fsync(fd.get()) != 0) return fail();
+  if (!fd.close_checked()) return fail();
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail();
+  sync_directory(dir);
+  return {};
+}
+
+}  // namespace platform_atomic_file

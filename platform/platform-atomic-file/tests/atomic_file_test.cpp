@@ -1,0 +1,105 @@
+// platform_atomic_file: whole reads, and replacement that never leaves a
+// partial file behind, injected faults included.
+
+#include "platform_atomic_file/atomic_file.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform_atomic_file::read_whole;
+using platform_atomic_file::replace_whole;
+
+class AtomicFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "atomic-file-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void put(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // Names in the directory other than `keep`: leftovers of a failed write.
+  int strays(const fs::path& keep) const {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) n += entry.path() != keep ? 1 : 0;
+    return n;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(AtomicFile, ReadWholeGivesBytesOrTheSystemError) {
+  const fs::path file = dir_ / "a.tsv";
+  put(file, std::string("x\ty\r\n\0z", 7));
+  EXPECT_EQ(read_whole(file).value(), std::string("x\ty\r\n\0z", 7));
+  EXPECT_EQ(read_whole(dir_ / "missing").error(), std::error_code(ENOENT, std::system_category()));
+  EXPECT_EQ(read_whole(dir_).error(), std::error_code(EISDIR, std::system_category()));
+}
+
+TEST_F(AtomicFile, ReplaceCreatesWithMode0644AndKeepsAnExistingMode) {
+  const fs::path file = dir_ / "new.tsv";
+  ASSERT_TRUE(replace_whole(file, "one\n").has_value());
+  EXPECT_EQ(read_whole(file).value(), "one\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  ASSERT_TRUE(replace_whole(file, "two\n").has_value());
+  EXPECT_EQ(read_whole(file).value(), "two\n");
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(strays(file), 0);
+}
+
+TEST_F(AtomicFile, FailedRenameLeavesTargetAndNoTemporary) {
+  // The target is a non-empty directory: rename(2) refuses to replace it.
+  const fs::path target = dir_ / "taken";
+  fs::create_directory(target);
+  put(target / "inside", "keep");
+  const auto result = replace_whole(target, "new");
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(read_whole(target / "inside").value(), "keep");
+  EXPECT_EQ(strays(target), 0);
+}
+
+TEST_F(AtomicFile, MissingDirectoryIsReportedNotCreated) {
+  EXPECT_EQ(replace_whole(dir_ / "no" / "such.tsv", "x").error(), std::error_code(ENOENT, std::system_category()));
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
+}
+
+// regression: a write cut short (disk full, quota) once truncated the target.
+// A file-size limit of 4 KiB makes write(2) fail with EFBIG part-way through a
+// 1 MiB replacement, in a child process so the limit stays there.
+TEST_F(AtomicFile, WriteFailingHalfwayKeepsTheOldContent) {
+  const fs::path file = dir_ / "cities.tsv";
+  put(file, "Lima\tPE\n");
+  const auto replace_under_limit = [&file] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const auto result = replace_whole(file, std::string(1 << 20, 'x'));
+    std::_Exit(!result.has_value() && result.error().value() == EFBIG ? 0 : 1);
+  };
+  EXPECT_EXIT(replace_under_limit(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(read_whole(file).value(), "Lima\tPE\n");
+  EXPECT_EQ(strays(file), 0);
+}
+
+}  // namespace
