@@ -1,0 +1,36 @@
+#pragma once
+// velmor_core::nutation::iau2000a — IAU 2000A nutation (MHB2000).
+//
+//   NutationIAU2000A::compute(jd1, jd2)               Δψ, Δε for a two-part TT date
+//   NutationIAU2000A::compute_lunisolar(l,l′,F,D,Ω,t) the 678 luni-solar terms alone
+//   NutationIAU2000A::compute_planetary(t)            the 687 planetary terms alone
+//
+// Mathews, Herring & Buffett (2002), J. Geophys. Res. 107, B4, 2068; IERS
+// Conventions 2003, Chapter 5; the method of the SOFA routine nut00a, with
+// which the results agree to rounding. Nutation of the CIP with respect to the
+// mean equator and equinox of date, free core nutation excluded; about 0.2 mas
+// over 1995–2050 against VLBI. Costs 1365 sine-cosine pairs; allocates nothing.
+
+#include <expected>
+
+#include "velmor_core/nutation/types.hpp"
+
+namespace velmor_core::nutation::iau2000a {
+
+using velmor_core::errors::AstroError;
+using velmor_core::nutation::types::NutationAngles;
+
+// A stateless model value: every operation is a pure function.
+struct NutationIAU2000A {
+  // jd1 + jd2: TT Julian date; t = ((jd1 − 2451545) + jd2) / 36525. No input fails.
+  static std::expected<NutationAngles, AstroError> compute(double jd1, double jd2);
+
+  // The luni-solar series at the Delaunay arguments l, l′, F, D, Ω [rad] and
+  // t [TT Julian centuries], summed from the last term to the first.
+  static NutationAngles compute_lunisolar(double l, double lp, double f, double d, double om, double t);
+
+  // The planetary series at t [TT Julian centuries], last term first.
+  static NutationAngles compute_planetary(double t);
+};
+
+}  // namespace velmor_core::nutation::iau2000a

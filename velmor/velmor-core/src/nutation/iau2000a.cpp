@@ -1,0 +1,79 @@
+#include "velmor_core/nutation/iau2000a.hpp"
+
+#include <cmath>
+
+#include "detail/fundamental_args.hpp"
+#include "nutation/detail/series.hpp"
+
+namespace velmor_core::nutation::iau2000a {
+
+namespace {
+
+namespace fa = velmor_core::detail;
+using namespace velmor_core::nutation::detail;
+
+// 0.1 microarcsecond in radians.
+constexpr double kUnitToRad = 4.84813681109536e-13;
+
+}  // namespace
+
+NutationAngles NutationIAU2000A::compute_lunisolar(double l, double lp, double f, double d, double om, double t) {
+  // Smallest terms first, as in SOFA nut00a, so the big ones are added last.
+  double dp = 0.0;
+  double de = 0.0;
+  for (std::size_t i = kLunisolarCount; i-- > 0;) {
+    const LunisolarTerm& x = kLunisolarTerms[i];
+    const double arg = std::fmod(static_cast<double>(x.nl) * l + static_cast<double>(x.nlp) * lp +
+                                     static_cast<double>(x.nf) * f + static_cast<double>(x.nd) * d +
+                                     static_cast<double>(x.nom) * om,
+                                 fa::kTwoPi);
+    const double s = std::sin(arg);
+    const double c = std::cos(arg);
+    dp += (x.sp + x.spt * t) * s + x.cp * c;
+    de += (x.ce + x.cet * t) * c + x.se * s;
+  }
+  return {dp * kUnitToRad, de * kUnitToRad};
+}
+
+NutationAngles NutationIAU2000A::compute_planetary(double t) {
+  // l, F, D, Ω of the MHB2000 planetary theory and its Neptune longitude;
+  // the other planets are those of the IERS Conventions 2003.
+  const double al = std::fmod(2.35555598 + 8328.6914269554 * t, fa::kTwoPi);
+  const double af = std::fmod(1.627905234 + 8433.466158131 * t, fa::kTwoPi);
+  const double ad = std::fmod(5.198466741 + 7771.3771468121 * t, fa::kTwoPi);
+  const double aom = std::fmod(2.18243920 - 33.757045 * t, fa::kTwoPi);
+  const double apa = fa::fa_pa(t);
+  const double alme = fa::fa_me(t);
+  const double alve = fa::fa_ve(t);
+  const double alea = fa::fa_e(t);
+  const double alma = fa::fa_ma(t);
+  const double alju = fa::fa_ju(t);
+  const double alsa = fa::fa_sa(t);
+  const double alur = fa::fa_ur(t);
+  const double alne = std::fmod(5.321159000 + 3.8127774000 * t, fa::kTwoPi);
+  const double args[13] = {al, af, ad, aom, alme, alve, alea, alma, alju, alsa, alur, alne, apa};
+
+  double dp = 0.0;
+  double de = 0.0;
+  for (std::size_t i = kPlanetaryCount; i-- > 0;) {
+    const PlanetaryTerm& x = kPlanetaryTerms[i];
+    double sum = 0.0;
+    for (std::size_t j = 0; j < 13; ++j) sum += static_cast<double>(x.n[j]) * args[j];
+    const double arg = std::fmod(sum, fa::kTwoPi);
+    const double s = std::sin(arg);
+    const double c = std::cos(arg);
+    dp += static_cast<double>(x.sp) * s + static_cast<double>(x.cp) * c;
+    de += static_cast<double>(x.se) * s + static_cast<double>(x.ce) * c;
+  }
+  return {dp * kUnitToRad, de * kUnitToRad};
+}
+
+std::expected<NutationAngles, AstroError> NutationIAU2000A::compute(double jd1, double jd2) {
+  const double t = ((jd1 - 2451545.0) + jd2) / 36525.0;
+  const NutationAngles ls =
+      compute_lunisolar(fa::fa_l(t), fa::fa_lp_mhb(t), fa::fa_f(t), fa::fa_d_mhb(t), fa::fa_om(t), t);
+  const NutationAngles pl = compute_planetary(t);
+  return NutationAngles{pl.dpsi + ls.dpsi, pl.deps + ls.deps};
+}
+
+}  // namespace velmor_core::nutation::iau2000a
