@@ -1,0 +1,50 @@
+#pragma once
+// platform_json — the strict JSON layer every library reads and writes through.
+//
+//   parse(text)               one JSON value (RFC 8259) with white space around
+//                             it and nothing else; duplicate member names, nesting
+//                             deeper than 128, numbers out of the double range
+//                             and ill-formed UTF-8 are refused
+//   write_compact(v)          no white space at all
+//   write_pretty(v, level)    two spaces per level, one member or element a line;
+//                             `level` is the depth the value sits at in a larger
+//                             document (its first line is not indented)
+//   Error                     message and position; display() appends
+//                             " at line L column C" when the position is known
+//
+// Writers: integers in decimal; finite floats in the shortest text that reads
+// back to the same value, without exponent and with ".0" on whole numbers;
+// NaN and infinities as null; strings with the RFC 8259 escapes (control
+// characters, quote, backslash) and other bytes as they are, ill-formed UTF-8
+// replaced by U+FFFD so that every written document reads back.
+//
+// Typed reading and writing (records, enums, integer widths): read.hpp.
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "platform_json/value.hpp"
+
+namespace platform_json {
+
+struct Error {
+  std::string message;
+  Position position;
+  bool operator==(const Error&) const = default;
+};
+
+// "duplicate field `zodiac` at line 1 column 30"; the message alone when unplaced.
+std::string display(const Error& error);
+// Error { message: "...", line: 1, column: 30 }
+std::string debug(const Error& error);
+
+// The deepest nesting of arrays and objects the reader accepts.
+inline constexpr int kMaxDepth = 128;
+
+std::expected<Value, Error> parse(std::string_view text);
+
+std::string write_compact(const Value& value);
+std::string write_pretty(const Value& value, int level = 0);
+
+}  // namespace platform_json
