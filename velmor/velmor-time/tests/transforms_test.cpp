@@ -92,22 +92,23 @@ double max_abs_diff(const velmor_core::matrix::rotation_matrix::RotationMatrix3&
 }
 
 // Model codes, and the matrices against eraBp00 / eraBp06. IAU 2000 adds the
-// parts before subtracting J2000.0, ERFA after: measured 2.2e-16 apart at
-// (2400000.5, 53736.25), hence 5e-16; IAU 2006 is the same computation.
+// parts before subtracting J2000.0, ERFA after: at (2453736.0, 0.123456789)
+// t differs by 5e-15 and P by 1.1e-16, hence 2e-16; IAU 2006 is the same
+// computation as ERFA's.
 TEST(PrecessionWrappers, ModelCodesAndErfa) {
-  const TT tt(2400000.5, 53736.25);
+  const TT tt(2453736.0, 0.123456789);
   double rb[3][3], rp[3][3], rbp[3][3];
   const auto p0 = PrecessionCalculator::precession_iau2000(tt);
   ASSERT_TRUE(p0.has_value());
   EXPECT_EQ(p0->model, 1);
-  eraBp00(2400000.5, 53736.25, rb, rp, rbp);
+  eraBp00(2453736.0, 0.123456789, rb, rp, rbp);
   EXPECT_LE(std::max({max_abs_diff(p0->bias, rb), max_abs_diff(p0->precession, rp),
                       max_abs_diff(p0->bias_precession, rbp)}),
-            5e-16);
+            2e-16);
   const auto p6 = PrecessionCalculator::precession_iau2006(tt);
   ASSERT_TRUE(p6.has_value());
   EXPECT_EQ(p6->model, 2);
-  eraBp06(2400000.5, 53736.25, rb, rp, rbp);
+  eraBp06(2453736.0, 0.123456789, rb, rp, rbp);
   EXPECT_LE(std::max({max_abs_diff(p6->bias, rb), max_abs_diff(p6->precession, rp),
                       max_abs_diff(p6->bias_precession, rbp)}),
             1e-17);
