@@ -143,7 +143,7 @@ void expect_same_parts(const JulianDate& got, double e1, double e2, std::uint64_
 }
 
 // UTC ↔ TAI: ERFA runs the same algorithm, so the changed part agrees to the
-// bit (the issue allows 1 ulp; measured 0, so 0 is required).
+// bit (measured 0 ulp, so 0 is required).
 TEST(UtcTai, EqualsEraUtctaiAndEraTaiutc) {
   for (const auto& u : utc_instants()) {
     double t1, t2;
