@@ -90,6 +90,8 @@ struct DrawCommand {
   // The variant index is the command's tag: 0 Circle … 5 RadialGradient.
   std::variant<Circle, Line, Text, Polygon, Path, RadialGradient> value;
 
+  // A bare circle at the origin: the slot a reader fills in.
+  DrawCommand();
   DrawCommand(Circle c) : value(std::move(c)) {}
   DrawCommand(Line c) : value(std::move(c)) {}
   DrawCommand(Text c) : value(std::move(c)) {}

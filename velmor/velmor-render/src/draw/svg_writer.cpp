@@ -134,6 +134,8 @@ struct ElementWriter {
 
 }  // namespace
 
+DrawCommand::DrawCommand() : value(Circle{}) {}
+
 const char* svg_name(TextAnchor anchor) {
   switch (anchor) {
     case TextAnchor::Start: return "start";
