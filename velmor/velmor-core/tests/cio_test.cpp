@@ -106,7 +106,9 @@ TEST(Cio, RangeLimits) {
   EXPECT_EQ(display(far.error()),
             "Math error in CIO locator calculation (InvalidInput): Time too far from J2000.0 for CIO locator: 25.0 "
             "centuries");
-  EXPECT_FALSE(CioLocator{-20.05}.calculate(0.0, 0.0).has_value());
+  EXPECT_EQ(CioLocator{-20.5}.calculate(0.0, 0.0).error(),
+            AstroError::math_error("CIO locator calculation", velmor_core::errors::MathErrorKind::InvalidInput,
+                                   "Time too far from J2000.0 for CIO locator: -20.5 centuries"));
 
   // The solution passes the first failure on unchanged.
   EXPECT_EQ(CioSolution::calculate(with_third_row(0.25, 0.0), 0.0).error(), bad.error());

@@ -61,6 +61,8 @@ TEST(NutationWrappers, EpochLimit) {
   EXPECT_EQ(NutationCalculator::nutation_iau2006a(before).error().message,
             "Epoch too far from J2000.0 for nutation model: -25.0 centuries");
   EXPECT_EQ(nut_utils::tt_to_centuries(far).error(), refused.error());
+  EXPECT_EQ(NutationCalculator::nutation_iau2006a(TT(kJ2000, 20.5 * 36525.0)).error().message,
+            "Epoch too far from J2000.0 for nutation model: 20.5 centuries");
 
   EXPECT_TRUE(NutationCalculator::nutation_iau2006a(limit).has_value());
   EXPECT_EQ(*nut_utils::tt_to_centuries(limit), 20.0);
