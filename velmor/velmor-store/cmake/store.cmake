@@ -1,0 +1,22 @@
+# The library store: SQLite 3 from the system, and the model records it keeps.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(VELMOR_SQLITE3 QUIET IMPORTED_TARGET sqlite3)
+endif()
+if(TARGET PkgConfig::VELMOR_SQLITE3)
+  target_link_libraries(velmor_store PRIVATE PkgConfig::VELMOR_SQLITE3)
+else()
+  find_package(SQLite3 REQUIRED)
+  target_link_libraries(velmor_store PRIVATE SQLite::SQLite3)
+endif()
+target_link_libraries(velmor_store PUBLIC velmor_model platform_json platform_ulid)
+if(TARGET velmor_store_tests)
+  # Python's sqlite3 module inspects the files the store writes; the tests also
+  # hold a second raw connection of their own.
+  if(TARGET PkgConfig::VELMOR_SQLITE3)
+    target_link_libraries(velmor_store_tests PRIVATE PkgConfig::VELMOR_SQLITE3)
+  else()
+    target_link_libraries(velmor_store_tests PRIVATE SQLite::SQLite3)
+  endif()
+  target_compile_definitions(velmor_store_tests PRIVATE VELMOR_ORACLE_PYTHON="${VELMOR_ORACLE_PYTHON}")
+endif()

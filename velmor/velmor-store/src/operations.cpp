@@ -1,0 +1,411 @@
+// The store's operations: one fixed statement each, values bound as ?1, ?2, …
+
+#include <chrono>
+
+#include "detail/connection.hpp"
+#include "platform_json/json.hpp"
+#include "velmor_model/json.hpp"
+
+namespace velmor_store {
+
+namespace {
+
+namespace pj = platform_json;
+namespace vm = velmor_model;
+using detail::Param;
+using detail::Statement;
+using detail::text_or_null;
+
+
+// The system clock in whole milliseconds since the UNIX epoch, 0 before it.
+std::int64_t now_ms() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+  return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
+}
+
+StoreResult<Statement> prepare_bound(sqlite3* db, std::string_view sql, std::initializer_list<Param> params) {
+  auto stmt = Statement::prepare(db, sql);
+  if (!stmt) return stmt;
+  if (auto b = stmt->bind(params); !b) return std::unexpected(std::move(b.error()));
+  return stmt;
+}
+
+StoreResult<void> execute(sqlite3* db, std::string_view sql, std::initializer_list<Param> params) {
+  auto stmt = prepare_bound(db, sql, params);
+  if (!stmt) return std::unexpected(std::move(stmt.error()));
+  return stmt->run();
+}
+
+StoreError json_error(const pj::Error& e) { return StoreError{StoreError::Json{display(e)}}; }
+
+// Group and contact ids that do not decode fail as SQLite value conversions,
+// carrying the decode error's text.
+template <class Id>
+StoreResult<Id> column_id_as_sqlite(const std::string& text) {
+  auto id = Id::from_str(text);
+  if (!id) return std::unexpected(detail::sqlite_error(display(id.error())));
+  return *id;
+}
+
+template <class Id>
+StoreResult<Id> decode_id(const std::string& text) {
+  auto id = Id::from_str(text);
+  if (!id) return std::unexpected(StoreError{StoreError::Ulid{id.error()}});
+  return *id;
+}
+
+template <class T>
+StoreResult<T> read_json_column(const std::string& text) {
+  auto v = pj::from_text<T>(text);
+  if (!v) return std::unexpected(json_error(v.error()));
+  return std::move(*v);
+}
+
+#define VELMOR_TRY(var, expr)                                              \
+  auto var = (expr);                                                       \
+  if (!var) return std::unexpected(std::move(var.error()))
+
+StoreResult<vm::Group> row_to_group(const Statement& s) {
+  VELMOR_TRY(id_text, s.text(0));
+  VELMOR_TRY(id, column_id_as_sqlite<vm::GroupId>(*id_text));
+  VELMOR_TRY(parent_text, s.optional_text(1));
+  std::optional<vm::GroupId> parent;
+  if (*parent_text) {
+    VELMOR_TRY(p, column_id_as_sqlite<vm::GroupId>(**parent_text));
+    parent = *p;
+  }
+  VELMOR_TRY(name, s.text(2));
+  VELMOR_TRY(description, s.optional_text(3));
+  VELMOR_TRY(created, s.int64(4));
+  VELMOR_TRY(order, s.int32(5));
+  return vm::Group{*id, parent, std::move(*name), std::move(*description), *created, *order};
+}
+
+StoreResult<vm::Contact> row_to_contact(const Statement& s) {
+  VELMOR_TRY(id_text, s.text(0));
+  VELMOR_TRY(id, column_id_as_sqlite<vm::ContactId>(*id_text));
+  VELMOR_TRY(group_text, s.optional_text(1));
+  std::optional<vm::GroupId> group;
+  if (*group_text) {
+    VELMOR_TRY(g, column_id_as_sqlite<vm::GroupId>(**group_text));
+    group = *g;
+  }
+  VELMOR_TRY(name, s.text(2));
+  VELMOR_TRY(notes, s.optional_text(3));
+  VELMOR_TRY(created, s.int64(4));
+  return vm::Contact{*id, group, std::move(*name), std::move(*notes), *created};
+}
+
+// A chart row as read, before its texts are decoded.
+struct RawChart {
+  std::string id, contact_id, kind, label, birth_data_json, config_json;
+  std::optional<std::string> related_chart_id;
+  std::int64_t created_at_ms = 0;
+};
+
+// Stage one: read the columns (a failure is SQLite's).
+StoreResult<RawChart> read_chart_row(const Statement& s) {
+  RawChart r;
+  VELMOR_TRY(id, s.text(0));
+  VELMOR_TRY(contact, s.text(1));
+  VELMOR_TRY(kind, s.text(2));
+  VELMOR_TRY(label, s.text(3));
+  VELMOR_TRY(birth, s.text(4));
+  VELMOR_TRY(config, s.text(5));
+  VELMOR_TRY(related, s.optional_text(6));
+  VELMOR_TRY(created, s.int64(7));
+  return RawChart{std::move(*id),     std::move(*contact), std::move(*kind),    std::move(*label),
+                  std::move(*birth),  std::move(*config),  std::move(*related), *created};
+}
+
+// Stage two: decode ids, then kind, birth data and configuration, then the
+// related chart, stopping at the first failure.
+StoreResult<vm::Chart> convert_chart(RawChart r) {
+  VELMOR_TRY(id, decode_id<vm::ChartId>(r.id));
+  VELMOR_TRY(contact, decode_id<vm::ContactId>(r.contact_id));
+  VELMOR_TRY(kind, read_json_column<vm::ChartKind>(r.kind));
+  VELMOR_TRY(birth, read_json_column<vm::StoredBirthData>(r.birth_data_json));
+  VELMOR_TRY(config, read_json_column<vm::StoredChartConfig>(r.config_json));
+  std::optional<vm::ChartId> related;
+  if (r.related_chart_id) {
+    VELMOR_TRY(rel, decode_id<vm::ChartId>(*r.related_chart_id));
+    related = *rel;
+  }
+  return vm::Chart{*id, *contact, *kind, std::move(r.label), std::move(*birth), std::move(*config), related,
+                   r.created_at_ms};
+}
+
+StoreResult<vm::Chart> row_to_chart(const Statement& s) {
+  VELMOR_TRY(raw, read_chart_row(s));
+  return convert_chart(std::move(*raw));
+}
+
+// Every row mapped at once; the first failure ends the list.
+template <class T>
+StoreResult<std::vector<T>> collect(Statement& stmt, StoreResult<T> (*map)(const Statement&)) {
+  std::vector<T> out;
+  while (true) {
+    VELMOR_TRY(row, stmt.step());
+    if (!*row) return out;
+    VELMOR_TRY(item, map(stmt));
+    out.push_back(std::move(*item));
+  }
+}
+
+StoreResult<std::vector<vm::Chart>> query_charts(sqlite3* db, std::string_view sql, std::initializer_list<Param> params) {
+  VELMOR_TRY(stmt, prepare_bound(db, sql, params));
+  return collect<vm::Chart>(*stmt, &row_to_chart);
+}
+
+std::optional<std::string> id_text(const std::optional<vm::GroupId>& id) {
+  if (!id) return std::nullopt;
+  return id->to_string();
+}
+
+}  // namespace
+
+// --- groups ---------------------------------------------------------------
+
+StoreResult<vm::Group> Store::create_group(const std::optional<vm::GroupId>& parent, std::string_view name,
+                                           const std::optional<std::string>& description) const {
+  vm::Group g{vm::GroupId::create(), parent, std::string(name), description, now_ms(), 0};
+  std::lock_guard lock(cell_->mutex);
+  const std::string id = g.id.to_string();
+  const auto parent_text = id_text(parent);
+  VELMOR_TRY(r, execute(cell_->db,
+                        "INSERT INTO groups (id, parent_id, name, description, created_at_ms, sort_order) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                        {id, text_or_null(parent_text), name, text_or_null(description), g.created_at_ms,
+                         std::int32_t{0}}));
+  return g;
+}
+
+StoreResult<std::vector<vm::Group>> Store::list_groups(const std::optional<vm::GroupId>& parent) const {
+  std::lock_guard lock(cell_->mutex);
+  const auto parent_text = id_text(parent);
+  VELMOR_TRY(stmt, prepare_bound(cell_->db,
+                                 "SELECT id, parent_id, name, description, created_at_ms, sort_order FROM groups "
+                                 "WHERE parent_id IS ?1 ORDER BY sort_order ASC, name COLLATE NOCASE ASC",
+                                 {text_or_null(parent_text)}));
+  return collect<vm::Group>(*stmt, &row_to_group);
+}
+
+StoreResult<void> Store::rename_group(const vm::GroupId& group, std::string_view name) const {
+  std::lock_guard lock(cell_->mutex);
+  return execute(cell_->db, "UPDATE groups SET name = ?2 WHERE id = ?1", {group.to_string(), name});
+}
+
+StoreResult<void> Store::move_group(const vm::GroupId& group, const std::optional<vm::GroupId>& new_parent) const {
+  std::lock_guard lock(cell_->mutex);
+  const auto parent_text = id_text(new_parent);
+  return execute(cell_->db, "UPDATE groups SET parent_id = ?2 WHERE id = ?1",
+                 {group.to_string(), text_or_null(parent_text)});
+}
+
+StoreResult<void> Store::delete_group(const vm::GroupId& group) const {
+  std::lock_guard lock(cell_->mutex);
+  return execute(cell_->db, "DELETE FROM groups WHERE id = ?1", {group.to_string()});
+}
+
+// --- contacts -------------------------------------------------------------
+
+StoreResult<vm::Contact> Store::create_contact(const std::optional<vm::GroupId>& group, std::string_view name,
+                                               const std::optional<std::string>& notes) const {
+  vm::Contact c{vm::ContactId::create(), group, std::string(name), notes, now_ms()};
+  std::lock_guard lock(cell_->mutex);
+  const std::string id = c.id.to_string();
+  const auto group_text = id_text(group);
+  VELMOR_TRY(r, execute(cell_->db,
+                        "INSERT INTO contacts (id, group_id, name, notes, created_at_ms) VALUES (?1, ?2, ?3, ?4, ?5)",
+                        {id, text_or_null(group_text), name, text_or_null(notes), c.created_at_ms}));
+  return c;
+}
+
+StoreResult<std::vector<vm::Contact>> Store::list_contacts(const std::optional<vm::GroupId>& group) const {
+  std::lock_guard lock(cell_->mutex);
+  const auto group_text = id_text(group);
+  VELMOR_TRY(stmt, prepare_bound(cell_->db,
+                                 "SELECT id, group_id, name, notes, created_at_ms FROM contacts "
+                                 "WHERE group_id IS ?1 ORDER BY name COLLATE NOCASE ASC",
+                                 {text_or_null(group_text)}));
+  return collect<vm::Contact>(*stmt, &row_to_contact);
+}
+
+StoreResult<void> Store::rename_contact(const vm::ContactId& contact, std::string_view name) const {
+  std::lock_guard lock(cell_->mutex);
+  return execute(cell_->db, "UPDATE contacts SET name = ?2 WHERE id = ?1", {contact.to_string(), name});
+}
+
+StoreResult<void> Store::move_contact(const vm::ContactId& contact, const std::optional<vm::GroupId>& group) const {
+  std::lock_guard lock(cell_->mutex);
+  const auto group_text = id_text(group);
+  return execute(cell_->db, "UPDATE contacts SET group_id = ?2 WHERE id = ?1",
+                 {contact.to_string(), text_or_null(group_text)});
+}
+
+StoreResult<void> Store::delete_contact(const vm::ContactId& contact) const {
+  std::lock_guard lock(cell_->mutex);
+  return execute(cell_->db, "DELETE FROM contacts WHERE id = ?1", {contact.to_string()});
+}
+
+// --- charts ---------------------------------------------------------------
+
+StoreResult<vm::Chart> Store::create_chart(const vm::ContactId& contact, vm::ChartKind kind, std::string_view label,
+                                           const vm::StoredBirthData& birth_data,
+                                           const vm::StoredChartConfig& config,
+                                           const std::optional<vm::ChartId>& related_chart) const {
+  vm::Chart chart{vm::ChartId::create(), contact, kind, std::string(label), birth_data, config, related_chart,
+                  now_ms()};
+  // Validation comes before the lock, and a refused chart writes nothing.
+  if (auto v = chart.validate(); !v) return std::unexpected(StoreError{StoreError::Model{v.error()}});
+  std::lock_guard lock(cell_->mutex);
+  const std::string id = chart.id.to_string();
+  const std::string contact_text = contact.to_string();
+  const std::string kind_json = pj::to_compact(kind);
+  const std::string birth_json = pj::to_compact(chart.birth_data);
+  const std::string config_json = pj::to_compact(chart.config);
+  std::optional<std::string> related_text;
+  if (related_chart) related_text = related_chart->to_string();
+  VELMOR_TRY(r, execute(cell_->db,
+                        "INSERT INTO charts (id, contact_id, kind, label, birth_data_json, config_json, "
+                        "related_chart_id, created_at_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                        {id, contact_text, kind_json, chart.label, birth_json, config_json,
+                         text_or_null(related_text), chart.created_at_ms}));
+  return chart;
+}
+
+StoreResult<vm::Chart> Store::get_chart(const vm::ChartId& chart) const {
+  std::lock_guard lock(cell_->mutex);
+  const std::string id = chart.to_string();
+  VELMOR_TRY(stmt, prepare_bound(cell_->db,
+                                 "SELECT id, contact_id, kind, label, birth_data_json, config_json, "
+                                 "related_chart_id, created_at_ms FROM charts WHERE id = ?1",
+                                 {id}));
+  VELMOR_TRY(row, stmt->step());
+  if (!*row) return std::unexpected(StoreError{StoreError::NotFound{"chart " + id}});
+  return row_to_chart(*stmt);
+}
+
+StoreResult<void> Store::update_chart(const vm::ChartId& chart, std::string_view label,
+                                      const vm::StoredBirthData& birth_data,
+                                      const vm::StoredChartConfig& config) const {
+  std::lock_guard lock(cell_->mutex);
+  const std::string birth_json = pj::to_compact(birth_data);
+  const std::string config_json = pj::to_compact(config);
+  return execute(cell_->db,
+                 "UPDATE charts SET label = ?2, birth_data_json = ?3, config_json = ?4 WHERE id = ?1",
+                 {chart.to_string(), label, birth_json, config_json});
+}
+
+StoreResult<void> Store::rename_chart(const vm::ChartId& chart, std::string_view label) const {
+  std::lock_guard lock(cell_->mutex);
+  return execute(cell_->db, "UPDATE charts SET label = ?2 WHERE id = ?1", {chart.to_string(), label});
+}
+
+StoreResult<void> Store::delete_chart(const vm::ChartId& chart) const {
+  std::lock_guard lock(cell_->mutex);
+  return execute(cell_->db, "DELETE FROM charts WHERE id = ?1", {chart.to_string()});
+}
+
+StoreResult<std::vector<vm::Chart>> Store::list_charts(const vm::ContactId& contact) const {
+  std::lock_guard lock(cell_->mutex);
+  const std::string id = contact.to_string();
+  VELMOR_TRY(stmt, prepare_bound(cell_->db,
+                                 "SELECT id, contact_id, kind, label, birth_data_json, config_json, "
+                                 "related_chart_id, created_at_ms FROM charts WHERE contact_id = ?1 "
+                                 "ORDER BY created_at_ms ASC",
+                                 {id}));
+  // Every row is read before any is converted, so a row that cannot be read
+  // is reported ahead of an earlier row that cannot be converted.
+  std::vector<StoreResult<vm::Chart>> converted;
+  while (true) {
+    VELMOR_TRY(row, stmt->step());
+    if (!*row) break;
+    VELMOR_TRY(raw, read_chart_row(*stmt));
+    converted.push_back(convert_chart(std::move(*raw)));
+  }
+  std::vector<vm::Chart> out;
+  out.reserve(converted.size());
+  for (auto& c : converted) {
+    if (!c) return std::unexpected(std::move(c.error()));
+    out.push_back(std::move(*c));
+  }
+  return out;
+}
+
+StoreResult<std::vector<vm::Chart>> Store::list_all_charts() const {
+  std::lock_guard lock(cell_->mutex);
+  return query_charts(cell_->db,
+                      "SELECT id, contact_id, kind, label, birth_data_json, config_json, related_chart_id, "
+                      "created_at_ms FROM charts ORDER BY label COLLATE NOCASE ASC",
+                      {});
+}
+
+StoreResult<std::vector<vm::Chart>> Store::charts_under_group(const vm::GroupId& group) const {
+  std::lock_guard lock(cell_->mutex);
+  // UNION, not UNION ALL: parent links may form a cycle (move_group accepts any
+  // parent), and UNION drops rows already in the set, so the walk ends.
+  return query_charts(cell_->db,
+                      "WITH RECURSIVE descendants(id) AS ( SELECT ?1 UNION SELECT g.id FROM groups g "
+                      "JOIN descendants d ON g.parent_id = d.id ) "
+                      "SELECT c.id, c.contact_id, c.kind, c.label, c.birth_data_json, c.config_json, "
+                      "c.related_chart_id, c.created_at_ms FROM charts c JOIN contacts ct ON ct.id = c.contact_id "
+                      "WHERE ct.group_id IN descendants ORDER BY c.created_at_ms ASC",
+                      {group.to_string()});
+}
+
+// --- module states --------------------------------------------------------
+
+StoreResult<std::vector<vm::ModuleState>> Store::list_module_states(const vm::ChartId& chart) const {
+  std::lock_guard lock(cell_->mutex);
+  VELMOR_TRY(stmt, prepare_bound(cell_->db,
+                                 "SELECT chart_id, module_id, enabled, config_json FROM module_state "
+                                 "WHERE chart_id = ?1",
+                                 {chart.to_string()}));
+  std::vector<vm::ModuleState> out;
+  while (true) {
+    VELMOR_TRY(row, stmt->step());
+    if (!*row) return out;
+    VELMOR_TRY(chart_text, stmt->text(0));
+    VELMOR_TRY(module, stmt->text(1));
+    VELMOR_TRY(enabled, stmt->int32(2));
+    VELMOR_TRY(config_text, stmt->text(3));
+    VELMOR_TRY(chart_id, decode_id<vm::ChartId>(*chart_text));
+    // Text that is not JSON reads as null rather than failing the list.
+    auto config = pj::parse(*config_text);
+    out.push_back(vm::ModuleState{*chart_id, std::move(*module), *enabled != 0,
+                                  config ? std::move(*config) : pj::Value()});
+  }
+}
+
+StoreResult<void> Store::upsert_module_state(const vm::ModuleState& state) const {
+  std::lock_guard lock(cell_->mutex);
+  const std::string config = pj::write_compact(state.config_json);
+  return execute(cell_->db,
+                 "INSERT INTO module_state (chart_id, module_id, enabled, config_json) VALUES (?1, ?2, ?3, ?4) "
+                 "ON CONFLICT(chart_id, module_id) DO UPDATE SET enabled = excluded.enabled, "
+                 "config_json = excluded.config_json",
+                 {state.chart_id.to_string(), state.module_id, std::int32_t{state.enabled ? 1 : 0}, config});
+}
+
+// --- settings -------------------------------------------------------------
+
+StoreResult<std::optional<std::string>> Store::get_setting(std::string_view key) const {
+  std::lock_guard lock(cell_->mutex);
+  VELMOR_TRY(stmt, prepare_bound(cell_->db, "SELECT value FROM settings WHERE key = ?1", {key}));
+  VELMOR_TRY(row, stmt->step());
+  if (!*row) return std::optional<std::string>();
+  VELMOR_TRY(value, stmt->text(0));
+  return std::optional<std::string>(std::move(*value));
+}
+
+StoreResult<void> Store::set_setting(std::string_view key, std::string_view value) const {
+  std::lock_guard lock(cell_->mutex);
+  return execute(cell_->db,
+                 "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+                 "excluded.value",
+                 {key, value});
+}
+
+}  // namespace velmor_store
