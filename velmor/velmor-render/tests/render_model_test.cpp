@@ -80,7 +80,7 @@ TEST(HarmonicSpectrum, PairsCoincidingAtHarmonics) {
 RenderModel sample_model() {
   RenderModel m;
   m.chart_id = (static_cast<unsigned __int128>(0x0156A0F5A5C1ULL) << 80) | 42u;
-  m.chart_kind = 0;
+  m.chart_kind = velmor_model::ChartKind::SolarReturn;
   m.title = "Mi carta";
   m.subtitle = "Lima";
   m.layers.push_back(Layer{.geometry = {Geometry::Cusps{{0, 30, 60}}}, .source = "natal",
@@ -122,6 +122,7 @@ TEST(RenderModel, CloneSharesNothing) {
   copy.uranian_groups[0].members.push_back("mars");
   copy.gr_triggers[0].natal = "moon";
   copy.subtitle.reset();
+  copy.chart_kind = velmor_model::ChartKind::Natal;
 
   EXPECT_EQ(source, sample_model());
   EXPECT_NE(copy, source);

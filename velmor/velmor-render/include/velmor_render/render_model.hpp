@@ -34,6 +34,7 @@
 #include <variant>
 #include <vector>
 
+#include "velmor_model/chart.hpp"
 #include "velmor_render/gr.hpp"
 
 namespace velmor_render {
@@ -141,7 +142,7 @@ struct OverlayMeta {
 
 struct RenderModel {
   unsigned __int128 chart_id = 0;  // the ULID value of the chart record's identifier
-  std::uint8_t chart_kind = 0;     // the chart record's kind, as its one-byte value
+  velmor_model::ChartKind chart_kind = velmor_model::ChartKind::Natal;  // the chart record's kind
   std::string title{};               // the record's label; "{} · H{}" after a harmonic
   std::optional<std::string> subtitle{};
   std::vector<Layer> layers{};
