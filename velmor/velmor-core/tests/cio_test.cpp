@@ -115,6 +115,17 @@ TEST(Cio, RangeLimits) {
   EXPECT_EQ(CioSolution::calculate(RotationMatrix3::identity(), 25.0).error(), far.error());
 }
 
+// At the ends of the locator's span the real pole is still inside the
+// CIP range check (|X| about 0.19 rad).
+TEST(Cio, SolutionAtTheEndsOfTheSpan) {
+  for (double t : {-20.0, 20.0}) {
+    const auto sol = CioSolution::calculate(npb_at(2451545.0, t * 36525.0), t);
+    ASSERT_TRUE(sol.has_value()) << t;
+    EXPECT_GT(std::fabs(sol->cip.x), 0.15) << t;
+    EXPECT_LE(std::fabs(sol->cip.x), 0.2) << t;
+  }
+}
+
 TEST(Cio, TextForm) {
   EXPECT_EQ(display(CipCoordinates{4.84813681109536e-6, 0.0}), "CIP(X=1.000\", Y=0.000\")");
   EXPECT_EQ(display(CipCoordinates{-5.791308483e-4, 4.020580099e-5}), "CIP(X=-119.454\", Y=8.293\")");

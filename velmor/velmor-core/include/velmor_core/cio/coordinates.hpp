@@ -22,10 +22,10 @@ struct CipCoordinates {
   double x;  // X [rad]
   double y;  // Y [rad]
 
-  // 0.2 rad is far beyond any real pole offset (|X| ≲ 0.05 over ±20
-  // centuries); the check only rejects a matrix that is not an NPB matrix:
-  // MathError "CIP coordinate extraction", InvalidInput. A limit value and
-  // NaN pass.
+  // |X| or |Y| above 0.2 rad is refused (MathError "CIP coordinate
+  // extraction", InvalidInput): the check rejects a matrix that is not an
+  // NPB matrix. X grows by about 2004″ a century and reaches 0.19 rad at
+  // ±20 centuries, the span of the CIO locator. A limit value and NaN pass.
   static std::expected<CipCoordinates, AstroError> from_npb_matrix(const RotationMatrix3& npb);
 
   bool operator==(const CipCoordinates&) const = default;

@@ -8,8 +8,8 @@
 // Mathews, Herring & Buffett (2002), J. Geophys. Res. 107, B4, 2068; IERS
 // Conventions 2003, Chapter 5; the method of the SOFA routine nut00a, with
 // which the results agree to rounding. Nutation of the CIP with respect to the
-// mean equator and equinox of date, free core nutation excluded; about 0.2 mas
-// over 1995–2050 against VLBI. Costs 1365 sine-cosine pairs; allocates nothing.
+// mean equator and equinox of date, free core nutation excluded. Costs 1365
+// sine-cosine pairs and remainders; allocates nothing.
 
 #include <expected>
 
