@@ -1,0 +1,377 @@
+// Focus: the store's operations on groups, contacts, charts, module states and
+// settings; orders and cascades; failures that must leave the rows intact.
+//   1. chart create → get equal; kind column holds the quoted JSON (Python)
+//   2. unknown contact → FK error; Synastry without related → Model; both write nothing
+//   3. get of a missing id → NotFound; renames/moves/deletes of missing ids succeed
+//   4. update_chart changes label, birth data and config only
+//   5. contacts Alpha, beta, Ángel; groups by sort order then name
+//   6. delete group with two levels below; delete chart clears related ids
+//   7. charts_under_group over three levels, oldest first; ends on a cycle
+//   8. rows written by others that do not decode → Sqlite / Ulid / Json
+//   9. module states (non-JSON config reads as null) and settings
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <thread>
+
+#include "oracle.hpp"
+#include "velmor_model/json.hpp"
+#include "velmor_store/store.hpp"
+
+namespace {
+
+using namespace store_test;
+using velmor_store::Store;
+using velmor_store::StoreError;
+namespace vm = velmor_model;
+
+vm::StoredBirthData lima() {
+  vm::StoredBirthData b;
+  b.year = 1990;
+  b.month = 4;
+  b.day = 12;
+  b.hour = 8;
+  b.minute = 30;
+  b.second = 15.25;
+  b.tz_offset_minutes = -300;
+  b.latitude_deg = -12.0464;
+  b.longitude_deg = -77.0428;
+  b.altitude_m = 154.0;
+  b.subject_name = "Ana";
+  b.birthplace_label = "Lima, PE";
+  return b;
+}
+
+std::int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Creation times are whole milliseconds: a pause keeps "oldest first" strict.
+void next_millisecond() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+
+class StoreFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto s = Store::open(db_);
+    ASSERT_TRUE(s.has_value()) << display(s.error());
+    store_.emplace(std::move(*s));
+  }
+  const Store& store() const { return *store_; }
+  std::string py(const std::string& script) const {
+    const auto r = run_python(db_, script);
+    EXPECT_EQ(r.status, 0) << r.output;
+    return r.output;
+  }
+
+  ScratchDir dir_;
+  std::filesystem::path db_ = dir_.file("velmor.db");
+  std::optional<Store> store_;
+};
+
+TEST_F(StoreFile, ChartsReadBackAsWritten) {
+  const std::int64_t before = now_ms();
+  const auto contact = store().create_contact(std::nullopt, "Ana", "notas");
+  ASSERT_TRUE(contact.has_value());
+  vm::StoredChartConfig cfg;
+  cfg.house_system = vm::HouseSystem::WholeSign;
+  cfg.bodies = {"sun"};
+  const auto natal = store().create_chart(contact->id, vm::ChartKind::Natal, "Ana natal", lima(), cfg, std::nullopt);
+  ASSERT_TRUE(natal.has_value()) << display(natal.error());
+  EXPECT_GE(natal->created_at_ms, before);
+  EXPECT_LE(natal->created_at_ms, now_ms());
+  EXPECT_EQ(store().get_chart(natal->id), natal);
+  const auto syn =
+      store().create_chart(contact->id, vm::ChartKind::Synastry, "Ana × Luis", lima(), {}, natal->id);
+  ASSERT_TRUE(syn.has_value());
+  EXPECT_EQ(store().get_chart(syn->id), syn);
+
+  // What another client sees: the quoted kind and compact JSON columns.
+  EXPECT_EQ(py(fmt::format("r = con.execute('SELECT kind, length(kind), config_json, related_chart_id FROM charts "
+                           "WHERE id = ?', ('{}',)).fetchone()\nprint(r[0], r[1], r[3])\nimport json\n"
+                           "print(json.loads(r[2])['house_system'], ' ' in r[2])\n",
+                           syn->id.to_string())),
+            fmt::format("\"synastry\" 10 {}\nplacidus False\n", natal->id.to_string()));
+  EXPECT_EQ(py(fmt::format("print(con.execute('SELECT kind, length(kind) FROM charts WHERE id = ?', ('{}',)).fetchone())\n",
+                           natal->id.to_string())),
+            "('\"natal\"', 7)\n");
+}
+
+TEST_F(StoreFile, RefusedWritesLeaveEveryRowAsItWas) {
+  const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
+  ASSERT_TRUE(contact.has_value());
+  const auto natal = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
+  ASSERT_TRUE(natal.has_value());
+  ASSERT_TRUE(store().set_setting("k", "v").has_value());
+  const std::string rows = dump_rows(db_);
+
+  vm::StoredBirthData off_globe = lima();
+  off_globe.latitude_deg = 90.5;
+  struct Case {
+    const char* what;
+    velmor_store::StoreResult<void> result;
+    const char* error;
+  };
+  auto drop = [](auto r) -> velmor_store::StoreResult<void> {
+    if (!r) return std::unexpected(r.error());
+    return {};
+  };
+  const Case cases[] = {
+      {"chart for an unknown contact",
+       drop(store().create_chart(vm::ContactId::create(), vm::ChartKind::Natal, "x", lima(), {}, std::nullopt)),
+       "sqlite: FOREIGN KEY constraint failed"},
+      {"chart naming an unknown related chart",
+       drop(store().create_chart(contact->id, vm::ChartKind::Composite, "x", lima(), {}, vm::ChartId::create())),
+       "sqlite: FOREIGN KEY constraint failed"},
+      {"synastry without its second chart",
+       drop(store().create_chart(contact->id, vm::ChartKind::Synastry, "x", lima(), {}, std::nullopt)),
+       "model invariant: chart Synastry requiere related_chart_id pero recibió None"},
+      {"latitude off the globe",
+       drop(store().create_chart(contact->id, vm::ChartKind::Natal, "x", off_globe, {}, std::nullopt)),
+       "model invariant: invalid field latitude_deg: 90.5 fuera de [-90, 90]"},
+      {"contact in an unknown group", drop(store().create_contact(vm::GroupId::create(), "x", std::nullopt)),
+       "sqlite: FOREIGN KEY constraint failed"},
+      {"group under an unknown parent", drop(store().create_group(vm::GroupId::create(), "x", std::nullopt)),
+       "sqlite: FOREIGN KEY constraint failed"},
+      {"moving a contact into an unknown group", store().move_contact(contact->id, vm::GroupId::create()),
+       "sqlite: FOREIGN KEY constraint failed"},
+      {"module state of an unknown chart",
+       store().upsert_module_state({vm::ChartId::create(), "dial", true, platform_json::Value(1)}),
+       "sqlite: FOREIGN KEY constraint failed"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.result.has_value()) << c.what;
+    EXPECT_EQ(display(c.result.error()), c.error) << c.what;
+  }
+  EXPECT_EQ(dump_rows(db_), rows);
+}
+
+TEST_F(StoreFile, MissingRows) {
+  const vm::ChartId ghost = *vm::ChartId::from_str("01ARYZ6S41TSV4RRFFQ69G5FAV");
+  const auto r = store().get_chart(ghost);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(display(r.error()), "not found: chart 01ARYZ6S41TSV4RRFFQ69G5FAV");
+  EXPECT_EQ(debug(r.error()), "NotFound(\"chart 01ARYZ6S41TSV4RRFFQ69G5FAV\")");
+
+  ASSERT_TRUE(store().create_contact(std::nullopt, "Ana", std::nullopt).has_value());
+  const std::string rows = dump_rows(db_);
+  EXPECT_TRUE(store().rename_chart(ghost, "x").has_value());
+  EXPECT_TRUE(store().update_chart(ghost, "x", lima(), {}).has_value());
+  EXPECT_TRUE(store().delete_chart(ghost).has_value());
+  EXPECT_TRUE(store().move_contact(vm::ContactId::create(), std::nullopt).has_value());
+  EXPECT_TRUE(store().rename_contact(vm::ContactId::create(), "x").has_value());
+  EXPECT_TRUE(store().delete_contact(vm::ContactId::create()).has_value());
+  EXPECT_TRUE(store().rename_group(vm::GroupId::create(), "x").has_value());
+  EXPECT_TRUE(store().move_group(vm::GroupId::create(), std::nullopt).has_value());
+  EXPECT_TRUE(store().delete_group(vm::GroupId::create()).has_value());
+  EXPECT_EQ(dump_rows(db_), rows);
+  EXPECT_TRUE(store().charts_under_group(vm::GroupId::create())->empty());
+}
+
+TEST_F(StoreFile, UpdateChangesLabelBirthDataAndConfigOnly) {
+  const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
+  const auto base = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
+  const auto chart = store().create_chart(contact->id, vm::ChartKind::Davison, "d", lima(), {}, base->id);
+  ASSERT_TRUE(chart.has_value());
+  vm::StoredBirthData moved = lima();
+  moved.latitude_deg = 48.8566;
+  moved.longitude_deg = 2.3522;
+  moved.subject_name.reset();
+  vm::StoredChartConfig sidereal;
+  sidereal.zodiac = vm::Zodiac::Sidereal;
+  sidereal.ayanamsha = "lahiri";
+  ASSERT_TRUE(store().update_chart(chart->id, "París", moved, sidereal).has_value());
+  vm::Chart want = *chart;
+  want.label = "París";
+  want.birth_data = moved;
+  want.config = sidereal;
+  EXPECT_EQ(store().get_chart(chart->id), want);
+  ASSERT_TRUE(store().rename_chart(chart->id, "  spaces kept  ").has_value());
+  EXPECT_EQ(store().get_chart(chart->id)->label, "  spaces kept  ");
+}
+
+TEST_F(StoreFile, Orderings) {
+  const auto g = store().create_group(std::nullopt, "G", std::nullopt);
+  ASSERT_TRUE(g.has_value());
+  EXPECT_EQ(g->sort_order, 0);
+  constexpr std::array<const char*, 3> kContacts = {"beta", "Alpha", "Ángel"};
+  for (const char* name : kContacts) ASSERT_TRUE(store().create_contact(g->id, name, std::nullopt));
+  ASSERT_TRUE(store().create_contact(std::nullopt, "loose", std::nullopt));
+  std::vector<std::string> names;
+  const auto contacts = store().list_contacts(g->id);
+  for (const auto& c : *contacts) names.push_back(c.name);
+  // NOCASE folds ASCII only; "Á" (0xC3 0x81) sorts after every ASCII letter.
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "Ángel"}));
+  ASSERT_EQ(store().list_contacts(std::nullopt)->size(), 1u);
+
+  // Groups: top level apart from children; sort_order first (set here by
+  // another client, the store never changes it), then name.
+  constexpr std::array<const char*, 3> kGroups = {"b", "A", "c"};
+  for (const char* name : kGroups) ASSERT_TRUE(store().create_group(g->id, name, std::nullopt));
+  py(fmt::format("con.execute(\"UPDATE groups SET sort_order = -1 WHERE name = 'c'\")\ncon.commit()\n"));
+  names.clear();
+  const auto groups = store().list_groups(g->id);
+  for (const auto& x : *groups) names.push_back(x.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"c", "A", "b"}));
+  ASSERT_EQ(store().list_groups(std::nullopt)->size(), 1u);
+  EXPECT_EQ(store().list_groups(std::nullopt)->front(), *g);
+
+  // All charts by label, ignoring ASCII case.
+  const auto contact = store().list_contacts(std::nullopt)->front();
+  constexpr std::array<const char*, 3> kLabels = {"zeta", "Beta", "alfa"};
+  for (const char* label : kLabels)
+    ASSERT_TRUE(store().create_chart(contact.id, vm::ChartKind::Natal, label, lima(), {}, std::nullopt));
+  names.clear();
+  const auto all = store().list_all_charts();
+  for (const auto& c : *all) names.push_back(c.label);
+  EXPECT_EQ(names, (std::vector<std::string>{"alfa", "Beta", "zeta"}));
+}
+
+TEST_F(StoreFile, Cascades) {
+  // top > mid > low, one contact with one chart in each.
+  const auto top = store().create_group(std::nullopt, "top", "arriba");
+  const auto mid = store().create_group(top->id, "mid", std::nullopt);
+  const auto low = store().create_group(mid->id, "low", std::nullopt);
+  std::vector<vm::Chart> charts;
+  for (const auto& g : {*top, *mid, *low}) {
+    const auto c = store().create_contact(g.id, "in " + g.name, std::nullopt);
+    charts.push_back(*store().create_chart(c->id, vm::ChartKind::Natal, g.name, lima(), {}, std::nullopt));
+  }
+  const auto other = store().create_chart(charts[0].contact_id, vm::ChartKind::Synastry, "pair", lima(), {},
+                                          charts[1].id);
+  ASSERT_TRUE(other.has_value());
+  ASSERT_TRUE(store().upsert_module_state({charts[1].id, "dial", true, platform_json::Value(1)}));
+
+  // A deleted chart takes its module states and is cleared where named.
+  ASSERT_TRUE(store().delete_chart(charts[1].id));
+  EXPECT_EQ(store().get_chart(other->id)->related_chart_id, std::nullopt);
+  EXPECT_TRUE(store().list_module_states(charts[1].id)->empty());
+  EXPECT_EQ(py("print(con.execute('SELECT count(*) FROM module_state').fetchone()[0])\n"), "0\n");
+
+  // A deleted group takes its subgroups; contacts stay without a group, charts stay.
+  ASSERT_TRUE(store().delete_group(top->id));
+  EXPECT_EQ(py("print(con.execute('SELECT count(*) FROM groups').fetchone()[0],"
+               " con.execute('SELECT count(*) FROM contacts WHERE group_id IS NULL').fetchone()[0],"
+               " con.execute('SELECT count(*) FROM charts').fetchone()[0])\n"),
+            "0 3 3\n");
+  EXPECT_EQ(store().list_contacts(std::nullopt)->size(), 3u);
+
+  // A deleted contact takes its charts.
+  ASSERT_TRUE(store().delete_contact(charts[0].contact_id));
+  EXPECT_EQ(store().list_all_charts()->size(), 1u);
+}
+
+TEST_F(StoreFile, ChartsUnderGroupWalksDownAndEndsOnACycle) {
+  const auto a = store().create_group(std::nullopt, "a", std::nullopt);
+  const auto b = store().create_group(a->id, "b", std::nullopt);
+  const auto c = store().create_group(b->id, "c", std::nullopt);
+  const auto apart = store().create_group(std::nullopt, "apart", std::nullopt);
+  std::vector<std::string> want;
+  // Created deepest first, so "oldest first" is not the tree order.
+  for (const auto& [g, label] : {std::pair{*c, "in c"}, std::pair{*a, "in a"}, std::pair{*b, "in b"}}) {
+    const auto person = store().create_contact(g.id, label, std::nullopt);
+    ASSERT_TRUE(store().create_chart(person->id, vm::ChartKind::Natal, label, lima(), {}, std::nullopt));
+    want.push_back(label);
+    next_millisecond();
+  }
+  const auto outside = store().create_contact(apart->id, "outside", std::nullopt);
+  ASSERT_TRUE(store().create_chart(outside->id, vm::ChartKind::Natal, "outside", lima(), {}, std::nullopt));
+  const auto loose = store().create_contact(std::nullopt, "loose", std::nullopt);
+  ASSERT_TRUE(store().create_chart(loose->id, vm::ChartKind::Natal, "loose", lima(), {}, std::nullopt));
+
+  auto labels = [&](const vm::GroupId& g) {
+    std::vector<std::string> out;
+    const auto r = store().charts_under_group(g);
+    EXPECT_TRUE(r.has_value());
+    if (r) {
+      for (const auto& x : *r) out.push_back(x.label);
+    }
+    return out;
+  };
+  EXPECT_EQ(labels(a->id), want);
+  EXPECT_EQ(labels(c->id), (std::vector<std::string>{"in c"}));
+
+  // a's parent becomes c: a → b → c → a. The walk ends and lists each chart once.
+  ASSERT_TRUE(store().move_group(a->id, c->id));
+  EXPECT_EQ(labels(a->id), want);
+  EXPECT_EQ(labels(b->id), want);
+  // A group that is its own parent.
+  ASSERT_TRUE(store().move_group(apart->id, apart->id));
+  EXPECT_EQ(labels(apart->id), (std::vector<std::string>{"outside"}));
+}
+
+TEST_F(StoreFile, RowsThatDoNotDecode) {
+  const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
+  const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
+  ASSERT_TRUE(chart.has_value());
+  const std::string id = chart->id.to_string();
+  struct Case {
+    const char* sql;  // run by Python (foreign keys off there), one ? for the chart id
+    const char* error_prefix;
+  };
+  const Case cases[] = {
+      {"UPDATE charts SET kind = 'natal' WHERE id = ?", "json: "},
+      {"UPDATE charts SET birth_data_json = '{\"year\":1990}' WHERE id = ?", "json: missing field `month` at line 1 column 13"},
+      {"UPDATE charts SET config_json = '{\"zodiac\":\"Tropical\"}' WHERE id = ?", "json: unknown variant `Tropical`"},
+      {"UPDATE charts SET related_chart_id = 'short' WHERE id = ?", "ulid decode: invalid length"},
+      {"UPDATE charts SET label = x'41' WHERE id = ?", "sqlite: Invalid column type Blob at index: 3, name: label"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    py(fmt::format("con.execute('''{}''', ('{}',))\ncon.commit()\n", c.sql, id));
+    const auto got = store().get_chart(chart->id);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_TRUE(display(got.error()).starts_with(c.error_prefix)) << display(got.error());
+    const auto listed = store().list_charts(contact->id);
+    ASSERT_FALSE(listed.has_value());
+    EXPECT_EQ(listed.error(), got.error());
+    // Put the row back for the next case.
+    ASSERT_TRUE(store().delete_chart(chart->id));
+    py(fmt::format("con.execute(\"INSERT INTO charts VALUES (?, ?, '\\\"natal\\\"', 'n', ?, ?, NULL, 1)\", ('{}', '{}', '{}', '{}'))\ncon.commit()\n",
+                   id, contact->id.to_string(), platform_json::to_compact(lima()),
+                   platform_json::to_compact(vm::StoredChartConfig{})));
+    ASSERT_TRUE(store().get_chart(chart->id).has_value());
+  }
+  // Group and contact ids that do not decode are SQLite conversion failures.
+  py("con.execute(\"INSERT INTO contacts VALUES ('bad-id', NULL, 'x', NULL, 1)\")\n"
+     "con.execute(\"INSERT INTO groups VALUES ('01ARYZ6S41TSV4RRFFQ69G5FAU', NULL, 'g', NULL, 1, 0)\")\ncon.commit()\n");
+  EXPECT_EQ(display(store().list_contacts(std::nullopt).error()), "sqlite: invalid length");
+  EXPECT_EQ(display(store().list_groups(std::nullopt).error()), "sqlite: invalid character");
+}
+
+TEST_F(StoreFile, ModuleStatesAndSettings) {
+  const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
+  const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
+  const platform_json::Value first(platform_json::Value::Object{{"ring", 2}});
+  const platform_json::Value second(platform_json::Value::Array{"a", nullptr, 1.5});
+  ASSERT_TRUE(store().upsert_module_state({chart->id, "dial", true, first}));
+  ASSERT_TRUE(store().upsert_module_state({chart->id, "dial", false, second}));
+  ASSERT_TRUE(store().upsert_module_state({chart->id, "stars", true, platform_json::Value()}));
+  auto states = *store().list_module_states(chart->id);
+  std::sort(states.begin(), states.end(), [](const auto& x, const auto& y) { return x.module_id < y.module_id; });
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0], (vm::ModuleState{chart->id, "dial", false, second}));
+  EXPECT_EQ(states[1], (vm::ModuleState{chart->id, "stars", true, platform_json::Value()}));
+  EXPECT_EQ(py("print(con.execute(\"SELECT enabled, config_json FROM module_state WHERE module_id = 'dial'\").fetchall())\n"),
+            "[(0, '[\"a\",null,1.5]')]\n");
+  // Text that is not JSON reads as the null value.
+  py("con.execute(\"UPDATE module_state SET config_json = 'not json' WHERE module_id = 'stars'\")\ncon.commit()\n");
+  const auto after = store().list_module_states(chart->id);
+  for (const auto& s : *after) {
+    if (s.module_id == "stars") {
+      EXPECT_TRUE(s.config_json.is_null());
+    }
+  }
+
+  EXPECT_EQ(*store().get_setting("theme"), std::nullopt);
+  ASSERT_TRUE(store().set_setting("theme", "dark"));
+  ASSERT_TRUE(store().set_setting("theme", "light'); DROP TABLE charts; --"));
+  EXPECT_EQ(*store().get_setting("theme"), "light'); DROP TABLE charts; --");
+  EXPECT_EQ(py("print(con.execute('SELECT count(*) FROM settings').fetchone()[0],"
+               " con.execute('SELECT count(*) FROM charts').fetchone()[0])\n"),
+            "1 1\n");
+}
+
+}  // namespace
