@@ -1,0 +1,26 @@
+#pragma once
+// velmor_coords::eop::parse — the IERS finals2000A fixed-column text.
+//
+//   parse_finals_line(line)  Bulletin A values of one line, or nothing (refused)
+//   parse_finals(text)       every readable line, stably sorted by MJD; refused
+//                            lines are skipped; none at all is a DataParsing error
+// Columns (bytes, end exclusive): MJD [7,15), xp [18,27) ″, yp [37,46) ″,
+// UT1−UTC [58,68) s, LOD [79,86) ms, dX [97,106) mas, dY [116,125) mas
+// (IERS finals2000A format description, readme.finals2000A).
+
+#include <expected>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "velmor_coords/eop/record.hpp"
+
+namespace velmor_coords::eop::parse {
+
+using velmor_coords::eop::record::EopRecord;
+using velmor_coords::errors::CoordError;
+
+std::optional<EopRecord> parse_finals_line(std::string_view line);
+std::expected<std::vector<EopRecord>, CoordError> parse_finals(std::string_view text);
+
+}  // namespace velmor_coords::eop::parse
