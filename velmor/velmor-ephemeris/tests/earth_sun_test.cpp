@@ -9,6 +9,7 @@
 #include "velmor_ephemeris/moon.hpp"
 #include "velmor_ephemeris/planets.hpp"
 #include "velmor_ephemeris/sun.hpp"
+#include "velmor_time/scales/tt.hpp"
 
 namespace {
 
@@ -66,6 +67,35 @@ TEST(Vsop2013Earth, StateAndFit) {
   EXPECT_LT(shift_km, 0.01);
   // About 29.8 km/s.
   EXPECT_NEAR(norm(s->velocity) * kAu / 86400.0, 29.8, 0.6);
+}
+
+}  // namespace
+
+namespace {
+
+using velmor_time::scales::tdb::TDB;
+using velmor_time::scales::tt::TT;
+
+template <class T>
+concept PlanetTakes = requires(T t) { velmor_ephemeris::planets::Vsop2013Mars::geocentric_position(t); };
+template <class T>
+concept MoonTakes = requires(T t, ElpMpp02Moon m) { m.geocentric_position_icrs(t); };
+template <class T>
+concept SunTakes = requires(T t) { Vsop2013Sun::geocentric_state(t); };
+
+// The typed entry points take TDB and nothing else: a TT instant or a bare
+// day count does not compile.
+static_assert(PlanetTakes<TDB> && MoonTakes<TDB> && SunTakes<TDB>);
+static_assert(!PlanetTakes<TT> && !MoonTakes<TT> && !SunTakes<TT>);
+static_assert(!PlanetTakes<double> && !MoonTakes<double> && !SunTakes<double>);
+
+TEST(TypedInstants, SameAsTheTwoPartForm) {
+  const TDB t(2459000.5, 0.3125);
+  EXPECT_EQ(*velmor_ephemeris::planets::Vsop2013Saturn::geocentric_position(t),
+            *velmor_ephemeris::planets::Vsop2013Saturn::geocentric_position(2459000.5, 0.3125));
+  EXPECT_EQ(*ElpMpp02Moon{}.geocentric_state(t), *ElpMpp02Moon{}.geocentric_state(2459000.5, 0.3125));
+  EXPECT_EQ(*Vsop2013Earth{}.heliocentric_state(t), *Vsop2013Earth{}.heliocentric_state(2459000.5, 0.3125));
+  EXPECT_EQ(*Vsop2013Sun::geocentric_position(t), *Vsop2013Sun::geocentric_position(2459000.5, 0.3125));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 //   Vsop2013Earth{de405_fit}.heliocentric_state(jd1, jd2)      and AU/day (central
 //                                                              difference over ±1 s)
 //
-// Instants are two-part TDB Julian dates. Geometric, no corrections. The
+// Instants are two-part TDB Julian dates or velmor_time TDB values. Geometric, no corrections. The
 // flag picks the Moon's fit; the ephemeris oracle uses false (LLR).
 
 #include <expected>
@@ -16,6 +16,7 @@
 #include "velmor_core/errors.hpp"
 #include "velmor_core/matrix/vector3.hpp"
 #include "velmor_ephemeris/state_vector.hpp"
+#include "velmor_time/scales/tdb.hpp"
 
 namespace velmor_ephemeris::earth {
 
@@ -27,6 +28,14 @@ struct Vsop2013Earth {
 
   std::expected<Vector3, AstroError> heliocentric_position(double jd1, double jd2) const;
   std::expected<StateVector, AstroError> heliocentric_state(double jd1, double jd2) const;
+
+  using TDB = velmor_time::scales::tdb::TDB;
+  std::expected<Vector3, AstroError> heliocentric_position(const TDB& t) const {
+    return heliocentric_position(t.jd1(), t.jd2());
+  }
+  std::expected<StateVector, AstroError> heliocentric_state(const TDB& t) const {
+    return heliocentric_state(t.jd1(), t.jd2());
+  }
 
   bool operator==(const Vsop2013Earth&) const = default;
 };

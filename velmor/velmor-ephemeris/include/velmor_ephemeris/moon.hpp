@@ -12,6 +12,7 @@
 //   geocentric_state / geocentric_position    the same at a two-part TDB Julian date
 //   geocentric_state_icrs / _position_icrs    turned to equatorial axes by ε0 = 84381.406″
 //                                             (no frame bias)
+//   each of the four also on a velmor_time TDB instant
 //   main_table(c) / pert_table(c)             the built-in series of one coordinate
 //
 // Accuracy of the truncated series with the raw published amplitudes: about
@@ -29,6 +30,7 @@
 #include "velmor_core/errors.hpp"
 #include "velmor_core/matrix/vector3.hpp"
 #include "velmor_ephemeris/state_vector.hpp"
+#include "velmor_time/scales/tdb.hpp"
 
 namespace velmor_ephemeris::moon {
 
@@ -97,6 +99,21 @@ struct ElpMpp02Moon {
   // The same on equatorial axes, turned by ε0 = 84381.406″ alone.
   std::expected<StateVector, AstroError> geocentric_state_icrs(double jd1, double jd2) const;
   std::expected<Vector3, AstroError> geocentric_position_icrs(double jd1, double jd2) const;
+
+  // The same four on the typed instant.
+  using TDB = velmor_time::scales::tdb::TDB;
+  std::expected<StateVector, AstroError> geocentric_state(const TDB& t) const {
+    return geocentric_state(t.jd1(), t.jd2());
+  }
+  std::expected<Vector3, AstroError> geocentric_position(const TDB& t) const {
+    return geocentric_position(t.jd1(), t.jd2());
+  }
+  std::expected<StateVector, AstroError> geocentric_state_icrs(const TDB& t) const {
+    return geocentric_state_icrs(t.jd1(), t.jd2());
+  }
+  std::expected<Vector3, AstroError> geocentric_position_icrs(const TDB& t) const {
+    return geocentric_position_icrs(t.jd1(), t.jd2());
+  }
 
   bool operator==(const ElpMpp02Moon&) const = default;
 };

@@ -10,11 +10,13 @@
 //     ::geocentric_position(jd1, jd2)   from the Earth's centre (barycentre less the
 //                                       ELP/MPP02 Moon's share), AU, ICRS axes
 //     ::geocentric_state(jd1, jd2)      and velocity, AU/day
+//   each also on a velmor_time TDB instant
 //   elements_to_cartesian(elements)     elliptic elements → position on the theory's
 //                                       ecliptic-J2000 axes, AU
 //   Vsop2013Term / Vsop2013Series / Vsop2013Elements   the data model
 //
-// Instants are two-part TDB Julian dates (days; the instant is jd1 + jd2).
+// Instants are two-part TDB Julian dates (days; the instant is jd1 + jd2),
+// or velmor_time TDB values.
 // Results are geometric (no light time, aberration or deflection). Accuracy
 // against JPL DE431 over 1900–2100: about 0.6″ for the planets, from the
 // truncation; Pluto several arcseconds outside 1890–2000, the theory's own
@@ -30,6 +32,7 @@
 #include "velmor_core/errors.hpp"
 #include "velmor_core/matrix/vector3.hpp"
 #include "velmor_ephemeris/state_vector.hpp"
+#include "velmor_time/scales/tdb.hpp"
 
 namespace velmor_ephemeris::planets {
 
@@ -75,6 +78,21 @@ struct Vsop2013Planet {
   static std::expected<StateVector, AstroError> heliocentric_state(double jd1, double jd2);
   static std::expected<Vector3, AstroError> geocentric_position(double jd1, double jd2);
   static std::expected<StateVector, AstroError> geocentric_state(double jd1, double jd2);
+
+  // The same on the typed instant.
+  using TDB = velmor_time::scales::tdb::TDB;
+  static std::expected<Vector3, AstroError> heliocentric_position(const TDB& t) {
+    return heliocentric_position(t.jd1(), t.jd2());
+  }
+  static std::expected<StateVector, AstroError> heliocentric_state(const TDB& t) {
+    return heliocentric_state(t.jd1(), t.jd2());
+  }
+  static std::expected<Vector3, AstroError> geocentric_position(const TDB& t) {
+    return geocentric_position(t.jd1(), t.jd2());
+  }
+  static std::expected<StateVector, AstroError> geocentric_state(const TDB& t) {
+    return geocentric_state(t.jd1(), t.jd2());
+  }
 
   bool operator==(const Vsop2013Planet&) const = default;
 };
