@@ -142,6 +142,33 @@ void expect_same_parts(const JulianDate& got, double e1, double e2, std::uint64_
       << ", " << d2;
 }
 
+// A round trip keeps the larger part and returns the smaller within
+// 1.2e-16 day (~10 ps, one ulp of a fraction near 1; measured 4e-17 day):
+// the offsets of up to 37 s added and removed again leave their rounding.
+void expect_round_trip(const JulianDate& got, const JulianDate& start, const char* what) {
+  const bool first_big = std::fabs(start.jd1) >= std::fabs(start.jd2);
+  EXPECT_EQ(first_big ? got.jd1 : got.jd2, first_big ? start.jd1 : start.jd2) << what;
+  EXPECT_NEAR(first_big ? got.jd2 : got.jd1, first_big ? start.jd2 : start.jd1, 1.2e-16) << what;
+}
+
+// Whether a leap second falls within the window SOFA ut1utc searches (the
+// day before to three days after): there a DUT1 of the sign of the leap is
+// read as the value after it.
+bool near_leap_second(const JulianDate& u) {
+  int y, m, d;
+  double f;
+  eraJd2cal(u.jd1, u.jd2, &y, &m, &d, &f);
+  const double mjd = std::floor(u.jd1 + u.jd2 - 2400000.5);
+  double previous = -1;
+  for (int i = -2; i <= 4; ++i) {
+    eraJd2cal(2400000.5, mjd + i, &y, &m, &d, &f);
+    const double dat = get_tai_utc_offset(y, m, d, 0.0);
+    if (previous >= 0 && std::fabs(dat - previous) >= 0.5) return true;
+    previous = dat;
+  }
+  return false;
+}
+
 // UTC ↔ TAI: ERFA runs the same algorithm, so the changed part agrees to the
 // bit (measured 0 ulp, so 0 is required).
 TEST(UtcTai, EqualsEraUtctaiAndEraTaiutc) {
@@ -159,6 +186,7 @@ TEST(UtcTai, EqualsEraUtctaiAndEraTaiutc) {
     const auto back = s::tai::TAI(t1, t2).to_utc();
     ASSERT_TRUE(back);
     expect_same_parts(back->julian_date(), v1, v2, 0, "tai_to_utc");
+    expect_round_trip(back->julian_date(), u, "utc_to_tai_to_utc");
   }
 }
 
@@ -226,6 +254,10 @@ TEST(UtcUt1, EqualsEraUtcut1AndEraUt1utc) {
     const auto back = s::ut1::UT1(e1, e2).to_utc_with_dut1(dut1);
     ASSERT_TRUE(back);
     expect_same_parts(back->julian_date(), v1, v2, 0, "ut1_to_utc");
+    // Round trip, away from leap seconds: near one, UT1 → UTC reads a DUT1 of
+    // the sign of the leap as the value after it (and ramps it across the
+    // leap-second day), so such a DUT1 does not come back unchanged.
+    if (!near_leap_second(u)) expect_round_trip(back->julian_date(), u, "utc_to_ut1_to_utc");
   }
 }
 
