@@ -36,6 +36,25 @@ BENCHMARK(BM_Vsop2013GeocentricState<pl::Vsop2013Neptune>)->Name("Vsop2013/Neptu
 BENCHMARK(BM_Vsop2013GeocentricState<pl::Vsop2013Pluto>)->Name("Vsop2013/Pluto");
 BENCHMARK(BM_Vsop2013GeocentricState<velmor_ephemeris::sun::Vsop2013Sun>)->Name("Vsop2013/Sun");
 
+// One series evaluation: a sine-cosine pair per term (168 for Mercury,
+// 7,813 for the barycentre, 7,729 for Pluto).
+template <class Body>
+void BM_Vsop2013HeliocentricPosition(benchmark::State& state) {
+  double jd2 = 0.0;
+  const auto before = velmor_ephemeris_bench::allocation_count();
+  for (auto _ : state) {
+    auto p = Body::heliocentric_position(2460000.5, jd2);
+    benchmark::DoNotOptimize(p);
+    jd2 += 0.37;
+  }
+  state.counters["allocs_per_call"] = benchmark::Counter(
+      static_cast<double>(velmor_ephemeris_bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  state.counters["terms"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_Vsop2013HeliocentricPosition<pl::Vsop2013Mercury>)->Name("Vsop2013Series/Mercury")->Arg(168);
+BENCHMARK(BM_Vsop2013HeliocentricPosition<pl::Vsop2013Emb>)->Name("Vsop2013Series/Emb")->Arg(7813);
+BENCHMARK(BM_Vsop2013HeliocentricPosition<pl::Vsop2013Pluto>)->Name("Vsop2013Series/Pluto")->Arg(7729);
+
 void BM_SweCalc(benchmark::State& state) {
   swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH));
   const int flags = SEFLG_SWIEPH | SEFLG_J2000 | SEFLG_ICRS | SEFLG_EQUATORIAL | SEFLG_XYZ | SEFLG_TRUEPOS |

@@ -144,6 +144,24 @@ TEST(ElpMpp02Moon, NonFiniteInstantGivesNonFiniteComponents) {
   EXPECT_TRUE(std::isnan(p->x));
 }
 
+// A perturbation group's power indexes the five powers of T: a power above 4
+// is a broken table and stops the process; an empty group adds nothing.
+TEST(ElpMpp02MoonDeathTest, PowerAboveFourStops) {
+  static constexpr velmor_ephemeris::moon::ElpPertTerm term{{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1.0, 0.0};
+  const velmor_ephemeris::moon::ElpPertTable ok{{{{}, 0}, {std::span(&term, 1), 4}, {{}, 2}, {{}, 3}}};
+  const velmor_ephemeris::moon::ElpPertTable bad{{{{}, 0}, {std::span(&term, 1), 5}, {{}, 2}, {{}, 3}}};
+  const std::array<double, 20> delaunay{0.5, 1.0};
+  const std::array<double, 40> planets{};
+  const std::array<double, 5> zeta{};
+  const std::array<double, 5> powers{1.0, 0.5, 0.25, 0.125, 0.0625};
+  // A·T⁴·sin(D) with D = 0.5 + 1.0·T; rate A·T⁴·D′·cos D + 4·A·T³·sin D.
+  const auto [sum, rate] = ElpMpp02Moon::evaluate_pert(ok, delaunay, planets, zeta, powers);
+  EXPECT_DOUBLE_EQ(sum, 0.0625 * std::sin(1.0));
+  EXPECT_DOUBLE_EQ(rate, 0.0625 * std::cos(1.0) + 4.0 * 0.125 * std::sin(1.0));
+  EXPECT_EXIT(ElpMpp02Moon::evaluate_pert(bad, delaunay, planets, zeta, powers), ::testing::ExitedWithCode(101),
+              "power of T above 4");
+}
+
 // Geocentric geometric Moon on ICRS axes against DE431 (Swiss Ephemeris
 // files), every 30 days from 1900 to 2100 (TT taken for TDB: < 2 ms, 2 m).
 // Measured: 0.216″ and 0.082 km at most; bounds 0.25″ and 0.1 km. The residual
