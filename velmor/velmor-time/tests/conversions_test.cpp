@@ -47,13 +47,13 @@ TEST(TaiUtcOffset, Cases) {
       {1959, 12, 31, 0.5, 0.0}, {2024, 5, 1, 1.5, 0.0},  {2024, 5, 1, -0.1, 0.0}, {2024, 5, 1, 1.0, 37.0},
       {2024, 5, 1, std::nan(""), 0.0},
       {2016, 13, 1, 0.0, 37.0},  // month 13 counts as January of the next year
-      // 1.4178180 + (36934 − 37300) · 0.0012960, the value of the Part and of eraDat.
+      // 1.4178180 + (36934 − 37300) · 0.0012960: the first drift row at MJD 36934 (eraDat agrees).
       {1960, 1, 1, 0.0, 1.4178180 + (36934.0 - 37300.0) * 0.0012960},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(get_tai_utc_offset(c.y, c.m, c.d, c.fraction), c.expected) << c.y << "-" << c.m << "-" << c.d;
   }
-  EXPECT_NEAR(get_tai_utc_offset(1960, 1, 1, 0.0), 0.943482, 5e-7);  // the Part's rounded figure
+  EXPECT_NEAR(get_tai_utc_offset(1960, 1, 1, 0.0), 0.943482, 5e-7);  // the same, rounded to six decimals
 }
 
 // Every month 1960–2035, on its first and last day, at fractions 0, 0.5 and 1.
