@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "detail/catalog_access.hpp"
 #include "detail/file_bytes.hpp"
 #include "support/catalog_writer.hpp"
@@ -119,7 +121,15 @@ TEST(CatalogOpen, SystemErrorsCarryThePathAndTheCause) {
   EXPECT_EQ(d.error().kind, CatalogErrorKind::MapFailed);
   EXPECT_EQ(display(d.error()), "Failed to memory-map catalog file: \"" + dir.path.string() + "\"");
   EXPECT_TRUE(d.error().cause.has_value());
-  EXPECT_NE(debug(d.error()).find(", cause: \""), std::string::npos);
+  EXPECT_EQ(debug(d.error()), "CatalogError { kind: MapFailed, message: \"Failed to memory-map catalog file: \\\"" +
+                                  dir.path.string() + "\\\"\", cause: \"Is a directory (os error 21)\" }");
+  // A FIFO is refused at once instead of waiting for a writer.
+  const auto fifo = dir.path / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto f = Catalog::open(fifo);
+  ASSERT_FALSE(f.has_value());
+  EXPECT_EQ(f.error().kind, CatalogErrorKind::MapFailed);
+  EXPECT_EQ(f.error().cause, "No such device (os error 19)");
 }
 
 TEST(CatalogOpen, HeaderFieldsAndDisplay) {

@@ -20,12 +20,14 @@
 //
 // Invariants of an open Catalog:
 //   1. The header was validated: nside = 2^order and npix = 12·nside², both exactly
-//      (no wrapped shifts or products), so order ≤ 28 for any file that can exist.
+//      (no wrapped shifts or products); with 2 below, order ≤ 27 for any file
+//      that can exist (its table alone needs 16·12·4^k bytes).
 //   2. The file holds the whole offset table: 64 + 16·npix ≤ file length.
 //   3. Record blocks are not checked at open; stars_in_pixel checks each one, with
 //      overflow-safe arithmetic, before it touches the mapping.
-//   4. The bytes never change and are never written; a Catalog is shared read-only
-//      by any number of threads.
+//   4. The bytes are never written; a Catalog is shared read-only by any number
+//      of threads. (A file truncated by another process while it is mapped
+//      raises SIGBUS on the lost pages: the mapping layer's stated pitfall.)
 
 #include <cstddef>
 #include <cstdint>
