@@ -48,7 +48,8 @@ TEST(SpreadAngles, CrowdedPairSettles) {
   EXPECT_NEAR(r.angles[0], 97, 0.01);
   EXPECT_NEAR(r.angles[1], 107, 0.01);
   EXPECT_LT(r.residual, 0.001f);
-  EXPECT_GT(r.residual, 0.0f);
+  // The eighth pass measures the shortfall left by seven: 6 × 0.4^7 of 10.
+  EXPECT_NEAR(r.residual, 6 * std::pow(0.4, 7) / 10, 1e-6);
 }
 
 TEST(SpreadAngles, EdgeCases) {

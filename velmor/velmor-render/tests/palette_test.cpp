@@ -30,8 +30,8 @@ Rgba css_hsl(double hue, double s, double l) {
               static_cast<float>(channel(h - 1.0 / 3)), 1.0f};
 }
 
-// Single precision against double: measured below 2.5e-7 per channel.
-constexpr float kTol = 1e-6f;
+// Single precision against double: at most 1.35e-7 per channel over these rows.
+constexpr float kTol = 2.5e-7f;
 
 void expect_near(const Rgba& got, const Rgba& want, const std::string& what) {
   EXPECT_NEAR(got.r, want.r, kTol) << what;
