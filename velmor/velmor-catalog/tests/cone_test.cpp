@@ -60,7 +60,7 @@ Catalog* SyntheticSky::catalog_ = nullptr;
 // Each centre with radii 0, 1, 10 and 90: the poles, both sides of RA 0/360,
 // a star's own position. Expected: every star whose eraSeps distance is within
 // the radius, nearest first. The distances agree with eraSeps to 1e-12 rad
-// (measured: below 3e-14 rad; both are atan2 forms, differing in rounding only).
+// (measured 1.6e-15 rad; both are atan2 forms, differing in rounding only).
 TEST_F(SyntheticSky, EqualsBruteForceSelection) {
   const StarRecord& s = (*stars_)[12345];
   const double centres[][2] = {{0, 90},     {200, -90},   {359.8, 5},   {0.1, -20}, {0, 0},
