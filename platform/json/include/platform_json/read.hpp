@@ -16,7 +16,7 @@
 //   read_enum(v, names, out)   "name" or {"name": null}; names[i] is enumerator i
 //   enum_value(e, names)       the Value of an enumerator: its name
 //
-// Error texts (the wording serde_json gives, which files elsewhere quote):
+// Error texts, in serde_json's wording:
 //   invalid type: floating point `1990.5`, expected i32
 //   invalid value: integer `-1`, expected u32
 //   duplicate field `zodiac`                 (parse refuses it)
