@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/number_forms.hpp"
 #include "svg_oracle.hpp"
 #include "velmor_render/draw.hpp"
 
@@ -108,6 +109,38 @@ TEST(SvgDocument, GradientCounterRestartsPerDocument) {
   const std::vector<DrawCommand> one = {DrawCommand::RadialGradient{.cx = 1, .cy = 1, .r = 1}};
   EXPECT_NE(draw_commands_to_svg(one, 10).find("id=\"rg0\""), std::string::npos);
   EXPECT_NE(draw_commands_to_svg(one, 10).find("id=\"rg0\""), std::string::npos);
+}
+
+TEST(NumberForms, ShortestAndTwoDecimals) {
+  using velmor_render::draw::detail::shortest;
+  using velmor_render::draw::detail::two_decimals;
+  struct Case {
+    float x;
+    const char* shortest;
+    const char* two;
+  };
+  // Shortest: fewest digits that read back as the same f32 (not the f64 text
+  // of the widened value), never an exponent.
+  const Case cases[] = {
+      {2.0f, "2", "2.00"},
+      {0.35f, "0.35", "0.35"},
+      {1e-7f, "0.0000001", "0.00"},
+      {95.2f, "95.2", "95.20"},
+      {0.36f * 5.0f, "1.8000001", "1.80"},
+      {123.456f, "123.456", "123.46"},
+      {-0.0f, "-0", "-0.00"},
+      {1e20f, "100000000000000000000", "100000002004087734272.00"},
+      {3.4028235e38f, "340282350000000000000000000000000000000",
+       "340282346638528859811704183484516925440.00"},
+      {1e-45f, "0.000000000000000000000000000000000000000000001", "0.00"},
+      {kNaN, "NaN", "NaN"},
+      {kInf, "inf", "inf"},
+      {-kInf, "-inf", "-inf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shortest(c.x), c.shortest) << c.shortest;
+    EXPECT_EQ(two_decimals(c.x), c.two) << c.shortest;
+  }
 }
 
 TEST(RgbaCss, Texts) {
