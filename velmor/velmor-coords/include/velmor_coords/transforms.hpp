@@ -31,7 +31,9 @@ concept CoordinateFrame = requires(const F& position, const ICRSPosition& icrs, 
 
 template <CoordinateFrame To, CoordinateFrame From>
 std::expected<To, CoordError> convert(const From& from, const TT& epoch) {
-  return from.to_icrs(epoch).and_then([&](const ICRSPosition& icrs) { return To::from_icrs(icrs, epoch); });
+  auto icrs = from.to_icrs(epoch);
+  if (!icrs) return std::unexpected(icrs.error());
+  return To::from_icrs(*icrs, epoch);
 }
 
 }  // namespace velmor_coords::transforms

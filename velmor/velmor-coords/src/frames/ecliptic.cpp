@@ -1,0 +1,102 @@
+// Mean ecliptic and equinox of date: SOFA ecm06 (IAU 2006 precession with
+// frame bias, Hilton et al. 2006 obliquity), and the true obliquity of date
+// with the IAU 2006A nutation in obliquity.
+#include "velmor_coords/frames/ecliptic.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "detail/spherical.hpp"
+#include "velmor_core/angle/validate.hpp"
+#include "velmor_time/transforms/nutation.hpp"
+#include "velmor_time/transforms/precession.hpp"
+
+namespace velmor_coords::frames::ecliptic {
+
+namespace v = velmor_core::angle::validate;
+
+namespace {
+constexpr double kArcsecToRad = 4.84813681109536e-6;
+}  // namespace
+
+double mean_obliquity_iau2006(const TT& epoch) {
+  const double t = ((epoch.jd1() - 2451545.0) + epoch.jd2()) / 36525.0;
+  return (84381.406 + (-46.836769 + (-0.0001831 + (0.00200340 + (-0.000000576 + (-0.0000000434) * t) * t) * t) * t) * t) *
+         kArcsecToRad;
+}
+
+std::expected<RotationMatrix3, CoordError> ecm06_matrix(const TT& epoch) {
+  auto pr = velmor_time::transforms::precession::iau2006::calculate(epoch);
+  if (!pr) return std::unexpected(CoordError::from_time(pr.error()));
+  RotationMatrix3 r = RotationMatrix3::identity();
+  r.rotate_x(mean_obliquity_iau2006(epoch));
+  return r * pr->bias_precession;
+}
+
+// Longitude first (normalised into [0, 2π)), then latitude; the first refusal wins.
+std::expected<EclipticPosition, CoordError> EclipticPosition::checked(double lon, double lat, const TT& epoch,
+                                                                      std::optional<Distance> distance) {
+  auto l = v::validate_longitude(lon, true);
+  if (!l) return std::unexpected(CoordError::from_core(l.error()));
+  auto b = v::validate_latitude(lat);
+  if (!b) return std::unexpected(CoordError::from_core(b.error()));
+  return EclipticPosition(distance, *l, *b, epoch);
+}
+
+std::expected<EclipticPosition, CoordError> EclipticPosition::create(double lon, double lat, const TT& epoch) {
+  return checked(lon, lat, epoch, std::nullopt);
+}
+
+std::expected<EclipticPosition, CoordError> EclipticPosition::from_degrees(double lon_deg, double lat_deg,
+                                                                           const TT& epoch) {
+  return create(lon_deg * detail::kDegToRad, lat_deg * detail::kDegToRad, epoch);
+}
+
+std::expected<EclipticPosition, CoordError> EclipticPosition::with_distance(double lon, double lat, const TT& epoch,
+                                                                            Distance distance) {
+  return checked(lon, lat, epoch, distance);
+}
+
+std::expected<double, CoordError> EclipticPosition::true_obliquity() const {
+  auto n = velmor_time::transforms::nutation::iau2006a::calculate(epoch_);
+  if (!n) return std::unexpected(CoordError::core_calculation("Nutation calculation failed: " + velmor_time::display(n.error())));
+  return mean_obliquity_iau2006(epoch_) + n->deps;
+}
+
+double EclipticPosition::angular_separation(const EclipticPosition& other) const {
+  return detail::separation(lon_, lat_, other.lon_, other.lat_);
+}
+
+std::expected<ICRSPosition, CoordError> EclipticPosition::to_icrs(const TT& epoch) const {
+  auto m = ecm06_matrix(epoch);
+  if (!m) return std::unexpected(m.error());
+  const detail::LonLat s = detail::lon_lat(m->transpose() * detail::Vector3::from_spherical(lon_, lat_));
+  return detail::icrs_from(v::normalize_two_pi(s.lon), s.lat, distance_);
+}
+
+std::expected<EclipticPosition, CoordError> EclipticPosition::from_icrs(const ICRSPosition& icrs, const TT& epoch) {
+  auto m = ecm06_matrix(epoch);
+  if (!m) return std::unexpected(m.error());
+  const detail::LonLat s = detail::lon_lat(*m * icrs.unit_vector());
+  return checked(v::normalize_two_pi(s.lon), s.lat, epoch, icrs.distance());
+}
+
+std::string display(const EclipticPosition& p) {
+  const double year = 2000.0 + (p.epoch().jd1() + p.epoch().jd2() - 2451545.0) / 365.25;
+  std::string out = fmt::format("Ecliptic(λ={:.6f}°, β={:.6f}°, epoch=J{:.1f}", p.lon() * detail::kRadToDeg,
+                                p.lat() * detail::kRadToDeg, year);
+  if (p.distance()) out += ", d=" + distance::display(*p.distance());
+  out += ")";
+  return out;
+}
+
+}  // namespace velmor_coords::frames::ecliptic
+
+namespace velmor_coords::frames::icrs {
+
+std::expected<ecliptic::EclipticPosition, CoordError> ICRSPosition::to_ecliptic(const TT& epoch) const {
+  return ecliptic::EclipticPosition::from_icrs(*this, epoch);
+}
+
+}  // namespace velmor_coords::frames::icrs
