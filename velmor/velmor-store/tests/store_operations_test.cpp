@@ -341,6 +341,25 @@ TEST_F(StoreFile, RowsThatDoNotDecode) {
   EXPECT_EQ(display(store().list_groups(std::nullopt).error()), "sqlite: invalid character");
 }
 
+TEST_F(StoreFile, ListChartsReportsAnUnreadableRowBeforeAnEarlierUndecodableOne) {
+  const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
+  const auto older = store().create_chart(contact->id, vm::ChartKind::Natal, "older", lima(), {}, std::nullopt);
+  next_millisecond();
+  const auto newer = store().create_chart(contact->id, vm::ChartKind::Natal, "newer", lima(), {}, std::nullopt);
+  ASSERT_TRUE(older.has_value() && newer.has_value());
+  py(fmt::format("con.execute(\"UPDATE charts SET kind = 'natal' WHERE id = ?\", ('{}',))\n"
+                 "con.execute(\"UPDATE charts SET label = x'41' WHERE id = ?\", ('{}',))\ncon.commit()\n",
+                 older->id.to_string(), newer->id.to_string()));
+  const auto listed = store().list_charts(contact->id);
+  ASSERT_FALSE(listed.has_value());
+  EXPECT_EQ(display(listed.error()), "sqlite: Invalid column type Blob at index: 3, name: label");
+  // list_all_charts maps each row as it steps: the first row in label order
+  // (SQLite sorts text before blobs) fails first, on its kind.
+  const auto all = store().list_all_charts();
+  ASSERT_FALSE(all.has_value());
+  EXPECT_NE(all.error().as<StoreError::Json>(), nullptr);
+}
+
 TEST_F(StoreFile, ModuleStatesAndSettings) {
   const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
   const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
