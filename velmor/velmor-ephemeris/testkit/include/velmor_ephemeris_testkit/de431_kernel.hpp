@@ -13,8 +13,11 @@
 // Moon 301/3, and the planetary barycentres 1, 2, 4, 5, 6, 7, 8, 9 relative to
 // 0. Axes: ICRF (equatorial J2000), frame code 1. The barycentre 3 is built
 // from the Swiss Ephemeris Earth and Moon with the DE431 Earth/Moon mass ratio.
-// Fit error against Swiss Ephemeris itself: below 1 m for every pair (its own
-// piecewise polynomials are what limits it).
+// Fit error against Swiss Ephemeris itself: below 1 km for the Sun, the
+// barycentre 3 and the inner planets, below 1 m for the others (0.6 km for
+// Mars; Swiss Ephemeris stores positions to about a milliarcsecond in pieces
+// of its own, which no smooth fit follows more closely). A kernel reproduces
+// DE431 to that level, and reads back through any SPK reader exactly.
 //
 // Example (3 years from 2020-01-01, little-endian):
 //   auto r = de431_kernel::write_kernel(dir / "de431.bsp", 2458849.5, 2458849.5 + 3 * 365.25);
