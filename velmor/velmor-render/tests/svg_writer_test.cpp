@@ -37,7 +37,7 @@ TEST(SvgDocument, HeaderFromSize) {
     float size;
     const char* n;
   };
-  // Truncation toward zero, saturating, NaN → 0 (the Part's edge cases and the i32 ends).
+  // Truncation toward zero, saturating at the i32 ends, NaN → 0.
   const Case cases[] = {{600.0f, "600"}, {600.9f, "600"}, {-3.5f, "-3"}, {kNaN, "0"},
                         {kInf, "2147483647"}, {-kInf, "-2147483648"}, {0.0f, "0"}};
   for (const Case& c : cases) {
@@ -149,7 +149,7 @@ TEST(RgbaCss, Texts) {
     const char* css;
   };
   // Channels ×255 rounded half away from zero and clamped; alpha unscaled,
-  // unclamped, in shortest f32 form. The first three rows are quoted in the Part.
+  // unclamped, in shortest f32 form.
   const Case cases[] = {
       {{1, 0.5f, 0, 1}, "rgba(255,128,0,1)"},
       {{0.2f, 0.2f, 0.2f, 0.35f}, "rgba(51,51,51,0.35)"},
