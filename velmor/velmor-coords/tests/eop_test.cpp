@@ -87,6 +87,9 @@ TEST(EopParameters, SPrimeAndText) {
   EXPECT_EQ(velmor_coords::eop::record::s_prime_for_mjd(51544.5), 0.0);
   EXPECT_NEAR(velmor_coords::eop::record::s_prime_for_mjd(88069.5), -47e-6 * 4.84813681109536e-6, 1e-22);
   EXPECT_NEAR(velmor_coords::eop::record::s_prime_for_mjd(88069.5), -2.2786e-10, 1e-14);
+  for (double mjd : {37665.0, 51544.5, 60310.25, 88069.5}) {
+    EXPECT_NEAR(velmor_coords::eop::record::s_prime_for_mjd(mjd), eraSp00(2400000.5, mjd), 1e-24) << mjd;
+  }
   const EopParameters p = rec(59000.25, 0.1, -0.3, 0.0123456789).decode(59000.25);
   EXPECT_EQ(display(p), "EOP(MJD=59000.2, xp=0.100000\", yp=-0.300000\", UT1-UTC=0.0123457s)");
 }

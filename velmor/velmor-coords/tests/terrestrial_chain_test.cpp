@@ -212,12 +212,16 @@ TEST(TerrestrialChain, GeodeticAgainstErfa) {
     double elong, phi, height;
     ASSERT_EQ(eraGc2gd(1, xyz, &elong, &phi, &height), 0);
     EXPECT_NEAR(std::get<0>(*geo), elong, 1e-15);
-    // The round trip returns the input latitude and height; eraGc2gd itself
-    // drifts by up to 6e-12 rad for points 5000 km up, so it is held to 1e-11.
+    // The round trip returns the input latitude and height. eraGc2gd agrees
+    // to 1 µm on the ground (1.6e-13 rad is 1 µm); for points 1500 km and
+    // more up ERFA itself drifts (6e-12 rad at 5000 km), so there it is held
+    // to the truth only.
     EXPECT_NEAR(std::get<1>(*geo), c[1], 1e-15);
-    EXPECT_NEAR(std::get<2>(*geo), c[2], 1e-6);  // 1 µm
-    EXPECT_NEAR(std::get<1>(*geo), phi, 1e-11);
-    EXPECT_NEAR(std::get<2>(*geo), height, 1e-4);
+    EXPECT_NEAR(std::get<2>(*geo), c[2], 1e-6);
+    if (c[2] < 1e6) {
+      EXPECT_NEAR(std::get<1>(*geo), phi, 1.6e-13);
+      EXPECT_NEAR(std::get<2>(*geo), height, 1e-6);
+    }
   }
   const auto pole = ITRSPosition(t, 0.0, 0.0, -6356762.0).to_geodetic();
   EXPECT_EQ(std::get<1>(*pole), -1.5707963267948966);
