@@ -1,0 +1,134 @@
+#pragma once
+// velmor_sky::session — where a body is at a moment.
+//
+//   SessionConfig{}                     no kernels: the analytic theories serve every request
+//   SessionConfig::with_asteroid_kernel(path)&&
+//   EphemerisSession::open(config)      the backend and the optional asteroid kernel
+//   body_apparent(body, instant, obs)   ecliptic and equatorial place of date, daily speeds,
+//                                       altitude and azimuth when an observer is given
+//   body_geometric(target, centre, t)   ICRS state [km, km/s]
+//   topocentric_horizon(obs, t, v)      altitude and azimuth of a true-equator vector [km]
+//   require_spk()                       the planet kernel, or SpkRequired
+//   tet_from_ecliptic(λ, β, r, tt)      ecliptic of date → true equator and equinox of date
+//
+// Apparent places are geocentric, of date, on both backends: light time (the
+// body taken at t − τ, τ iterated), solar light deflection and stellar
+// aberration (Earth's heliocentric velocity; the barycentric one differs by
+// the Sun's ~13 m/s, 0.01″ of aberration), the IAU 2006/2000A
+// precession-nutation matrix, then the rotation by the true obliquity to the
+// ecliptic of date. On the kernel backend the oracle runs the same chain.
+//
+// Invariants:
+//  1. A session never changes after open; every operation only reads it, so
+//     one session serves all threads without a lock.
+//  2. The session owns its kernel mappings and releases them when destroyed.
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "velmor_core/matrix/vector3.hpp"
+#include "velmor_ephemeris/jpl/spk.hpp"
+#include "velmor_sky/body.hpp"
+#include "velmor_sky/error.hpp"
+#include "velmor_sky/instant.hpp"
+#include "velmor_time/scales/tt.hpp"
+#include "velmor_validation/oracle.hpp"
+
+namespace velmor_sky::session {
+
+using velmor_core::matrix::vector3::Vector3;
+
+// A place on the Earth: latitude, longitude (east positive) [rad], height above
+// the ellipsoid [m].
+struct Observer {
+  double latitude = 0.0;
+  double longitude = 0.0;
+  double height = 0.0;
+  bool operator==(const Observer&) const = default;
+};
+
+struct PlanetKernel {
+  std::filesystem::path path;
+  std::uint8_t setting = 0;  // handed to the backend unread
+  bool operator==(const PlanetKernel&) const = default;
+};
+
+struct SessionConfig {
+  std::optional<PlanetKernel> planet_kernel;           // none: the analytic backend
+  std::optional<std::filesystem::path> asteroid_kernel; // SPK holding the asteroids
+
+  SessionConfig with_asteroid_kernel(std::filesystem::path path) &&;
+  bool operator==(const SessionConfig&) const = default;
+};
+
+struct HorizonPosition {
+  double altitude = 0.0;  // rad
+  double azimuth = 0.0;   // rad, [0, 2π), from north through east
+  bool operator==(const HorizonPosition&) const = default;
+};
+
+// Angles in radians, distances in km, speeds per day.
+struct ApparentPosition {
+  std::optional<HorizonPosition> horizon;  // exactly when an observer was given
+  double longitude = 0.0;                  // ecliptic of date, [0, 2π)
+  double latitude = 0.0;
+  double distance_km = 0.0;                // 0 for the lunar points
+  double right_ascension = 0.0;            // true equator and equinox of date, [0, 2π)
+  double declination = 0.0;
+  double equatorial_distance_km = 0.0;     // the same distance again
+  double longitude_speed = 0.0;            // rad/day; 0 for lunar points and asteroids
+  double latitude_speed = 0.0;             // rad/day; 0 for lunar points and asteroids
+  double distance_speed = 0.0;             // km/day; 0 for lunar points and asteroids
+  bool operator==(const ApparentPosition&) const = default;
+};
+
+// ICRS state of a target relative to a centre.
+struct GeometricState {
+  std::array<double, 3> position_km{};
+  std::array<double, 3> velocity_km_s{};
+  bool operator==(const GeometricState&) const = default;
+};
+
+class EphemerisSession {
+ public:
+  static std::expected<EphemerisSession, SkyError> open(SessionConfig config);
+
+  std::expected<ApparentPosition, SkyError> body_apparent(body::Body body, const instant::Instant& at,
+                                                          const std::optional<Observer>& observer) const;
+  std::expected<GeometricState, SkyError> body_geometric(body::Body target, body::Body centre,
+                                                         const instant::Instant& at) const;
+  std::expected<HorizonPosition, SkyError> topocentric_horizon(const Observer& observer, const instant::Instant& at,
+                                                               const Vector3& equatorial_km) const;
+  std::expected<std::reference_wrapper<const velmor_ephemeris::jpl::spk::SpkFile>, SkyError> require_spk() const;
+
+  const SessionConfig& config() const { return config_; }
+
+  EphemerisSession(EphemerisSession&&) noexcept = default;
+  EphemerisSession& operator=(EphemerisSession&&) noexcept = default;
+
+ private:
+  EphemerisSession(velmor_validation::oracle::Oracle oracle,
+                   std::optional<velmor_ephemeris::jpl::spk::SpkFile> asteroids, SessionConfig config);
+
+  std::expected<ApparentPosition, SkyError> planet_apparent(body::Body body, const instant::Instant& at,
+                                                            const std::optional<Observer>& observer) const;
+  std::expected<ApparentPosition, SkyError> asteroid_apparent(body::Body body, const instant::Instant& at,
+                                                              const std::optional<Observer>& observer) const;
+  std::expected<ApparentPosition, SkyError> lunar_point_apparent(body::Body body, const instant::Instant& at,
+                                                                 const std::optional<Observer>& observer) const;
+
+  velmor_validation::oracle::Oracle oracle_;
+  std::optional<velmor_ephemeris::jpl::spk::SpkFile> asteroids_;
+  SessionConfig config_;
+};
+
+// x = r cos β cos λ, y = r (cos β sin λ cos ε − sin β sin ε),
+// z = r (cos β sin λ sin ε + sin β cos ε), ε the true obliquity of tt;
+// Ephemeris "obliquity: …" when the obliquity cannot be formed.
+std::expected<Vector3, SkyError> tet_from_ecliptic(double longitude, double latitude, double distance,
+                                                   const velmor_time::scales::tt::TT& tt);
+
+}  // namespace velmor_sky::session
