@@ -11,6 +11,11 @@
 //   meridian_points(λ, n)         n points of the great circle through both poles at λ [deg]
 //   parallel_points(β, n)         n points of the small circle at latitude β [deg]
 //   Camera / Camera::project      orthographic view: turn about z, tilt, scale; screen y grows down
+//   Camera::of_view(view, size)   the camera of a square drawing of side size [px]
+//   SphereView, SphereOpts        the view angles and the drawing options (SphereOpts{} is the default)
+//   depth_alpha(d), dim(c, d)     opacity of depth d: 0.3 at the back, 0.65 on the limb, 1 in front
+//   equatorial_to_sphere(v, ε)    an equatorial direction in the ecliptic sphere frame
+//   DepthList                     (depth key, command) pairs in push order; larger keys paint later
 //
 // The samplers step by 360°/n from angle 0 and never repeat the first point.
 // Each also comes as an index-range form: point i of a caller's range with the
@@ -23,6 +28,9 @@
 #include <span>
 #include <utility>
 #include <vector>
+
+#include "velmor_render/draw.hpp"
+#include "velmor_render/palette.hpp"
 
 namespace velmor_render::sphere3d {
 
@@ -50,6 +58,33 @@ std::vector<Vec3> meridian_points(std::uint32_t n, IndexRange range, float a, fl
 std::vector<Vec3> parallel_points(float latitude_deg, std::uint32_t n);
 std::vector<Vec3> parallel_points(std::uint32_t n, IndexRange range, float r, float h);
 
+// The viewer's place [deg]: yaw turns the globe about the ecliptic pole, pitch
+// tilts it. At (0, 0) the viewer looks down on the north ecliptic pole with
+// longitude 0° to the right and 90° up; a negative pitch brings the north pole
+// toward the top of the picture.
+struct SphereView {
+  float yaw = 0.0f;
+  float pitch = 0.0f;
+  bool operator==(const SphereView&) const = default;
+};
+
+// What the celestial sphere draws. The chart area sets size and palette
+// (dark or light with the theme) and keeps the rest.
+struct SphereOpts {
+  float size = 600.0f;          // side of the square drawing [px]
+  float obliquity = 23.4393f;   // ε [deg], the J2000 mean obliquity to 0.0001°
+  palette::Palette palette = palette::Palette::dark_palette();  // its dark flag picks the fixed colours
+  bool show_grid = true;            // ecliptic meridians and parallels
+  bool show_equator = true;         // celestial equator and polar axis
+  bool show_bodies = true;          // natal bodies and topocentric positions
+  bool show_signs = true;           // sign boundaries and labels
+  bool show_horizon = true;         // horizon, local meridian, zenith and nadir
+  bool show_milky_way = true;       // Milky Way glow and background stars
+  bool show_earth = true;           // the small Earth at the centre
+  bool show_constellations = true;  // constellation figures and names
+  bool operator==(const SphereOpts&) const = default;
+};
+
 // The view's seven numbers: sines and cosines of yaw ψ and pitch θ, the screen
 // centre and the sphere's radius on screen [px].
 struct Camera {
@@ -62,6 +97,21 @@ struct Camera {
   };
   // u = x sin ψ + y cos ψ; screen (cx + R(x cos ψ − y sin ψ), cy − R(u cos θ − z sin θ)); depth u sin θ + z cos θ.
   Projected project(Vec3 p) const;
+
+  // Sines and cosines of yaw and pitch (degrees × 0.017453292), centre at
+  // 0.5 size, radius R = 0.36 size.
+  static Camera of_view(const SphereView& view, float size);
 };
+
+// clamp((d + 1) / 2, 0, 1) × 0.7 + 0.3.
+float depth_alpha(float d);
+// c with its alpha multiplied by depth_alpha(d).
+draw::Rgba dim(draw::Rgba c, float d);
+
+// v turned about x by −ε [rad]: (x, y cos ε + z sin ε, −y sin ε + z cos ε);
+// the north celestial pole becomes (0, sin ε, cos ε).
+Vec3 equatorial_to_sphere(Vec3 v, float obliquity_rad);
+
+using DepthList = std::vector<std::pair<float, draw::DrawCommand>>;
 
 }  // namespace velmor_render::sphere3d

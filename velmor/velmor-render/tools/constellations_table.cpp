@@ -1,0 +1,183 @@
+// constellations_table — turns the stick-figure table (data/constellations/
+// lines.tsv) into a C++ source holding it as constant arrays, so the library
+// carries the figures without reading any file at run time.
+//
+//   constellations_table <lines.tsv> <out.cpp>
+//
+// Input rows: entry index, name, IAU abbreviation, polyline index, vertices
+// ("ra,dec" pairs separated by blanks, degrees). The rows must come in table
+// order: entry indices 0, 1, … without gaps, polyline indices 0, 1, … within
+// an entry, at least two vertices per polyline, right ascension in
+// (−180, 180]. Any other input stops the build with a message naming the line.
+// Numbers are copied as written, with an f suffix, so the compiler does the
+// one rounding to f32.
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Polyline {
+  std::vector<std::pair<std::string, std::string>> vertices;  // number texts
+};
+struct Entry {
+  std::string name;
+  std::vector<Polyline> polylines;
+};
+
+[[noreturn]] void fail(std::size_t line, const std::string& why) {
+  std::fprintf(stderr, "constellations_table: line %zu: %s\n", line, why.c_str());
+  std::exit(1);
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (const char c : s) {
+    if (c == sep) {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+// A plain decimal number: optional minus, digits, optional point and digits.
+bool plain_decimal(const std::string& t, double& value) {
+  std::size_t i = 0;
+  if (i < t.size() && t[i] == '-') ++i;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      ++digits;
+    } else if (t[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  errno = 0;
+  value = std::strtod(t.c_str(), nullptr);
+  return errno == 0 && std::isfinite(value);
+}
+
+long whole_number(const std::string& t, std::size_t line, const char* what) {
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) fail(line, std::string("bad ") + what);
+  return std::strtol(t.c_str(), nullptr, 10);
+}
+
+// A C++ string literal of UTF-8 text; bytes outside printable ASCII, quotes,
+// backslashes and question marks as three-digit octal escapes.
+std::string literal(const std::string& s) {
+  std::string out = "\"";
+  for (const char ch : s) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte >= 0x7f || byte == '"' || byte == '\\' || byte == '?') {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\%03o", byte);
+      out += escape;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: constellations_table <lines.tsv> <out.cpp>\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "constellations_table: cannot read %s\n", argv[1]);
+    return 1;
+  }
+
+  std::vector<Entry> entries;
+  std::string text;
+  std::size_t line = 0;
+  while (std::getline(in, text)) {
+    ++line;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.empty()) continue;
+    const auto cols = split(text, '\t');
+    if (cols.size() != 5) fail(line, "expected 5 TAB-separated columns");
+    const long entry = whole_number(cols[0], line, "entry index");
+    const long poly = whole_number(cols[3], line, "polyline index");
+    if (cols[1].empty()) fail(line, "empty name");
+    if (poly == 0) {
+      if (entry != static_cast<long>(entries.size())) fail(line, "entry index out of order");
+      entries.push_back(Entry{cols[1], {}});
+    } else if (entries.empty() || entry + 1 != static_cast<long>(entries.size()) ||
+               poly != static_cast<long>(entries.back().polylines.size()) || cols[1] != entries.back().name) {
+      fail(line, "polyline out of order");
+    }
+    Polyline p;
+    for (const std::string& pair : split(cols[4], ' ')) {
+      const auto xy = split(pair, ',');
+      double ra = 0.0, dec = 0.0;
+      if (xy.size() != 2 || !plain_decimal(xy[0], ra) || !plain_decimal(xy[1], dec)) {
+        fail(line, "bad vertex '" + pair + "'");
+      }
+      if (!(ra > -180.0 && ra <= 180.0) || !(dec >= -90.0 && dec <= 90.0)) fail(line, "vertex out of range '" + pair + "'");
+      p.vertices.emplace_back(xy[0], xy[1]);
+    }
+    if (p.vertices.size() < 2) fail(line, "a polyline needs two vertices");
+    entries.back().polylines.push_back(std::move(p));
+  }
+  if (entries.empty()) fail(line, "no entries");
+
+  std::ostringstream out;
+  out << "// Generated by tools/constellations_table.cpp from data/constellations/lines.tsv; do not edit.\n"
+         "// Constellation figures from d3-celestial, Copyright (c) 2015, Olaf Frohn, BSD 3-Clause License.\n"
+         "#include \"velmor_render/sphere3d/layers.hpp\"\n\n"
+         "namespace velmor_render::sphere3d::layers {\n"
+         "namespace {\n\n"
+         "constexpr RaDec kPoints[] = {\n";
+  for (const Entry& e : entries) {
+    for (const Polyline& p : e.polylines) {
+      out << "   ";
+      for (const auto& [ra, dec] : p.vertices) out << " {" << ra << "f, " << dec << "f},";
+      out << "\n";
+    }
+  }
+  out << "};\n\nconstexpr std::span<const RaDec> kPolylines[] = {\n";
+  std::size_t point = 0;
+  for (const Entry& e : entries) {
+    for (const Polyline& p : e.polylines) {
+      out << "    {kPoints + " << point << ", " << p.vertices.size() << "},\n";
+      point += p.vertices.size();
+    }
+  }
+  out << "};\n\nconstexpr Constellation kEntries[] = {\n";
+  std::size_t polyline = 0;
+  for (const Entry& e : entries) {
+    out << "    {" << literal(e.name) << ", {kPolylines + " << polyline << ", " << e.polylines.size() << "}},\n";
+    polyline += e.polylines.size();
+  }
+  out << "};\n\n}  // namespace\n\n"
+         "const std::span<const Constellation> CONSTELLATIONS{kEntries};\n\n"
+         "}  // namespace velmor_render::sphere3d::layers\n";
+
+  std::ofstream o(argv[2], std::ios::binary);
+  o << out.str();
+  if (!o) {
+    std::fprintf(stderr, "constellations_table: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}
