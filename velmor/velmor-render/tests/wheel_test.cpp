@@ -378,6 +378,51 @@ TEST(Wheel, AspectLineStyle) {
   }
 }
 
+TEST(Wheel, AspectEndsFollowTheSpreadNatalGlyphs) {
+  // Natal sun and moon 4° apart are spread to about 10° apart (±3°); a
+  // transit sun at 100° shares the key "sun" with the natal sun.
+  const RenderModel m = model_with({
+      bodies_layer("natal", {body("sun", 40), body("moon", 44)}),
+      aspects_layer("natal", {LineSeg{.aspect = "conjunction", .body_a = "sun", .body_b = "moon", .lon_a = 40,
+                                      .lon_b = 44, .strength = 1, .orb = 4}}),
+      aspects_layer("transit", {LineSeg{.aspect = "sextile", .body_a = "moon", .body_b = "sun", .lon_a = 44,
+                                        .lon_b = 100, .strength = 1, .orb = 4}}),
+      aspects_layer("synastry", {LineSeg{.aspect = "trine", .body_a = "ceres", .body_b = "venus", .lon_a = 200,
+                                         .lon_b = 320, .strength = 1, .orb = 4}}),
+  });
+  CompositionOpts o;
+  o.show_angles = false;
+  o.show_coordinates = false;
+  const auto lines = all_of<DrawCommand::Line>(compose_wheel(m, o));
+  ASSERT_GE(lines.size(), 3u);
+  const auto angle_of = [](float x, float y) {  // back from the screen to the longitude, Asc 0
+    return std::fmod(180.0f - std::atan2(y - 300.0f, x - 300.0f) * 57.29578f + 720.0f, 360.0f);
+  };
+  struct End {
+    float lon, radius, tol;
+  };
+  struct Case {
+    const char* name;
+    End a, b;
+  };
+  // The spread ends stay within 0.01° of 37° and 47° (the relaxation stops at a
+  // 0.1 % shortfall); given longitudes come back to 1e-3° through f32 trigonometry.
+  const Case cases[] = {
+      {"natal pair, spread ends", {37.0f, 0.64f * 270, 0.01f}, {47.0f, 0.64f * 270, 0.01f}},
+      {"transit: natal end spread, transit end at its own longitude",
+       {47.0f, 0.7f * 270, 0.01f}, {100.0f, 0.43f * 270, 1e-3f}},
+      {"synastry: no natal glyph, both ends as given", {200.0f, 0.7f * 270, 1e-3f}, {320.0f, 0.43f * 270, 1e-3f}},
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& l = lines[lines.size() - 3 + i];
+    const Case& c = cases[i];
+    EXPECT_NEAR(angle_of(l.x1, l.y1), c.a.lon, c.a.tol) << c.name;
+    EXPECT_NEAR(std::hypot(l.x1 - 300, l.y1 - 300), c.a.radius, 2e-3f) << c.name;
+    EXPECT_NEAR(angle_of(l.x2, l.y2), c.b.lon, c.b.tol) << c.name;
+    EXPECT_NEAR(std::hypot(l.x2 - 300, l.y2 - 300), c.b.radius, 2e-3f) << c.name;
+  }
+}
+
 TEST(Wheel, MonochromeFinishRules) {
   using C = DrawCommand::Circle;
   struct Case {

@@ -338,10 +338,14 @@ void aspect_lines(Work& w, const Frame& f, const Roles& roles, const RenderModel
     const auto* lines = std::get_if<Geometry::Lines>(&layer.geometry.value);
     if (lines == nullptr) continue;
     const auto [ra, rb] = f.radii.aspect_endpoints(layer.source);
+    // Ends meet the natal glyphs where they were spread to. The second body of
+    // an overlay's line belongs to the other chart and shares only its key with
+    // a natal body: that end stays at its own longitude.
+    const bool natal_pair = layer.source == "natal";
     for (const LineSeg& seg : lines->segments) {
       if (!is_major(seg.aspect) && !opts.show_minor_aspects) continue;
       const auto ia = w.natal_placed.find(seg.body_a);
-      const auto ib = w.natal_placed.find(seg.body_b);
+      const auto ib = natal_pair ? w.natal_placed.find(seg.body_b) : w.natal_placed.end();
       const float angle_a = ia != w.natal_placed.end() ? ia->second : seg.lon_a;
       const float angle_b = ib != w.natal_placed.end() ? ib->second : seg.lon_b;
       const auto [x1, y1] = f.point(angle_a, ra);
