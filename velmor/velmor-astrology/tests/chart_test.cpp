@@ -1,0 +1,269 @@
+// Focus: NatalChart::compute on the analytic sky session: the placements with
+// their south node, the sidereal zodiac, failures, the longitude text forms,
+// and one real chart end to end against Swiss Ephemeris.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <swephexp.h>
+
+#include "velmor_astrology/chart.hpp"
+
+namespace {
+
+using velmor_astrology::birth_data::BirthData;
+using velmor_astrology::chart::Angle;
+using velmor_astrology::chart::NatalChart;
+using velmor_astrology::chart_config::BodySet;
+using velmor_astrology::chart_config::ChartConfig;
+using velmor_astrology::house_system::HouseSystem;
+using velmor_astrology::zodiac::Ayanamsha;
+using velmor_astrology::zodiac::Sign;
+using velmor_astrology::zodiac::Zodiac;
+using velmor_sky::body::Body;
+using velmor_sky::instant::Instant;
+
+constexpr double kDeg = 0.017453292519943295;
+constexpr double kRadToArcsec = 206264.80624709636;
+
+const velmor_sky::session::EphemerisSession& session() {
+  static const auto s = *velmor_sky::session::EphemerisSession::open({});
+  return s;
+}
+
+// 1990-05-17 10:30 at UTC−5 in Lima (−12.05°, −77.04°).
+BirthData lima_1990() {
+  BirthData b;
+  b.instant = *Instant::from_civil_local(1990, 5, 17, 10, 30, 0.0, -300);
+  b.location = {-12.05 * kDeg, -77.04 * kDeg, 0.0};
+  return b;
+}
+
+TEST(NatalChart, DefaultChartHasTwelvePlacementsEndingWithTheSouthNode) {
+  auto chart = NatalChart::compute(lima_1990(), ChartConfig{}, session());
+  ASSERT_TRUE(chart.has_value()) << velmor_astrology::error::display(chart.error());
+  ASSERT_EQ(chart->placements.size(), 12u);
+  const auto& bodies = BodySet::classical_modern().bodies;
+  for (std::size_t i = 0; i < bodies.size(); ++i) EXPECT_EQ(chart->placements[i].body, bodies[i]);
+  const auto& node = chart->placements[10];
+  const auto& south = chart->placements[11];
+  EXPECT_EQ(south.body, Body::MeanNode);
+  EXPECT_NEAR(std::remainder(south.longitude - node.longitude - M_PI, 2 * M_PI), 0.0, 1e-12);
+  EXPECT_EQ(south.latitude, 0.0);
+  EXPECT_EQ(south.distance_km, 0.0);
+  EXPECT_EQ(chart->placement(Body::MeanNode), &chart->placements[10]);  // the north node
+  EXPECT_EQ(chart->ayanamsha, 0.0);
+  for (const auto& p : chart->placements) {
+    EXPECT_GE(p.house, 1);
+    EXPECT_LE(p.house, 12);
+    EXPECT_NEAR(p.within_sign, p.longitude - static_cast<int>(p.sign) * M_PI / 6, 1e-15);
+  }
+}
+
+TEST(NatalChart, BodyListsAndFailures) {
+  BirthData at_j2000;
+  at_j2000.instant = *Instant::from_civil_utc(2000, 1, 1, 11, 58, 55.816);  // TT 12:00 (TAI−UTC 32 s)
+  at_j2000.location = {51.5 * kDeg, 0.0, 0.0};
+
+  ChartConfig true_node;
+  true_node.body_set = BodySet({Body::Sun, Body::TrueNode}, true);
+  auto failed = NatalChart::compute(at_j2000, true_node, session());
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(velmor_astrology::error::display(failed.error()),
+            "body could not be computed: True Node: body TrueNode is not supported by the active backend: true "
+            "(osculating) lunar points require an SPK backend");
+
+  ChartConfig polar;
+  polar.house_system = HouseSystem::Placidus;
+  BirthData north = at_j2000;
+  north.location.latitude = 70.0 * kDeg;
+  auto placidus = NatalChart::compute(north, polar, session());
+  ASSERT_FALSE(placidus.has_value());
+  EXPECT_EQ(velmor_astrology::error::display(placidus.error()),
+            "house system unavailable here: Placidus undefined inside the polar circle");
+  polar.house_system = HouseSystem::WholeSign;
+  EXPECT_TRUE(NatalChart::compute(north, polar, session()).has_value());
+
+  ChartConfig empty;
+  empty.body_set = BodySet({}, true);
+  auto bare = NatalChart::compute(at_j2000, empty, session());
+  ASSERT_TRUE(bare.has_value());
+  EXPECT_TRUE(bare->placements.empty());
+  EXPECT_GT(bare->obliquity, 0.4);
+
+  ChartConfig twice;
+  twice.body_set = BodySet({Body::Mars, Body::Mars, Body::MeanNode, Body::Sun}, true);
+  auto doubled = NatalChart::compute(at_j2000, twice, session());
+  ASSERT_EQ(doubled->placements.size(), 5u);
+  EXPECT_EQ(doubled->placements[0], doubled->placements[1]);
+  EXPECT_EQ(doubled->placements[4].body, Body::MeanNode);
+
+  ChartConfig no_node;
+  no_node.body_set = BodySet({Body::Sun, Body::Moon}, true);
+  EXPECT_EQ(NatalChart::compute(at_j2000, no_node, session())->placements.size(), 2u);
+}
+
+// At TT = J2000.0 the Lahiri ayanamsha is its stored offset exactly; houses and
+// house numbers stay tropical.
+TEST(NatalChart, LahiriAtJ2000SubtractsTheOffsetExactly) {
+  BirthData b;
+  b.instant = *Instant::from_civil_utc(2000, 1, 1, 11, 58, 55.816);
+  b.location = {28.6 * kDeg, 77.2 * kDeg, 0.0};
+  auto tt = b.instant.tt();
+  ChartConfig tropical;
+  ChartConfig sidereal;
+  sidereal.zodiac = Zodiac::sidereal(Ayanamsha::Lahiri);
+  auto t = NatalChart::compute(b, tropical, session());
+  auto s = NatalChart::compute(b, sidereal, session());
+  ASSERT_TRUE(t && s);
+  const double t_centuries = ((tt->jd1() - 2451545.0) + tt->jd2()) / 36525.0;
+  // |T| is a few 1e-12 here (the civil time rounds), so the offset differs
+  // from 0.416317269591447 by under 1e-16 rad.
+  EXPECT_NEAR(s->ayanamsha, 0.416317269591447, 5028.8 * 4.85e-6 * std::fabs(t_centuries) + 1e-16);
+  EXPECT_EQ(s->houses, t->houses);
+  for (std::size_t i = 0; i < t->placements.size(); ++i) {
+    EXPECT_NEAR(std::remainder(t->placements[i].longitude - s->placements[i].longitude - s->ayanamsha, 2 * M_PI),
+                0.0, 1e-15);
+    EXPECT_EQ(s->placements[i].house, t->placements[i].house);
+  }
+  EXPECT_NEAR(std::remainder(t->ascendant.longitude - s->ascendant.longitude - s->ayanamsha, 2 * M_PI), 0.0, 1e-15);
+}
+
+TEST(Angles, FromRadiansAndChartFormat) {
+  struct Row {
+    double radians;
+    double longitude;
+    Sign sign;
+  };
+  const Row rows[] = {{-0.1, 2 * M_PI - 0.1, Sign::Pisces}, {2 * M_PI, 0.0, Sign::Aries}, {135 * kDeg, 135 * kDeg, Sign::Leo}};
+  for (const Row& r : rows) {
+    const Angle a = Angle::from_radians(r.radians);
+    EXPECT_NEAR(a.longitude, r.longitude, 1e-15) << r.radians;
+    EXPECT_EQ(a.sign, r.sign) << r.radians;
+  }
+  struct Text {
+    double degrees_in_sign;
+    Sign sign;
+    const char* expected;
+  };
+  const Text texts[] = {
+      {5.5, Sign::Leo, "05°30'00.00\" Leo"},
+      {29.9999999, Sign::Leo, "29°59'60.00\" Leo"},  // seconds are not carried
+      {0.0, Sign::Aries, "00°00'00.00\" Ari"},
+  };
+  for (const Text& t : texts) {
+    const Angle a{0.0, t.degrees_in_sign * kDeg, t.sign};
+    EXPECT_EQ(a.to_chart_format(), t.expected);
+    const velmor_astrology::zodiac::SignedLongitude s{0.0, t.degrees_in_sign * kDeg, t.sign};
+    EXPECT_EQ(s.to_chart_format(), t.expected);
+  }
+}
+
+struct SweSetup {
+  SweSetup() { swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH)); }
+};
+
+// The Lima chart against swe_calc_ut (default apparent mode) and swe_houses_ex
+// at the same UT1, with Swiss Ephemeris given the chart's own TT − UT1 so that
+// both evaluate the same TT. Measured worst: bodies 0.63″ (Mars; Pluto 3.5″),
+// mean node 0.01″, cusps, Ascendant and MC under 0.05″ for every system.
+TEST(NatalChart, LimaChartAgreesWithSwissEphemeris) {
+  static SweSetup setup;
+  const BirthData birth = lima_1990();
+  auto tt = birth.instant.tt();
+  auto ut1 = birth.instant.ut1();
+  const double jd_ut = ut1->jd1() + ut1->jd2();
+  swe_set_delta_t_userdef(((tt->jd1() - ut1->jd1()) + (tt->jd2() - ut1->jd2())));
+  struct System {
+    HouseSystem system;
+    int letter;
+  };
+  const System systems[] = {{HouseSystem::Placidus, 'P'},  {HouseSystem::Koch, 'K'},
+                            {HouseSystem::Regiomontanus, 'R'}, {HouseSystem::Campanus, 'C'},
+                            {HouseSystem::Equal, 'E'},     {HouseSystem::WholeSign, 'W'},
+                            {HouseSystem::Porphyry, 'O'},  {HouseSystem::Topocentric, 'T'}};
+  double worst_cusp = 0.0;
+  for (const System& s : systems) {
+    ChartConfig config;
+    config.house_system = s.system;
+    auto chart = NatalChart::compute(birth, config, session());
+    ASSERT_TRUE(chart.has_value());
+    double cusps[13];
+    double ascmc[10];
+    ASSERT_GE(swe_houses_ex(jd_ut, 0, -12.05, -77.04, s.letter, cusps, ascmc), 0);
+    for (int i = 0; i < 12; ++i) {
+      const double d = std::remainder(chart->houses.cusps[i] / kDeg - cusps[i + 1], 360.0) * 3600.0;
+      worst_cusp = std::fmax(worst_cusp, std::fabs(d));
+      EXPECT_LE(std::fabs(d), 1.0) << static_cast<char>(s.letter) << " cusp " << i + 1;
+    }
+    EXPECT_LE(std::fabs(std::remainder(chart->ascendant.longitude / kDeg - ascmc[0], 360.0)) * 3600.0, 1.0);
+    EXPECT_LE(std::fabs(std::remainder(chart->midheaven.longitude / kDeg - ascmc[1], 360.0)) * 3600.0, 1.0);
+  }
+  auto chart = NatalChart::compute(birth, ChartConfig{}, session());
+  double worst_body = 0.0;
+  for (std::size_t i = 0; i < 11; ++i) {
+    const auto& p = chart->placements[i];
+    const int ipl = p.body == Body::MeanNode ? SE_MEAN_NODE : static_cast<int>(p.body);
+    double xx[6];
+    char serr[256];
+    ASSERT_GE(swe_calc_ut(jd_ut, ipl, SEFLG_SWIEPH | SEFLG_SPEED, xx, serr), 0) << serr;
+    const double d = std::remainder(p.longitude / kDeg - xx[0], 360.0) * 3600.0;
+    const double tol = p.body == Body::Pluto ? 8.0 : 1.0;  // VSOP2013 Pluto (see the sky session's tests)
+    if (p.body != Body::Pluto) worst_body = std::fmax(worst_body, std::fabs(d));
+    EXPECT_LE(std::fabs(d), tol) << velmor_sky::body::debug_name(p.body);
+  }
+  std::printf("worst cusp %.3f\", worst body (Sun–Neptune, node) %.3f\"\n", worst_cusp, worst_body);
+  swe_set_delta_t_userdef(SE_DELTAT_AUTOMATIC);
+}
+
+// Sidereal longitudes against swe_calc with SEFLG_SIDEREAL. Here the
+// ayanamsha (its J2000 value carried by the IAU 2006 general precession) is
+// taken from the true longitude of date; Swiss Ephemeris's sidereal positions
+// differ by the nutation in longitude Δψ (SE_ECL_NUT). So ours − Swiss − Δψ is
+// the same constant for all eight: 13.931″, which is −Δψ at the J2000 epoch of
+// the stored offsets (the two agree there to 0.001″). Its drift over
+// 1950–2050, measured 0.001″ (0.017″ for De Luce), is held to 0.03″.
+TEST(NatalChart, SiderealZodiacsAgreeWithSwissEphemeris) {
+  static SweSetup setup;
+  struct Mode {
+    Ayanamsha ours;
+    int swe;
+  };
+  const Mode modes[] = {{Ayanamsha::Lahiri, SE_SIDM_LAHIRI},         {Ayanamsha::FaganBradley, SE_SIDM_FAGAN_BRADLEY},
+                        {Ayanamsha::DeLuce, SE_SIDM_DELUCE},         {Ayanamsha::Raman, SE_SIDM_RAMAN},
+                        {Ayanamsha::Ushashashi, SE_SIDM_USHASHASHI}, {Ayanamsha::Krishnamurti, SE_SIDM_KRISHNAMURTI},
+                        {Ayanamsha::DjwhalKhul, SE_SIDM_DJWHAL_KHUL}, {Ayanamsha::Yukteshwar, SE_SIDM_YUKTESHWAR}};
+  for (const Mode& m : modes) {
+    swe_set_sid_mode(m.swe, 0, 0);
+    ChartConfig config;
+    config.zodiac = Zodiac::sidereal(m.ours);
+    config.body_set = BodySet({Body::Sun}, false);
+    double at_j2000 = 0.0;
+    double worst = 0.0;
+    for (int year = 2000; year <= 2100; year += 10) {
+      const int y = year <= 2050 ? year : 1950 + (year - 2050);  // 2000 first, then 1950–2050
+      BirthData b;
+      b.instant = *Instant::from_civil_utc(y, 1, 1, 12, 0, 0.0);
+      auto chart = NatalChart::compute(b, config, session());
+      ASSERT_TRUE(chart.has_value());
+      auto tt = b.instant.tt();
+      double xx[6];
+      char serr[256];
+      ASSERT_GE(swe_calc(tt->jd1() + tt->jd2(), SE_SUN, SEFLG_SWIEPH | SEFLG_SIDEREAL, xx, serr), 0) << serr;
+      double nut[6];
+      ASSERT_GE(swe_calc(tt->jd1() + tt->jd2(), SE_ECL_NUT, 0, nut, serr), 0) << serr;
+      const double diff = std::remainder(chart->placements[0].longitude / kDeg - xx[0], 360.0) * 3600.0 - nut[2] * 3600.0;
+      if (year == 2000) at_j2000 = diff;
+      worst = std::fmax(worst, std::fabs(diff - at_j2000));
+    }
+    std::printf("ayanamsha %d: ours − Swiss at J2000 %.3f\", drift %.3f\"\n", static_cast<int>(m.ours), at_j2000,
+                worst);
+    EXPECT_NEAR(at_j2000, 13.931, 0.03) << static_cast<int>(m.ours);
+    EXPECT_LE(worst, 0.03) << static_cast<int>(m.ours);
+  }
+  swe_set_sid_mode(SE_SIDM_FAGAN_BRADLEY, 0, 0);
+}
+
+}  // namespace
