@@ -9,6 +9,7 @@
 #include <erfa.h>
 #include <swephexp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -282,6 +283,40 @@ TEST(SphereCompose, HorizonPassesThroughTheAscendant) {
       const float a_lit = circle(lit[135 + 197 + 2 * i].second).stroke->a;
       const float a_plain = circle(plain[135 + 2 * i].second).stroke->a;
       EXPECT_NEAR(a_lit, (dimmed[i] ? 0.4f : 1.0f) * a_plain, 1e-6) << "armc " << r.armc << " body " << i;
+    }
+  }
+}
+
+// An observer at a geographic pole has the zenith on the celestial pole: the
+// local meridian collapses into 96 zero-length segments at the centre, while
+// an observer a degree away gets a whole circle.
+TEST(SphereCompose, LocalMeridianCollapsesAtAGeographicPole) {
+  struct Row {
+    float lat;
+    bool collapsed;
+  };
+  const Row rows[] = {{90.0f, true}, {-90.0f, true}, {89.0f, false}, {-12.05f, false}};
+  for (const Row& r : rows) {
+    RenderModel m;
+    m.angles = {0.0f, 100.0f, 180.0f, 280.0f};
+    m.latitude = r.lat;
+    s3::SphereOpts o = all_off();
+    o.show_horizon = true;
+    const auto keyed = s3::detail::compose_keyed(m, {30.0f, -60.0f}, o);
+    // The meridian follows the 127 commands before the horizon and its 96 segments.
+    float longest = 0.0f;
+    for (std::size_t i = 127 + 96; i < 127 + 192; ++i) {
+      const auto& seg = line(keyed[i].second);
+      longest = std::max(longest, std::hypot(seg.x2 - seg.x1, seg.y2 - seg.y1));
+      if (r.collapsed) {
+        EXPECT_FLOAT_EQ(seg.x1, 300.0f) << r.lat;
+        EXPECT_FLOAT_EQ(seg.y1, 300.0f) << r.lat;
+      }
+    }
+    if (r.collapsed) {
+      EXPECT_EQ(longest, 0.0f) << r.lat;
+    } else {
+      EXPECT_GT(longest, 5.0f) << r.lat;  // 96 chords of a circle of radius up to 216
     }
   }
 }

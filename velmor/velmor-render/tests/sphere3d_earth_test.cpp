@@ -141,6 +141,7 @@ TEST(SphereEarth, SunlitSideAndNight) {
     float lat, lon, mc, sun;
   };
   const Row rows[] = {{-12.05f, -77.04f, 128.6f, 56.2f}, {51.48f, 0.0f, 271.0f, 215.0f}, {10.0f, 100.0f, 45.0f, 250.0f}};
+  int nights = 0, night_observers = 0;
   for (const Row& r : rows) {
     RenderModel m = observer_at(r.lat, r.lon, r.mc);
     add_sun(m, r.sun);
@@ -161,6 +162,7 @@ TEST(SphereEarth, SunlitSideAndNight) {
       ASSERT_GT(std::fabs(side), 0.005) << "row too near the terminator: sun " << r.sun << " " << i;
       const auto& p = std::get<DrawCommand::Polygon>(l[155 + i].second.value);
       const Rgba want = side > 0 ? day : night;
+      nights += side <= 0;
       EXPECT_EQ((Rgba{p.fill->r, p.fill->g, p.fill->b, 1.0f}), want) << s3::earth::CONTINENTS[i].name;
     }
     const s3::Vec3 o = globe_point(ramc_of(r.mc), r.lat * kD2R);
@@ -168,11 +170,17 @@ TEST(SphereEarth, SunlitSideAndNight) {
     ASSERT_GT(std::fabs(o_side), 0.005);
     const auto& obs = std::get<DrawCommand::Circle>(l.back().second.value);
     EXPECT_NEAR(obs.fill->a / obs.stroke->a, o_side > 0 ? 0.6 : 0.15, 1e-6) << r.sun;
+    night_observers += o_side <= 0;
     // The glow: ten discs from the globe's radius down to 0.08 of it.
     EXPECT_FLOAT_EQ(std::get<DrawCommand::Circle>(l[1].second.value).r, 0.26f * 216.0f);
     EXPECT_NEAR(std::get<DrawCommand::Circle>(l[10].second.value).r, 0.08 * 0.26 * 216.0, 1e-4);
     EXPECT_NEAR(l[10].first, -0.89, 1e-6);
   }
+  // The rows hold both sides, for the continents and for the observer.
+  EXPECT_GT(nights, 0);
+  EXPECT_LT(nights, 18);
+  EXPECT_GT(night_observers, 0);
+  EXPECT_LT(night_observers, 3);
 }
 
 // A mean point exactly on the terminator is night; no Sun is always day.

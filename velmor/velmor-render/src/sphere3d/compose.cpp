@@ -80,6 +80,16 @@ void add_backdrop(DepthList& list, const Camera& cam, const FixedColours& fixed,
                                                 .stroke = with_alpha(pal.fallback, 0.32f), .fill = std::nullopt});
 }
 
+// The axis of the local meridian, Z × P. At a geographic pole Z and P are
+// parallel and the meridian is undefined, but in f32 the cross product keeps
+// about 3e-8 of rounding noise, which great_circle_perp would blow up into a
+// great circle of arbitrary tilt. Below 1e-6 (the observer within 0.2″ of a
+// pole) the axis is taken as zero, so the meridian collapses to the centre.
+Vec3 meridian_axis(Vec3 zenith, Vec3 pole) {
+  const Vec3 m = detail::cross(zenith, pole);
+  return detail::length(m) < 1e-6f ? Vec3{} : m;
+}
+
 void add_celestial_pole(DepthList& list, const Camera& cam, Vec3 pole, std::string_view label, float size,
                         const palette::Palette& pal) {
   const auto p = cam.project(pole);
@@ -163,7 +173,7 @@ DepthList compose_keyed(const RenderModel& model, const SphereView& view, const 
   // 9. Horizon, local meridian, zenith and nadir.
   if (zenith) {
     layers::add_loop(list, cam, layers::great_circle_perp(*zenith, 96), with_alpha(fixed.horizon, 0.9f), 1.7f);
-    layers::add_loop(list, cam, layers::great_circle_perp(detail::cross(*zenith, pole), 96),
+    layers::add_loop(list, cam, layers::great_circle_perp(meridian_axis(*zenith, pole), 96),
                      with_alpha(pal.fallback, 0.28f), 0.7f);
     layers::add_point_marker(list, cam, *zenith, pal.sun, size, "C\u00e9nit", true);
     layers::add_point_marker(list, cam, detail::negate(*zenith), pal.fallback, size, "Nadir", false);
