@@ -175,28 +175,38 @@ std::expected<ApparentPosition, SkyError> EphemerisSession::planet_apparent(
     auto earth_s = oracle_.state(body::kEarthSpkId, kSunSpkId, *jd_tdb, Frame::Icrf);
     if (!earth_s) return backend(std::move(earth_s.error()));
     const State earth = to_state(*earth_s);
-    auto relative_at = [&](double epoch) -> std::expected<State, SkyError> {
+    // The body's state relative to the Earth at the instant of observation,
+    // the body taken at `epoch`. For the Moon the Earth's own displacement
+    // over the light time (1.3 s) is −τ·v⊕, exact to micrometres, so the
+    // Earth is evaluated once.
+    auto relative_at = [&](double epoch, double tau) -> std::expected<State, SkyError> {
       if (id == kMoonSpkId) {
         auto moon = oracle_.state(kMoonSpkId, body::kEarthSpkId, epoch, Frame::Icrf);
         if (!moon) return backend(std::move(moon.error()));
-        auto earth_then = oracle_.state(body::kEarthSpkId, kSunSpkId, epoch, Frame::Icrf);
-        if (!earth_then) return backend(std::move(earth_then.error()));
         const State m = to_state(*moon);
-        const State e = to_state(*earth_then);
-        return State{sub(add(m.p, e.p), earth.p), sub(add(m.v, e.v), earth.v)};
+        return State{sub(m.p, scale(earth.v, tau * kSecondsPerDay)), m.v};
       }
       auto helio = oracle_.state(id, kSunSpkId, epoch, Frame::Icrf);
       if (!helio) return backend(std::move(helio.error()));
       const State h = to_state(*helio);
       return State{sub(h.p, earth.p), sub(h.v, earth.v)};
     };
-    auto rel = relative_at(*jd_tdb);
+    // Light time: one evaluation at t gives τ₀, one at t − τ₀; from there the
+    // fixed point τ = |P(t − τ)|/c is iterated on the state carried linearly
+    // from t − τ₀ (τ moves by |v|τ/c, so the neglected acceleration term is
+    // below a micro-arcsecond).
+    auto first = relative_at(*jd_tdb, 0.0);
+    if (!first) return std::unexpected(std::move(first.error()));
+    const double tau0 = norm(first->p) / kAuKm / kLightAuPerDay;
+    auto rel = relative_at(*jd_tdb - tau0, tau0);
     if (!rel) return std::unexpected(std::move(rel.error()));
-    double tau = norm(rel->p) / kAuKm / kLightAuPerDay;
+    const State at_tau0 = *rel;
+    double tau = tau0;
     for (int i = 0; i < kLightTimeRefinements; ++i) {
-      rel = relative_at(*jd_tdb - tau);
-      if (!rel) return std::unexpected(std::move(rel.error()));
-      const double next = norm(rel->p) / kAuKm / kLightAuPerDay;
+      const double shift_s = (tau - tau0) * kSecondsPerDay;  // back in time from t − τ₀
+      const Vector3 p = sub(at_tau0.p, scale(at_tau0.v, shift_s));
+      const double next = norm(p) / kAuKm / kLightAuPerDay;
+      rel->p = p;
       const bool settled = std::fabs(next - tau) < kLightTimeToleranceDays;
       tau = next;
       if (settled) break;
