@@ -169,7 +169,7 @@ TEST(Session, KernelPathsThatFail) {
 TEST(Session, HorizonPresentExactlyWithAnObserver) {
   auto t = Instant::from_civil_utc(2024, 6, 21, 17, 0, 0.0);
   const Observer lima{-12.05 / kRadToDeg, -77.04 / kRadToDeg, 150.0};
-  for (Body b : {Body::Sun, Body::Moon, Body::MeanNode}) {
+  for (Body b : {Body::Sun, Body::Moon, Body::MeanNode, Body::MeanLilith}) {
     auto with = session().body_apparent(b, *t, lima);
     auto without = session().body_apparent(b, *t, std::nullopt);
     ASSERT_TRUE(with.has_value() && without.has_value());

@@ -1,0 +1,94 @@
+// Focus: the sky session on an SPK planet kernel (a DE431 test kernel from the
+// ephemeris test kit): the oracle's apparent chain, the true lunar points, and
+// the refusals that depend on which kernels are attached.
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <swephexp.h>
+
+#include "velmor_ephemeris_testkit/de431_kernel.hpp"
+#include "velmor_sky/session.hpp"
+
+namespace {
+
+using velmor_sky::body::Body;
+using velmor_sky::instant::Instant;
+using velmor_sky::session::EphemerisSession;
+using velmor_sky::session::PlanetKernel;
+using velmor_sky::session::SessionConfig;
+
+constexpr double kRadToArcsec = 206264.80624709636;
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kStart = 2460310.5;  // 2024-01-01
+
+// Written once for the test program, removed when it ends.
+struct TestKernel {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("velmor-sky-de431-" + std::to_string(::getpid()) + ".bsp");
+  TestKernel() {
+    auto written = velmor_ephemeris_testkit::de431_kernel::write_kernel(path, kStart - 2.0, kStart + 40.0);
+    if (!written) ADD_FAILURE() << written.error();
+  }
+  ~TestKernel() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
+const std::filesystem::path& kernel_path() {
+  static const TestKernel kernel;
+  return kernel.path;
+}
+
+// Apparent places on the kernel backend against Swiss Ephemeris on the same
+// DE431 (the kernel reproduces Swiss Ephemeris to below 1 km).
+TEST(KernelSession, ApparentPlacesAndTrueLunarPoints) {
+  SessionConfig config;
+  config.planet_kernel = PlanetKernel{kernel_path(), 0};
+  auto session = EphemerisSession::open(config);
+  ASSERT_TRUE(session.has_value()) << velmor_sky::error::display(session.error());
+  swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH));
+  const Instant t(kStart + 10.0, 0.25);
+  auto tt = t.tt();
+  for (int b = 0; b <= 9; ++b) {
+    auto p = session->body_apparent(static_cast<Body>(b), t, std::nullopt);
+    ASSERT_TRUE(p.has_value()) << velmor_sky::error::display(p.error());
+    double xx[6];
+    char serr[256];
+    ASSERT_GE(swe_calc(tt->jd1() + tt->jd2(), b, SEFLG_SWIEPH | SEFLG_SPEED, xx, serr), 0) << serr;
+    const double dlon = std::remainder(p->longitude - xx[0] / kRadToDeg, 2 * M_PI) * kRadToArcsec;
+    const double dlat = (p->latitude - xx[1] / kRadToDeg) * kRadToArcsec;
+    const double tol = b == 1 ? 0.1 : 0.03;  // measured: Moon 0.065″, others ≤ 0.017″
+    EXPECT_NEAR(dlon, 0.0, tol) << b;
+    EXPECT_NEAR(dlat, 0.0, tol) << b;
+  }
+  // True node and osculating apogee (Swiss Ephemeris SE_TRUE_NODE and
+  // SE_OSCU_APOG): measured 0.011″ and 0.17″, held to 0.5″.
+  for (auto [body, ipl] : {std::pair{Body::TrueNode, SE_TRUE_NODE}, std::pair{Body::TrueLilith, SE_OSCU_APOG}}) {
+    auto p = session->body_apparent(body, t, std::nullopt);
+    ASSERT_TRUE(p.has_value()) << velmor_sky::error::display(p.error());
+    double xx[6];
+    char serr[256];
+    ASSERT_GE(swe_calc(tt->jd1() + tt->jd2(), ipl, SEFLG_SWIEPH, xx, serr), 0) << serr;
+    const double d = std::remainder(p->longitude - xx[0] / kRadToDeg, 2 * M_PI) * kRadToArcsec;
+    EXPECT_NEAR(d, 0.0, 0.5) << velmor_sky::body::debug_name(body);
+    EXPECT_EQ(p->distance_km, 0.0);
+  }
+  EXPECT_TRUE(session->require_spk().has_value());
+}
+
+TEST(KernelSession, AsteroidKernelWithoutAPlanetKernel) {
+  auto session = EphemerisSession::open(SessionConfig{}.with_asteroid_kernel(kernel_path()));
+  ASSERT_TRUE(session.has_value());
+  auto p = session->body_apparent(Body::Ceres, Instant(kStart, 0.5), std::nullopt);
+  ASSERT_FALSE(p.has_value());
+  EXPECT_EQ(velmor_sky::error::display(p.error()),
+            "body Ceres is not supported by the active backend: asteroid computation requires the planet kernel "
+            "(Earth + Sun positions); switch to an SPK backend");
+}
+
+}  // namespace
