@@ -167,8 +167,9 @@ struct SweSetup {
 
 // The Lima chart against swe_calc_ut (default apparent mode) and swe_houses_ex
 // at the same UT1, with Swiss Ephemeris given the chart's own TT − UT1 so that
-// both evaluate the same TT. Measured worst: bodies 0.63″ (Mars; Pluto 3.5″),
-// mean node 0.01″, cusps, Ascendant and MC under 0.05″ for every system.
+// both evaluate the same TT. Measured worst: bodies 0.44″ (Pluto; Sun to
+// Neptune and the mean node 0.40″), cusps, Ascendant and MC 0.001″ in every
+// system; all held to 1″.
 TEST(NatalChart, LimaChartAgreesWithSwissEphemeris) {
   static SweSetup setup;
   const BirthData birth = lima_1990();
@@ -210,11 +211,10 @@ TEST(NatalChart, LimaChartAgreesWithSwissEphemeris) {
     char serr[256];
     ASSERT_GE(swe_calc_ut(jd_ut, ipl, SEFLG_SWIEPH | SEFLG_SPEED, xx, serr), 0) << serr;
     const double d = std::remainder(p.longitude / kDeg - xx[0], 360.0) * 3600.0;
-    const double tol = p.body == Body::Pluto ? 8.0 : 1.0;  // VSOP2013 Pluto (see the sky session's tests)
-    if (p.body != Body::Pluto) worst_body = std::fmax(worst_body, std::fabs(d));
-    EXPECT_LE(std::fabs(d), tol) << velmor_sky::body::debug_name(p.body);
+    worst_body = std::fmax(worst_body, std::fabs(d));
+    EXPECT_LE(std::fabs(d), 1.0) << velmor_sky::body::debug_name(p.body);
   }
-  std::printf("worst cusp %.3f\", worst body (Sun–Neptune, node) %.3f\"\n", worst_cusp, worst_body);
+  std::printf("worst cusp %.3f\", worst body %.3f\"\n", worst_cusp, worst_body);
   swe_set_delta_t_userdef(SE_DELTAT_AUTOMATIC);
 }
 
