@@ -12,7 +12,7 @@
 #include "velmor_time/transforms/nutation.hpp"
 #include "velmor_validation/lunar.hpp"
 #include "velmor_validation/sidereal.hpp"
-#include "session/horizon.hpp"
+#include "velmor_validation/topocentric.hpp"
 
 namespace velmor_sky::session {
 
@@ -353,12 +353,12 @@ std::expected<HorizonPosition, SkyError> horizon_of_direction(const Observer& ob
   if (!tt) return std::unexpected(std::move(tt.error()));
   auto ut1 = at.ut1();
   if (!ut1) return std::unexpected(std::move(ut1.error()));
-  Vector3 v = tet;
+  std::array<double, 3> v = {tet.x, tet.y, tet.z};
   if (apply_parallax) {
-    auto gast = velmor_time::sidereal::gast::GAST::from_ut1_and_tt(*ut1, *tt);
-    if (!gast) return std::unexpected(SkyError::ephemeris_text("GAST: " + velmor_time::debug(gast.error())));
-    v = sub(tet, detail::observer_position_tet_km(observer.latitude, observer.longitude, observer.height,
-                                                  gast->radians()));
+    const velmor_core::location::core::Location site_place{observer.latitude, observer.longitude, observer.height};
+    auto site = velmor_validation::topocentric::observer_position_tet_km(site_place, *ut1, *tt);
+    if (!site) return backend(std::move(site.error()));
+    for (std::size_t i = 0; i < 3; ++i) v[i] -= (*site)[i];
   }
   auto place = velmor_core::location::core::Location::from_degrees(
       observer.latitude * kDegreesPerRadian, observer.longitude * kDegreesPerRadian, observer.height);
@@ -366,7 +366,7 @@ std::expected<HorizonPosition, SkyError> horizon_of_direction(const Observer& ob
   auto gast = velmor_time::sidereal::gast::GAST::from_ut1_and_tt(*ut1, *tt);
   if (!gast) return std::unexpected(SkyError::ephemeris_text("GAST: " + velmor_time::debug(gast.error())));
   const double last = gast->to_last(*place).radians();
-  const auto [altitude, azimuth] = detail::alt_az_from_topocentric(v, observer.latitude, last);
+  const auto [altitude, azimuth] = velmor_validation::topocentric::alt_az_from_topocentric(v, observer.latitude, last);
   return HorizonPosition{altitude, azimuth};
 }
 
