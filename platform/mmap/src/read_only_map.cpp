@@ -31,11 +31,14 @@ struct Descriptor {
 }  // namespace
 
 std::expected<ReadOnlyMap, MapError> ReadOnlyMap::open(const std::filesystem::path& path) {
-  Descriptor d{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // O_NONBLOCK: a FIFO at the path would otherwise block the open until a
+  // writer appears; it is refused below like every file that is not regular.
+  Descriptor d{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (d.fd < 0) return std::unexpected(os_error(errno));
   struct stat st {};
   if (::fstat(d.fd, &st) != 0) return std::unexpected(os_error(errno));
   if (S_ISDIR(st.st_mode)) return std::unexpected(os_error(EISDIR));
+  if (!S_ISREG(st.st_mode)) return std::unexpected(os_error(ENODEV));  // what mmap says of such files
   if (st.st_size < 0) return std::unexpected(os_error(EINVAL));
   const auto size = static_cast<std::size_t>(st.st_size);
   if (size == 0) return ReadOnlyMap{};

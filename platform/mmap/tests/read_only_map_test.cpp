@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform_mmap/read_only_map.hpp"
@@ -49,6 +50,7 @@ TEST(ReadOnlyMap, OsErrorsAreValues) {
   const Case cases[] = {
       {"/nonexistent/velmor/file.bsp", ENOENT, "No such file or directory (os error 2)"},
       {fs::temp_directory_path(), EISDIR, "Is a directory (os error 21)"},
+      {"/dev/null", ENODEV, "No such device (os error 19)"},  // not a regular file
   };
   for (const auto& c : cases) {
     auto m = ReadOnlyMap::open(c.path);
@@ -56,6 +58,15 @@ TEST(ReadOnlyMap, OsErrorsAreValues) {
     EXPECT_EQ(m.error().os_error, c.os_error) << c.path;
     EXPECT_EQ(m.error().message, c.message) << c.path;
   }
+}
+
+TEST(ReadOnlyMap, AFifoIsRefusedWithoutWaitingForAWriter) {
+  const fs::path p = fs::temp_directory_path() / ("platform_mmap_fifo_" + std::to_string(::getpid()));
+  ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+  auto m = ReadOnlyMap::open(p);
+  ASSERT_FALSE(m.has_value());
+  EXPECT_EQ(m.error().os_error, ENODEV);
+  fs::remove(p);
 }
 
 TEST(ReadOnlyMap, CopyHoldsTheBytesAndMovesOwnership) {

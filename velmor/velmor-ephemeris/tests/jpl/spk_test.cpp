@@ -85,6 +85,33 @@ TEST(SpkFile, Mar097KeepsOnlyItsType2Segments) {
   }
 }
 
+TEST(SpkFile, AKernelOfOtherTypesOnlyOpensEmpty) {
+  // Types 3 and 13 are skipped at opening; every request is SegmentNotFound.
+  auto seg3 = constant_type2(301, 3, -100.0, 100.0, -100.0, 200.0, {1.0});
+  seg3.data_type = 3;
+  auto seg13 = seg3;
+  seg13.data_type = 13;
+  auto k = spk_of(w::kernel_bytes(std::vector{seg3, seg13}));
+  ASSERT_TRUE(k.has_value()) << display(k.error());
+  EXPECT_TRUE(k->segments().empty());
+  auto st = k->compute_state(301, 3, 2451545.0);
+  ASSERT_FALSE(st.has_value());
+  EXPECT_EQ(display(st.error()), "No segment found for body 301 relative to 3 at JD 2451545");
+}
+
+TEST(SpkSegment, FromSummary) {
+  using velmor_ephemeris::jpl::daf::DafSummary;
+  using velmor_ephemeris::jpl::spk::SpkSegment;
+  auto seg = SpkSegment::from_summary(DafSummary{{-1.5, 2.5, 99.0}, {301, 3, 1, 2, 385, 1000, 7}});
+  ASSERT_TRUE(seg.has_value());
+  EXPECT_EQ(*seg, (SpkSegment{-1.5, 2.5, 385, 1000, 301, 3, 1, 2}));  // extra components ignored
+  for (const auto& short_one : {DafSummary{{-1.5}, {301, 3, 1, 2, 385, 1000}}, DafSummary{{-1.5, 2.5}, {301, 3, 1, 2, 385}}}) {
+    auto bad = SpkSegment::from_summary(short_one);
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_EQ(display(bad.error()), "Invalid SPK data: Incomplete SPK summary");
+  }
+}
+
 // x of the state of `target`/0 at TDB seconds et past J2000, or NaN on error.
 double x_at(const SpkFile& k, std::int32_t target, double jd) {
   auto st = k.compute_state(target, 0, jd);
