@@ -2,7 +2,11 @@
 // velmor_ephemeris_testkit::spk_writer — writes small SPK kernels (DAF files)
 // for tests: type 2 segments from Chebyshev records, or any segment given as
 // raw words, in little- or big-endian byte order. Test support only; link the
-// target velmor_ephemeris_testkit from a test executable.
+// target velmor_ephemeris_testkit from a test executable, in the library's
+// cmake fragment:
+//   if(TARGET velmor_x_tests)
+//     target_link_libraries(velmor_x_tests PRIVATE velmor_ephemeris_testkit)
+//   endif()
 //
 //   RawSegment                 one array and the summary that describes it
 //   Type2Segment / Type2Record type 2 Chebyshev records (MID, RADIUS, X, Y, Z)
