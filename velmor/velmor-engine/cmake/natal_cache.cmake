@@ -3,3 +3,7 @@
 if(TARGET velmor_engine_tests)
   target_compile_definitions(velmor_engine_tests PRIVATE VELMOR_ORACLE_PYTHON="${VELMOR_ORACLE_PYTHON}")
 endif()
+# Swiss Ephemeris checks a chart that went through the bridge.
+if(TARGET velmor_engine_tests)
+  target_link_libraries(velmor_engine_tests PRIVATE oracle::swe)
+endif()

@@ -10,6 +10,8 @@
 //   BasicCache::get(key)       a share of the value, moved to the front; or none
 //   BasicCache::insert(key, v) at the front, replacing an equal key, dropping the 9th
 //   BasicCache::get_or_compute(key, f)   get; on a miss f() outside the lock, insert
+//   Cache, cache()             the process-wide cache of natal charts, created on first use
+//   get(key) / insert(key, c)  the same operations on it
 //
 // Invariants:
 //   1. A hit needs the whole key equal: the hash first, then every field
@@ -32,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "velmor_astrology/chart.hpp"
 #include "velmor_model/stored.hpp"
 
 namespace velmor_engine::natal_cache {
@@ -143,5 +146,13 @@ class BasicCache {
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;  // front: most recently used
 };
+
+using Cache = BasicCache<velmor_astrology::chart::NatalChart>;
+
+// The one cache of the process (the cell CACHE): created empty by the first
+// caller on any thread, lives until the process ends.
+Cache& cache();
+std::shared_ptr<const velmor_astrology::chart::NatalChart> get(const Key& key);
+void insert(const Key& key, std::shared_ptr<const velmor_astrology::chart::NatalChart> chart);
 
 }  // namespace velmor_engine::natal_cache

@@ -1,0 +1,73 @@
+#include "bridge/request_steps.hpp"
+
+#include <fmt/format.h>
+
+#include "velmor_engine/bridge/maps.hpp"
+#include "velmor_sky/body.hpp"
+
+namespace velmor_engine::bridge::compute::detail {
+
+namespace {
+
+using R = PipelineRequest;
+
+// The overlay has no builder in this build: refused, never an empty success.
+std::unexpected<EngineError> unavailable(std::string_view key) {
+  return std::unexpected(EngineError::quessel(fmt::format("overlay {} todavía no disponible en el motor", key)));
+}
+
+}  // namespace
+
+std::string_view overlay_key(const PipelineRequest& request) {
+  static constexpr std::string_view kKeys[] = {
+      "transit",   "progression", "solar_arc", "synastry", "planetary_return", "transit",           "midpoints",
+      "composite", "uranian",     "lots",      "fixed_stars", "topocentric",   "primary_directions",
+  };
+  return kKeys[request.index()];
+}
+
+std::optional<std::string> overlay_label(const PipelineRequest& request, std::size_t count) {
+  if (request.as<R::TransitNow>()) return "Tránsito ahora";
+  if (const auto* r = request.as<R::Progression>()) return fmt::format("Progresión {:.1f}a", r->years);
+  if (const auto* r = request.as<R::SolarArc>()) return fmt::format("Solar Arc {:.1f}a", r->years);
+  if (const auto* r = request.as<R::Synastry>()) return fmt::format("Sinastría · {}", r->chart.label);
+  if (const auto* r = request.as<R::PlanetaryReturn>()) {
+    const auto body = maps::map_body(r->body);
+    if (!body) return std::nullopt;
+    const std::string days = r->day_offset == 0 ? std::string() : fmt::format(" {:+}d", r->day_offset);
+    return fmt::format("{} return {:.0f}a{}", velmor_sky::body::display_name(*body), r->age_years, days);
+  }
+  if (const auto* r = request.as<R::Transit>()) return fmt::format("Tránsito a los {:.1f}a", r->years);
+  if (request.as<R::Midpoints>()) return "Midpoints ☉/☽";
+  if (const auto* r = request.as<R::Composite>()) return fmt::format("Composite · {}", r->chart.label);
+  if (request.as<R::Uranian>()) return count == 0 ? "Uraniano · sin ejes" : fmt::format("Uraniano · {} ejes", count);
+  if (request.as<R::Lots>()) return fmt::format("Lots · {}", count);
+  if (request.as<R::FixedStars>()) return fmt::format("Estrellas fijas · {}", count);
+  if (request.as<R::Topocentric>()) return "Topocéntrico (Polich-Page)";
+  const auto& r = *request.as<R::PrimaryDirections>();
+  return fmt::format("GR Direcciones · {:.1f}a · {}", r.age_years, r.key == "ptolemy" ? "Ptolomeo" : "Naibod");
+}
+
+std::expected<OverlayEntry, EngineError> apply_request(const PipelineRequest& request, const velmor_model::Chart&,
+                                                       const NatalInputs&, const ComposeOptions&,
+                                                       velmor_render::RenderModel&) {
+  if (request.as<R::TransitNow>()) return unavailable("transit");
+  if (request.as<R::Progression>()) return unavailable("progression");
+  if (request.as<R::SolarArc>()) return unavailable("solar_arc");
+  if (request.as<R::Synastry>()) return unavailable("synastry");
+  if (const auto* r = request.as<R::PlanetaryReturn>()) {
+    const auto body = maps::map_body(r->body);
+    if (!body) return std::unexpected(EngineError::quessel("body desconocido para planetary return: " + r->body));
+    return unavailable("planetary_return");
+  }
+  if (request.as<R::Transit>()) return unavailable("transit");
+  if (request.as<R::Midpoints>()) return unavailable("midpoints");
+  if (request.as<R::Composite>()) return unavailable("composite");
+  if (request.as<R::Uranian>()) return unavailable("uranian");
+  if (request.as<R::Lots>()) return unavailable("lots");
+  if (request.as<R::FixedStars>()) return unavailable("fixed_stars");
+  if (request.as<R::Topocentric>()) return unavailable("topocentric");
+  return unavailable("primary_directions");
+}
+
+}  // namespace velmor_engine::bridge::compute::detail
