@@ -343,6 +343,10 @@ TEST_F(OracleKernel, GeometricStatesAndTheBarycentreFallback) {
   EXPECT_EQ(display(all.error()),
             "unsupported corrections+frame combination: Corrections { light_time: true, stellar_aberration: true, "
             "gravitational_deflection: true } in Icrf");
+  // A zero distance skips aberration and deflection: the state comes back as given.
+  const StateVector zero_distance{0, 0, 0, 1.0, 2.0, 3.0};
+  EXPECT_EQ(*oracle->spk_apparent_vector_state(399, jd, zero_distance), zero_distance);
+  EXPECT_EQ(*oracle->spk_apparent_observer_state(399, jd, zero_distance), zero_distance);
   // And EclipticJ2000 in state() with a kernel too.
   EXPECT_EQ(display(oracle->state(10, 0, jd, Frame::EclipticJ2000).error()),
             "Backend produces frame Icrf, fixture requests EclipticJ2000; frame conversion not yet implemented");
