@@ -165,6 +165,46 @@ struct SweSetup {
   SweSetup() { swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH)); }
 };
 
+TEST(NatalChart, WithHorizonPlacementsCarryAltitudeAndAzimuth) {
+  ChartConfig config;
+  config.with_horizon = true;
+  auto chart = NatalChart::compute(lima_1990(), config, session());
+  ASSERT_TRUE(chart.has_value());
+  for (const auto& p : chart->placements) ASSERT_TRUE(p.horizon.has_value());
+  const auto& node = chart->placements[10];
+  const auto& south = chart->placements[11];
+  EXPECT_EQ(south.horizon->altitude, -node.horizon->altitude);
+  EXPECT_NEAR(std::remainder(south.horizon->azimuth - node.horizon->azimuth - M_PI, 2 * M_PI), 0.0, 1e-15);
+  EXPECT_FALSE(NatalChart::compute(lima_1990(), ChartConfig{}, session())->placements[0].horizon.has_value());
+}
+
+// A chart of 1900, before the leap-second table: the civil time is UT and TT
+// = UT + ΔT (about −2.7 s), so swe_calc_ut with Swiss Ephemeris's own ΔT finds
+// the same Moon. Reading the civil time as UTC + 32.184 s would put TT 35 s
+// late and the Moon 19″ ahead. Measured 0.37″ (the two ΔT models differ by
+// well under a second here), held to 1″.
+TEST(NatalChart, ChartOf1900TakesTheCivilTimeAsUniversalTime) {
+  static SweSetup setup;
+  BirthData b;
+  b.instant = *Instant::from_civil_utc(1900, 3, 15, 8, 0, 0.0);
+  b.location = {48.85 * kDeg, 2.35 * kDeg, 0.0};
+  auto tt = b.instant.tt();
+  const double tt_minus_ut = ((tt->jd1() - b.instant.jd1()) + (tt->jd2() - b.instant.jd2())) * 86400.0;
+  EXPECT_NEAR(tt_minus_ut, b.instant.delta_t_seconds(), 1e-5);
+  EXPECT_LT(std::fabs(tt_minus_ut), 5.0);
+  auto chart = NatalChart::compute(b, ChartConfig{}, session());
+  ASSERT_TRUE(chart.has_value());
+  double xx[6];
+  char serr[256];
+  ASSERT_GE(swe_calc_ut(b.instant.jd(), SE_MOON, SEFLG_SWIEPH, xx, serr), 0) << serr;
+  const double d = std::remainder(chart->placements[1].longitude / kDeg - xx[0], 360.0) * 3600.0;
+  EXPECT_LE(std::fabs(d), 1.0) << d;
+  double cusps[13];
+  double ascmc[10];
+  ASSERT_GE(swe_houses_ex(b.instant.jd(), 0, 48.85, 2.35, 'P', cusps, ascmc), 0);
+  EXPECT_LE(std::fabs(std::remainder(chart->ascendant.longitude / kDeg - ascmc[0], 360.0)) * 3600.0, 1.0);
+}
+
 // The Lima chart against swe_calc_ut (default apparent mode) and swe_houses_ex
 // at the same UT1, with Swiss Ephemeris given the chart's own TT − UT1 so that
 // both evaluate the same TT. Measured worst: bodies 0.44″ (Pluto; Sun to

@@ -94,6 +94,16 @@ TEST(Lots, AllLotsAndFailures) {
   EXPECT_EQ(velmor_astrology::error::display(velmor_astrology::lots::all_lots(no_sun).error()), no_sect);
   EXPECT_EQ(velmor_astrology::error::display(velmor_astrology::lots::custom_lot(no_sun, moon_only, moon_only).error()),
             no_sect);
+
+  // Points made from out-of-range bytes are refused, not looked up.
+  const LotFormula bad_body{LotPoint::ascendant(), LotPoint{velmor_astrology::lots::LotPointKind::Body, 200},
+                            LotPoint::ascendant()};
+  const LotFormula bad_lot{LotPoint::ascendant(), LotPoint{velmor_astrology::lots::LotPointKind::Lot, 9},
+                           LotPoint::ascendant()};
+  EXPECT_EQ(velmor_astrology::error::display(velmor_astrology::lots::custom_lot(full, bad_body, bad_body).error()),
+            "body could not be computed: body index 200 required by Lot is not a body");
+  EXPECT_EQ(velmor_astrology::error::display(velmor_astrology::lots::custom_lot(full, bad_lot, bad_lot).error()),
+            "body could not be computed: lot index 9 required by Lot is not a lot");
 }
 
 TEST(Lots, CustomFortuneAndSiderealHouses) {

@@ -58,6 +58,12 @@ std::expected<double, AstrologyError> resolve_point(const chart::NatalChart& cha
   switch (point.kind) {
     case LotPointKind::Ascendant: return chart.ascendant.longitude;
     case LotPointKind::Body: {
+      // A point built from a byte outside the body table names nothing the
+      // chart can hold.
+      if (point.index >= velmor_sky::body::kBodyCount) {
+        return std::unexpected(
+            AstrologyError::body_unavailable(fmt::format("body index {} required by Lot is not a body", point.index)));
+      }
       const Body body = static_cast<Body>(point.index);
       const placement::BodyPlacement* p = chart.placement(body);
       if (p == nullptr) {
@@ -66,7 +72,12 @@ std::expected<double, AstrologyError> resolve_point(const chart::NatalChart& cha
       }
       return p->longitude;
     }
-    case LotPointKind::Lot: return resolve_lot(chart, sect, static_cast<LotName>(point.index), memo);
+    case LotPointKind::Lot:
+      if (point.index > static_cast<std::uint8_t>(LotName::Custom)) {
+        return std::unexpected(
+            AstrologyError::body_unavailable(fmt::format("lot index {} required by Lot is not a lot", point.index)));
+      }
+      return resolve_lot(chart, sect, static_cast<LotName>(point.index), memo);
   }
   return chart.ascendant.longitude;
 }
