@@ -12,11 +12,17 @@
 //   tet_from_ecliptic(λ, β, r, tt)      ecliptic of date → true equator and equinox of date
 //
 // Apparent places are geocentric, of date, on both backends: light time (the
-// body taken at t − τ, τ iterated), solar light deflection and stellar
-// aberration (Earth's heliocentric velocity; the barycentric one differs by
-// the Sun's ~13 m/s, 0.01″ of aberration), the IAU 2006/2000A
-// precession-nutation matrix, then the rotation by the true obliquity to the
-// ecliptic of date. On the kernel backend the oracle runs the same chain.
+// body taken at t − τ), solar light deflection and stellar aberration (SOFA
+// ldsun and ab through velmor_coords; the Earth's heliocentric velocity, which
+// differs from the barycentric one by the Sun's ~13 m/s, 0.01″ of
+// aberration), the IAU 2006/2000A precession-nutation matrix (SOFA pnm06a),
+// then the rotation by the true obliquity to the ecliptic of date. On the
+// kernel backend the oracle runs the chain. Speeds are analytic: the
+// light-time corrected relative velocity through the same rotations, with the
+// rate of the aberration (analytic backend) and the motion of the equinox of
+// date (general precession and nutation in longitude) added. Against Swiss
+// Ephemeris on DE431, 1900–2100: Sun to Neptune within 1.04″, Pluto 7.4″,
+// speeds within 0.3 % (Pluto 0.6 %).
 //
 // Invariants:
 //  1. A session never changes after open; every operation only reads it, so
