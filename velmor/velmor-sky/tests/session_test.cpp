@@ -35,7 +35,8 @@ double wrap_arcsec(double rad_diff) { return std::remainder(rad_diff, 2.0 * M_PI
 
 // Measured over the 200 dates (worst case in the comment), then set just
 // above: the analytic theories against DE431 (VSOP2013 and ELP/MPP02
-// truncation; Uranus's worst is 2092, Pluto's theory is the weakest) and Swiss
+// truncation; Uranus's worst, 1.04″ in 2092, is the geometric route's own
+// 1.045″ from DE431 there, Pluto's theory is the weakest) and Swiss
 // Ephemeris's finite-distance light deflection. Speeds: relative to
 // max(|speed|, 0.001°/day), since they pass through zero at stations; the
 // distance ratio shows the same theory errors.
