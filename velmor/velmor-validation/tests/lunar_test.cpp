@@ -166,7 +166,10 @@ namespace w = velmor_ephemeris_testkit::spk_writer;
 
 std::filesystem::path write_synthetic(const std::string& name, double jd, bool with_earth) {
   const double et = (jd - 2451545.0) * 86400.0;
-  const auto moon = [](double t) { return std::array<double, 3>{384400.0 * std::cos(t * 2.66e-6), 384400.0 * std::sin(t * 2.66e-6), 0.0}; };
+  // A circular Moon of 27.3 days about the barycentre.
+  const auto moon = [](double t) {
+    return std::array<double, 3>{384400.0 * std::cos(t * 2.66e-6), 384400.0 * std::sin(t * 2.66e-6), 0.0};
+  };
   const auto earth = [](double) { return std::array<double, 3>{-4670.0, 0.0, 0.0}; };
   std::vector<w::RawSegment> segs;
   segs.push_back(w::to_raw(w::fit_type2(301, 3, et - 86400.0, et + 86400.0, 2 * 86400.0, 12, moon)));

@@ -55,7 +55,8 @@ StateVector swe_state(double jd, int body, int flags) {
   EXPECT_EQ(rc & SEFLG_SWIEPH, SEFLG_SWIEPH) << "Swiss Ephemeris files not found: " << err;
   return {xx[0] * kAu, xx[1] * kAu, xx[2] * kAu, xx[3] * kAu / 86400.0, xx[4] * kAu / 86400.0, xx[5] * kAu / 86400.0};
 }
-constexpr int kGeometricIcrs = SEFLG_J2000 | SEFLG_ICRS | SEFLG_EQUATORIAL | SEFLG_TRUEPOS | SEFLG_NOABERR | SEFLG_NOGDEFL;
+constexpr int kGeometricIcrs =
+    SEFLG_J2000 | SEFLG_ICRS | SEFLG_EQUATORIAL | SEFLG_TRUEPOS | SEFLG_NOABERR | SEFLG_NOGDEFL;
 
 // ---------------------------------------------------------- analytic routes
 
@@ -363,7 +364,8 @@ TEST(OracleKernelFar, ApparentPlaceBeyondTheNutationLimit) {
   segs.push_back(w::to_raw(w::fit_type2(10, 0, et - 86400.0, et + 86400.0, 2 * 86400.0, 3, fixed({0, 0, 0}))));
   segs.push_back(w::to_raw(w::fit_type2(399, 0, et - 86400.0, et + 86400.0, 2 * 86400.0, 3, fixed({kAu, 0, 0}))));
   segs.push_back(w::to_raw(w::fit_type2(5, 0, et - 86400.0, et + 86400.0, 2 * 86400.0, 3, fixed({0, 5 * kAu, 0}))));
-  const auto path = std::filesystem::temp_directory_path() / ("velmor_oracle_far_" + std::to_string(::getpid()) + ".bsp");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("velmor_oracle_far_" + std::to_string(::getpid()) + ".bsp");
   ASSERT_TRUE(w::write_kernel(path, segs).has_value());
   const auto oracle = Oracle::create(path);
   ASSERT_TRUE(oracle.has_value());

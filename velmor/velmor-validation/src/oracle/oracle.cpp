@@ -101,7 +101,9 @@ PlanetRoutes planet_routes(std::int32_t body) {
 
 std::expected<StateVector, OracleError> vsop_result(const std::expected<eph::StateVector, AstroError>& r,
                                                     std::string_view label) {
-  if (!r) return std::unexpected(OracleError::inner(fmt::format("{}: {}", label, velmor_core::errors::debug(r.error()))));
+  if (!r) {
+    return std::unexpected(OracleError::inner(fmt::format("{}: {}", label, velmor_core::errors::debug(r.error()))));
+  }
   return from_au(*r);
 }
 
@@ -171,7 +173,8 @@ std::string debug(const OracleError& error) {
                        fixture::debug(e->requested));
   if (const auto* e = error.as<UnsupportedRoute>())
     return fmt::format("{} {{ body: {}, center: {} }}", name, e->body, e->center);
-  if (const auto* e = error.as<KernelLoad>()) return fmt::format("{}({})", name, platform_base::debug_quote(e->message));
+  if (const auto* e = error.as<KernelLoad>())
+    return fmt::format("{}({})", name, platform_base::debug_quote(e->message));
   return fmt::format("{}({})", name, platform_base::debug_quote(error.as<Inner>()->message));
 }
 
@@ -208,7 +211,9 @@ std::expected<StateVector, OracleError> Oracle::corrected_state(std::int32_t bod
       (frame == Frame::TrueEquatorEquinoxOfDate && !(c.stellar_aberration && c.gravitational_deflection))) {
     return std::unexpected(OracleError::unsupported_frame(Frame::Icrf, frame));
   }
-  if (!kernel_path_) return std::unexpected(OracleError::inner("VSOP2013 backend does not yet support light-time correction"));
+  if (!kernel_path_) {
+    return std::unexpected(OracleError::inner("VSOP2013 backend does not yet support light-time correction"));
+  }
 
   const SpkFile& k = loaded();
   const auto o = ssb_state(k, center, epoch_tdb);
@@ -278,7 +283,8 @@ std::expected<StateVector, OracleError> Oracle::spk_apparent_observer_state(std:
   const auto nut = velmor_time::transforms::nutation::NutationCalculator::nutation_iau2006a(*tt);
   if (!nut) return std::unexpected(OracleError::inner("nutation failed: " + velmor_time::debug(nut.error())));
   const double t = (tt->jd2() + (tt->jd1() - 2451545.0)) / 36525.0;
-  const RotationMatrix3 n = velmor_core::precession::iau2006::PrecessionIAU2006::npb_matrix_iau2006a(t, nut->dpsi, nut->deps);
+  using velmor_core::precession::iau2006::PrecessionIAU2006;
+  const RotationMatrix3 n = PrecessionIAU2006::npb_matrix_iau2006a(t, nut->dpsi, nut->deps);
   const Vector3 pos = n * d;
   const Vector3 vel = n * to_v3(velocity(relative));
   return StateVector{pos.x * r, pos.y * r, pos.z * r, vel.x, vel.y, vel.z};
