@@ -60,7 +60,6 @@ TEST(Houses, AgreeWithSwissEphemerisOnGrid) {
   constexpr double kEps = 23.44;
   for (const auto& sys : kSystems) {
     const double kTol = sys.tolerance_deg;
-    double worst = 0.0;
     for (int ramc = 0; ramc < 360; ramc += 7) {
       for (int lat = -66; lat <= 66; lat += 6) {
         double swe_cusps[13] = {};
@@ -73,7 +72,6 @@ TEST(Houses, AgreeWithSwissEphemerisOnGrid) {
           ASSERT_GE(c, 0.0);
           ASSERT_LT(c, 2.0 * M_PI);
           const double diff = std::fabs(wrap_deg(c * kR2D - swe_cusps[i + 1]));
-          worst = std::max(worst, diff);
           EXPECT_LT(diff, kTol) << sys.name << " ramc " << ramc << " lat " << lat << " cusp " << (i + 1)
                                 << ": ours " << c * kR2D << " swe " << swe_cusps[i + 1];
         }
