@@ -1,6 +1,6 @@
 // The celestial sphere's composition: camera, backdrop, ecliptic and poles,
 // horizon dimming, topocentric connectors, the painter's order, the SVG
-// rendering and the JSON form of the view. Oracles: the sphere's own quoted
+// rendering and the JSON form of the view. Oracles: the sphere's design
 // values, ERFA (eraS2c, eraRx, eraC2s, eraHd2ae) for the horizon, xmllint and
 // rsvg-convert for the drawing.
 
@@ -79,8 +79,8 @@ const DrawCommand::Circle& circle(const DrawCommand& c) { return std::get<DrawCo
 const DrawCommand::Line& line(const DrawCommand& c) { return std::get<DrawCommand::Line>(c.value); }
 
 // Size 600, yaw 30°, pitch −60°: R = 216, centre (300, 300). The projections
-// and keys the sphere's description quotes, to their two or three decimals.
-TEST(SphereCompose, QuotedViewProjectsAsDescribed) {
+// and keys of the sphere's design, to their two or three decimals.
+TEST(SphereCompose, ViewAtYaw30PitchMinus60) {
   const s3::Camera cam = s3::Camera::of_view({30.0f, -60.0f}, 600.0f);
   EXPECT_FLOAT_EQ(cam.radius, 216.0f);
   EXPECT_FLOAT_EQ(cam.centre_x, 300.0f);

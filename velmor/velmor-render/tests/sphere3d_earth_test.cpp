@@ -1,5 +1,5 @@
 // The small Earth at the centre of the sphere. Oracles: the counts and rules
-// the globe's description gives, and ERFA (eraS2c, eraRx, eraC2s) for where
+// the globe's design gives, and ERFA (eraS2c, eraRx, eraC2s) for where
 // the observer and the continents stand, computed in double.
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The sphere's sky layers: hashed background stars, the Milky Way, the
 // constellation figures and the fixed stars. Oracles: the values the sphere's
-// description quotes, ERFA's galactic frame (eraG2icrs, eraIcrs2g) for the
+// design gives, ERFA's galactic frame (eraG2icrs, eraIcrs2g) for the
 // Milky Way, ERFA's eraS2c and eraRx for the figures' label places.
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ s3::Vec3 direction_of_star(const std::pair<float, DrawCommand>& keyed) {
   return {(c.cx - 300.0f) / 216.0f, (300.0f - c.cy) / 216.0f, keyed.first + 3.0f};
 }
 
-TEST(SphereSky, UniformStarsAreTheQuotedOnes) {
+TEST(SphereSky, FirstUniformStarsAreFixed) {
   EXPECT_EQ(sf::unit_hash(0), 0.0f);
   const s3::Camera cam = s3::Camera::of_view({0.0f, 0.0f}, 600.0f);
   s3::DepthList l;
@@ -48,7 +48,7 @@ TEST(SphereSky, UniformStarsAreTheQuotedOnes) {
   ASSERT_EQ(l.size(), 210u + 240u);
 
   // Stars 0 to 2: direction, radius / size and colour on a dark palette, to
-  // the six digits quoted (5e-6 covers their rounding and the read-back).
+  // the six digits of the design (5e-6 covers their rounding and the read-back).
   struct Row {
     std::size_t index;
     s3::Vec3 direction;
@@ -186,8 +186,8 @@ TEST(SphereSky, MilkyWayGlow) {
   EXPECT_GT(best_dot, 0.99f);
 }
 
-// The Part's count list of all 89 figures (polylines / points), Serpens's head
-// named "Serpens Caput".
+// The 89 figures with their polyline and point counts, in table order;
+// the head of Serpens is named "Serpens Caput".
 TEST(SphereSky, ConstellationTableHasEveryFigure) {
   struct Row {
     std::string_view name;
@@ -238,9 +238,8 @@ TEST(SphereSky, ConstellationTableHasEveryFigure) {
   EXPECT_EQ(points, 893u);
 }
 
-// The three figures quoted in full; their values are printed to six
-// significant digits, so 1e-3° covers the rounding.
-TEST(SphereSky, QuotedFiguresMatch) {
+// Three figures written out in full to six significant digits, so 1e-3° covers the rounding.
+TEST(SphereSky, WrittenOutFiguresMatch) {
   using P = std::vector<std::vector<std::pair<float, float>>>;
   struct Row {
     std::size_t index;

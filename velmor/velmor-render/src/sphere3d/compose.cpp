@@ -115,7 +115,7 @@ DepthList compose_keyed(const RenderModel& model, const SphereView& view, const 
   const float eps = opts.obliquity * detail::kDegToRad;
   const Camera cam = Camera::of_view(view, size);
   DepthList list;
-  list.reserve(2600);
+  list.reserve(3600);  // 3,504 with every layer on and ten bodies
 
   // 1. Horizon mode: the zenith at right ascension RAMC, declination φ.
   std::optional<Vec3> zenith;
