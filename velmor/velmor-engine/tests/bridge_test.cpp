@@ -1,12 +1,12 @@
 // The birth-data bridge: refusals, configuration mappings, the library inputs,
-// the process-wide natal cache, and a bridged chart against Swiss Ephemeris.
+// the process-wide natal cache, and a bridged chart against Swiss Ephemeris
+// (several threads at once: concurrency_test.cpp).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <swephexp.h>
@@ -185,23 +185,6 @@ TEST(Bridge, NineChartsEvictTheFirst) {
   const auto key = [&](std::size_t i) { return natal_cache::key_for(charts[i].birth_data, charts[i].config, 0); };
   EXPECT_EQ(natal_cache::get(key(0)), nullptr);
   for (std::size_t i = 1; i < 9; ++i) EXPECT_EQ(natal_cache::get(key(i)), held[i]) << "day " << i + 1;
-}
-
-TEST(Bridge, EightThreadsComposeOneRecord) {
-  velmor_model::Chart chart = lima_chart();
-  chart.birth_data.minute = 44;  // not cached by any other test
-  std::vector<ComposeResult> results(8);
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    threads.emplace_back([&, i] { results[i] = compute(chart); });
-  }
-  for (std::thread& t : threads) t.join();
-  ASSERT_TRUE(results[0].has_value());
-  for (ComposeResult& r : results) {
-    ASSERT_TRUE(r.has_value());
-    r->elapsed_ms = 0;
-  }
-  for (const ComposeResult& r : results) EXPECT_EQ(*r, *results[0]);
 }
 
 TEST(Bridge, BridgedChartAgainstSwissEphemeris) {
