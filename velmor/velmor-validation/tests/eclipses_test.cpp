@@ -155,6 +155,29 @@ TEST_F(Eclipses, LocalAgainstSweSolEclipseWhenLoc) {
   EXPECT_NEAR(g.magnitude, attr[0], 1e-4);
 }
 
+// Lisbon, 2017-08-21: the Moon covers part of the Sun at greatest phase
+// (19:27 UT as seen from there) but the Sun set at about 19:20 UT, so the
+// search skips that new moon and, with one lunation, finds nothing.
+TEST_F(Eclipses, LocalEclipseAfterSunsetIsSkipped) {
+  const auto lisbon = ec::Location::from_degrees(38.7, -9.1, 0.0);
+  ASSERT_TRUE(lisbon.has_value());
+  const double greatest = 2457987.3106;  // TDB, the minimum separation from Lisbon
+  const auto g = ec::local_solar_eclipse_at(*kernel_, greatest, *lisbon, 69.0);
+  ASSERT_TRUE(g.has_value());
+  EXPECT_EQ(g->kind, ec::SolarEclipseKind::Partial);
+  EXPECT_GT(g->obscuration, 0.1);
+  const auto found = ec::next_local_solar_eclipse(*kernel_, 2457966.5, *lisbon, 69.0, 1);
+  ASSERT_TRUE(found.has_value()) << display(found.error());
+  EXPECT_FALSE(found->has_value());
+  // Nashville's longitude written 360° further east: the same sky, so the
+  // eclipse is found, and then the horizon check refuses the place.
+  const double deg = 0.017453292519943295;
+  const ec::Location unchecked{36.1627 * deg, (360.0 - 86.7816) * deg, 150.0};
+  const auto bad = ec::next_local_solar_eclipse(*kernel_, 2457966.5, unchecked, 69.0, 1);
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_EQ(display(bad.error()).rfind("Location: MathError", 0), 0u) << display(bad.error());
+}
+
 // USNO, Phases of the Moon 1980, Universal Time to the minute. Each search
 // starts three days before the tabulated time. Apparent longitudes of date
 // on both sides: measured 24 s at worst (the table's rounding to the minute
