@@ -11,6 +11,8 @@
 #include <swephexp.h>
 
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
+#include "velmor_ephemeris_testkit/spk_writer.hpp"
+#include "velmor_validation/asteroids.hpp"
 #include "velmor_sky/session.hpp"
 
 namespace {
@@ -89,6 +91,48 @@ TEST(KernelSession, AsteroidKernelWithoutAPlanetKernel) {
   EXPECT_EQ(velmor_sky::error::display(p.error()),
             "body Ceres is not supported by the active backend: asteroid computation requires the planet kernel "
             "(Earth + Sun positions); switch to an SPK backend");
+}
+
+// Ceres from an asteroid kernel of its own: a synthetic body 2.7 AU from the
+// Sun moving 20 km/s (the place itself is the reference computations'; the
+// session adds the distance in km, the equatorial place and the horizon).
+TEST(KernelSession, AsteroidFromBothKernels) {
+  namespace w = velmor_ephemeris_testkit::spk_writer;
+  const double jd = kStart + 10.0;
+  const double et0 = (jd - 2451545.0) * 86400.0;
+  const auto path = [et0](double et) {
+    return std::array<double, 3>{2.7 * 149597870.7, 20.0 * (et - et0), 0.3 * 149597870.7};
+  };
+  const auto ak_path =
+      std::filesystem::temp_directory_path() / ("velmor-sky-ceres-" + std::to_string(::getpid()) + ".bsp");
+  const std::vector<w::RawSegment> body{
+      w::to_raw(w::fit_type2(2000001, 10, et0 - 2 * 86400.0, et0 + 2 * 86400.0, 4 * 86400.0, 4, path))};
+  ASSERT_TRUE(w::write_kernel(ak_path, body).has_value());
+  SessionConfig config = SessionConfig{}.with_asteroid_kernel(ak_path);
+  config.planet_kernel = PlanetKernel{kernel_path(), 0};
+  auto session = EphemerisSession::open(config);
+  std::filesystem::remove(ak_path);
+  ASSERT_TRUE(session.has_value()) << velmor_sky::error::display(session.error());
+  auto t = Instant::from_jd_tdb(jd);
+  const velmor_sky::session::Observer lima{-12.05 / kRadToDeg, -77.04 / kRadToDeg, 0.0};
+  auto p = session->body_apparent(Body::Ceres, *t, lima);
+  ASSERT_TRUE(p.has_value()) << velmor_sky::error::display(p.error());
+  auto tt = t->tt();
+  EXPECT_EQ(p->longitude_speed, 0.0);
+  EXPECT_TRUE(p->horizon.has_value());
+  EXPECT_GT(p->distance_km, 1.5 * 149597870.7);
+  EXPECT_EQ(p->distance_km, p->equatorial_distance_km);
+  // The equatorial place is the ecliptic one turned by the true obliquity:
+  // swe_cotrans with ε from SE_ECL_NUT, to 1e-6°
+  // (swe_cotrans works in single formulas of its own; measured far below).
+  double nut[6];
+  char serr[256];
+  ASSERT_GE(swe_calc(tt->jd1() + tt->jd2(), SE_ECL_NUT, 0, nut, serr), 0);
+  double ecl[3] = {p->longitude * kRadToDeg, p->latitude * kRadToDeg, 1.0};
+  double equ[3];
+  swe_cotrans(ecl, equ, -nut[0]);
+  EXPECT_NEAR(std::remainder(p->right_ascension * kRadToDeg - equ[0], 360.0), 0.0, 1e-6);
+  EXPECT_NEAR(p->declination * kRadToDeg, equ[1], 1e-6);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "velmor_core/precession/iau2006.hpp"
 #include "velmor_time/sidereal/gast.hpp"
 #include "velmor_time/transforms/nutation.hpp"
+#include "velmor_validation/asteroids.hpp"
 #include "velmor_validation/lunar.hpp"
 #include "velmor_validation/sidereal.hpp"
 #include "velmor_validation/topocentric.hpp"
@@ -43,8 +44,6 @@ constexpr std::string_view kNoAsteroidKernel =
     "no asteroid SPK kernel was attached — use SessionConfig::with_asteroid_kernel(path)";
 constexpr std::string_view kAsteroidsNeedPlanets =
     "asteroid computation requires the planet kernel (Earth + Sun positions); switch to an SPK backend";
-constexpr std::string_view kAsteroidPlaceMissing =
-    "apparent asteroid places are not available in this build";
 constexpr std::string_view kNoSpkTarget = "this body has no SPK representation; only analytical ecliptic longitude is defined";
 constexpr std::string_view kNoSpkCentre = "center body must have an SPK representation";
 
@@ -264,12 +263,29 @@ std::expected<ApparentPosition, SkyError> EphemerisSession::asteroid_apparent(
     Body body, const instant::Instant& at, const std::optional<Observer>& observer) const {
   if (!asteroids_) return std::unexpected(SkyError::unsupported_body(body, kNoAsteroidKernel));
   if (oracle_.kernel() == nullptr) return std::unexpected(SkyError::unsupported_body(body, kAsteroidsNeedPlanets));
-  (void)at;
-  // TODO(asteroids): the apparent asteroid place of the reference
-  // computations is not in the tree yet; until it is, the combination of both
-  // kernels is refused rather than answered with a geometric place.
-  (void)observer;
-  return std::unexpected(SkyError::unsupported_body(body, kAsteroidPlaceMissing));
+  auto jd_tdb = at.jd_tdb();
+  if (!jd_tdb) return std::unexpected(std::move(jd_tdb.error()));
+  auto tt = at.tt();
+  if (!tt) return std::unexpected(std::move(tt.error()));
+  auto place = velmor_validation::asteroids::apparent_ecliptic_of_date(*body::spk_id(body), *asteroids_,
+                                                                       *oracle_.kernel(), *tt, *jd_tdb);
+  if (!place) return backend(std::move(place.error()));
+  const auto [longitude, latitude, distance_au] = *place;
+  const double distance_km = distance_au * kAuKm;
+  auto v = tet_from_ecliptic(longitude, latitude, std::fmax(distance_km, 1.0), *tt);
+  if (!v) return std::unexpected(std::move(v.error()));
+  ApparentPosition out;
+  equatorial_from(*v, out);
+  out.longitude = longitude;
+  out.latitude = latitude;
+  out.distance_km = distance_km;
+  out.equatorial_distance_km = distance_km;
+  if (observer) {
+    auto h = topocentric_horizon(*observer, at, *v);
+    if (!h) return std::unexpected(std::move(h.error()));
+    out.horizon = *h;
+  }
+  return out;
 }
 
 std::expected<ApparentPosition, SkyError> EphemerisSession::lunar_point_apparent(
