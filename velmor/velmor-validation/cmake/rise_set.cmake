@@ -10,3 +10,7 @@ if(TARGET velmor_validation_tests)
   endif()
   target_compile_definitions(velmor_validation_tests PRIVATE VELMOR_USNO_TABLE_DIR="${_velmor_usno_dir}")
 endif()
+# The search benchmark writes its own DE431 test kernel.
+if(TARGET velmor_validation_bench)
+  target_link_libraries(velmor_validation_bench PRIVATE velmor_ephemeris_testkit)
+endif()
