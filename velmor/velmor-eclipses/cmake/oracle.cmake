@@ -1,0 +1,5 @@
+# Eclipse kinds, times and magnitudes are checked against Swiss Ephemeris
+# (test-only oracle).
+if(TARGET velmor_eclipses_tests)
+  target_link_libraries(velmor_eclipses_tests PRIVATE oracle::swe)
+endif()
