@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bridge/request_steps.hpp"
@@ -128,6 +129,42 @@ TEST(NatalModel, SegmentsGlyphsAndHeader) {
             std::optional<std::string>("Lima, Perú"));
 }
 
+TEST(NatalModel, SouthNodeHasItsOwnKeyAndLines) {
+  // The library appends the south node with the body of the node it mirrors;
+  // the model names it "south_node" and draws its aspects from its own place.
+  auto natal = synthetic_chart({placed(Body::Sun, 10), placed(Body::MeanNode, 100), placed(Body::Moon, 280),
+                                placed(Body::MeanNode, 280)});
+  natal.config.body_set = velmor_astrology::chart_config::BodySet({Body::Sun, Body::MeanNode, Body::Moon}, true);
+  const std::vector<Aspect> aspects = {
+      {0.0, 10, Body::MeanNode, Body::Sun, AspectKind::Square, false},  // the Sun squares both nodes
+      {0.0, 10, Body::MeanNode, Body::Sun, AspectKind::Square, false},
+      {0.0, 10, Body::MeanNode, Body::Moon, AspectKind::Conjunction, false},  // with the south node
+      {0.0, 10, Body::MeanNode, Body::Moon, AspectKind::Opposition, false},   // with the north node
+  };
+  const auto model = build_render_model(lima_chart(), natal, aspects, std::chrono::steady_clock::now());
+  const auto& glyphs = model.layers[2].glyphs;
+  ASSERT_EQ(glyphs.size(), 4u);
+  EXPECT_EQ(glyphs[1].key, "north_node");
+  EXPECT_EQ(glyphs[3].key, "south_node");
+  EXPECT_EQ(std::get<Geometry::Points>(model.layers[2].geometry.value).marks[3].label, "South Node");
+  const auto& segs = std::get<Geometry::Lines>(model.layers[3].geometry.value).segments;
+  ASSERT_EQ(segs.size(), 4u);
+  const std::tuple<std::string, std::string, float> want[] = {
+      {"north_node", "sun", 100.0f}, {"south_node", "sun", 280.0f}, {"south_node", "moon", 280.0f},
+      {"north_node", "moon", 100.0f}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(segs[i].body_a, std::get<0>(want[i])) << i;
+    EXPECT_EQ(segs[i].body_b, std::get<1>(want[i])) << i;
+    EXPECT_NEAR(segs[i].lon_a, std::get<2>(want[i]), 1e-4f) << i;
+  }
+  velmor_render::RenderModel rows;
+  populate_natal_aspect_summary(natal, aspects, rows);
+  std::vector<std::string> keys;
+  for (const auto& r : rows.aspect_summary) keys.push_back(r.body_a + "-" + r.body_b + " " + r.aspect);
+  EXPECT_EQ(keys, (std::vector<std::string>{"north_node-moon opposition", "north_node-sun square",
+                                            "south_node-moon conjunction", "south_node-sun square"}));
+}
+
 TEST(NatalModel, DignityMarks) {
   struct Case {
     Body body;
@@ -194,7 +231,7 @@ TEST(AspectTable, NatalAndCrossRows) {
   velmor_render::RenderModel model;
   const std::vector<Aspect> natal = {{-2.0, 7, Body::Mars, Body::Sun, AspectKind::Square, true},
                                      {0.5, 8, Body::MeanNode, Body::Moon, AspectKind::Opposition, false}};
-  populate_natal_aspect_summary(natal, model);
+  populate_natal_aspect_summary(velmor_astrology::chart::NatalChart{}, natal, model);
   const std::vector<velmor_astrology::synastry::SynastryAspect> cross = {
       {-0.5, 8, Body::Sun, Body::TrueLilith, AspectKind::SemiSextile}};
   populate_cross_aspect_summary(cross, "transit", model);
@@ -317,6 +354,7 @@ TEST(Pipeline, ComputeEqualsComposeAndOptionsApply) {
   computed->elapsed_ms = composed->elapsed_ms = 0;
   EXPECT_EQ(*computed, *composed);
   EXPECT_EQ(computed->layers.size(), 4u);
+  EXPECT_EQ(computed->layers[2].glyphs.back().key, "south_node");  // the default set has one
   EXPECT_TRUE(computed->overlays.empty());
   EXPECT_EQ(computed->subtitle, std::optional<std::string>("1987-03-04 · lat -12.05° · lon -77.04°"));
 

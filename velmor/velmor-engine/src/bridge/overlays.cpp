@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "bridge/placement_keys.hpp"
 #include "velmor_engine/dignity.hpp"
 
 namespace velmor_engine::bridge::overlays {
@@ -100,24 +101,24 @@ velmor_render::RenderModel build_render_model(const velmor_model::Chart& chart,
 
   Layer bodies{Geometry{Geometry::Points{}}, "natal", {}, 0.72f, 2, LayerKind::Bodies};
   auto& marks = std::get<Geometry::Points>(bodies.geometry.value).marks;
-  for (const velmor_astrology::placement::BodyPlacement& p : natal.placements) {
+  for (std::size_t i = 0; i < natal.placements.size(); ++i) {
+    const velmor_astrology::placement::BodyPlacement& p = natal.placements[i];
     const float lon = degrees(p.longitude);
-    marks.push_back(velmor_render::PointMark{std::string(velmor_sky::body::display_name(p.body)),
-                                             render_key_text(p.body), lon});
-    bodies.glyphs.push_back(Glyph{render_key_text(p.body), fmt::format("{:.1f}°", p.within_sign * kDegreesPerRadian),
-                                  {}, lon, p.house, p.speed < 0.0});
+    const std::string key = detail::placement_key(natal, i);
+    marks.push_back(velmor_render::PointMark{detail::placement_name(natal, i), key, lon});
+    bodies.glyphs.push_back(
+        Glyph{key, fmt::format("{:.1f}°", p.within_sign * kDegreesPerRadian), {}, lon, p.house, p.speed < 0.0});
   }
 
   Layer lines{Geometry{Geometry::Lines{}}, "natal", {}, 0.58f, 3, LayerKind::Aspects};
   auto& segments = std::get<Geometry::Lines>(lines.geometry.value).segments;
-  for (const velmor_astrology::aspect::Aspect& a : aspects) {
-    const auto* pa = natal.placement(a.body_a);
-    const auto* pb = natal.placement(a.body_b);
-    if (!pa || !pb) continue;  // the row still goes into the aspect table
-    const std::string_view key = aspect_key(a.kind);
-    const float orb = static_cast<float>(std::fabs(a.orb));
-    segments.push_back(velmor_render::LineSeg{std::string(key), render_key_text(a.body_a), render_key_text(a.body_b),
-                                              degrees(pa->longitude), degrees(pb->longitude),
+  const std::vector<detail::AspectEnds> ends = detail::aspect_ends(natal, aspects);
+  for (std::size_t i = 0; i < aspects.size(); ++i) {
+    if (!ends[i].a || !ends[i].b) continue;  // the row still goes into the aspect table
+    const std::string_view key = aspect_key(aspects[i].kind);
+    const float orb = static_cast<float>(std::fabs(aspects[i].orb));
+    segments.push_back(velmor_render::LineSeg{std::string(key), ends[i].key_a, ends[i].key_b,
+                                              degrees(ends[i].a->longitude), degrees(ends[i].b->longitude),
                                               velmor_render::aspect_line_strength(key, orb), orb});
   }
 
@@ -149,11 +150,13 @@ void annotate_dignities(const velmor_astrology::chart::NatalChart& natal, velmor
   }
 }
 
-void populate_natal_aspect_summary(std::span<const velmor_astrology::aspect::Aspect> aspects,
+void populate_natal_aspect_summary(const velmor_astrology::chart::NatalChart& natal,
+                                   std::span<const velmor_astrology::aspect::Aspect> aspects,
                                    velmor_render::RenderModel& model) {
-  for (const velmor_astrology::aspect::Aspect& a : aspects) {
-    model.aspect_summary.push_back(velmor_render::AspectSummary{"natal", render_key_text(a.body_a),
-                                                                render_key_text(a.body_b),
+  const std::vector<detail::AspectEnds> ends = detail::aspect_ends(natal, aspects);
+  for (std::size_t i = 0; i < aspects.size(); ++i) {
+    const velmor_astrology::aspect::Aspect& a = aspects[i];
+    model.aspect_summary.push_back(velmor_render::AspectSummary{"natal", ends[i].key_a, ends[i].key_b,
                                                                 std::string(aspect_key(a.kind)), std::fabs(a.orb),
                                                                 applying_of(a.applying)});
   }

@@ -36,7 +36,7 @@ std::expected<velmor_render::RenderModel, EngineError> compose(const velmor_mode
 
   velmor_render::RenderModel model = overlays::build_render_model(chart, *natal->chart, aspects, start);
   if (options.annotate_dignities) overlays::annotate_dignities(*natal->chart, model);
-  overlays::populate_natal_aspect_summary(aspects, model);
+  overlays::populate_natal_aspect_summary(*natal->chart, aspects, model);
   velmor_render::harmonic::apply_harmonic(model, options.harmonic);
 
   for (const PipelineRequest& request : requests) {

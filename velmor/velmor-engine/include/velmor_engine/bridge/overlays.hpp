@@ -7,7 +7,7 @@
 //   build_render_model(chart, natal, aspects, start)   the four "natal" layers
 //                                      and the header fields
 //   annotate_dignities(natal, model)   "+", "·", "−", "*" on the natal body glyphs
-//   populate_natal_aspect_summary(aspects, model)      "natal" rows, then sorted
+//   populate_natal_aspect_summary(natal, aspects, model)   "natal" rows, then sorted
 //   populate_cross_aspect_summary(aspects, source, model)   rows of an overlay
 //                                      (applying not known), then sorted
 //   push_overlay_meta(model, key, label)
@@ -35,6 +35,9 @@
 namespace velmor_engine::bridge::overlays {
 
 // Both nodes "north_node", both Liliths "lilith", Chiron to Sedna "chiron".
+// The south-node placement of a chart (the library gives it the body of the
+// node it mirrors) is drawn and tabled as "south_node", "South Node", and an
+// aspect to it runs from its own longitude.
 std::string_view render_key(velmor_sky::body::Body body);
 std::string_view aspect_key(velmor_astrology::aspect::AspectKind kind);  // "semi_sextile", "biquintile", …
 std::string_view sign_key(std::size_t sign_index);                       // "aries" … "pisces"
@@ -48,7 +51,8 @@ velmor_render::RenderModel build_render_model(const velmor_model::Chart& chart,
 
 void annotate_dignities(const velmor_astrology::chart::NatalChart& natal, velmor_render::RenderModel& model);
 
-void populate_natal_aspect_summary(std::span<const velmor_astrology::aspect::Aspect> aspects,
+void populate_natal_aspect_summary(const velmor_astrology::chart::NatalChart& natal,
+                                   std::span<const velmor_astrology::aspect::Aspect> aspects,
                                    velmor_render::RenderModel& model);
 void populate_cross_aspect_summary(std::span<const velmor_astrology::synastry::SynastryAspect> aspects,
                                    std::string_view source, velmor_render::RenderModel& model);
