@@ -36,8 +36,8 @@ std::string_view debug_name(Event event);
 inline constexpr double kStandardRefractionAltitude = -0.009890199094634533;
 inline constexpr double kSampleStepDays = 1.0 / 288.0;     // 5 min
 inline constexpr double kDefaultWindowDays = 1.5;
-// Windows longer than this are refused before sampling (the transit search
-// keeps every sample): 1000 days is 288,000 samples.
+// Transit windows longer than this are refused before sampling (the transit
+// search keeps every sample): 1000 days is 288,000 samples.
 inline constexpr double kMaxWindowDays = 1000.0;
 
 struct Horizon {

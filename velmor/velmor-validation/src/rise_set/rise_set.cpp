@@ -174,7 +174,8 @@ double Horizon::altitude() const {
 std::expected<double, OracleError> find_next_event(const Oracle& oracle, std::int32_t body, const Location& where,
                                                    double start_tdb, double delta_t_seconds, Event event,
                                                    Horizon horizon, double window_days) {
-  if (window_days > kMaxWindowDays)
+  // Only the transit search keeps its samples; rise and set scan in place.
+  if (event == Event::Transit && window_days > kMaxWindowDays)
     return std::unexpected(OracleError::inner("search window of " + plain_decimal(window_days) +
                                               " days exceeds the limit of " + plain_decimal(kMaxWindowDays) +
                                               " days"));
