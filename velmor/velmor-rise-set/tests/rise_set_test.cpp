@@ -126,6 +126,40 @@ TEST(RiseSet, ScanOnMadeUpCurves) {
   }
 }
 
+// Samples that land exactly on the threshold: +0 has the sign of a positive
+// difference and −0 of a negative one, so exactly one of the two pairs around
+// the sample has a sign change; it is bisected, but a difference of exactly
+// ±0 at either end records neither rise nor set. The crossing is lost, and
+// the last row is the same curve with an ordinary sample.
+struct SignedZeroCase {
+  const char* what;
+  double a0, a1, a2;  // altitudes of the first three samples, then 5° on
+  bool rise, set;
+};
+const SignedZeroCase kSignedZeros[] = {
+    {"−1, +0, +1: the sign change is the first pair, no rise", -1.0, 0.0, 1.0, false, false},
+    {"−1, −0, +1: the sign change is the second pair, no rise", -1.0, -0.0, 1.0, false, false},
+    {"+1, −0, −1: no set", 1.0, -0.0, -1.0, false, false},
+    {"+0, +0, +1: both exactly 0, skipped", 0.0, 0.0, 1.0, false, false},
+    {"−1, −0.5, +1: an ordinary rise", -1.0, -0.5, 1.0, true, false},
+};
+
+TEST(RiseSet, SignedZeroAtTheThreshold) {
+  const double start = 2460000.5;
+  for (const SignedZeroCase& c : kSignedZeros) {
+    const auto alt = [&](double t) {
+      const double k = (t - start) * 144.0;  // sample index where it is whole
+      if (k == 0.0) return c.a0;
+      if (std::abs(k - 1.0) < 1e-6) return c.a1;
+      if (std::abs(k - 2.0) < 1e-6) return c.a2;
+      return k < 1.0 ? (c.a0 + c.a1) / 2.0 : (k < 2.0 ? (c.a1 + c.a2) / 2.0 : std::copysign(5.0, c.a2));
+    };
+    const auto r = detail::search(alt, start, 0.05, 0.0);
+    EXPECT_EQ(r.rise.has_value(), c.rise) << c.what;
+    EXPECT_EQ(r.set.has_value(), c.set) << c.what;
+  }
+}
+
 // Polar day and night at latitude 80° N: the Sun's declination ±23.4° keeps it
 // 13° above or 33° below the horizon all day.
 TEST(RiseSet, PolarDayAndNight) {
