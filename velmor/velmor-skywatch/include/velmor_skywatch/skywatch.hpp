@@ -15,9 +15,10 @@
 // Positions are geometric and geocentric on J2000 axes: no light time,
 // aberration, precession to the date, nutation, refraction or parallax. The
 // instant is used unchanged as the theories' epoch and as the universal time of
-// the sidereal time (callers pass UTC), which costs up to about a minute of arc
-// against apparent places of date near 2030. Only the latitude and longitude of
-// the Location are read. Pure functions; any thread.
+// the sidereal time (callers pass UTC). Against apparent places of date the
+// missing precession dominates: about 0.4° in right ascension by 2030, a
+// minute or two on a rising time. Only the latitude and longitude of the
+// Location are read. Pure functions; any thread.
 
 #include <array>
 #include <cstdint>
