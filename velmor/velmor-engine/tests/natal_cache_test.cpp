@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ using velmor_engine::testing::lima_chart;
 
 // Runs the oracle interpreter with hash randomisation off (CPython then keys
 // its SipHash-1-3 with zeros) on a script that prints one unsigned hash per line.
-std::vector<std::uint64_t> python_lines(const std::string& script) {
-  const std::string path = ::testing::TempDir() + "velmor_engine_hash_oracle.py";
+// Each test names its own script file: CTest runs the tests in parallel.
+std::vector<std::uint64_t> python_lines(const std::string& script, const std::string& name) {
+  const std::string path = ::testing::TempDir() + "velmor_engine_" + name + "_" + std::to_string(::getpid()) + ".py";
   FILE* f = std::fopen(path.c_str(), "w");
   EXPECT_NE(f, nullptr);
   std::fputs(script.c_str(), f);
@@ -57,7 +59,7 @@ TEST(SipHash13, MatchesCPythonBytesHash) {
   std::string script = "for h in [";
   for (const auto& in : inputs) script += fmt::format("'{}',", hex(in));
   script += "]:\n    print(hash(bytes.fromhex(h)) % (1 << 64))\n";
-  const std::vector<std::uint64_t> want = python_lines(script);
+  const std::vector<std::uint64_t> want = python_lines(script, "siphash_vectors");
   ASSERT_EQ(want.size(), inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     EXPECT_EQ(velmor_engine::natal_cache::detail::siphash13(inputs[i]), want[i]) << "length " << inputs[i].size();
@@ -86,7 +88,7 @@ default = ['sun','moon','mercury','venus','mars','jupiter','saturn','uranus','ne
 print(key(lima, 'Placidus', 'Tropical', None, default, [1, 0, 0, 0], 0))
 print(key(lima, 'WholeSign', 'Sidereal', 'Fagan-Bradley', ['sun', 'Luna'], [1, 1, 0, 0], -3600))
 )";
-  const std::vector<std::uint64_t> want = python_lines(script);
+  const std::vector<std::uint64_t> want = python_lines(script, "key_streams");
   ASSERT_EQ(want.size(), 2u);
   EXPECT_EQ(key_for(plain.birth_data, plain.config, 0).hash, want[0]);
   EXPECT_EQ(key_for(sidereal.birth_data, sidereal.config, -3600).hash, want[1]);
