@@ -8,6 +8,7 @@
 //  6. a sextile gives +60° then −60°; conjunction and opposition one each
 //  7. missing promissor and significator texts; labels; directed_longitude at 0 years
 //  8. all_directions: conjunctions only, within the limit, sorted by years
+//  9. every method: a body directed to its own place has arc 0
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -36,7 +37,7 @@ double reduce(double x) {
   return r < 0.0 ? r + 2.0 * kPi : r;
 }
 
-// Right ascension and declination of an ecliptic point (λ, 0) by ERFA's
+// Right ascension and declination of an ecliptic point (λ, 0) by the
 // textbook relation; used only to build fixtures.
 void equatorial_of(double lon, double eps, double& ra, double& dec) {
   ra = reduce(std::atan2(std::sin(lon) * std::cos(eps), std::cos(lon)));
@@ -270,6 +271,31 @@ TEST(PrimaryDirection, AllDirectionsAreConjunctionsSortedWithinTheLimit) {
   }
   // 3 promissors × (4 angles + 2 other bodies) pairs, before the limit.
   EXPECT_EQ(all_directions(c, DirectionMethod::ProportionalPole, true, 1e9).size(), 18u);
+}
+
+// A promissor that already stands at the significator's place needs no
+// rotation: each measure must give arc 0 (mod 2π) in every quadrant. Catches a
+// wrong branch or candidate in any of the four constructions.
+TEST(PrimaryDirection, EveryMethodGivesZeroToItsOwnPlace) {
+  const double eps = 23.44 * kDeg;
+  const DirectionMethod methods[] = {DirectionMethod::SemiArc, DirectionMethod::RightAscension,
+                                     DirectionMethod::PrimeVertical, DirectionMethod::ProportionalPole};
+  struct Row {
+    double ramc_deg, lat_deg, lon_deg;
+  };
+  // Longitudes east and west of the meridian, above and below the horizon.
+  const Row rows[] = {{100.0, 40.0, 130.0}, {100.0, 40.0, 60.0}, {100.0, 40.0, 250.0},
+                      {100.0, 40.0, 330.0}, {10.0, -33.0, 200.0}, {275.0, 55.0, 15.0}};
+  for (const Row& r : rows) {
+    const NatalChart c = chart_at(r.ramc_deg, r.lat_deg, 23.44, {on_ecliptic(Body::Sun, r.lon_deg * kDeg, eps)});
+    for (DirectionMethod m : methods) {
+      auto d = direct(c, Body::Sun, Significator::of(Body::Sun), m, false);
+      ASSERT_TRUE(d.has_value()) << display(d.error());
+      // 1e-9 rad: the prime-vertical solution goes through atan2, acos and asin.
+      EXPECT_NEAR(std::remainder(d->arc, 2.0 * kPi), 0.0, 1e-9)
+          << "method " << static_cast<int>(m) << " ramc " << r.ramc_deg << " lat " << r.lat_deg << " lon " << r.lon_deg;
+    }
+  }
 }
 
 }  // namespace
