@@ -3,9 +3,15 @@
 //
 //   GrDirection   Direct (0) or Converse (1)
 //   GrTrigger     a directed point reaching a natal point, with its orb
+//   compute_gr_triggers(directed, natal, orb, convergence_orb, max_count)
+//   convergencia_minima(triggers)   smallest direct + converse orb of one point
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace velmor_render::gr {
 
@@ -24,5 +30,29 @@ struct GrTrigger {
 
   bool operator==(const GrTrigger&) const = default;
 };
+
+struct DirectedPoint {
+  std::string key{};
+  GrDirection direction = GrDirection::Direct;
+  float longitude = 0.0f;  // degrees
+};
+
+struct NatalPoint {
+  std::string key{};
+  float longitude = 0.0f;  // degrees
+};
+
+// Every (directed, natal) pair, directed points outermost, whose separation
+// is at most `orb` degrees gives one trigger (longitudes normalised). A
+// trigger within `convergence_orb` is convergent when its natal point is
+// reached within that orb by a direct and by a converse trigger. Sorted by
+// orb (stable), then cut to `max_count`.
+std::vector<GrTrigger> compute_gr_triggers(std::span<const DirectedPoint> directed,
+                                           std::span<const NatalPoint> natal, float orb, float convergence_orb,
+                                           std::size_t max_count);
+
+// Over the natal points reached by both senses: the smallest sum of the
+// best direct orb and the best converse orb. None when no point has both.
+std::optional<float> convergencia_minima(std::span<const GrTrigger> triggers);
 
 }  // namespace velmor_render::gr
