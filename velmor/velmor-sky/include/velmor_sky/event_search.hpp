@@ -37,6 +37,7 @@
 #include <expected>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "velmor_sky/error.hpp"
