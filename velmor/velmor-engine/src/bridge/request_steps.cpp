@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "velmor_engine/bridge/maps.hpp"
+#include "velmor_engine/bridge/time_overlays.hpp"
 #include "velmor_sky/body.hpp"
 
 namespace velmor_engine::bridge::compute::detail {
@@ -49,18 +50,34 @@ std::optional<std::string> overlay_label(const PipelineRequest& request, std::si
 }
 
 std::expected<OverlayEntry, EngineError> apply_request(const PipelineRequest& request, const velmor_model::Chart&,
-                                                       const NatalInputs&, const ComposeOptions&,
-                                                       velmor_render::RenderModel&) {
-  if (request.as<R::TransitNow>()) return unavailable("transit");
-  if (request.as<R::Progression>()) return unavailable("progression");
-  if (request.as<R::SolarArc>()) return unavailable("solar_arc");
+                                                       const NatalInputs& natal, const ComposeOptions&,
+                                                       velmor_render::RenderModel& model) {
+  const auto entry = [&](std::expected<void, EngineError> built) -> std::expected<OverlayEntry, EngineError> {
+    if (!built) return std::unexpected(std::move(built).error());
+    return OverlayEntry{std::string(overlay_key(request)), *overlay_label(request, 0)};
+  };
+  if (request.as<R::TransitNow>()) {
+    return entry(overlays::build_transit_overlay(*natal.chart, natal.config, natal.place,
+                                                 velmor_sky::instant::Instant::now(), model));
+  }
+  if (const auto* r = request.as<R::Progression>()) {
+    return entry(overlays::build_progression_overlay(*natal.chart, r->years, model));
+  }
+  if (const auto* r = request.as<R::SolarArc>()) {
+    return entry(overlays::build_solar_arc_overlay(*natal.chart, r->years, model));
+  }
   if (request.as<R::Synastry>()) return unavailable("synastry");
   if (const auto* r = request.as<R::PlanetaryReturn>()) {
     const auto body = maps::map_body(r->body);
     if (!body) return std::unexpected(EngineError::quessel("body desconocido para planetary return: " + r->body));
-    return unavailable("planetary_return");
+    return entry(overlays::build_planetary_return_overlay(*natal.chart, natal.config, natal.place, *body,
+                                                          r->age_years, r->day_offset, model));
   }
-  if (request.as<R::Transit>()) return unavailable("transit");
+  if (const auto* r = request.as<R::Transit>()) {
+    const velmor_sky::instant::Instant& born = natal.chart->birth.instant;
+    const velmor_sky::instant::Instant at(born.jd1(), born.jd2() + r->years * kSecondsPerYear / 86'400.0);
+    return entry(overlays::build_transit_overlay(*natal.chart, natal.config, natal.place, at, model));
+  }
   if (request.as<R::Midpoints>()) return unavailable("midpoints");
   if (request.as<R::Composite>()) return unavailable("composite");
   if (request.as<R::Uranian>()) return unavailable("uranian");
