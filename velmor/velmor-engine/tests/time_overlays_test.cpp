@@ -240,6 +240,11 @@ TEST(TransitPipeline, TwoTransitRequestsSortTheirRowsWithTheNatalOnes) {
   }
   EXPECT_GT(transit_rows, 0u);
   EXPECT_EQ(transit_rows % 2, 0u);
+  // One tropical year on, the transit Sun is back on the natal Sun; the
+  // residue is the year's nutation and perturbations (measured 0.0020°).
+  const float natal_sun = model->layers[2].glyphs[0].longitude;
+  EXPECT_EQ(model->layers[4].glyphs[0].key, "sun");
+  EXPECT_NEAR(std::remainder(model->layers[4].glyphs[0].longitude - natal_sun, 360.0f), 0.0f, 0.005f);
 }
 
 TEST(TransitPipeline, TransitAtYearsZeroIsTheNatalSkyAndTheOrbFactorDoesNotReachIt) {
