@@ -2,6 +2,7 @@
 // moment at an injected clock and the secondary-progressed moment.
 
 #include <gtest/gtest.h>
+#include <swephexp.h>
 
 #include <optional>
 #include <string>
@@ -127,6 +128,33 @@ TEST(Moments, SolarReturnAtAgeZeroIsTheBirthMoment) {
   ASSERT_TRUE(found && born);
   EXPECT_NEAR((found->jd() - born->jd()) * 86'400.0, 0.0, 1.0);
   EXPECT_EQ(moment->label, "1987-03-04 14:15 UTC");
+}
+
+TEST(Moments, SolarReturnAtThirtyAgainstSwissEphemeris) {
+  // swe_solcross_ut: the first moment after the search start (30 days before
+  // the 30th anniversary) at which the apparent Sun of DE431 is back at its
+  // apparent natal longitude. Both sides in UT; the engine's moment is UTC,
+  // within 0.9 s of UT1.
+  swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH));
+  char err[AS_MAXCH] = {};
+  double jd[2] = {};
+  ASSERT_EQ(swe_utc_to_jd(1987, 3, 4, 14, 15, 0.0, SE_GREG_CAL, jd, err), OK) << err;
+  double sun[6] = {};
+  ASSERT_GE(swe_calc_ut(jd[1], SE_SUN, SEFLG_SWIEPH, sun, err), 0) << err;
+  const double start = jd[1] + 30.0 * 365.24219 - 30.0;
+  const double expected = swe_solcross_ut(sun[0], start, SEFLG_SWIEPH, err);
+  ASSERT_GT(expected, start) << err;
+
+  const auto moment = compute_planetary_return_chart(velmor_engine::testing::lima_chart(), "sun", 30.0, 0);
+  ASSERT_TRUE(moment) << display(moment.error());
+  const velmor_model::StoredBirthData& b = moment->birth_data;
+  double found[2] = {};
+  ASSERT_EQ(swe_utc_to_jd(b.year, static_cast<int>(b.month), static_cast<int>(b.day), static_cast<int>(b.hour),
+                          static_cast<int>(b.minute), b.second, SE_GREG_CAL, found, err),
+            OK)
+      << err;
+  // Measured 0.12 s; allowed: the search's 1 s tolerance and |UT1 − UTC| < 0.9 s.
+  EXPECT_NEAR((found[1] - expected) * 86'400.0, 0.0, 2.0) << moment->label;
 }
 
 }  // namespace
