@@ -171,3 +171,31 @@ TEST(PointOverlays, Lots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PointOverlays, ThroughThePipeline) {
+  using R = velmor_engine::PipelineRequest;
+  auto partner = velmor_engine::testing::lima_chart();
+  partner.label = "Luis";
+  partner.birth_data.year = 1985;
+  const std::vector<R> requests = {R{R::Midpoints{}},  R{R::Uranian{}},     R{R::Lots{}},
+                                   R{R::FixedStars{}}, R{R::Topocentric{}}, R{R::PrimaryDirections{"ptolemy", 30.0}},
+                                   R{R::Synastry{partner}}, R{R::Composite{partner}}};
+  const auto model = velmor_engine::bridge::compute::compose(velmor_engine::testing::lima_chart(), 0, requests, {});
+  ASSERT_TRUE(model.has_value()) << display(model.error());
+  std::vector<std::string> keys;
+  std::vector<std::string> labels;
+  for (const auto& o : model->overlays) {
+    keys.push_back(o.key);
+    labels.push_back(o.label);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"midpoints", "uranian", "lots", "fixed_stars", "topocentric",
+                                            "primary_directions", "synastry", "composite"}));
+  EXPECT_EQ(labels[2], "Lots · 7");
+  EXPECT_EQ(labels[3], "Estrellas fijas · 9");
+  EXPECT_EQ(labels[5], "GR Direcciones · 30.0a · Ptolomeo");
+  EXPECT_EQ(labels[6], "Sinastría · Luis");
+}
+
+}  // namespace

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include "velmor_engine/bridge/maps.hpp"
+#include "velmor_engine/bridge/pair_overlays.hpp"
+#include "velmor_engine/bridge/point_overlays.hpp"
+#include "velmor_engine/bridge/sky_overlays.hpp"
 #include "velmor_engine/bridge/time_overlays.hpp"
 #include "velmor_sky/body.hpp"
 
@@ -11,11 +14,6 @@ namespace velmor_engine::bridge::compute::detail {
 namespace {
 
 using R = PipelineRequest;
-
-// The overlay has no builder in this build: refused, never an empty success.
-std::unexpected<EngineError> unavailable(std::string_view key) {
-  return std::unexpected(EngineError::quessel(fmt::format("overlay {} todavía no disponible en el motor", key)));
-}
 
 }  // namespace
 
@@ -49,8 +47,8 @@ std::optional<std::string> overlay_label(const PipelineRequest& request, std::si
   return fmt::format("GR Direcciones · {:.1f}a · {}", r.age_years, r.key == "ptolemy" ? "Ptolomeo" : "Naibod");
 }
 
-std::expected<OverlayEntry, EngineError> apply_request(const PipelineRequest& request, const velmor_model::Chart&,
-                                                       const NatalInputs& natal, const ComposeOptions&,
+std::expected<OverlayEntry, EngineError> apply_request(const PipelineRequest& request, const velmor_model::Chart& chart,
+                                                       const NatalInputs& natal, const ComposeOptions& options,
                                                        velmor_render::RenderModel& model) {
   const auto entry = [&](std::expected<void, EngineError> built) -> std::expected<OverlayEntry, EngineError> {
     if (!built) return std::unexpected(std::move(built).error());
@@ -66,7 +64,9 @@ std::expected<OverlayEntry, EngineError> apply_request(const PipelineRequest& re
   if (const auto* r = request.as<R::SolarArc>()) {
     return entry(overlays::build_solar_arc_overlay(*natal.chart, r->years, model));
   }
-  if (request.as<R::Synastry>()) return unavailable("synastry");
+  if (const auto* r = request.as<R::Synastry>()) {
+    return entry(overlays::build_synastry_overlay(*natal.chart, r->chart, model));
+  }
   if (const auto* r = request.as<R::PlanetaryReturn>()) {
     const auto body = maps::map_body(r->body);
     if (!body) return std::unexpected(EngineError::quessel("body desconocido para planetary return: " + r->body));
@@ -78,13 +78,33 @@ std::expected<OverlayEntry, EngineError> apply_request(const PipelineRequest& re
     const velmor_sky::instant::Instant at(born.jd1(), born.jd2() + r->years * kSecondsPerYear / 86'400.0);
     return entry(overlays::build_transit_overlay(*natal.chart, natal.config, natal.place, at, model));
   }
-  if (request.as<R::Midpoints>()) return unavailable("midpoints");
-  if (request.as<R::Composite>()) return unavailable("composite");
-  if (request.as<R::Uranian>()) return unavailable("uranian");
-  if (request.as<R::Lots>()) return unavailable("lots");
-  if (request.as<R::FixedStars>()) return unavailable("fixed_stars");
-  if (request.as<R::Topocentric>()) return unavailable("topocentric");
-  return unavailable("primary_directions");
+  const auto counted = [&](std::size_t count) {
+    return OverlayEntry{std::string(overlay_key(request)), *overlay_label(request, count)};
+  };
+  if (request.as<R::Midpoints>()) {
+    overlays::build_midpoints_overlay(*natal.chart, model);
+    return counted(0);
+  }
+  if (const auto* r = request.as<R::Composite>()) {
+    return entry(overlays::build_composite_overlay(*natal.chart, r->chart, model));
+  }
+  if (request.as<R::Uranian>()) {
+    overlays::build_uranian_groups(*natal.chart, model);
+    return counted(model.uranian_groups.size());
+  }
+  if (request.as<R::Lots>()) {
+    const auto placed = overlays::build_lots_overlay(*natal.chart, model);
+    if (!placed) return std::unexpected(placed.error());
+    return counted(*placed);
+  }
+  if (request.as<R::FixedStars>()) return counted(overlays::build_fixed_stars_overlay(chart, model));
+  if (request.as<R::Topocentric>()) {
+    overlays::build_topocentric_overlay(*natal.chart, options.include_minors, model);
+    return counted(0);
+  }
+  const auto& r = *request.as<R::PrimaryDirections>();
+  overlays::build_primary_directions_overlay(*natal.chart, r.age_years, r.key == "ptolemy", model);
+  return counted(0);
 }
 
 }  // namespace velmor_engine::bridge::compute::detail
