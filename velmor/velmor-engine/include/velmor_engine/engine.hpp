@@ -6,6 +6,8 @@
 //   compute(chart)                                    offset 0, no requests
 //   compute_at_offset(chart, minutes)                 no requests
 //   compute_with_transits_at_now(chart, minutes)      the single request TransitNow
+//   compute_transit_chart, compute_progression_chart,
+//   compute_planetary_return_chart                    derived moments (moments.hpp)
 //
 // The offset is a signed count of minutes added to the birth moment. Every
 // call may run on any thread, keeps no reference to its arguments, and
@@ -18,6 +20,7 @@
 #include <span>
 
 #include "velmor_engine/error.hpp"
+#include "velmor_engine/moments.hpp"
 #include "velmor_engine/request.hpp"
 #include "velmor_model/chart.hpp"
 #include "velmor_render/render_model.hpp"
