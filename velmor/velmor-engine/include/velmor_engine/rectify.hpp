@@ -1,0 +1,57 @@
+#pragma once
+// velmor_engine::rectify — the pieces of a birth-time search over candidate
+// offsets.
+//
+//   EventoConocido                 a known event: the age in years it happened at
+//   PuntoCurva                     (offset in seconds, error); lower is better
+//   barrer(chart, events, naibod, first, last, step)
+//                                  one point per offset: for each event the
+//                                  smallest |age − timing| over the candidate's
+//                                  primary directions (proportional pole, 0 … 100
+//                                  years), capped at 20, summed
+//   semantico_en(samples, t)       the value of the sample nearest t (first on a
+//                                  tie), 0 with no samples
+//   mejor_punto(curve)             the smallest error; equal or incomparable
+//                                  errors go to the smaller |offset|, then to the
+//                                  earlier point; none for an empty curve
+//
+// Each candidate chart goes through the natal cache; its error ends the sweep
+// unchanged and no partial curve is returned. A step that is not positive is
+// refused. A sweep computes one chart per point, so callers run it off the
+// UI thread (a background thread that posts the finished curve back).
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "velmor_engine/error.hpp"
+#include "velmor_model/chart.hpp"
+
+namespace velmor_engine {
+
+struct EventoConocido {
+  double edad = 0.0;  // years
+};
+
+struct PuntoCurva {
+  std::int64_t segundos = 0;  // offset from the recorded birth time
+  float error = 0.0f;
+
+  bool operator==(const PuntoCurva&) const = default;
+};
+
+}  // namespace velmor_engine
+
+namespace velmor_engine::rectify {
+
+std::expected<std::vector<PuntoCurva>, EngineError> barrer(const velmor_model::Chart& chart,
+                                                          std::span<const EventoConocido> events, bool naibod,
+                                                          std::int64_t first, std::int64_t last, std::int64_t step);
+
+float semantico_en(std::span<const PuntoCurva> samples, std::int64_t offset);
+
+std::optional<PuntoCurva> mejor_punto(std::span<const PuntoCurva> curve);
+
+}  // namespace velmor_engine::rectify
