@@ -66,3 +66,38 @@ TEST(Rectify, SweepShapeAndCap) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace velmor_engine;
+using velmor_engine::testing::lima_chart;
+
+TEST(Rectify, Search) {
+  const auto none = rectify::rectificar(lima_chart(), {}, {}, 120, "naibod");
+  ASSERT_FALSE(none.has_value());
+  EXPECT_EQ(display(none.error()), "quessel: rectificar: sin eventos conocidos ni afirmaciones que anclar la búsqueda");
+
+  const AfirmacionCasa money[] = {{2, true}};
+  for (std::int64_t w : {0, -5}) {  // raised to one minute
+    auto r = rectify::rectificar(lima_chart(), {}, money, w, "ptolemy");
+    ASSERT_TRUE(r.has_value()) << display(r.error());
+    ASSERT_EQ(r->curva.size(), 3u);
+    EXPECT_EQ(r->curva[0].segundos, -60);
+    EXPECT_EQ(r->curva[2].segundos, 60);
+    EXPECT_EQ(r->mejor_segundos, rectify::mejor_punto(r->curva)->segundos);  // statements only: best minute
+  }
+
+  // Events only: the curve is the sweep unchanged and the answer lies within
+  // ±60 s of its best minute. "Ptolemy" with a capital P takes the Naibod key.
+  const EventoConocido events[] = {{23.5}, {41.0}};
+  auto r = rectify::rectificar(lima_chart(), events, {}, 2, "Ptolemy");
+  ASSERT_TRUE(r.has_value()) << display(r.error());
+  auto naibod = rectify::barrer(lima_chart(), events, true, -120, 120, 60);
+  ASSERT_TRUE(naibod.has_value());
+  EXPECT_EQ(r->curva, *naibod);
+  const std::int64_t minute = rectify::mejor_punto(r->curva)->segundos;
+  EXPECT_LE(std::llabs(r->mejor_segundos - minute), 60);
+  EXPECT_LE(r->mejor_valor, rectify::mejor_punto(r->curva)->error);
+}
+
+}  // namespace

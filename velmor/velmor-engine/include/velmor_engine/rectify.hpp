@@ -11,6 +11,13 @@
 //                                  years), capped at 20, summed
 //   semantico_en(samples, t)       the value of the sample nearest t (first on a
 //                                  tie), 0 with no samples
+//   desacuerdos(chart, t, statements)   per statement about a house: 0 when the
+//                                  candidate's house agrees, 1 when it says nothing,
+//                                  2 when it disagrees; summed
+//   rectificar(chart, events, statements, minutes, key)   the whole search: coarse
+//                                  minutes, statement samples every five minutes and
+//                                  every minute near the provisional best, then
+//                                  seconds within ±60 s when there are events
 //   mejor_punto(curve)             the smallest error; equal or incomparable
 //                                  errors go to the smaller |offset|, then to the
 //                                  earlier point; none for an empty curve
@@ -24,6 +31,7 @@
 #include <expected>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "velmor_engine/error.hpp"
@@ -42,9 +50,32 @@ struct PuntoCurva {
   bool operator==(const PuntoCurva&) const = default;
 };
 
+// What the search reads of a statement about a life area: its house and
+// whether it is negative.
+struct AfirmacionCasa {
+  std::uint8_t casa = 0;
+  bool negativa = false;
+};
+
+struct Rectificacion {
+  std::vector<PuntoCurva> curva{};  // one point per minute of the window, ascending
+  std::int64_t mejor_segundos = 0;
+  float mejor_valor = 0.0f;
+};
+
 }  // namespace velmor_engine
 
 namespace velmor_engine::rectify {
+
+// Ptolemy's key only for exactly "ptolemy"; the window is at least 1 minute.
+std::expected<Rectificacion, EngineError> rectificar(const velmor_model::Chart& chart,
+                                                    std::span<const EventoConocido> events,
+                                                    std::span<const AfirmacionCasa> statements,
+                                                    std::int64_t window_minutes, std::string_view key);
+
+std::expected<float, EngineError> desacuerdos(const velmor_model::Chart& chart, std::int64_t offset,
+                                              std::span<const AfirmacionCasa> statements);
+
 
 std::expected<std::vector<PuntoCurva>, EngineError> barrer(const velmor_model::Chart& chart,
                                                           std::span<const EventoConocido> events, bool naibod,
