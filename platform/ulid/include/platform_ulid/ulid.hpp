@@ -1,6 +1,6 @@
 #pragma once
 // platform_ulid — Universally Unique Lexicographically Sortable Identifiers
-// (the ULID specification, github.com/ulid/spec).
+// (the ULID format of github.com/ulid/spec).
 //
 //   Ulid::generate()          now (system clock, ms) + 80 bits from getrandom(2)
 //   Ulid::from_parts(ms, r)   high 48 bits ms, low 80 bits r (extra bits dropped)
@@ -12,7 +12,7 @@
 //
 // A 26-digit base32 text holds 130 bits; a first digit above '7' would not fit
 // the 128-bit value and is refused as an invalid character, as the ULID
-// specification asks. Identifiers made within one millisecond are unordered.
+// format asks. Identifiers made within one millisecond are unordered.
 
 #include <compare>
 #include <cstdint>
