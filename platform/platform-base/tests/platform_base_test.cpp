@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform_base/debug_text.hpp"
 #include "platform_base/number_text.hpp"
+#include "platform_base/stable_order.hpp"
 #include "platform_base/stop.hpp"
 
 namespace {
@@ -65,6 +70,30 @@ TEST(DebugQuote, EscapesLikeTheDebugForm) {
 TEST(StopDeathTest, ExitsWith101AndReportsTheCaller) {
   EXPECT_EXIT(platform_base::stop("broken invariant"), testing::ExitedWithCode(101),
               "platform_base_test.cpp:[0-9]+:\nbroken invariant");
+}
+
+TEST(StableInsertionSort, AgreesWithStableSortAndToleratesNaN) {
+  // Pairs (key, original index): ties on the key must keep index order.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> key(0, 5);
+  const auto by_key = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::pair<int, int>> items;
+    for (int i = 0; i < round % 17; ++i) items.emplace_back(key(rng), i);
+    std::vector<std::pair<int, int>> expected = items;
+    std::stable_sort(expected.begin(), expected.end(), by_key);
+    platform_base::stable_insertion_sort(std::span(items), by_key);
+    ASSERT_EQ(items, expected);
+  }
+  // NaN is equal to everything under a > b: nothing jumps over it.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> w = {0.5f, nan, 1.0f, 0.25f, 0.75f};
+  platform_base::stable_insertion_sort(std::span(w), [](float a, float b) { return a > b; });
+  EXPECT_EQ(w[0], 0.5f);
+  EXPECT_TRUE(std::isnan(w[1]));
+  EXPECT_EQ(w[2], 1.0f);
+  EXPECT_EQ(w[3], 0.75f);
+  EXPECT_EQ(w[4], 0.25f);
 }
 
 }  // namespace

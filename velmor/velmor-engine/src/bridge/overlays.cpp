@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <numbers>
 #include <unordered_map>
 
 #include <fmt/format.h>
 
 #include "bridge/placement_keys.hpp"
+#include "platform_base/stable_order.hpp"
 #include "velmor_engine/dignity.hpp"
 
 namespace velmor_engine::bridge::overlays {
@@ -61,6 +63,14 @@ std::string_view aspect_key(AspectKind kind) {
 }
 
 std::string_view sign_key(std::size_t sign_index) { return kSignKeys[sign_index % kSignKeys.size()]; }
+
+std::string_view sign_key_of_degrees(float longitude) {
+  float r = std::fmod(longitude, 360.0f);
+  if (r < 0.0f) r += 360.0f;
+  const float index = r / 30.0f;
+  if (!(index >= 0.0f)) return kSignKeys[0];
+  return sign_key(static_cast<std::size_t>(index));
+}
 
 velmor_astrology::aspect::OrbTable build_orb_table(double orb_factor) {
   const double f = orb_factor >= 0.0 ? orb_factor : 0.0;  // NaN fails the test too
@@ -190,13 +200,7 @@ void sort_aspect_summary(std::vector<velmor_render::AspectSummary>& rows) {
     if (a.body_b != b.body_b) return a.body_b < b.body_b;
     return a.aspect < b.aspect;
   };
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    std::size_t j = i;
-    while (j > 0 && before(rows[j], rows[j - 1])) {
-      std::swap(rows[j], rows[j - 1]);
-      --j;
-    }
-  }
+  platform_base::stable_insertion_sort(std::span(rows), before);
 }
 
 }  // namespace velmor_engine::bridge::overlays

@@ -1,8 +1,10 @@
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "bridge/placement_keys.hpp"
+#include "platform_base/stable_order.hpp"
 #include "point_common.hpp"
 #include "velmor_engine/bridge/point_overlays.hpp"
 
@@ -33,9 +35,7 @@ void build_uranian_groups(const velmor_astrology::chart::NatalChart& natal, velm
   }
   // Stable insertion sort: a NaN position compares equal to every other, which
   // std::stable_sort may not be given.
-  for (std::size_t i = 1; i < dial.size(); ++i) {
-    for (std::size_t j = i; j > 0 && dial[j].d < dial[j - 1].d; --j) std::swap(dial[j], dial[j - 1]);
-  }
+  platform_base::stable_insertion_sort(std::span(dial), [](const DialPoint& a, const DialPoint& b) { return a.d < b.d; });
 
   std::vector<velmor_render::UranianGroup> groups;
   std::vector<const DialPoint*> current;
