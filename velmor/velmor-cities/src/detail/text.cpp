@@ -3,6 +3,9 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform_unicode/utf8.hpp"
+#include "platform_unicode/white_space.hpp"
+
 namespace velmor_cities::detail {
 namespace {
 
@@ -24,62 +27,6 @@ constexpr const char* kFolds[0xFC - 0xDF + 1] = {
 
 const char* fold_of(char32_t ch) {
   return ch >= 0xDF && ch <= 0xFC ? kFolds[ch - 0xDF] : nullptr;
-}
-
-void append_utf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
-// Decodes one strict UTF-8 character at the front of `text`: its code point
-// and length, or none for an invalid sequence.
-struct Decoded {
-  char32_t ch;
-  std::size_t length;
-};
-std::optional<Decoded> decode(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char b0 = byte(0);
-  if (b0 < 0x80) return Decoded{b0, 1};
-  std::size_t length;
-  char32_t ch;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2, ch = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3, ch = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4, ch = b0 & 0x07, min = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-    ch = (ch << 6) | (byte(i) & 0x3F);
-  }
-  if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-  return Decoded{ch, length};
-}
-
-// Unicode's White_Space property (PropList.txt).
-bool is_white_space(char32_t ch) {
-  return (ch >= 0x09 && ch <= 0x0D) || ch == 0x20 || ch == 0x85 || ch == 0xA0 || ch == 0x1680 ||
-         (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
-         ch == 0x3000;
 }
 
 }  // namespace
@@ -121,24 +68,17 @@ std::string normalize(std::string_view text) {
 std::string fold_char(char32_t ch) {
   if (const char* fold = fold_of(ch)) return fold;
   std::string out;
-  append_utf8(out, ch);
+  platform_unicode::append_utf8(out, ch);
   return out;
 }
 
-bool is_valid_utf8(std::string_view text) {
-  while (!text.empty()) {
-    const auto decoded = decode(text);
-    if (!decoded) return false;
-    text.remove_prefix(decoded->length);
-  }
-  return true;
-}
+bool is_valid_utf8(std::string_view text) { return platform_unicode::is_well_formed_utf8(text); }
 
 bool is_blank(std::string_view text) {
-  while (!text.empty()) {
-    const auto decoded = decode(text);
-    if (!decoded || !is_white_space(decoded->ch)) return false;
-    text.remove_prefix(decoded->length);
+  for (std::size_t i = 0; i < text.size();) {
+    const platform_unicode::Decoded d = platform_unicode::decode_utf8(text, i);
+    if (!d.well_formed || !platform_unicode::is_white_space(d.scalar)) return false;
+    i += d.length;
   }
   return true;
 }
