@@ -26,7 +26,11 @@ velmor_model::Chart bench_chart() {
 void BM_Rectificar120(benchmark::State& state) {
   const velmor_model::Chart chart = bench_chart();
   const velmor_engine::EventoConocido events[] = {{23.5}, {41.0}};
-  const velmor_engine::AfirmacionCasa statements[] = {{2, true}, {7, false}};
+  // "money always goes badly" (2nd house, adverse), "marriage goes well" (7th, favourable)
+  const velmor_corpus::semantica::Afirmacion statements[] = {
+      {"El dinero siempre le va mal", {"dinero"}, velmor_corpus::semantica::kAdversa, 2},
+      {"Le va bien en el matrimonio", {"matrimonio"}, velmor_corpus::semantica::kFavorable, 7},
+  };
   for (auto _ : state) {
     auto r = velmor_engine::rectify::rectificar(chart, events, statements, 120, "naibod");
     if (!r) state.SkipWithError("rectificar failed");

@@ -7,7 +7,7 @@ if(TARGET velmor_engine_tests AND NOT VELMOR_SANITIZE)
   add_executable(velmor_engine_tsan_tests ${_vengine_tsan_src} ${CMAKE_CURRENT_SOURCE_DIR}/tests/concurrency_test.cpp)
   target_include_directories(velmor_engine_tsan_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include
                              ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  target_link_libraries(velmor_engine_tsan_tests PRIVATE velmor_model velmor_render velmor_astrology velmor_sky
+  target_link_libraries(velmor_engine_tsan_tests PRIVATE velmor_model velmor_corpus velmor_render velmor_astrology velmor_sky
                         platform_base fmt::fmt GTest::gtest GTest::gtest_main)
   target_compile_options(velmor_engine_tsan_tests PRIVATE -fsanitize=thread -g)
   target_link_options(velmor_engine_tsan_tests PRIVATE -fsanitize=thread)

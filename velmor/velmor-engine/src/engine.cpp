@@ -25,4 +25,11 @@ ComposeResult compute_with_transits_at_now(const velmor_model::Chart& chart, std
   return compose(chart, offset_minutes, std::span(&transit, 1));
 }
 
+std::expected<Rectificacion, EngineError> rectificar(const velmor_model::Chart& chart,
+                                                    std::span<const EventoConocido> events,
+                                                    std::span<const velmor_corpus::semantica::Afirmacion> statements,
+                                                    std::int64_t window_minutes, std::string_view key) {
+  return rectify::rectificar(chart, events, statements, window_minutes, key);
+}
+
 }  // namespace velmor_engine

@@ -13,7 +13,8 @@
 //                                  tie), 0 with no samples
 //   desacuerdos(chart, t, statements)   per statement about a house: 0 when the
 //                                  candidate's house agrees, 1 when it says nothing,
-//                                  2 when it disagrees; summed
+//                                  2 when it disagrees; summed. A statement is
+//                                  negative when its valence is 1 (adverse)
 //   rectificar(chart, events, statements, minutes, key)   the whole search: coarse
 //                                  minutes, statement samples every five minutes and
 //                                  every minute near the provisional best, then
@@ -34,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velmor_corpus/semantica.hpp"
 #include "velmor_engine/error.hpp"
 #include "velmor_model/chart.hpp"
 
@@ -50,13 +52,6 @@ struct PuntoCurva {
   bool operator==(const PuntoCurva&) const = default;
 };
 
-// What the search reads of a statement about a life area: its house and
-// whether it is negative.
-struct AfirmacionCasa {
-  std::uint8_t casa = 0;
-  bool negativa = false;
-};
-
 struct Rectificacion {
   std::vector<PuntoCurva> curva{};  // one point per minute of the window, ascending
   std::int64_t mejor_segundos = 0;
@@ -70,11 +65,11 @@ namespace velmor_engine::rectify {
 // Ptolemy's key only for exactly "ptolemy"; the window is at least 1 minute.
 std::expected<Rectificacion, EngineError> rectificar(const velmor_model::Chart& chart,
                                                     std::span<const EventoConocido> events,
-                                                    std::span<const AfirmacionCasa> statements,
+                                                    std::span<const velmor_corpus::semantica::Afirmacion> statements,
                                                     std::int64_t window_minutes, std::string_view key);
 
 std::expected<float, EngineError> desacuerdos(const velmor_model::Chart& chart, std::int64_t offset,
-                                              std::span<const AfirmacionCasa> statements);
+                                              std::span<const velmor_corpus::semantica::Afirmacion> statements);
 
 
 std::expected<std::vector<PuntoCurva>, EngineError> barrer(const velmor_model::Chart& chart,

@@ -20,7 +20,7 @@ Curve with_samples(Curve curve, std::span<const PuntoCurva> samples) {
 }  // namespace
 
 std::expected<float, EngineError> desacuerdos(const velmor_model::Chart& chart, std::int64_t offset,
-                                              std::span<const AfirmacionCasa> statements) {
+                                              std::span<const velmor_corpus::semantica::Afirmacion> statements) {
   const ComposeOptions options{1.0, 1, true, false, false};
   auto model = bridge::compute::compose(chart, offset / 60, {}, options);
   if (!model) return std::unexpected(std::move(model).error());
@@ -28,9 +28,10 @@ std::expected<float, EngineError> desacuerdos(const velmor_model::Chart& chart, 
   if (!cusps) return 0.0f;
   const auto bodies = velmor_render::tension::cuerpos_de(*model);
   float sum = 0.0f;
-  for (const AfirmacionCasa& a : statements) {
+  for (const velmor_corpus::semantica::Afirmacion& a : statements) {
     const auto state = velmor_render::tension::estado_de_casa(a.casa, *cusps, bodies, model->aspect_summary);
-    switch (velmor_render::tension::veredicto(a.negativa, state)) {
+    const bool negativa = a.valencia == velmor_corpus::semantica::kAdversa;
+    switch (velmor_render::tension::veredicto(negativa, state)) {
       case velmor_render::tension::Veredicto::Favor: break;
       case velmor_render::tension::Veredicto::Muda: sum += 1.0f; break;
       case velmor_render::tension::Veredicto::Contra: sum += 2.0f; break;
@@ -41,7 +42,7 @@ std::expected<float, EngineError> desacuerdos(const velmor_model::Chart& chart, 
 
 std::expected<Rectificacion, EngineError> rectificar(const velmor_model::Chart& chart,
                                                     std::span<const EventoConocido> events,
-                                                    std::span<const AfirmacionCasa> statements,
+                                                    std::span<const velmor_corpus::semantica::Afirmacion> statements,
                                                     std::int64_t window_minutes, std::string_view key) {
   if (events.empty() && statements.empty()) {
     return std::unexpected(
