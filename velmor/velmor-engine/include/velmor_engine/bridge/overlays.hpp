@@ -3,6 +3,7 @@
 // aspect table every overlay shares.
 //
 //   render_key(body) / aspect_key(kind) / sign_key(i)   the painters' keys
+//   sign_key_of_degrees(lon)           the sign key of an f32 longitude
 //   build_orb_table(f)                 modern western orbs × f (f < 0 or NaN → 0)
 //   build_render_model(chart, natal, aspects, start)   the four "natal" layers
 //                                      and the header fields
@@ -41,6 +42,10 @@ namespace velmor_engine::bridge::overlays {
 std::string_view render_key(velmor_sky::body::Body body);
 std::string_view aspect_key(velmor_astrology::aspect::AspectKind kind);  // "semi_sextile", "biquintile", …
 std::string_view sign_key(std::size_t sign_index);                       // "aries" … "pisces"
+// Floating remainder by 360 (plus 360 when negative), ÷ 30, truncated, mod 12:
+// a remainder that rounds up to 360.0 is aries again. NaN and infinities, which
+// name no sign, give aries.
+std::string_view sign_key_of_degrees(float longitude);
 
 velmor_astrology::aspect::OrbTable build_orb_table(double orb_factor);
 
