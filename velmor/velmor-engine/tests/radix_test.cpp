@@ -102,6 +102,27 @@ TEST(Radix, AscensionalModel) {
   EXPECT_TRUE(m->aspect_summary.empty());
 }
 
+// The keys name what the ascensional model draws: per body glyph, its sign
+// and then its radix house, in the model's order.
+TEST(Radix, AscensionalCombinations) {
+  using velmor_corpus::CombinacionId;
+  const auto keys = combinaciones_ascensionales(lima_chart());
+  ASSERT_TRUE(keys.has_value()) << display(keys.error());
+  const auto m = render_ascensional(lima_chart());
+  ASSERT_TRUE(m.has_value());
+  const auto& glyphs = m->layers[2].glyphs;
+  ASSERT_EQ(keys->size(), 2 * glyphs.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const velmor_render::Glyph& g = glyphs[i];
+    const auto sign = static_cast<std::size_t>(g.longitude / 30.0f);
+    EXPECT_EQ((*keys)[2 * i], CombinacionId::planeta_signo(g.key, bridge::overlays::sign_key(sign))) << g.key;
+    EXPECT_EQ((*keys)[2 * i + 1], (CombinacionId{CombinacionId::PlanetaCasa{g.key, *g.house}})) << g.key;
+  }
+  // The short texts a corpus files them under.
+  EXPECT_EQ(display((*keys)[0]).find("sun·"), 0u);
+  EXPECT_EQ(display((*keys)[1]).find("sun@c"), 0u);
+}
+
 TEST(Radix, DirectionsByAge) {
   auto dirs = direcciones_topocentricas(lima_chart(), 90.0);
   ASSERT_TRUE(dirs.has_value()) << display(dirs.error());
@@ -126,10 +147,13 @@ TEST(Radix, ChartErrorsUnchanged) {
   ASSERT_FALSE(expected.has_value());
   const auto a = render_ascensional(broken);
   const auto d = direcciones_topocentricas(broken, 90.0);
+  const auto k = combinaciones_ascensionales(broken);
   ASSERT_FALSE(a.has_value());
   ASSERT_FALSE(d.has_value());
+  ASSERT_FALSE(k.has_value());
   EXPECT_EQ(debug(a.error()), debug(expected.error()));
   EXPECT_EQ(debug(d.error()), debug(expected.error()));
+  EXPECT_EQ(debug(k.error()), debug(expected.error()));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 //                                        shown with the error text when a chart fails
 //   render_ascensional(chart)            the ascensional radix as its own model
 //                                        (source "ascensional": signs, houses, bodies)
+//   combinaciones_ascensionales(chart)   the radix as corpus keys: per placement,
+//                                        body·sign of its ascensional longitude,
+//                                        then body@c of its radix house
 //   direcciones_topocentricas(chart, y)  primary directions by proportional pole and
 //                                        the Naibod key up to y years, by age
 //   significator_key(i)                  "asc", "mc", "desc", "ic" for 22 … 25,
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "velmor_astrology/aspect.hpp"
+#include "velmor_corpus/combinacion.hpp"
 #include "velmor_engine/error.hpp"
 #include "velmor_model/chart.hpp"
 #include "velmor_render/render_model.hpp"
@@ -44,6 +48,9 @@ std::string_view direction_aspect_name(velmor_astrology::aspect::AspectKind kind
 velmor_render::RenderModel compute_mock(const velmor_model::Chart& chart);
 
 std::expected<velmor_render::RenderModel, EngineError> render_ascensional(const velmor_model::Chart& chart);
+
+std::expected<std::vector<velmor_corpus::CombinacionId>, EngineError> combinaciones_ascensionales(
+    const velmor_model::Chart& chart);
 
 // Sorted by age with a stable sort: equal ages (and NaN) keep the library's order.
 std::expected<std::vector<DireccionAgnostica>, EngineError> direcciones_topocentricas(const velmor_model::Chart& chart,

@@ -128,6 +128,25 @@ std::expected<velmor_render::RenderModel, EngineError> render_ascensional(const 
   return model;
 }
 
+std::expected<std::vector<velmor_corpus::CombinacionId>, EngineError> combinaciones_ascensionales(
+    const velmor_model::Chart& chart) {
+  auto natal = bridge::compute::compute_natal_chart(chart, 0);
+  if (!natal) return std::unexpected(std::move(natal).error());
+  const velmor_astrology::ascensional_radix::AscensionalRadix radix =
+      velmor_astrology::ascensional_radix::ascensional_radix(*natal->chart);
+
+  std::vector<velmor_corpus::CombinacionId> keys;
+  keys.reserve(2 * radix.placements.size());
+  for (const auto& p : radix.placements) {
+    const std::string_view key = bridge::overlays::render_key(p.body);
+    // The sign is read in f32 degrees, as the render model holds them.
+    const float lon = static_cast<float>(p.oblique_ascension * kDegreesPerRadian);
+    keys.push_back(velmor_corpus::CombinacionId::planeta_signo(key, bridge::overlays::sign_key_of_degrees(lon)));
+    keys.push_back(velmor_corpus::CombinacionId{velmor_corpus::CombinacionId::PlanetaCasa{std::string(key), p.house}});
+  }
+  return keys;
+}
+
 std::expected<std::vector<DireccionAgnostica>, EngineError> direcciones_topocentricas(const velmor_model::Chart& chart,
                                                                                      double max_years) {
   auto natal = bridge::compute::compute_natal_chart(chart, 0);
