@@ -18,7 +18,7 @@ std::uint64_t now_ms() {
 }
 
 TEST(Ulid, DecodesTheReferenceIdentifier) {
-  // The published ULID example (github.com/ulid/spec): its first ten
+  // The ULID project's published example: its first ten
   // characters "01ARYZ6S41" encode the time 1469918176385 ms.
   const auto u = Ulid::from_string("01ARYZ6S41TSV4RRFFQ69G5FAV");
   ASSERT_TRUE(u.has_value());

@@ -1,6 +1,6 @@
 #pragma once
 // platform_ulid — Universally Unique Lexicographically Sortable Identifiers
-// (the ULID format of github.com/ulid/spec).
+// (the ULID format published by the ulid project on GitHub).
 //
 //   Ulid::generate()          now (system clock, ms) + 80 bits from getrandom(2)
 //   Ulid::from_parts(ms, r)   high 48 bits ms, low 80 bits r (extra bits dropped)
