@@ -2,18 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "platform_base/overloaded.hpp"
 #include "velmor_corpus/combinacion.hpp"
 
 namespace velmor_corpus {
-
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
-}  // namespace
 
 CombinacionId CombinacionId::planeta_signo(std::string_view planeta, std::string_view signo) {
   return {PlanetaSigno{std::string(planeta), std::string(signo)}};
@@ -37,7 +29,7 @@ CombinacionId CombinacionId::direccion_gr(std::string_view promisor, bool direct
 std::string display(const CombinacionId& key) {
   using K = CombinacionId;
   return std::visit(
-      Overloaded{
+      platform_base::Overloaded{
           [](const K::PlanetaSigno& k) { return fmt::format("{}·{}", k.planeta, k.signo); },
           [](const K::PlanetaCasa& k) { return fmt::format("{}@c{}", k.planeta, k.casa); },
           [](const K::Casa& k) { return fmt::format("@c{}", k.casa); },

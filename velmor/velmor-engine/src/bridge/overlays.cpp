@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cmath>
-#include <span>
 #include <numbers>
+#include <span>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -13,6 +13,7 @@
 #include "bridge/placement_keys.hpp"
 #include "platform_base/stable_order.hpp"
 #include "velmor_engine/dignity.hpp"
+#include "velmor_render/math.hpp"
 
 namespace velmor_engine::bridge::overlays {
 
@@ -65,9 +66,7 @@ std::string_view aspect_key(AspectKind kind) {
 std::string_view sign_key(std::size_t sign_index) { return kSignKeys[sign_index % kSignKeys.size()]; }
 
 std::string_view sign_key_of_degrees(float longitude) {
-  float r = std::fmod(longitude, 360.0f);
-  if (r < 0.0f) r += 360.0f;
-  const float index = r / 30.0f;
+  const float index = velmor_render::math::normalize_degrees(longitude) / 30.0f;
   if (!(index >= 0.0f)) return kSignKeys[0];
   return sign_key(static_cast<std::size_t>(index));
 }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform_base/overloaded.hpp"
 #include "platform_base/stable_order.hpp"
 #include "velmor_corpus/destilar.hpp"
 
@@ -17,11 +18,6 @@ namespace {
 using velmor_corpus::Arquetipo;
 using velmor_corpus::Perfil;
 using velmor_render::estructura::Hecho;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 const Perfil* perfil_de(std::span<const Arquetipo> arquetipos, std::string_view nombre) {
   for (const Arquetipo& a : arquetipos) {
@@ -34,7 +30,7 @@ std::string nombre_de_casa(std::uint8_t casa) { return fmt::format("c{}", casa);
 
 // The second house of the kinds that carry one.
 std::optional<std::uint8_t> segunda_casa(const Hecho& hecho) {
-  return std::visit(Overloaded{
+  return std::visit(platform_base::Overloaded{
                         [](const Hecho::RegenteEnCasa& h) -> std::optional<std::uint8_t> { return h.en_casa; },
                         [](const Hecho::ALaVista& h) -> std::optional<std::uint8_t> { return h.en_casa; },
                         [](const Hecho::QuienGobierna& h) -> std::optional<std::uint8_t> { return h.en_casa; },
@@ -47,7 +43,7 @@ std::optional<std::uint8_t> segunda_casa(const Hecho& hecho) {
 // carries the own axis where the kind has one.
 std::vector<std::string> cuerpos(const Hecho& hecho) {
   using V = std::vector<std::string>;
-  return std::visit(Overloaded{
+  return std::visit(platform_base::Overloaded{
                         [](const Hecho::RegenteEnCasa& h) { return V{h.regente}; },
                         [](const Hecho::AreaCargada& h) { return h.cuerpos; },
                         [](const Hecho::Aspecto& h) { return V{h.a, h.b}; },
