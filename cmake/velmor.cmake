@@ -29,7 +29,10 @@ function(velmor_tests)
   target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${t} PRIVATE ${A_NAME} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${t} PRIVATE VELMOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  # Each library's tests carry its directory name as a CTest label, so
+  # `ctest -L velmor-store` runs one library's cases.
+  get_filename_component(_vt_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${_vt_dir})
 endfunction()
 
 function(velmor_bench)

@@ -12,7 +12,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   extra=(-DVELMOR_SANITIZE=ON -DVELMOR_BENCH=OFF)
 fi
 jobs="$(nproc)"
-cmake -S "$root" -B "$dir" -G Ninja "${extra[@]}"
+# VELMOR_WERROR=ON (set by .ci/run) makes any compiler warning fail the build.
+cmake -S "$root" -B "$dir" -G Ninja -DVELMOR_WERROR="${VELMOR_WERROR:-OFF}" "${extra[@]}"
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
 ctest --output-on-failure -j "$jobs"

@@ -64,7 +64,9 @@ std::vector<std::array<double, 6>> jplephem_states(const fs::path& kernel, const
     q.precision(17);
     for (const auto& x : queries) q << x.target << ' ' << x.center << ' ' << x.jd << '\n';
   }
-  const std::string script = (fs::path(__FILE__).parent_path() / "jplephem_states.py").string();
+  // The script sits beside this file (tests/jpl); __FILE__ may be relative to the build directory.
+  const std::string script =
+      (fs::path(VELMOR_TEST_DATA_DIR).parent_path() / "jpl" / "jplephem_states.py").string();
   std::istringstream in(run({VELMOR_ORACLE_PYTHON, script, kernel.string(), qfile.string()}));
   std::vector<std::array<double, 6>> out;
   std::array<double, 6> v{};
