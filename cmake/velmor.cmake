@@ -85,3 +85,38 @@ macro(velmor_auto_library VELMOR_LIB)
     include(${_va_frag})
   endforeach()
 endmacro()
+
+# Tests that need a real X display, kept apart from the library's plain tests:
+#
+#   velmor_xtests(fendrix_clipboard DEPS SDL2::SDL2)
+#
+# called from a cmake/ fragment of the library (an xtests/CMakeLists.txt would
+# be taken for a library by the top-level scan). It builds
+# <name>_xtests from xtests/**/*.cpp and registers every case with CTest
+# under the library's directory label. Each case runs in its own process
+# under its own X server, which the test command starts itself through
+# cmake/xvfb-test.sh (xvfb-run -a with -noreset, so root-window properties
+# survive their client); RESOURCE_LOCK x11 keeps our servers from racing for
+# one display number. Under the sanitizer build LeakSanitizer ignores leaks
+# inside libSDL2, libX11 and libxcb only (cmake/lsan-x11.supp).
+set(VELMOR_XVFB_TEST ${CMAKE_CURRENT_LIST_DIR}/xvfb-test.sh)
+set(VELMOR_LSAN_X11_SUPP ${CMAKE_CURRENT_LIST_DIR}/lsan-x11.supp)
+function(velmor_xtests NAME)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _xt_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/xtests/*.cpp)
+  if(NOT _xt_src)
+    return()
+  endif()
+  set(t ${NAME}_xtests)
+  add_executable(${t} ${_xt_src})
+  target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/xtests)
+  target_link_libraries(${t} PRIVATE ${NAME} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${t} PRIVATE VELMOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  set_property(TARGET ${t} PROPERTY CROSSCOMPILING_EMULATOR ${VELMOR_XVFB_TEST})
+  get_filename_component(_xt_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(_xt_props TIMEOUT 600 LABELS ${_xt_dir} RESOURCE_LOCK x11)
+  if(VELMOR_SANITIZE)
+    list(APPEND _xt_props ENVIRONMENT "LSAN_OPTIONS=suppressions=${VELMOR_LSAN_X11_SUPP}")
+  endif()
+  gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60 PROPERTIES ${_xt_props})
+endfunction()

@@ -1,0 +1,82 @@
+#include "drun_host/host.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform_unicode/utf8.hpp"
+
+namespace drun_host {
+
+namespace {
+
+constexpr const char* kSocketName = "drun-sidebar.sock";
+
+// A variable that is unset or not valid UTF-8 counts as unset.
+std::optional<std::string_view> env_utf8(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || !platform_unicode::is_well_formed_utf8(v)) {
+    return std::nullopt;
+  }
+  return std::string_view(v);
+}
+
+// The system's temporary directory: TMPDIR when set and not empty, else /tmp.
+std::filesystem::path temp_dir() {
+  const char* t = std::getenv("TMPDIR");
+  return (t != nullptr && t[0] != '\0') ? std::filesystem::path(t) : std::filesystem::path("/tmp");
+}
+
+}  // namespace
+
+std::filesystem::path socket_path() {
+  if (auto v = env_utf8("DRUN_SIDEBAR_SOCKET")) {
+    return std::filesystem::path(std::string(*v));
+  }
+  // XDG_RUNTIME_DIR counts whatever its bytes are.
+  const char* rt = std::getenv("XDG_RUNTIME_DIR");
+  const std::filesystem::path dir = rt != nullptr ? std::filesystem::path(rt) : temp_dir();
+  return dir / kSocketName;
+}
+
+std::filesystem::path user_socket_path(std::uint32_t uid) {
+  return std::filesystem::path("/run/user/" + std::to_string(uid)) / kSocketName;
+}
+
+bool shell_present() {
+  struct stat st {};
+  return ::stat(socket_path().c_str(), &st) == 0;
+}
+
+bool delegate_sidebar_default(std::string_view env_var) {
+  const auto v = env_utf8(std::string(env_var).c_str());
+  if (!v || (*v != "true" && *v != "yes" && *v != "1")) {
+    return false;
+  }
+  return shell_present();
+}
+
+std::string display(const IoError& error) { return error.text; }
+
+IoError codec_err(CodecError error) {
+  IoError io;
+  io.kind = IoErrorKind::InvalidData;
+  io.text = error.text;
+  io.codec = std::move(error);
+  return io;
+}
+
+namespace client_stub {
+
+std::optional<HostClient> HostClient::connect(std::string_view, std::string_view, std::vector<HostedTooth> teeth,
+                                              std::function<void(ShellMsg)> on_message) {
+  teeth.clear();
+  on_message = nullptr;
+  return std::nullopt;
+}
+
+void HostClient::update(std::vector<HostedTooth> teeth) { teeth.clear(); }
+
+}  // namespace client_stub
+
+}  // namespace drun_host
