@@ -1,0 +1,226 @@
+// Focus: child processes — argument vectors, environment, working directory,
+// null stdin, signal dispositions, process groups, pipes and the line reader.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform_async/process.hpp"
+#include "platform_async/runtime.hpp"
+#include "platform_async/time.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using platform_async::Command;
+using platform_async::ExitStatus;
+using platform_async::Runtime;
+using platform_async::SpawnError;
+using platform_async::Stdio;
+using platform_async::Task;
+
+template <class T>
+T run(Task<T> t) {
+  auto rt = Runtime::current_thread();
+  if (!rt) ADD_FAILURE() << display(rt.error());
+  return rt->block_on(std::move(t));
+}
+
+// A private directory per test, removed at the end.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "platform-async-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+struct Outcome {
+  std::string out, err;
+  ExitStatus status;
+};
+
+Task<Outcome> collect(platform_async::Process p) {
+  std::vector<Task<std::expected<std::string, std::error_code>>> reads;
+  if (p.out()) reads.push_back(p.out()->read_to_end());
+  if (p.err()) reads.push_back(p.err()->read_to_end());
+  auto texts = co_await platform_async::when_all(std::move(reads));
+  auto status = co_await p.wait();
+  Outcome o;
+  std::size_t i = 0;
+  if (p.out()) o.out = texts[i++].value_or("<read error>");
+  if (p.err()) o.err = texts[i++].value_or("<read error>");
+  o.status = status.value_or(ExitStatus{});
+  co_return o;
+}
+
+Command piped(std::string program, std::initializer_list<std::string> args) {
+  Command c(std::move(program));
+  for (const auto& a : args) c.arg(a);
+  c.out = Stdio::Piped;
+  c.err = Stdio::Piped;
+  return c;
+}
+
+// A process is gone once nothing answers to its number, or once it is a zombie
+// waiting for a reaper outside this process (init in a container may reap late).
+bool gone(pid_t pid) {
+  if (::kill(pid, 0) < 0 && errno == ESRCH) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+bool gone_within(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (gone(pid)) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return gone(pid);
+}
+
+TEST(Spawn, ChildrenSeeWhatTheCommandSays) {
+  TempDir dir;
+  const fs::path plain = dir.path / "not-executable";
+  std::ofstream(plain) << "#!/bin/sh\necho no\n";
+  ::chmod(plain.c_str(), 0644);
+  const fs::path cwd = fs::canonical(dir.path);
+
+  struct Case {
+    const char* name;
+    Command cmd;
+    std::string out, err;
+    ExitStatus status;
+  };
+  const Case cases[] = {
+      {"echo", piped("/bin/echo", {"hola"}), "hola\n", "", {0, {}}},
+      {"stderr and code", piped("sh", {"-c", "echo err >&2; exit 3"}), "", "err\n", {3, {}}},
+      {"addition", piped("/bin/sh", {"-c", "printf %s \"$FOO\""}).env_var("FOO", "bar"), "bar", "", {0, {}}},
+      {"replaced PATH", piped("/bin/sh", {"-c", "printf %s \"$PATH\""}).env_var("PATH", "/nowhere:/bin"),
+       "/nowhere:/bin", "", {0, {}}},
+      {"working directory", piped("/bin/pwd", {}).dir(cwd), cwd.string() + "\n", "", {0, {}}},
+      {"stdin is the null device", piped("/bin/cat", {}), "", "", {0, {}}},
+      {"default SIGPIPE", piped("/bin/sh", {"-c", "kill -PIPE $$"}), "", "", {{}, SIGPIPE}},
+  };
+  // The application ignores SIGPIPE; its children must not inherit that.
+  auto* previous = ::signal(SIGPIPE, SIG_IGN);
+  for (const auto& c : cases) {
+    auto p = platform_async::spawn(c.cmd);
+    ASSERT_TRUE(p) << c.name << ": " << display(p.error());
+    const Outcome o = run(collect(std::move(*p)));
+    EXPECT_EQ(o.out, c.out) << c.name;
+    EXPECT_EQ(o.err, c.err) << c.name;
+    EXPECT_EQ(o.status, c.status) << c.name << ": code " << o.status.code.value_or(-1) << " signal "
+                                  << o.status.signal.value_or(-1);
+  }
+  ::signal(SIGPIPE, previous);
+
+  auto missing = platform_async::spawn(piped("no-such-program-xyz", {}));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, SpawnError::Kind::NotFound);
+  auto denied = platform_async::spawn(piped(plain.string(), {}));
+  ASSERT_FALSE(denied);
+  EXPECT_EQ(denied.error().kind, SpawnError::Kind::Other);
+  EXPECT_EQ(display(denied.error()), "Permission denied");
+}
+
+Task<pid_t> first_line_pid(platform_async::Process& p) {
+  platform_async::LineReader lines(*p.out());
+  auto line = co_await lines.next_line();
+  co_return line && *line ? static_cast<pid_t>(std::stol(**line)) : -1;
+}
+
+TEST(ProcessGroup, KillGroupTakesTheGrandchildToo) {
+  auto p = platform_async::spawn(piped("/bin/sh", {"-c", "sleep 300 & echo $!; wait"}));
+  ASSERT_TRUE(p);
+  const pid_t grandchild = run(first_line_pid(*p));
+  ASSERT_GT(grandchild, 0);
+  ASSERT_TRUE(p->kill_group(SIGKILL));
+  auto status = run(p->wait());
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->signal, SIGKILL);
+  EXPECT_TRUE(gone_within(grandchild, 2000ms));
+}
+
+TEST(ProcessGroup, DestroyingAnUnwaitedProcessKillsAndReapsIt) {
+  pid_t child = -1, grandchild = -1;
+  {
+    auto p = platform_async::spawn(piped("/bin/sh", {"-c", "sleep 300 & echo $!; wait"}));
+    ASSERT_TRUE(p);
+    child = p->id();
+    grandchild = run(first_line_pid(*p));
+  }
+  ASSERT_GT(grandchild, 0);
+  EXPECT_TRUE(gone_within(grandchild, 2000ms));
+  // The child itself is reaped by the I/O thread, so not even a zombie is left.
+  const auto end = std::chrono::steady_clock::now() + 2s;
+  while (std::chrono::steady_clock::now() < end && !(::kill(child, 0) < 0 && errno == ESRCH))
+    std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(::kill(child, 0) < 0 && errno == ESRCH) << "the child was not reaped";
+}
+
+TEST(Pipes, BothPipesDrainAtOnce) {
+  TempDir dir;
+  const fs::path big = dir.path / "big";
+  std::ofstream(big, std::ios::binary) << std::string(1 << 20, 'e');
+  auto p = platform_async::spawn(piped("/bin/sh", {"-c", "cat \"$1\" >&2; printf 0123456789", "sh", big.string()}));
+  ASSERT_TRUE(p);
+  const Outcome o = run(collect(std::move(*p)));
+  EXPECT_EQ(o.err.size(), std::size_t{1} << 20);
+  EXPECT_EQ(o.out, "0123456789");
+  EXPECT_TRUE(o.status.success());
+}
+
+Task<std::vector<std::string>> all_lines(platform_async::Process p) {
+  std::vector<std::string> lines;
+  platform_async::LineReader reader(*p.out());
+  for (;;) {
+    auto line = co_await reader.next_line();
+    if (!line) {
+      lines.push_back("<error " + line.error().message() + ">");
+      break;
+    }
+    if (!*line) break;
+    lines.push_back(std::move(**line));
+  }
+  co_await p.wait();
+  co_return lines;
+}
+
+TEST(Pipes, LineReaderKeepsLinesOfAnyLength) {
+  TempDir dir;
+  std::vector<std::string> expected;
+  std::string text;
+  int seed = 0;
+  for (std::size_t n : {1u, 8191u, 8192u, 8193u, 100000u}) {
+    std::string line;
+    for (std::size_t i = 0; i < n; ++i) line += static_cast<char>('a' + (seed++ % 26));
+    text += line + "\n";
+    expected.push_back(line);
+  }
+  text += "\nlast without feed";
+  expected.push_back("");
+  expected.push_back("last without feed");
+  const fs::path file = dir.path / "lines";
+  std::ofstream(file, std::ios::binary) << text;
+  auto p = platform_async::spawn(piped("/bin/cat", {file.string()}));
+  ASSERT_TRUE(p);
+  const auto lines = run(all_lines(std::move(*p)));
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i;
+}
+
+}  // namespace
