@@ -1,0 +1,175 @@
+#pragma once
+// Internals of the engine: the node record, its size cache and the per-pass
+// context through which the box algorithms call each other.
+//
+// Protocol: a parent asks a child for its border-box size with
+// Pass::compute(child, input). In RunMode::ComputeSize nothing but the size is
+// wanted; in RunMode::PerformLayout the child also lays its own subtree out
+// and stores its size, and the parent then writes the child's location.
+// Every answer goes through the child's cache (invariant 3 of engine.hpp).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "fendrix_layout/engine.hpp"
+
+namespace fendrix_layout::detail {
+
+enum class RunMode : std::uint8_t { ComputeSize, PerformLayout };
+// InherentSize: the node's own size, min and max styles apply.
+// ContentSize: they are ignored, for the content-based sizes of flex items.
+enum class SizingMode : std::uint8_t { ContentSize, InherentSize };
+
+struct LayoutInput {
+  KnownSize known;        // border-box sizes fixed by the parent
+  KnownSize parent_size;  // the containing block, for percentages
+  AvailableSize available;  // space for the node's margin box
+  RunMode run_mode = RunMode::ComputeSize;
+  SizingMode sizing_mode = SizingMode::InherentSize;
+};
+
+struct CacheEntry {
+  KnownSize known;
+  KnownSize parent_size;
+  AvailableSize available;
+  SizingMode sizing_mode = SizingMode::InherentSize;
+  Size<float> size;
+
+  bool matches(const LayoutInput& in) const {
+    return known == in.known && parent_size == in.parent_size && available == in.available &&
+           sizing_mode == in.sizing_mode;
+  }
+};
+
+// Sizes computed for one node since it was last marked dirty. A layout entry
+// also means the node's subtree holds the layout made for that input.
+struct Cache {
+  static constexpr std::size_t kSizeSlots = 8;
+  std::optional<CacheEntry> layout;
+  std::array<CacheEntry, kSizeSlots> sizes{};
+  std::uint8_t used = 0;
+  std::uint8_t next = 0;
+
+  const Size<float>* find(const LayoutInput& in) const {
+    if (layout && layout->matches(in)) return &layout->size;
+    if (in.run_mode == RunMode::PerformLayout) return nullptr;
+    for (std::size_t i = 0; i < used; ++i) {
+      if (sizes[i].matches(in)) return &sizes[i].size;
+    }
+    return nullptr;
+  }
+
+  void store(const LayoutInput& in, Size<float> size) {
+    CacheEntry e{in.known, in.parent_size, in.available, in.sizing_mode, size};
+    if (in.run_mode == RunMode::PerformLayout) {
+      layout = e;
+      return;
+    }
+    // Round robin: the first passes fill the slots; later misses replace the
+    // oldest entry.
+    sizes[next] = e;
+    next = static_cast<std::uint8_t>((next + 1) % kSizeSlots);
+    if (used < kSizeSlots) ++used;
+  }
+
+  void clear() {
+    layout.reset();
+    used = 0;
+    next = 0;
+  }
+};
+
+inline constexpr std::uint32_t kNoParent = 0xffffffffu;
+
+struct Node {
+  NodeId id;
+  Style style;
+  std::vector<NodeId> children;
+  std::vector<std::uint32_t> child_slots;
+  std::uint32_t parent = kNoParent;
+  Layout unrounded;
+  Layout rounded;
+  Cache cache;
+};
+
+// One layout pass over an engine's nodes.
+struct Pass {
+  std::vector<Node>& nodes;
+  MeasureFn measure;
+
+  Size<float> compute(std::uint32_t slot, const LayoutInput& in);
+  Size<float> leaf(std::uint32_t slot, const LayoutInput& in);
+  Size<float> flex(std::uint32_t slot, const LayoutInput& in);
+  Size<float> block(std::uint32_t slot, const LayoutInput& in);
+  // Min-content and max-content border-box widths of a container.
+  Size<float> flex_intrinsic_widths(std::uint32_t slot, const LayoutInput& in);
+  Size<float> block_intrinsic_widths(std::uint32_t slot, const LayoutInput& in);
+  // Lays out the absolutely positioned children of a container whose border
+  // box is `box`. A child whose insets are auto on an axis sits where it would
+  // as the container's only flex item (a block container: at its content box).
+  void absolute_children(std::uint32_t slot, Size<float> box, Edges<float> padding);
+};
+
+// ---- small arithmetic on optional lengths -------------------------------
+
+inline std::optional<float> resolve(Dimension d, std::optional<float> basis) {
+  switch (d.kind) {
+    case Dimension::Kind::Length:
+      return d.value;
+    case Dimension::Kind::Percent:
+      if (basis) return *basis * d.value;
+      return std::nullopt;
+    case Dimension::Kind::Auto:
+      break;
+  }
+  return std::nullopt;
+}
+
+inline float resolve_or_zero(LengthPercentage d, std::optional<float> basis) {
+  if (d.kind == LengthPercentage::Kind::Length) return d.value;
+  return basis ? *basis * d.value : 0.0f;
+}
+
+inline float resolve_or_zero(Dimension d, std::optional<float> basis) {
+  return resolve(d, basis).value_or(0.0f);
+}
+
+inline KnownSize resolve(const Size<Dimension>& s, const KnownSize& basis) {
+  return {resolve(s.width, basis.width), resolve(s.height, basis.height)};
+}
+
+// CSS clamping: the minimum wins over the maximum.
+inline float clamp(float v, std::optional<float> lo, std::optional<float> hi) {
+  if (hi && v > *hi) v = *hi;
+  if (lo && v < *lo) v = *lo;
+  return v;
+}
+
+inline std::optional<float> clamp(std::optional<float> v, std::optional<float> lo,
+                                  std::optional<float> hi) {
+  if (!v) return v;
+  return clamp(*v, lo, hi);
+}
+
+// Padding resolves against the containing block's width on every side.
+inline Edges<float> resolve_padding(const Style& s, std::optional<float> cb_width) {
+  return {resolve_or_zero(s.padding.left, cb_width), resolve_or_zero(s.padding.right, cb_width),
+          resolve_or_zero(s.padding.top, cb_width), resolve_or_zero(s.padding.bottom, cb_width)};
+}
+
+// Margins resolve against the containing block's width; auto counts as 0.
+inline Edges<float> resolve_margin(const Style& s, std::optional<float> cb_width) {
+  return {resolve_or_zero(s.margin.left, cb_width), resolve_or_zero(s.margin.right, cb_width),
+          resolve_or_zero(s.margin.top, cb_width), resolve_or_zero(s.margin.bottom, cb_width)};
+}
+
+// The space left inside a margin box of `space` for the content box.
+inline AvailableSpace shrink(AvailableSpace space, float by) {
+  if (!space.is_definite()) return space;
+  float v = space.value - by;
+  return AvailableSpace::definite(v < 0.0f ? 0.0f : v);
+}
+
+}  // namespace fendrix_layout::detail
