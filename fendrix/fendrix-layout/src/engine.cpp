@@ -54,6 +54,7 @@ std::uint32_t Engine::add(Style style) {
   nodes_.push_back(detail::Node{});
   nodes_.back().id = NodeId{id};
   nodes_.back().style = std::move(style);
+  detail::note_percentages(nodes_.back());
   index_.emplace(id, slot);
   return slot;
 }
@@ -110,6 +111,7 @@ std::expected<void, EngineError> Engine::set_style(NodeId node, Style style) {
   if (!slot) return std::unexpected(slot.error());
   if (nodes_[*slot].style == style) return {};
   nodes_[*slot].style = std::move(style);
+  detail::note_percentages(nodes_[*slot]);
   return mark_dirty(node);
 }
 
@@ -189,11 +191,36 @@ std::expected<Layout, EngineError> Engine::unrounded_layout(NodeId node) const {
 
 namespace detail {
 
-Size<float> Pass::compute(std::uint32_t slot, const LayoutInput& in) {
-  if (in.run_mode == RunMode::ComputeSize && in.known.width && in.known.height) {
-    return {*in.known.width, *in.known.height};
+void note_percentages(Node& n) {
+  const Style& s = n.style;
+  auto pct = [](Dimension d) { return d.kind == Dimension::Kind::Percent; };
+  auto pct_lp = [](LengthPercentage d) { return d.kind == LengthPercentage::Kind::Percent; };
+  n.uses_parent_width = pct(s.size.width) || pct(s.min_size.width) || pct(s.max_size.width) ||
+                        pct(s.margin.left) || pct(s.margin.right) || pct(s.margin.top) ||
+                        pct(s.margin.bottom) || pct_lp(s.padding.left) ||
+                        pct_lp(s.padding.right) || pct_lp(s.padding.top) ||
+                        pct_lp(s.padding.bottom);
+  n.uses_parent_height = pct(s.size.height) || pct(s.min_size.height) || pct(s.max_size.height);
+}
+
+Size<float> Pass::compute(std::uint32_t slot, const LayoutInput& request) {
+  if (request.run_mode == RunMode::ComputeSize && request.known.width && request.known.height) {
+    return {*request.known.width, *request.known.height};
   }
   Node& n = nodes[slot];
+  // The input with every part that cannot change the result made canonical,
+  // so that equivalent requests share one cache entry:
+  //  - the space available along an axis whose size is known is not read;
+  //  - along the block axis min-content and max-content are one size (the
+  //    height at the given width);
+  //  - the containing block matters only where the style has percentages.
+  LayoutInput in = request;
+  if (in.known.width) in.available.width = AvailableSpace::max_content();
+  if (in.known.height || in.available.height.kind == AvailableSpace::Kind::MinContent) {
+    in.available.height = AvailableSpace::max_content();
+  }
+  if (!n.uses_parent_width) in.parent_size.width.reset();
+  if (!n.uses_parent_height) in.parent_size.height.reset();
   if (const Size<float>* hit = n.cache.find(in)) {
     if (in.run_mode == RunMode::PerformLayout) {
       n.unrounded.width = hit->width;

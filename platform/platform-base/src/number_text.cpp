@@ -7,7 +7,10 @@
 
 namespace platform_base {
 
-std::string plain_decimal(double value) {
+namespace {
+
+template <class F>
+std::string plain_decimal_of(F value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
 
@@ -45,10 +48,18 @@ std::string plain_decimal(double value) {
   return out;
 }
 
-std::string debug_decimal(double value) {
-  std::string s = plain_decimal(value);
+template <class F>
+std::string debug_decimal_of(F value) {
+  std::string s = plain_decimal_of(value);
   if (std::isfinite(value) && s.find('.') == std::string::npos) s += ".0";
   return s;
 }
+
+}  // namespace
+
+std::string plain_decimal(double value) { return plain_decimal_of(value); }
+std::string debug_decimal(double value) { return debug_decimal_of(value); }
+std::string plain_decimal_f32(float value) { return plain_decimal_of(value); }
+std::string debug_decimal_f32(float value) { return debug_decimal_of(value); }
 
 }  // namespace platform_base

@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,21 @@ TEST(PlainDecimal, ShortestRoundTripWithoutExponent) {
     if (std::isfinite(c.value)) {
       EXPECT_EQ(std::strtod(plain.c_str(), nullptr), c.value) << plain;
     }
+  }
+}
+
+TEST(PlainDecimal, F32FormsUseTheFloatsOwnShortestDigits) {
+  const std::tuple<float, const char*, const char*> cases[] = {
+      {0.1f, "0.1", "0.1"},
+      {110.0f, "110", "110.0"},
+      {33.333f, "33.333", "33.333"},
+      {16777216.0f, "16777216", "16777216.0"},
+      {-0.0f, "-0", "-0.0"},
+  };
+  for (const auto& [v, plain, debug] : cases) {
+    EXPECT_EQ(platform_base::plain_decimal_f32(v), plain);
+    EXPECT_EQ(platform_base::debug_decimal_f32(v), debug);
+    EXPECT_EQ(std::strtof(plain, nullptr), v);
   }
 }
 

@@ -86,6 +86,12 @@ inline constexpr std::uint32_t kNoParent = 0xffffffffu;
 struct Node {
   NodeId id;
   Style style;
+  // Whether the style resolves percentages against the containing block's
+  // width (sizes, padding, margins) or height; if not, that part of the
+  // containing block cannot change the node's results and is left out of its
+  // cache keys.
+  bool uses_parent_width = false;
+  bool uses_parent_height = false;
   std::vector<NodeId> children;
   std::vector<std::uint32_t> child_slots;
   std::uint32_t parent = kNoParent;
@@ -93,6 +99,8 @@ struct Node {
   Layout rounded;
   Cache cache;
 };
+
+void note_percentages(Node& n);
 
 // One layout pass over an engine's nodes.
 struct Pass {

@@ -16,4 +16,9 @@ namespace platform_base {
 std::string plain_decimal(double value);
 std::string debug_decimal(double value);
 
+// The same forms for an f32: the shortest text that reads back to the same
+// float (0.1f → "0.1", not the digits of its double).
+std::string plain_decimal_f32(float value);
+std::string debug_decimal_f32(float value);
+
 }  // namespace platform_base
