@@ -244,24 +244,29 @@ Size<float> Pass::compute(std::uint32_t slot, const LayoutInput& request) {
   return size;
 }
 
+// Percentages of the indefinite containing block count as auto, and so do
+// percentage margins.
+Size<float> Pass::contributions(std::uint32_t child) {
+  const Edges<float> m = resolve_margin(nodes[child].style, std::nullopt);
+  LayoutInput q;
+  q.parent_size = {std::nullopt, std::nullopt};
+  q.available = {AvailableSpace::min_content(), AvailableSpace::max_content()};
+  const float lo = compute(child, q).width + m.left + m.right;
+  q.available.width = AvailableSpace::max_content();
+  const float hi = compute(child, q).width + m.left + m.right;
+  return {lo, hi};
+}
+
 Size<float> Pass::leaf(std::uint32_t slot, const LayoutInput& in) {
   const Node& n = nodes[slot];
   const Style& s = n.style;
-  const Edges<float> pad = resolve_padding(s, in.parent_size.width);
-  const Edges<float> margin = resolve_margin(s, in.parent_size.width);
-  const float pad_w = pad.left + pad.right;
-  const float pad_h = pad.top + pad.bottom;
-  KnownSize min{}, max{};
-  KnownSize known = in.known;
-  if (in.sizing_mode == SizingMode::InherentSize) {
-    min = resolve(s.min_size, in.parent_size);
-    max = resolve(s.max_size, in.parent_size);
-    const KnownSize own = resolve(s.size, in.parent_size);
-    if (!known.width) known.width = clamp(own.width, min.width, max.width);
-    if (!known.height) known.height = clamp(own.height, min.height, max.height);
-  }
-  if (known.width) known.width = std::max(*known.width, pad_w);
-  if (known.height) known.height = std::max(*known.height, pad_h);
+  const OwnBox b = own_box(s, in);
+  const Edges<float>& margin = b.margin;
+  const KnownSize& min = b.min;
+  const KnownSize& max = b.max;
+  const KnownSize& known = b.known;
+  const float pad_w = b.pad_w();
+  const float pad_h = b.pad_h();
   if (known.width && known.height) return {*known.width, *known.height};
 
   // The content box's known sizes and available space.

@@ -184,13 +184,8 @@ Size<float> Pass::flex_intrinsic_widths(std::uint32_t slot, const LayoutInput& i
   for (std::uint32_t c : n.child_slots) {
     const Style& cs = nodes[c].style;
     if (cs.position == Position::Absolute) continue;
-    const Edges<float> m = resolve_margin(cs, std::nullopt);
-    LayoutInput q;
-    q.parent_size = {std::nullopt, std::nullopt};
-    q.available = {AvailableSpace::min_content(), AvailableSpace::max_content()};
-    const float lo = compute(c, q).width + m.left + m.right;
-    q.available.width = AvailableSpace::max_content();
-    const float hi = compute(c, q).width + m.left + m.right;
+    const Size<float> w = contributions(c);
+    const float lo = w.width, hi = w.height;
     min_sum += lo;
     max_sum += hi;
     min_max = std::max(min_max, lo);
@@ -208,46 +203,17 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
   const Style& s = nodes[slot].style;
   const bool row = s.flex_direction == FlexDirection::Row;
   const bool wrap = s.flex_wrap == FlexWrap::Wrap;
-  const bool inherent = in.sizing_mode == SizingMode::InherentSize;
-  const Edges<float> pad = resolve_padding(s, in.parent_size.width);
-  const Edges<float> margin = resolve_margin(s, in.parent_size.width);
-  const float pad_w = pad.left + pad.right;
-  const float pad_h = pad.top + pad.bottom;
-  KnownSize min{}, max{};
-  KnownSize known = in.known;
-  if (inherent) {
-    min = resolve(s.min_size, in.parent_size);
-    max = resolve(s.max_size, in.parent_size);
-    const KnownSize own = resolve(s.size, in.parent_size);
-    if (!known.width) known.width = clamp(own.width, min.width, max.width);
-    if (!known.height) known.height = clamp(own.height, min.height, max.height);
+  OwnBox b = own_box(s, in);
+  if (in.run_mode == RunMode::ComputeSize && b.known.width && b.known.height) {
+    return {*b.known.width, *b.known.height};
   }
-  if (known.width) known.width = std::max(*known.width, pad_w);
-  if (known.height) known.height = std::max(*known.height, pad_h);
-  if (in.run_mode == RunMode::ComputeSize && known.width && known.height) {
-    return {*known.width, *known.height};
-  }
+  if (!b.known.width) b.known.width = open_width(b, flex_intrinsic_widths(slot, in), in.available.width);
 
-  // A width the parent left open is the fit-content width.
-  if (!known.width) {
-    const Size<float> iw = flex_intrinsic_widths(slot, in);
-    float w = iw.height;  // max-content
-    const AvailableSpace a = in.available.width;
-    if (a.kind == AvailableSpace::Kind::MinContent) {
-      w = iw.width;
-    } else if (a.is_definite()) {
-      w = std::min(iw.height, std::max(iw.width, a.value - margin.left - margin.right));
-    }
-    known.width = std::max(clamp(w, min.width, max.width), pad_w);
-  }
-
-  const float inner_w = std::max(*known.width - pad_w, 0.0f);
-  const std::optional<float> inner_h =
-      known.height ? std::optional(std::max(*known.height - pad_h, 0.0f)) : std::nullopt;
-  // The containing block of the items, for their percentages.
-  const KnownSize inner{inner_w, inner_h};
-  const AvailableSpace avail_h =
-      inner_h ? AvailableSpace::definite(*inner_h) : shrink(in.available.height, margin.top + margin.bottom + pad_h);
+  const ContentBox content = content_box(b, in);
+  const float inner_w = content.width;
+  const std::optional<float> inner_h = content.height;
+  const KnownSize inner = content.cb;  // the children's containing block
+  const AvailableSpace avail_h = content.avail_height;
   const AvailableSize item_space{AvailableSpace::definite(inner_w), avail_h};
 
   const float main_gap = row ? resolve_or_zero(s.gap.width, inner_w)
@@ -286,7 +252,7 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
     it.shrink = cs.flex_shrink;
     it.max_main = main_of(it.max, row);
 
-    // The cross size known before the main size: a definite one, or on a
+    // The cross size b.known before the main size: a definite one, or on a
     // single line of definite cross size the stretched one (9.8 item 1).
     std::optional<float> cross_known =
         clamp(cross_of(it.size, row), cross_of(it.min, row), cross_of(it.max, row));
@@ -332,8 +298,8 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
     float limit = std::numeric_limits<float>::infinity();
     if (inner_main) {
       limit = *inner_main;
-    } else if (const std::optional<float> mx = main_of(max, row)) {
-      limit = std::max(*mx - (row ? pad_w : pad_h), 0.0f);
+    } else if (const std::optional<float> mx = main_of(b.max, row)) {
+      limit = std::max(*mx - (row ? b.pad_w() : b.pad_h()), 0.0f);
     }
     Line cur{0, 0};
     float len = 0.0f;
@@ -361,8 +327,8 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
       for (std::size_t i = l.begin; i < l.end; ++i) len += items[i].outer_main(items[i].hyp_main);
       longest = std::max(longest, len);
     }
-    const float edges = row ? pad_w : pad_h;
-    used_main = std::max(clamp(longest + edges, main_of(min, row), main_of(max, row)), edges) - edges;
+    const float edges = row ? b.pad_w() : b.pad_h();
+    used_main = std::max(clamp(longest + edges, main_of(b.min, row), main_of(b.max, row)), edges) - edges;
   }
 
   for (const Line& l : lines) resolve_flexible_lengths(items, l, used_main, main_gap);
@@ -399,8 +365,8 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
   }
   if (!wrap && !inner_cross) {
     // A single line keeps within the container's own cross limits.
-    const float edges = row ? pad_h : pad_w;
-    const std::optional<float> lo = cross_of(min, row), hi = cross_of(max, row);
+    const float edges = row ? b.pad_h() : b.pad_w();
+    const std::optional<float> lo = cross_of(b.min, row), hi = cross_of(b.max, row);
     lines[0].cross = std::max(clamp(lines[0].cross + edges, lo, hi) - edges, 0.0f);
   }
 
@@ -410,8 +376,8 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
   if (inner_cross) {
     used_cross = *inner_cross;
   } else {
-    const float edges = row ? pad_h : pad_w;
-    used_cross = std::max(clamp(lines_cross + edges, cross_of(min, row), cross_of(max, row)), edges) - edges;
+    const float edges = row ? b.pad_h() : b.pad_w();
+    used_cross = std::max(clamp(lines_cross + edges, cross_of(b.min, row), cross_of(b.max, row)), edges) - edges;
   }
   // align-content: stretch shares the free cross space among the lines.
   if (wrap && s.align_content == AlignContent::Stretch && used_cross > lines_cross) {
@@ -432,8 +398,8 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
     }
   }
 
-  const Size<float> box = make_size(used_main + (row ? pad_w : pad_h),
-                                    used_cross + (row ? pad_h : pad_w), row);
+  const Size<float> box = make_size(used_main + (row ? b.pad_w() : b.pad_h()),
+                                    used_cross + (row ? b.pad_h() : b.pad_w()), row);
   if (in.run_mode == RunMode::ComputeSize) return box;
 
   // ---- main-axis alignment (9.5) -------------------------------------------
@@ -471,7 +437,7 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
         if (count > 1 && free > 0.0f) between = free / static_cast<float>(count - 1);
         break;
     }
-    float cursor = (row ? pad.left : pad.top) + start;
+    float cursor = (row ? b.pad.left : b.pad.top) + start;
     for (std::size_t i = l.begin; i < l.end; ++i) {
       Item& it = items[i];
       it.offset_main = cursor + it.main_start_margin;
@@ -499,7 +465,7 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
           break;
       }
     }
-    float cursor = (row ? pad.top : pad.left) + start;
+    float cursor = (row ? b.pad.top : b.pad.left) + start;
     for (Line& l : lines) {
       l.offset = cursor;
       cursor += l.cross + cross_gap + between;
@@ -541,24 +507,11 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
                             AvailableSpace::definite(it.target_cross), row);
     q.run_mode = RunMode::PerformLayout;
     compute(it.slot, q);
-    const Style& cs = nodes[it.slot].style;
-    float x = row ? it.offset_main : it.offset_cross;
-    float y = row ? it.offset_cross : it.offset_main;
-    // A relative box is shifted by its insets after layout.
-    if (const auto l = resolve(cs.inset.left, inner_w)) {
-      x += *l;
-    } else if (const auto r = resolve(cs.inset.right, inner_w)) {
-      x -= *r;
-    }
-    if (const auto t = resolve(cs.inset.top, inner_h)) {
-      y += *t;
-    } else if (const auto b = resolve(cs.inset.bottom, inner_h)) {
-      y -= *b;
-    }
-    nodes[it.slot].unrounded.x = x;
-    nodes[it.slot].unrounded.y = y;
+    const Layout shift = relative_shift(nodes[it.slot].style, inner);
+    nodes[it.slot].unrounded.x = (row ? it.offset_main : it.offset_cross) + shift.x;
+    nodes[it.slot].unrounded.y = (row ? it.offset_cross : it.offset_main) + shift.y;
   }
-  if (has_absolute) absolute_children(slot, box, pad);
+  if (has_absolute) absolute_children(slot, box, b.pad);
   return box;
 }
 

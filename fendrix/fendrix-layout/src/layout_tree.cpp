@@ -1,5 +1,6 @@
 #include "fendrix_layout/layout_tree.hpp"
 
+#include "detail/tree.hpp"
 #include "platform_base/debug_text.hpp"
 #include "platform_base/number_text.hpp"
 
@@ -84,19 +85,28 @@ std::expected<ComputedLayout, LayoutError> LayoutTree::compute_with_measure_reci
   return out;
 }
 
+namespace {
+
+// Children are read by slot: a node's children are in the tree as long as
+// the node is, so only the starting node can be missing.
+void flatten_slot(const std::vector<detail::Node>& nodes, bool rounded, std::uint32_t slot,
+                  float px, float py, ComputedLayout& out) {
+  const detail::Node& n = nodes[slot];
+  const Layout& l = rounded ? n.rounded : n.unrounded;
+  const float x = px + l.x;
+  const float y = py + l.y;
+  out.insert(n.id, Rect{x, y, l.width, l.height});
+  for (std::uint32_t c : n.child_slots) flatten_slot(nodes, rounded, c, x, y, out);
+}
+
+}  // namespace
+
 std::expected<void, LayoutError> flatten(const LayoutTree& tree, NodeId node, float px, float py,
                                          ComputedLayout& out) {
   const Engine& e = tree.engine();
-  const auto l = e.layout(node);
-  if (!l) return std::unexpected(layout_error(l.error()));
-  const float x = px + l->x;
-  const float y = py + l->y;
-  out.insert(node, Rect{x, y, l->width, l->height});
-  const auto kids = e.children(node);
-  if (!kids) return std::unexpected(layout_error(kids.error()));
-  for (NodeId c : *kids) {
-    if (auto ok = flatten(tree, c, x, y, out); !ok) return ok;
-  }
+  const auto slot = detail::EngineAccess::slot(e, node);
+  if (!slot) return std::unexpected(layout_error({EngineError::Kind::NodeNotInTree, node}));
+  flatten_slot(detail::EngineAccess::nodes(e), e.rounding(), *slot, px, py, out);
   return {};
 }
 

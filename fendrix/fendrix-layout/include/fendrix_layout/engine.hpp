@@ -124,6 +124,7 @@ std::string display(const EngineError& e);
 namespace detail {
 struct Node;
 struct Pass;
+struct EngineAccess;
 }  // namespace detail
 
 class Engine {
@@ -165,6 +166,7 @@ class Engine {
 
  private:
   friend struct detail::Pass;
+  friend struct detail::EngineAccess;
   std::expected<std::uint32_t, EngineError> slot_of(NodeId node, EngineError::Kind kind) const;
   std::uint32_t add(Style style);
   void round_subtree(std::uint32_t slot, float abs_x, float abs_y, float rounded_x,

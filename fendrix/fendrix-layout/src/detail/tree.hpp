@@ -8,6 +8,7 @@
 // and stores its size, and the parent then writes the child's location.
 // Every answer goes through the child's cache (invariant 3 of engine.hpp).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -102,6 +103,16 @@ struct Node {
 
 void note_percentages(Node& n);
 
+// What the layout tree reads of an engine without going through identifiers.
+struct EngineAccess {
+  static const std::vector<Node>& nodes(const Engine& e) { return e.nodes_; }
+  static std::optional<std::uint32_t> slot(const Engine& e, NodeId n) {
+    auto it = e.index_.find(n.value);
+    if (it == e.index_.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
 // One layout pass over an engine's nodes.
 struct Pass {
   std::vector<Node>& nodes;
@@ -111,6 +122,9 @@ struct Pass {
   Size<float> leaf(std::uint32_t slot, const LayoutInput& in);
   Size<float> flex(std::uint32_t slot, const LayoutInput& in);
   Size<float> block(std::uint32_t slot, const LayoutInput& in);
+  // A child's min-content (width) and max-content (height) width
+  // contributions: its outer widths under those constraints.
+  Size<float> contributions(std::uint32_t child);
   // Min-content and max-content border-box widths of a container.
   Size<float> flex_intrinsic_widths(std::uint32_t slot, const LayoutInput& in);
   Size<float> block_intrinsic_widths(std::uint32_t slot, const LayoutInput& in);
@@ -178,6 +192,86 @@ inline AvailableSpace shrink(AvailableSpace space, float by) {
   if (!space.is_definite()) return space;
   float v = space.value - by;
   return AvailableSpace::definite(v < 0.0f ? 0.0f : v);
+}
+
+// A box's own edges and the sizes it knows before laying out its content:
+// those the parent fixed, else (sizing its inherent size) its style's,
+// clamped by its limits; never less than its padding.
+struct OwnBox {
+  Edges<float> pad;
+  Edges<float> margin;
+  KnownSize min, max;  // absent when ignored (content sizing) or auto
+  KnownSize known;
+  float pad_w() const { return pad.left + pad.right; }
+  float pad_h() const { return pad.top + pad.bottom; }
+};
+
+inline OwnBox own_box(const Style& s, const LayoutInput& in) {
+  OwnBox b;
+  b.pad = resolve_padding(s, in.parent_size.width);
+  b.margin = resolve_margin(s, in.parent_size.width);
+  b.known = in.known;
+  if (in.sizing_mode == SizingMode::InherentSize) {
+    b.min = resolve(s.min_size, in.parent_size);
+    b.max = resolve(s.max_size, in.parent_size);
+    const KnownSize own = resolve(s.size, in.parent_size);
+    if (!b.known.width) b.known.width = clamp(own.width, b.min.width, b.max.width);
+    if (!b.known.height) b.known.height = clamp(own.height, b.min.height, b.max.height);
+  }
+  if (b.known.width) b.known.width = std::max(*b.known.width, b.pad_w());
+  if (b.known.height) b.known.height = std::max(*b.known.height, b.pad_h());
+  return b;
+}
+
+// The width of a container that its parent left open, from its min-content
+// and max-content widths (`intrinsic`: width = min, height = max): the one
+// asked for under an intrinsic constraint, else the fit-content width of the
+// space available to its margin box.
+inline float open_width(const OwnBox& b, Size<float> intrinsic, AvailableSpace a) {
+  float w = intrinsic.height;
+  if (a.kind == AvailableSpace::Kind::MinContent) {
+    w = intrinsic.width;
+  } else if (a.is_definite()) {
+    w = std::min(intrinsic.height,
+                 std::max(intrinsic.width, a.value - b.margin.left - b.margin.right));
+  }
+  return std::max(clamp(w, b.min.width, b.max.width), b.pad_w());
+}
+
+// A container's content box once its width is known: the containing block
+// of its children and the height available to them.
+struct ContentBox {
+  float width;
+  std::optional<float> height;
+  KnownSize cb;
+  AvailableSpace avail_height;
+};
+
+inline ContentBox content_box(const OwnBox& b, const LayoutInput& in) {
+  ContentBox c;
+  c.width = std::max(*b.known.width - b.pad_w(), 0.0f);
+  if (b.known.height) c.height = std::max(*b.known.height - b.pad_h(), 0.0f);
+  c.cb = {c.width, c.height};
+  c.avail_height = c.height ? AvailableSpace::definite(*c.height)
+                            : shrink(in.available.height, b.margin.top + b.margin.bottom + b.pad_h());
+  return c;
+}
+
+// The shift of a relatively positioned box by its insets (left over right,
+// top over bottom), resolved against its containing block.
+inline Layout relative_shift(const Style& s, const KnownSize& cb) {
+  Layout d;
+  if (const auto l = resolve(s.inset.left, cb.width)) {
+    d.x = *l;
+  } else if (const auto r = resolve(s.inset.right, cb.width)) {
+    d.x = -*r;
+  }
+  if (const auto t = resolve(s.inset.top, cb.height)) {
+    d.y = *t;
+  } else if (const auto b = resolve(s.inset.bottom, cb.height)) {
+    d.y = -*b;
+  }
+  return d;
 }
 
 }  // namespace fendrix_layout::detail
