@@ -62,4 +62,19 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+std::string well_formed_utf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const Decoded d = decode_utf8(s, i);
+    if (d.well_formed) {
+      out.append(s.substr(i, d.length));
+    } else {
+      append_utf8(out, kReplacement);
+    }
+    i += d.length;
+  }
+  return out;
+}
+
 }  // namespace platform_unicode

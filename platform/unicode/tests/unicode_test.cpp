@@ -78,6 +78,14 @@ TEST(Utf8, IllFormedReadsAsOneReplacementByte) {
   }
 }
 
+TEST(Utf8, WellFormedCopyReplacesEachBadByte) {
+  EXPECT_EQ(well_formed_utf8("a\xE2\x82\xAC" "b"), "a\xE2\x82\xAC" "b");
+  // A cut three-byte sequence is two bad bytes, each its own U+FFFD.
+  EXPECT_EQ(well_formed_utf8("a\xE2\x82"), "a\uFFFD\uFFFD");
+  EXPECT_EQ(well_formed_utf8("\xFF\xC0\x80"), "\uFFFD\uFFFD\uFFFD");
+  EXPECT_TRUE(is_well_formed_utf8(well_formed_utf8("\xED\xA0\x80x\xF4\x90")));
+}
+
 TEST(WhiteSpace, TrimAndSplit) {
   const std::string nbsp = encode(0xA0), ideo = encode(0x3000), nel = encode(0x85);
   EXPECT_EQ(trim_white_space(" \t" + nbsp + "mars·virgo" + ideo + "\n"), "mars·virgo");

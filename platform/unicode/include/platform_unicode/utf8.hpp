@@ -5,6 +5,7 @@
 //                              ill-formed sequence reads as one byte U+FFFD
 //   is_well_formed_utf8(s)     every sequence of s well formed
 //   append_utf8(out, c)        c's UTF-8 bytes after out
+//   well_formed_utf8(s)        s with U+FFFD in place of each ill-formed byte
 
 #include <cstddef>
 #include <string>
@@ -26,5 +27,9 @@ bool is_well_formed_utf8(std::string_view s);
 
 // Requires c to be a scalar value (not a surrogate, at most U+10FFFF).
 void append_utf8(std::string& out, char32_t c);
+
+// A copy of s in which every byte that decode_utf8 reads as ill-formed is
+// replaced by U+FFFD; well-formed input comes back unchanged.
+std::string well_formed_utf8(std::string_view s);
 
 }  // namespace platform_unicode
