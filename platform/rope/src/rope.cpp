@@ -29,9 +29,11 @@ std::size_t utf8_length(unsigned char lead) {
 
 // Whether the character at byte i of a chunk ends a line break; `next_is_lf`
 // stands for the byte after the chunk.
-bool ends_break(std::string_view t, std::size_t i, bool next_is_lf) {
+inline bool ends_break(std::string_view t, std::size_t i, bool next_is_lf) {
   const auto at = [&](std::size_t k) { return static_cast<unsigned char>(t[k]); };
-  switch (at(i)) {
+  const unsigned char b = at(i);
+  if (b > 0x0D && b != 0xC2 && b != 0xE2) return false;  // most characters: no break can start here
+  switch (b) {
     case 0x0A: case 0x0B: case 0x0C:
       return true;
     case 0x0D:

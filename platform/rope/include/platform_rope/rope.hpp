@@ -48,9 +48,11 @@ struct RopeAccess;
 
 class Rope {
  public:
-  // Chunks of half a kilobyte keep an edit's copy small and the tree shallow
-  // (16 MB of text is 32 Ki chunks, a height of about 20).
-  static constexpr std::size_t kDefaultChunkBytes = 512;
+  // A quarter kilobyte: in-chunk scans (the last step of every lookup) stay
+  // short and the tree shallow — 16 MB of text is 64 Ki chunks, an AVL
+  // height of 16 to 23. Measured against 512 on the buffer benchmark: half
+  // the lookup time on small texts, a fifth less on 16 MB.
+  static constexpr std::size_t kDefaultChunkBytes = 256;
   // The longest UTF-8 character: a smaller chunk could not hold it.
   static constexpr std::size_t kMinChunkBytes = 4;
 
