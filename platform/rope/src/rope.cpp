@@ -177,6 +177,30 @@ struct Offsets {
   std::size_t bytes = 0;
 };
 
+struct Found {
+  const Node* chunk;
+  std::size_t inside;  // the index left over inside the chunk
+  Offsets before;      // where the chunk starts
+};
+
+// The chunk holding index `index` counted in `measure` (chars or bytes):
+// the first chunk whose range ends after it.
+Found find_chunk(const Node* n, std::size_t index, std::size_t Node::*measure) {
+  Offsets before;
+  while (!n->leaf()) {
+    const Node& l = *n->left;
+    if (index < l.*measure) {
+      n = &l;
+    } else {
+      index -= l.*measure;
+      before.chars += l.chars;
+      before.bytes += l.bytes;
+      n = n->right.get();
+    }
+  }
+  return {n, index, before};
+}
+
 // Where line `line` (1 ≤ line ≤ number of breaks) starts: just after the
 // character that ends break number `line`.
 Offsets start_of_line(const Node* n, std::size_t line) {
@@ -229,16 +253,8 @@ std::size_t Rope::len_lines() const { return root_ ? detail::breaks_before(*root
 
 char32_t Rope::char_at(std::size_t char_idx) const {
   if (char_idx >= len_chars()) out_of_range("char_at", "offset", char_idx, "len_chars", len_chars());
-  const Node* n = root_.get();
-  while (!n->leaf()) {
-    if (char_idx < n->left->chars) {
-      n = n->left.get();
-    } else {
-      char_idx -= n->left->chars;
-      n = n->right.get();
-    }
-  }
-  return platform_unicode::decode_utf8(n->text, detail::byte_of_char(n->text, char_idx)).scalar;
+  const Found f = find_chunk(root_.get(), char_idx, &Node::chars);
+  return platform_unicode::decode_utf8(f.chunk->text, detail::byte_of_char(f.chunk->text, f.inside)).scalar;
 }
 
 std::string Rope::text() const {
@@ -264,18 +280,8 @@ std::string Rope::line(std::size_t line_idx) const {
 std::size_t Rope::char_to_byte(std::size_t char_idx) const {
   if (char_idx > len_chars()) out_of_range("char_to_byte", "offset", char_idx, "len_chars", len_chars());
   if (char_idx == len_chars()) return len_bytes();
-  std::size_t bytes = 0;
-  const Node* n = root_.get();
-  while (!n->leaf()) {
-    if (char_idx < n->left->chars) {
-      n = n->left.get();
-    } else {
-      char_idx -= n->left->chars;
-      bytes += n->left->bytes;
-      n = n->right.get();
-    }
-  }
-  return bytes + detail::byte_of_char(n->text, char_idx);
+  const Found f = find_chunk(root_.get(), char_idx, &Node::chars);
+  return f.before.bytes + detail::byte_of_char(f.chunk->text, f.inside);
 }
 
 std::size_t Rope::char_to_line(std::size_t char_idx) const {
@@ -371,18 +377,8 @@ void Rope::remove(std::size_t start, std::size_t end) {
 
 std::pair<std::string_view, std::size_t> Rope::chunk_at_byte(std::size_t byte) const {
   if (byte >= len_bytes()) out_of_range("chunk_at_byte", "byte", byte, "len_bytes", len_bytes());
-  std::size_t start = 0;
-  const Node* n = root_.get();
-  while (!n->leaf()) {
-    if (byte < n->left->bytes) {
-      n = n->left.get();
-    } else {
-      byte -= n->left->bytes;
-      start += n->left->bytes;
-      n = n->right.get();
-    }
-  }
-  return {n->text, start};
+  const Found f = find_chunk(root_.get(), byte, &Node::bytes);
+  return {f.chunk->text, f.before.bytes};
 }
 
 std::string_view Rope::chunk_text(const Node* leaf) { return leaf->text; }
