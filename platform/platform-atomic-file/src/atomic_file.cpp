@@ -14,6 +14,7 @@
 #include "platform_atomic_file/atomic_file.hpp"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -84,7 +85,13 @@ std::expected<std::string, std::error_code> read_whole(const std::filesystem::pa
   return bytes;
 }
 
-std::expected<void, std::error_code> replace_whole(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// `mode`: the bits to give the file, or none to keep the target's (0644 for
+// a new one). The temporary file is made 0600 by mkstemp, so the bytes are
+// never readable by others before fchmod sets the final bits.
+std::expected<void, std::error_code> replace(const std::filesystem::path& path, std::string_view bytes,
+                                             std::optional<mode_t> wanted) {
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
   Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
@@ -97,7 +104,7 @@ std::expected<void, std::error_code> replace_whole(const std::filesystem::path& 
   };
 
   struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+  const mode_t mode = wanted ? *wanted : ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
   if (::fchmod(fd.get(), mode) != 0) return fail();
   if (!write_all(fd.get(), bytes)) return fail();
   if (::fsync(fd.get()) != 0) return fail();
@@ -105,6 +112,17 @@ std::expected<void, std::error_code> replace_whole(const std::filesystem::path& 
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail();
   sync_directory(dir);
   return {};
+}
+
+}  // namespace
+
+std::expected<void, std::error_code> replace_whole(const std::filesystem::path& path, std::string_view bytes) {
+  return replace(path, bytes, std::nullopt);
+}
+
+std::expected<void, std::error_code> replace_whole(const std::filesystem::path& path, std::string_view bytes,
+                                                   std::filesystem::perms permissions) {
+  return replace(path, bytes, static_cast<mode_t>(permissions & std::filesystem::perms::mask));
 }
 
 }  // namespace platform_atomic_file

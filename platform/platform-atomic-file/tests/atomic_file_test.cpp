@@ -103,3 +103,19 @@ TEST_F(AtomicFile, WriteFailingHalfwayKeepsTheOldContent) {
 }
 
 }  // namespace
+
+TEST_F(AtomicFile, CallerFixedPermissionsReplaceTheOldBits) {
+  const fs::path file = dir_ / "credenciales.json";
+  put(file, "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  ASSERT_TRUE(replace_whole(file, "{}", fs::perms::owner_read | fs::perms::owner_write).has_value());
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(read_whole(file).value(), "{}");
+  // A new file gets the asked bits too.
+  const fs::path fresh = dir_ / "nuevo.json";
+  ASSERT_TRUE(replace_whole(fresh, "x", fs::perms::owner_read | fs::perms::owner_write).has_value());
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}

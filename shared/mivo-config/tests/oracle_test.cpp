@@ -12,25 +12,11 @@
 #include <vector>
 
 #include "mivo_config/config.hpp"
+#include "run_command.hpp"
 #include "record_gen.hpp"
 
 namespace mc = mivo_config;
 namespace pj = platform_json;
-
-namespace {
-
-std::string run(const std::string& cmd) {
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return "popen failed";
-  std::string out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
-  const int status = ::pclose(pipe);
-  if (status != 0) out += fmt::format("exit status {}", status);
-  return out;
-}
-
-}  // namespace
 
 TEST(RecordsAgainstPython, WrittenDocumentsReadWithKeysSortedAtEveryLevel) {
   std::mt19937_64 rng(73);
@@ -54,7 +40,7 @@ for i in range(int(sys.argv[2])):
 print("ok")
 )PY";
   std::ofstream(dir / "check.py") << script;
-  EXPECT_EQ(run(fmt::format("{} {} {} {} 2>&1", VELMOR_ORACLE_PYTHON, (dir / "check.py").string(), dir.string(),
+  EXPECT_EQ(test_support::run(fmt::format("{} {} {} {} 2>&1", VELMOR_ORACLE_PYTHON, (dir / "check.py").string(), dir.string(),
                             docs.size())),
             "ok\n");
   std::filesystem::remove_all(dir);

@@ -3,6 +3,10 @@
 //
 //   read_whole(path)            the file's bytes, or the operating system's error
 //   replace_whole(path, bytes)  makes `bytes` the file's content, all or nothing
+//   replace_whole(path, bytes, permissions)
+//                               the same, with the file's permission bits set by
+//                               the caller whatever the old file had (0600 for
+//                               a file holding secrets)
 //
 // replace_whole writes a temporary file beside the target ("." + name +
 // ".tmp-" + six random characters), flushes it to disk, gives it the target's
@@ -27,5 +31,7 @@ namespace platform_atomic_file {
 std::expected<std::string, std::error_code> read_whole(const std::filesystem::path& path);
 
 std::expected<void, std::error_code> replace_whole(const std::filesystem::path& path, std::string_view bytes);
+std::expected<void, std::error_code> replace_whole(const std::filesystem::path& path, std::string_view bytes,
+                                                   std::filesystem::perms permissions);
 
 }  // namespace platform_atomic_file

@@ -14,6 +14,8 @@
 //                             the module switches; an unknown name is enabled
 //   default_lang, default_modules, default_theme_variant, default_accent,
 //   default_accents           the per-field defaults (fresh values each call)
+//   load, load_layer, de_casa, save_to, save, path, path_for
+//                             the layered files (rules in layers.hpp)
 //
 // Reading: an object by key (unknown keys skipped, a repeated key refused by
 // the parser, null and wrong types refused, integers width-checked), or an
@@ -25,13 +27,16 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "mivo_config/ai.hpp"
+#include "mivo_config/error.hpp"
 #include "mivo_config/sections.hpp"
 #include "platform_json/json.hpp"
 #include "platform_json/read.hpp"
@@ -83,6 +88,24 @@ struct MivoConfig {
 
   static std::expected<MivoConfig, platform_json::Error> from_json(const platform_json::Value& v);
   static std::expected<MivoConfig, platform_json::Error> from_json_text(std::string_view text);
+
+  // --- the layered files (layers.hpp) --------------------------------------
+  // "config.json" in the configuration directory; path_for gives none for
+  // Defaults, the user file for User and "context.json" for Context.
+  static std::optional<std::filesystem::path> path();
+  static std::optional<std::filesystem::path> path_for(Layer layer);
+  // The effective settings of every layer; the defaults when they do not
+  // form a record. Never fails.
+  static MivoConfig load();
+  // One layer's file alone, keys it lacks at their missing-key defaults; none
+  // for Defaults, a missing file or one that does not read (with a warning).
+  static std::optional<MivoConfig> load_layer(Layer layer);
+  // "<home>/.config/mivo/config.json" alone, or the defaults; silent.
+  static MivoConfig de_casa(const std::filesystem::path& home);
+  // Writes this value's difference against the layers below `layer` into its
+  // file and answers the file's path.
+  std::expected<std::filesystem::path, ConfigError> save_to(Layer layer) const;
+  std::expected<std::filesystem::path, ConfigError> save() const { return save_to(Layer::User); }
 
   // The map's value for the name; true for a name the map lacks.
   bool module_enabled(std::string_view name) const;

@@ -1,0 +1,92 @@
+// The per-user directories under every combination of the environment that
+// the rules tell apart. Each case sets the variables itself.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform_xdg/detail/passwd_seam.hpp"
+#include "platform_xdg/xdg.hpp"
+
+namespace px = platform_xdg;
+
+namespace {
+
+std::optional<std::string> passwd_home() { return "/home/from-passwd"; }
+std::optional<std::string> no_passwd_home() { return std::nullopt; }
+
+void set(const char* name, const char* value) {
+  if (value == nullptr) {
+    ::unsetenv(name);
+  } else {
+    ::setenv(name, value, 1);
+  }
+}
+
+std::string text(const std::optional<std::filesystem::path>& p) { return p ? p->string() : "none"; }
+
+}  // namespace
+
+TEST(Xdg, EveryRule) {
+  struct Case {
+    const char* what;
+    const char* home;
+    px::detail::PasswdHome passwd;
+    const char* config;
+    const char* data;
+    const char* state;
+    std::string expected_home, expected_config, expected_data, expected_state;
+  };
+  const Case cases[] = {
+      {"absolute variables are used", "/h", passwd_home, "/c", "/d", "/s", "/h", "/c", "/d", "/s"},
+      {"unset variables fall back under HOME", "/h", passwd_home, nullptr, nullptr, nullptr, "/h", "/h/.config",
+       "/h/.local/share", "/h/.local/state"},
+      {"relative and empty variables are ignored", "/h", passwd_home, "rel/c", "", "./s", "/h", "/h/.config",
+       "/h/.local/share", "/h/.local/state"},
+      {"an empty HOME gives way to the passwd home", "", passwd_home, nullptr, "x", nullptr, "/home/from-passwd",
+       "/home/from-passwd/.config", "/home/from-passwd/.local/share", "/home/from-passwd/.local/state"},
+      {"no HOME: the passwd home", nullptr, passwd_home, nullptr, nullptr, "/s", "/home/from-passwd",
+       "/home/from-passwd/.config", "/home/from-passwd/.local/share", "/s"},
+      {"no home at all: only absolute variables", nullptr, no_passwd_home, "/c", "rel", nullptr, "none", "/c",
+       "none", "none"},
+  };
+  for (const Case& c : cases) {
+    set("HOME", c.home);
+    set("XDG_CONFIG_HOME", c.config);
+    set("XDG_DATA_HOME", c.data);
+    set("XDG_STATE_HOME", c.state);
+    px::detail::set_passwd_home(c.passwd);
+    EXPECT_EQ(text(px::home_dir()), c.expected_home) << c.what;
+    EXPECT_EQ(text(px::config_home()), c.expected_config) << c.what;
+    EXPECT_EQ(text(px::data_home()), c.expected_data) << c.what;
+    EXPECT_EQ(text(px::state_home()), c.expected_state) << c.what;
+  }
+  px::detail::set_passwd_home(nullptr);
+}
+
+TEST(Xdg, ProjectDirectoriesJoinTheName) {
+  set("HOME", "/h");
+  set("XDG_CONFIG_HOME", "/c");
+  set("XDG_DATA_HOME", nullptr);
+  set("XDG_STATE_HOME", nullptr);
+  const px::ProjectDirs dirs = px::project_dirs("mivo");
+  EXPECT_EQ(text(dirs.config), "/c/mivo");
+  EXPECT_EQ(text(dirs.data), "/h/.local/share/mivo");
+  EXPECT_EQ(text(dirs.state), "/h/.local/state/mivo");
+}
+
+TEST(Xdg, TheSystemPasswdEntryIsTheUsersOwn) {
+  // The real lookup, checked against getent's answer for this user.
+  const auto home = px::detail::system_passwd_home();
+  FILE* pipe = ::popen("getent passwd \"$(id -u)\" | cut -d: -f6", "r");
+  ASSERT_NE(pipe, nullptr);
+  char buf[4096] = {};
+  const bool got = std::fgets(buf, sizeof buf, pipe) != nullptr;
+  ::pclose(pipe);
+  ASSERT_TRUE(got);
+  std::string expected(buf);
+  while (!expected.empty() && expected.back() == '\n') expected.pop_back();
+  EXPECT_EQ(home.value_or("none"), expected.empty() ? "none" : expected);
+}
