@@ -71,7 +71,10 @@ bool accepts(int port) {
   return ok;
 }
 
-int free_port() {
+
+}  // namespace
+
+int unused_port() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -79,11 +82,9 @@ int free_port() {
   socklen_t len = sizeof a;
   ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
+  ::close(fd);  // bound once, never listening
   return ntohs(a.sin_port);
 }
-
-}  // namespace
 
 TestCa::TestCa() {
   std::string tmpl = (fs::temp_directory_path() / "velmor-test-ca-XXXXXX").string();
@@ -112,7 +113,7 @@ struct Nghttpd::Child {
 
 Nghttpd::Nghttpd(Options options) : child_(std::make_unique<Child>()) {
   const auto& ca = TestCa::get();
-  port_ = free_port();
+  port_ = unused_port();
   platform_async::Command cmd("nghttpd");
   cmd.arg("-a").arg("127.0.0.1").arg("-d").arg(options.docroot.string());
   if (options.echo_upload) cmd.arg("--echo-upload");

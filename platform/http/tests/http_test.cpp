@@ -5,10 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -146,18 +143,6 @@ TEST(Http, DroppingTheSendWhileTheHeadIsHeldClosesTheConnection) {
   EXPECT_TRUE(server.wait_closed_by_client(1, 3s));
 }
 
-int closed_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);  // bound, never listening: connections are refused
-  return ntohs(a.sin_port);
-}
-
 TEST(Http, FailuresCarryTheirPhase) {
   trust_test_ca();
   using P = Error::Phase;
@@ -185,7 +170,7 @@ TEST(Http, FailuresCarryTheirPhase) {
     K kind;
     std::string text_part;
   };
-  const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
+  const std::string refused = "http://127.0.0.1:" + std::to_string(platform_http_testing::unused_port()) + "/";
   const std::vector<Case> cases = {
       {"unparsable URL", Answer::status(200), {}, "http://[::1", {}, 5s, P::Head, K::Url, "URL inválida"},
       {"file URL", {}, {}, "file:///etc/hostname", {}, 5s, P::Head, K::Url, "esquema «file»"},

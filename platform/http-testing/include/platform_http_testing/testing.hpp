@@ -14,6 +14,8 @@
 //                        openssl tool: a CA and its leaf for 127.0.0.1 and
 //                        localhost, a leaf of a second CA that nothing trusts,
 //                        and a leaf of the first CA for another name
+//   unused_port()        a loopback port that nothing listens on (connections
+//                        to it are refused until someone binds it)
 //   Nghttpd              Debian's nghttpd (HTTP/2 over TLS) on a free loopback
 //                        port with the test CA's leaf and a document root, in
 //                        its own process group, killed at the end
@@ -110,6 +112,8 @@ class TestCa {
   TestCa();
   std::filesystem::path dir_;
 };
+
+int unused_port();
 
 class Nghttpd {
  public:
