@@ -120,3 +120,43 @@ function(velmor_xtests NAME)
   endif()
   gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60 PROPERTIES ${_xt_props})
 endfunction()
+
+# GLSL shaders compiled to SPIR-V at build time and embedded as uint32_t
+# arrays in generated headers in the build tree:
+#
+#   velmor_shaders(TARGET fendrix_raster SHADERS shaders/vs_tris.vert shaders/fs.frag)
+#
+# One file per stage, its stage from the extension (.vert, .frag, .comp) and
+# its entry point's name from the file's stem (the GLSL source keeps main()).
+# shaders/fs.frag becomes "<target>_shaders/fs.frag.h" holding
+# `const uint32_t <target>_fs_frag[]`. Each result is checked with spirv-val;
+# a shader that does not compile or validate stops the build.
+function(velmor_shaders)
+  cmake_parse_arguments(A "" "TARGET" "SHADERS" ${ARGN})
+  find_program(VELMOR_GLSLANG glslangValidator REQUIRED)
+  find_program(VELMOR_SPIRV_VAL spirv-val REQUIRED)
+  set(_root ${CMAKE_CURRENT_BINARY_DIR}/generated_shaders)
+  set(_out ${_root}/${A_TARGET}_shaders)
+  file(MAKE_DIRECTORY ${_out})
+  set(_headers)
+  foreach(_src IN LISTS A_SHADERS)
+    get_filename_component(_abs ${_src} ABSOLUTE)
+    get_filename_component(_stem ${_src} NAME_WE)
+    get_filename_component(_ext ${_src} LAST_EXT)
+    string(SUBSTRING ${_ext} 1 -1 _stage)
+    set(_spv ${_out}/${_stem}.${_stage}.spv)
+    set(_hdr ${_out}/${_stem}.${_stage}.h)
+    set(_args -V --target-env vulkan1.3 -S ${_stage} -e ${_stem} --source-entrypoint main)
+    add_custom_command(
+      OUTPUT ${_hdr}
+      COMMAND ${VELMOR_GLSLANG} ${_args} -o ${_spv} ${_abs}
+      COMMAND ${VELMOR_SPIRV_VAL} --target-env vulkan1.3 ${_spv}
+      COMMAND ${VELMOR_GLSLANG} ${_args} --vn ${A_TARGET}_${_stem}_${_stage} -o ${_hdr} ${_abs}
+      DEPENDS ${_abs}
+      COMMENT "GLSL ${_src} -> SPIR-V"
+      VERBATIM)
+    list(APPEND _headers ${_hdr})
+  endforeach()
+  target_sources(${A_TARGET} PRIVATE ${_headers})
+  target_include_directories(${A_TARGET} PRIVATE ${_root})
+endfunction()
