@@ -9,7 +9,7 @@ add_library(platform_gpu_testing OBJECT
   ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/validation_watch.cpp)
 target_include_directories(platform_gpu_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/testing/include
                                                 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(platform_gpu_testing PUBLIC platform_gpu GTest::gtest)
+target_link_libraries(platform_gpu_testing PUBLIC platform_gpu GTest::gtest ${CMAKE_DL_LIBS})
 
 if(TARGET platform_gpu_tests)
   target_link_libraries(platform_gpu_tests PRIVATE platform_gpu_testing)

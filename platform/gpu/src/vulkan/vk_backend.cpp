@@ -171,7 +171,7 @@ VkBackend::VkBackend(std::shared_ptr<VkInstanceState> inst, vk::PhysicalDevice p
       chain;
   chain.get<vk::DeviceCreateInfo>().setQueueCreateInfos(qinfo).setPEnabledExtensionNames(exts);
   chain.get<vk::PhysicalDeviceVulkan12Features>().setTimelineSemaphore(true);
-  chain.get<vk::PhysicalDeviceVulkan13Features>().setDynamicRendering(true).setSynchronization2(true);
+  chain.get<vk::PhysicalDeviceVulkan13Features>().setDynamicRendering(true).setSynchronization2(true).setMaintenance4(true);
   device_ = vk::raii::Device(phys_, chain.get<vk::DeviceCreateInfo>());
   queue_ = vk::raii::Queue(device_, family_, 0);
   pool_ = vk::raii::CommandPool(device_, {vk::CommandPoolCreateFlagBits::eResetCommandBuffer, family_});

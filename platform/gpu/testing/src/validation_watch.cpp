@@ -1,5 +1,7 @@
 // The validation watch: switched on while the process starts, before any
 // test (or library code under test) makes an instance.
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstdio>
 
@@ -30,6 +32,11 @@ void sink(bool is_validation, int severity, const char* text) {
 }
 
 const bool g_switched_on = [] {
+  // The loader unloads the driver and the layer with every instance; kept
+  // loaded, their allocations keep a module name that LeakSanitizer's
+  // suppressions can match even with its fast, shallow stack traces.
+  (void)dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NODELETE);
+  (void)dlopen("libVkLayer_khronos_validation.so", RTLD_NOW | RTLD_NODELETE);
   auto& sw = platform_gpu::detail::validation_switch();
   sw.sink = &sink;
   sw.forced.store(true);
