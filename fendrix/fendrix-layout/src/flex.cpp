@@ -114,7 +114,8 @@ void resolve_flexible_lengths(std::vector<Item>& items, const Line& line, float 
   };
   const float initial_free = free_space();
 
-  for (;;) {
+  // Each round freezes at least one item, so n + 1 rounds always suffice.
+  for (std::size_t round = 0; round <= n; ++round) {
     float grow_sum = 0.0f, scaled_sum = 0.0f;
     bool any_open = false;
     for (std::size_t i = line.begin; i < line.end; ++i) {
@@ -162,7 +163,8 @@ void resolve_flexible_lengths(std::vector<Item>& items, const Line& line, float 
       Item& it = items[i];
       if (it.frozen) continue;
       const float v = it.violation;
-      if (violation == 0.0f || (violation > 0.0f && v > 0.0f) || (violation < 0.0f && v < 0.0f)) {
+      // A non-finite total (from non-finite styles) freezes everything.
+      if (!std::isfinite(violation) || violation == 0.0f || (violation > 0.0f && v > 0.0f) || (violation < 0.0f && v < 0.0f)) {
         it.frozen = true;
       }
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "fendrix_layout/engine.hpp"
@@ -155,6 +156,32 @@ TEST(Engine, MeasureCallableSeesEveryKindOfSpace) {
   EXPECT_EQ(kinds, (std::set{AvailableSpace::Kind::Definite, AvailableSpace::Kind::MinContent,
                              AvailableSpace::Kind::MaxContent}));
   EXPECT_GE(fixed_width_leaves, 2);
+}
+
+// Styles with NaN and infinities are laid out (to whatever numbers follow)
+// without hanging or stopping.
+TEST(Engine, NonFiniteStylesFinish) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (float bad : {nan, inf, -inf}) {
+    Engine e(16, true);
+    Style a;
+    a.flex_grow = bad;
+    a.flex_shrink = bad;
+    Style b;
+    b.size.width = Dimension::length(bad);
+    b.min_size.width = Dimension::length(bad);
+    Style c;
+    c.flex_basis = Dimension::percent(bad);
+    c.padding.left = LengthPercentage::length(bad);
+    std::vector<NodeId> kids = {*e.new_leaf(a), *e.new_leaf(b), *e.new_leaf(c)};
+    Style wrap;
+    wrap.flex_wrap = FlexWrap::Wrap;
+    wrap.gap.width = LengthPercentage::length(bad);
+    const NodeId row = *e.new_node(wrap, kids);
+    const NodeId root = *e.new_node(fixed(100, 100), std::vector{row});
+    EXPECT_TRUE(e.compute_layout(root, {AvailableSpace::definite(100), AvailableSpace::definite(bad)},
+                                 zero_measure));
+  }
 }
 
 TEST(Engine, EqualStyleKeepsCacheChangedStyleMarksDirty) {
