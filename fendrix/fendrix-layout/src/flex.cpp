@@ -265,6 +265,15 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
                                    cross_of(it.min, row), cross_of(it.max, row)),
                              it.cross_padding);
     }
+    if (!cross_known && !row) {
+      // In a column the width comes first, as for a block: the fit-content
+      // width within the container, under the item's own width limits. The
+      // content heights below are taken at that width.
+      LayoutInput q;
+      q.parent_size = inner;
+      q.available = {AvailableSpace::definite(inner_w), avail_h};
+      cross_known = compute(c, q).width;
+    }
     cross_of(it.stretch_known, row) = cross_known;
 
     std::optional<float> basis = resolve(cs.flex_basis, inner_main);
