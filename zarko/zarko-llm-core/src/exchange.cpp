@@ -1,0 +1,65 @@
+#include "zarko_llm_core/detail/exchange.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform_unicode/utf8.hpp"
+
+namespace zarko_llm_core::detail {
+
+namespace pj = platform_json;
+
+std::optional<ChatError> key_error(std::string_view key) {
+  for (const char ch : key) {
+    const auto b = static_cast<unsigned char>(ch);
+    const bool ok = b == '\t' || (b >= 0x20 && b <= 0x7E) || b >= 0x80;
+    if (!ok) return ChatError::backend("api key con bytes inválidos");
+  }
+  return std::nullopt;
+}
+
+std::string body_text(std::string_view body) { return platform_unicode::well_formed_utf8(body); }
+
+std::optional<ChatError> judge_status(int status, std::string_view body, EnvelopeReader envelope) {
+  if (status == 401 || status == 403) return ChatError::credencial_invalida();
+  if (status == 429) return ChatError::rate_limited();
+  if (status >= 200 && status <= 299) return std::nullopt;
+  std::optional<std::string> message = envelope != nullptr ? envelope(body) : std::nullopt;
+  const auto phrase = platform_http::reason_phrase(status);
+  return ChatError::backend("HTTP " + std::to_string(status) + " " +
+                            std::string(phrase.value_or("<unknown status code>")) + ": " +
+                            (message ? *message : body_text(body)));
+}
+
+ChatError transport_error(const platform_http::Error& e, std::string_view lead_in) {
+  if (e.phase == platform_http::Error::Phase::Body) return ChatError::red("leer body: " + e.text);
+  return ChatError::red(std::string(lead_in) + e.text);
+}
+
+ChatError client_error(std::string_view text) { return ChatError::red("construir cliente HTTP: " + std::string(text)); }
+
+std::string redact(std::string text, std::string_view key) {
+  if (key.empty()) return text;
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 3)) text.replace(at, key.size(), "***");
+  return text;
+}
+
+ChatError redact(ChatError e, std::string_view key) {
+  e.text = redact(std::move(e.text), key);
+  return e;
+}
+
+pj::Value object(std::initializer_list<std::pair<std::string_view, pj::Value>> members) {
+  pj::Value::Object o;
+  o.reserve(members.size());
+  for (const auto& [k, v] : members) o.push_back(pj::Value::Member{std::string(k), v, {}});
+  std::sort(o.begin(), o.end(), [](const pj::Value::Member& a, const pj::Value::Member& b) { return a.key < b.key; });
+  return pj::Value(std::move(o));
+}
+
+pj::Value temperature(float t) {
+  if (!std::isfinite(t)) return pj::Value();
+  return pj::Value(static_cast<double>(t));
+}
+
+}  // namespace zarko_llm_core::detail
