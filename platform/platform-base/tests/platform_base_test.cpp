@@ -63,6 +63,11 @@ TEST(PlainDecimal, F32FormsUseTheFloatsOwnShortestDigits) {
       {33.333f, "33.333", "33.333"},
       {16777216.0f, "16777216", "16777216.0"},
       {-0.0f, "-0", "-0.0"},
+      // The RON reference writer's texts for these, measured with ron 0.7.1.
+      {1.0f, "1", "1.0"},
+      {1e-7f, "0.0000001", "0.0000001"},
+      {std::numeric_limits<float>::max(), "340282350000000000000000000000000000000",
+       "340282350000000000000000000000000000000.0"},
   };
   for (const auto& [v, plain, debug] : cases) {
     EXPECT_EQ(platform_base::plain_decimal_f32(v), plain);
