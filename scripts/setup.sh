@@ -10,9 +10,7 @@ for p in "${wanted[@]}"; do
     missing+=("$p")
   fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
+if [ ${#missing[@]} -ne 0 ]; then
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
@@ -25,3 +23,5 @@ else
   echo "  apt-get install ${missing[*]}" >&2
   exit 1
 fi
+fi
+"$here/npm-tools.sh"

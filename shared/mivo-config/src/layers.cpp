@@ -43,6 +43,8 @@ constexpr std::array<std::string_view, 4> kErrorTexts = {
     "watch: {}",
 };
 constexpr std::array<std::string_view, 4> kErrorNames = {"NoConfigDir", "Io", "Json", "Watch"};
+static_assert(kErrorTexts.size() == static_cast<std::size_t>(ConfigError::Kind::Watch) + 1);
+static_assert(kErrorNames.size() == kErrorTexts.size());
 }  // namespace
 
 std::string display(const ConfigError& e) {
