@@ -1,0 +1,61 @@
+#include "platform_atomic_file/private_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform_atomic_file {
+
+namespace {
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+}  // namespace
+
+std::optional<std::filesystem::path> user_runtime_dir() {
+  const char* v = std::getenv("XDG_RUNTIME_DIR");
+  if (v == nullptr || v[0] != '/') return std::nullopt;
+  struct stat st;
+  if (lstat(v, &st) != 0) return std::nullopt;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return std::nullopt;
+  return std::filesystem::path(v);
+}
+
+std::expected<void, std::error_code> append_private(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return std::unexpected(last_error());
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const std::error_code e = last_error();
+    close(fd);
+    return std::unexpected(e);
+  }
+  // An existing file of someone else's (or a device, a pipe) is refused.
+  if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    close(fd);
+    return std::unexpected(std::make_error_code(std::errc::permission_denied));
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::error_code e = last_error();
+      close(fd);
+      return std::unexpected(e);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (close(fd) != 0) return std::unexpected(last_error());
+  return {};
+}
+
+bool is_own_regular_file(const std::filesystem::path& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+}
+
+}  // namespace platform_atomic_file
