@@ -12,6 +12,9 @@
 //     byte before the count when the last pulled byte is no digit.
 //  4. Nesting deeper than kMaxDepth stops the parse, so every later walk of a
 //     Value (comparison, writing, destruction) recurses at most that deep.
+//  5. The lexer takes a NUL byte for the end of input, so a document with one
+//     is refused before the lexer sees it: "{…}\0garbage" is not "{…}".
+//  6. Error texts quote at most kMaxQuoted characters of the document.
 
 #include <cctype>
 #include <iterator>
@@ -23,6 +26,7 @@
 
 #include "platform_base/debug_text.hpp"
 #include "platform_json/json.hpp"
+#include "platform_unicode/utf8.hpp"
 
 namespace platform_json {
 
@@ -80,6 +84,37 @@ class CountingIterator {
   Tracker* t_;
 };
 
+// nlohmann quotes the token it stopped in ("…; last read: '<token>'" and
+// "number overflow parsing '<token>'"), whole: an unterminated string of 50 MB
+// would make a message of 50 MB. The token runs to the last quote, or to the
+// last "'; expected " that nlohmann appends after it.
+std::string clip_quoted(std::string_view what) {
+  for (std::string_view opener : {std::string_view("last read: '"), std::string_view("parsing '")}) {
+    const auto at = what.find(opener);
+    if (at == std::string_view::npos) continue;
+    const std::size_t start = at + opener.size();
+    std::size_t end = what.rfind("'; expected ");
+    if (end == std::string_view::npos || end < start) end = what.rfind('\'');
+    if (end == std::string_view::npos || end < start) break;
+    return std::string(what.substr(0, start)) + clip_token(what.substr(start, end - start)) +
+           std::string(what.substr(end));
+  }
+  return std::string(what);
+}
+
+// Line and column (bytes, the culprit included) of byte `offset`.
+Position position_of(std::string_view text, std::size_t offset) {
+  std::uint32_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  return {line, static_cast<std::uint32_t>(offset + 1 - line_start)};
+}
+
 using nlohmann::json;
 
 class Builder {
@@ -102,7 +137,7 @@ class Builder {
   bool key(json::string_t& k) {
     Frame& f = frames_.back();
     const Position at = t_.here();
-    if (!f.keys.insert(k).second) return fail(fmt::format("duplicate field `{}`", k), at);
+    if (!f.keys.insert(k).second) return fail(fmt::format("duplicate field `{}`", clip_token(k)), at);
     f.key = std::move(k);
     f.key_position = at;
     return true;
@@ -117,7 +152,7 @@ class Builder {
     if (what.starts_with("parse error")) {
       if (const auto colon = what.find(": "); colon != std::string_view::npos) what.remove_prefix(colon + 2);
     }
-    return fail(std::string(what), t_.here());
+    return fail(clip_quoted(what), t_.here());
   }
 
   std::optional<Error> error;
@@ -169,6 +204,16 @@ class Builder {
 
 }  // namespace
 
+std::string clip_token(std::string_view text) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < kMaxQuoted; ++n) {
+    if (i >= text.size()) return std::string(text);
+    i += platform_unicode::decode_utf8(text, i).length;
+  }
+  if (i >= text.size()) return std::string(text);
+  return std::string(text.substr(0, i)) + "…";
+}
+
 std::string display(const Error& error) {
   if (!error.position.known()) return error.message;
   return fmt::format("{} at line {} column {}", error.message, error.position.line, error.position.column);
@@ -180,6 +225,8 @@ std::string debug(const Error& error) {
 }
 
 std::expected<Value, Error> parse(std::string_view text) {
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+    return std::unexpected(Error{"NUL byte in JSON text", position_of(text, nul)});
   Tracker tracker;
   tracker.begin = text.data();
   Builder builder(tracker);

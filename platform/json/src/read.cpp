@@ -1,6 +1,8 @@
 // Typed readers. The texts follow serde_json's, so documents and messages
 // written by earlier tools read the same.
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "platform_base/debug_text.hpp"
@@ -11,15 +13,30 @@ namespace platform_json {
 
 namespace detail {
 
+namespace {
+
+// A float as serde_json spells it: the shortest decimal, with an exponent once
+// the plain form would run past 16 digits (1e39, not forty digits).
+std::string float_text(double d) {
+  if (std::isfinite(d) && d != 0.0 && (std::fabs(d) >= 1e16 || std::fabs(d) < 1e-5)) {
+    std::string t = fmt::format("{}", d);
+    if (const auto plus = t.find("e+"); plus != std::string::npos) t.erase(plus + 1, 1);
+    return t;
+  }
+  return platform_base::debug_decimal(d);
+}
+
+}  // namespace
+
 std::string unexpected_text(const Value& v) {
   switch (v.kind()) {
     case Value::Kind::Null: return "null";
     case Value::Kind::Bool: return fmt::format("boolean `{}`", *v.get<bool>());
     case Value::Kind::Integer: return fmt::format("integer `{}`", *v.get<std::int64_t>());
     case Value::Kind::Unsigned: return fmt::format("integer `{}`", *v.get<std::uint64_t>());
-    case Value::Kind::Float: return fmt::format("floating point `{}`", platform_base::debug_decimal(*v.get<double>()));
-    case Value::Kind::Float32: return fmt::format("floating point `{}`", platform_base::debug_decimal(*v.get<float>()));
-    case Value::Kind::String: return "string " + platform_base::debug_quote(*v.get<std::string>());
+    case Value::Kind::Float: return fmt::format("floating point `{}`", float_text(*v.get<double>()));
+    case Value::Kind::Float32: return fmt::format("floating point `{}`", float_text(*v.get<float>()));
+    case Value::Kind::String: return "string " + platform_base::debug_quote(clip_token(*v.get<std::string>()));
     case Value::Kind::Array: return "sequence";
     case Value::Kind::Object: return "map";
   }
@@ -48,13 +65,14 @@ Result read_integer(const Value& v, std::int64_t min, std::uint64_t max, std::st
   return std::unexpected(invalid_type(v, name));
 }
 
+// The accepted names as an expectation: "`a`", "`a` or `b`", "one of `a`, …".
 std::string one_of(std::span<const std::string_view> names) {
   switch (names.size()) {
-    case 0: return "there are no variants";
-    case 1: return fmt::format("expected `{}`", names[0]);
-    case 2: return fmt::format("expected `{}` or `{}`", names[0], names[1]);
+    case 0: return "no variant at all";
+    case 1: return fmt::format("`{}`", names[0]);
+    case 2: return fmt::format("`{}` or `{}`", names[0], names[1]);
     default: {
-      std::string out = "expected one of ";
+      std::string out = "one of ";
       for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) out += ", ";
         out += fmt::format("`{}`", names[i]);
@@ -69,7 +87,7 @@ std::expected<std::size_t, Error> variant_named(std::string_view name, Position 
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i] == name) return i;
   }
-  return std::unexpected(Error{fmt::format("unknown variant `{}`, {}", name, one_of(names)), at});
+  return std::unexpected(Error{fmt::format("unknown variant `{}`, expected {}", clip_token(name), one_of(names)), at});
 }
 
 std::expected<std::size_t, Error> read_variant_index(const Value& v, std::span<const std::string_view> names) {
@@ -81,7 +99,8 @@ std::expected<std::size_t, Error> read_variant_index(const Value& v, std::span<c
     if (!m.value.is_null()) return std::unexpected(invalid_type(m.value, "unit"));
     return index;
   }
-  return std::unexpected(Error{"expected value", v.position()});
+  // null, a number, an array or an object of any other size: name what would do.
+  return std::unexpected(invalid_type(v, one_of(names)));
 }
 
 Error invalid_length(const Value& at, std::size_t found, std::string_view expected, std::size_t fields) {
@@ -90,6 +109,14 @@ Error invalid_length(const Value& at, std::size_t found, std::string_view expect
 
 Error missing_field(const Value& at, std::string_view name) {
   return {fmt::format("missing field `{}`", name), at.position()};
+}
+
+std::unexpected<Error> in_field(Error e, std::string_view name) {
+  if (e.wants_field) {
+    e.message = fmt::format("field `{}`: {}", name, e.message);
+    e.wants_field = false;
+  }
+  return std::unexpected(std::move(e));
 }
 
 }  // namespace detail
@@ -121,12 +148,13 @@ Result json_read(const Value& v, double& out) {
 Result json_read(const Value& v, float& out) {
   const auto d = as_double(v);
   if (!d) return std::unexpected(detail::invalid_type(v, "f32"));
-  // A double beyond the float range becomes an infinity, as a cast in
-  // round-to-nearest would give; the cast itself would be undefined.
-  constexpr double kMax = std::numeric_limits<float>::max();
-  out = *d > kMax ? std::numeric_limits<float>::infinity()
-        : *d < -kMax ? -std::numeric_limits<float>::infinity()
-                     : static_cast<float>(*d);
+  // Beyond the float range the value would become an infinity, which the
+  // writers spell null: refused here, so that what is read writes back.
+  if (!(std::fabs(*d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+    return std::unexpected(
+        Error{fmt::format("invalid value: {}, expected f32", detail::unexpected_text(v)), v.position()});
+  }
+  out = static_cast<float>(*d);
   return {};
 }
 

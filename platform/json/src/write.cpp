@@ -5,41 +5,13 @@
 
 #include "platform_base/number_text.hpp"
 #include "platform_json/json.hpp"
+#include "platform_unicode/utf8.hpp"
 
 namespace platform_json {
 
 bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
 
 namespace {
-
-// Length of the well-formed UTF-8 sequence at s[i] (RFC 3629, Table 3-7 of
-// The Unicode Standard), or 0 when the bytes there are ill-formed.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(i);
-  if (c < 0x80) return 1;
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;  // no surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-  for (std::size_t k = 2; k < n; ++k) {
-    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-  }
-  return n;
-}
 
 void write_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -63,14 +35,13 @@ void write_string(std::string& out, std::string_view s) {
       ++i;
       continue;
     }
-    const std::size_t n = utf8_length(s, i);
-    if (n == 0) {
+    const auto d = platform_unicode::decode_utf8(s, i);
+    if (!d.well_formed) {
       out += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER for one bad byte
-      ++i;
     } else {
-      out.append(s.substr(i, n));
-      i += n;
+      out.append(s.substr(i, d.length));
     }
+    i += d.length;
   }
   out += '"';
 }

@@ -122,7 +122,7 @@ TEST(JsonRead, IntegerWidthsAndTypes) {
   EXPECT_EQ(*pj::from_text<double>("30"), 30.0);
   EXPECT_EQ(*pj::from_text<std::int64_t>("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(pj::from_text<std::optional<std::int32_t>>("null")->has_value(), false);
-  EXPECT_TRUE(std::isinf(*pj::from_text<float>("1e300")));
+  EXPECT_EQ(*pj::from_text<float>("3.4028234663852886e38"), std::numeric_limits<float>::max());
 }
 
 // A small record and enum to exercise the record and enum forms.
@@ -171,10 +171,8 @@ TEST(JsonRead, RecordAndEnumForms) {
       {R"({"width":1,"shade":"Ink"})", std::nullopt, "unknown variant `Ink`, expected one of `light`, `dark-grey`, `ink` at line 1 column 24"},
       {R"({"width":1,"shade":{"dark_grey":null}})", std::nullopt, "unknown variant `dark_grey`, expected one of `light`, `dark-grey`, `ink` at line 1 column 31"},
       {R"({"width":1,"shade":{"ink":1}})", std::nullopt, "invalid type: integer `1`, expected unit at line 1 column 27"},
-      {R"({"width":1,"shade":3})", std::nullopt, "expected value at line 1 column 20"},
-      {R"({"width":1,"shade":{}})", std::nullopt, "expected value at line 1 column 21"},
       // 5. a type error met before the end wins over a missing member
-      {R"({"shade":5})", std::nullopt, "expected value at line 1 column 10"},
+      {R"({"shade":"x"})", std::nullopt, "unknown variant `x`, expected one of `light`, `dark-grey`, `ink` at line 1 column 12"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -187,6 +185,108 @@ TEST(JsonRead, RecordAndEnumForms) {
       EXPECT_EQ(display(r.error()), c.error);
     }
   }
+}
+
+// Each case was accepted, or answered badly, before: pinned here.
+TEST(JsonFaults, NulByteNoLongerEndsTheDocument) {
+  using namespace std::string_literals;
+  EXPECT_EQ(error_of("{\"a\":1}\0{\"a\":2}"s), "NUL byte in JSON text at line 1 column 8");
+  EXPECT_EQ(error_of("[\"a\0\"]"s), "NUL byte in JSON text at line 1 column 4");
+  EXPECT_EQ(error_of("1\n\0"s), "NUL byte in JSON text at line 2 column 1");
+}
+
+TEST(JsonFaults, ByteOrderMarkIsSkippedAndCountedInColumns) {
+  const auto v = pj::parse("\xEF\xBB\xBF[7]");
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(*v, Value(Value::Array{7}));
+  EXPECT_EQ(v->position(), (pj::Position{1, 6}));
+  EXPECT_EQ(error_of("\xEF\xBB\xBF[7,]"), "syntax error while parsing value - unexpected ']'; expected '[', '{', or a "
+                                        "literal at line 1 column 7");
+  // Only at the very start: anywhere else the bytes are no white space.
+  EXPECT_NE(error_of(" \xEF\xBB\xBF[7]"), "<parsed>");
+}
+
+TEST(JsonFaults, Float32OverflowIsRefusedRatherThanReadAsInfinity) {
+  EXPECT_EQ(read_error<float>("1e39"), "invalid value: floating point `1e39`, expected f32 at line 1 column 4");
+  EXPECT_EQ(read_error<float>("-3.5e38"), "invalid value: floating point `-3.5e38`, expected f32 at line 1 column 7");
+  EXPECT_EQ(read_error<std::vector<float>>("[1,1e300]"),
+            "invalid value: floating point `1e300`, expected f32 at line 1 column 8");
+}
+
+TEST(JsonFaults, ErrorTextsQuoteAtMost40CharactersOfTheToken) {
+  const std::string ten = "abcdefghi\xC3\xB1";  // ten characters, eleven bytes
+  const std::string forty = ten + ten + ten + ten;
+  const std::string huge(1 << 16, 'x');
+  const std::size_t n = huge.size();
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"\"" + huge, "syntax error while parsing value - invalid string: missing closing quote; last read: '\"" +
+                        huge.substr(0, 39) + fmt::format("…' at line 1 column {}", n + 1)},
+      {"\"" + forty.substr(0, 22) + "\n\"", "syntax error while parsing value - invalid string: control character "
+                                          "U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"" +
+                                          forty.substr(0, 22) + "<U+000A>' at line 2 column 0"},
+      {"1" + std::string(100, '0') + "e400", "number overflow parsing '1" + std::string(39, '0') + "…' at line 1 column 105"},
+      {"{\"" + huge + "\":1,\"" + huge + "\":2}",
+       "duplicate field `" + huge.substr(0, 40) + fmt::format("…` at line 1 column {}", 2 * n + 8)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_of(c.text), c.error);
+    EXPECT_LE(error_of(c.text).size(), 200u);
+  }
+  // Forty characters exactly are quoted whole, one more is cut.
+  EXPECT_EQ(pj::clip_token(forty), forty);
+  EXPECT_EQ(pj::clip_token(forty + "z"), forty + "…");
+  EXPECT_EQ(read_error<Shade>("\"" + huge + "\""),
+            "unknown variant `" + huge.substr(0, 40) + "…`, expected one of `light`, `dark-grey`, `ink` at line 1 " +
+                fmt::format("column {}", n + 2));
+  EXPECT_EQ(read_error<std::int32_t>("\"" + huge + "\""),
+            "invalid type: string \"" + huge.substr(0, 40) + "…\", expected i32 at line 1 column " + std::to_string(n + 2));
+}
+
+TEST(JsonFaults, EnumOfAnotherTypeNamesTheVariants) {
+  const std::string variants = "expected one of `light`, `dark-grey`, `ink`";
+  struct Case {
+    const char* text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"({"width":1,"shade":{}})", "invalid type: map, " + variants + " at line 1 column 21"},
+      {R"({"width":1,"shade":0})", "invalid type: integer `0`, " + variants + " at line 1 column 20"},
+      {R"({"width":1,"shade":null})", "invalid type: null, " + variants + " at line 1 column 23"},
+      {R"({"width":1,"shade":{"ink":null,"light":null}})", "invalid type: map, " + variants + " at line 1 column 44"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(display(pj::from_text<Pen>(c.text).error()), c.error) << c.text;
+}
+
+// A reader that asks for its member's name, as identifier readers do.
+struct Tagged {
+  std::string tag;
+  bool operator==(const Tagged&) const = default;
+};
+pj::Result json_read(const Value& v, Tagged& out) {
+  if (const auto* s = v.get<std::string>(); s != nullptr && s->size() == 3) {
+    out.tag = *s;
+    return {};
+  }
+  return std::unexpected(pj::Error{"invalid tag", v.position(), true});
+}
+struct Holder {
+  Tagged first;
+  std::optional<Tagged> second;
+};
+pj::Result json_read(const Value& v, Holder& out) {
+  static constexpr std::array fields = {pj::field<&Holder::first>("first"),
+                                        pj::field<&Holder::second>("second", pj::Missing::Default)};
+  return pj::read_record(v, "struct Holder", fields, out);
+}
+
+TEST(JsonRead, MemberErrorsThatAskForTheirFieldAreNamed) {
+  EXPECT_EQ(read_error<Holder>(R"({"first":"abc","second":"ab"})"), "field `second`: invalid tag at line 1 column 28");
+  EXPECT_EQ(read_error<Holder>(R"(["abcd"])"), "field `first`: invalid tag at line 1 column 7");
+  EXPECT_EQ(read_error<std::vector<Tagged>>(R"(["x"])"), "invalid tag at line 1 column 4");
 }
 
 TEST(JsonWrite, CompactAndPrettyForms) {

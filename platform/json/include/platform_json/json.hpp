@@ -3,8 +3,13 @@
 //
 //   parse(text)               one JSON value (RFC 8259) with white space around
 //                             it and nothing else; duplicate member names, nesting
-//                             deeper than 128, numbers out of the double range
-//                             and ill-formed UTF-8 are refused
+//                             deeper than 128, numbers out of the double range,
+//                             ill-formed UTF-8 and NUL bytes anywhere are refused.
+//                             A UTF-8 byte-order mark at the very start is
+//                             skipped; its three bytes count in line 1's columns
+//   clip_token(text)          at most kMaxQuoted characters of a piece of the
+//                             document, with "…" when cut: every error text
+//                             quotes the offending token through it
 //   write_compact(v)          no white space at all
 //   write_pretty(v, level)    two spaces per level, one member or element a line;
 //                             `level` is the depth the value sits at in a larger
@@ -20,6 +25,7 @@
 //
 // Typed reading and writing (records, enums, integer widths): read.hpp.
 
+#include <cstddef>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -31,6 +37,10 @@ namespace platform_json {
 struct Error {
   std::string message;
   Position position;
+  // Set by readers of values whose errors mean little without the member
+  // they sit in (identifiers); read_record then puts "field `name`: " before
+  // the message and clears it.
+  bool wants_field = false;
   bool operator==(const Error&) const = default;
 };
 
@@ -41,6 +51,10 @@ std::string debug(const Error& error);
 
 // The deepest nesting of arrays and objects the reader accepts.
 inline constexpr int kMaxDepth = 128;
+
+// The most characters of the document that one error text quotes.
+inline constexpr std::size_t kMaxQuoted = 40;
+std::string clip_token(std::string_view text);
 
 std::expected<Value, Error> parse(std::string_view text);
 

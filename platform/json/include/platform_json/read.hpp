@@ -23,8 +23,13 @@
 //   missing field `second`
 //   invalid length 8, expected struct StoredBirthData with 13 elements
 //   unknown variant `whole_sign`, expected one of `placidus`, `koch`, …
-//   expected value                           (an enum that is no string or object)
-// each followed by " at line L column C" in display().
+//   invalid type: null, expected one of `placidus`, `koch`, …
+//                                            (an enum that is no string or
+//                                            one-member object)
+//   invalid value: floating point `1e39`, expected f32
+//   field `id`: invalid ULID: invalid length (Error::wants_field)
+// each followed by " at line L column C" in display(). Quoted pieces of the
+// document are cut to kMaxQuoted characters.
 
 #include <array>
 #include <concepts>
@@ -58,6 +63,8 @@ Result read_integer(const Value& v, std::int64_t min, std::uint64_t max, std::st
 std::expected<std::size_t, Error> read_variant_index(const Value& v, std::span<const std::string_view> names);
 Error invalid_length(const Value& at, std::size_t found, std::string_view expected, std::size_t fields);
 Error missing_field(const Value& at, std::string_view name);
+// A member's error, named with the member when the error asks for it.
+std::unexpected<Error> in_field(Error e, std::string_view name);
 
 template <class I>
 constexpr std::string_view integer_name() {
@@ -190,7 +197,7 @@ Result read_record(const Value& v, std::string_view expecting, const std::array<
     for (const auto& m : *obj) {
       for (std::size_t i = 0; i < N; ++i) {
         if (fields[i].name != m.key) continue;
-        if (auto r = fields[i].read(m.value, out); !r) return r;
+        if (auto r = fields[i].read(m.value, out); !r) return detail::in_field(std::move(r.error()), fields[i].name);
         seen[i] = true;
         break;
       }
@@ -205,7 +212,7 @@ Result read_record(const Value& v, std::string_view expecting, const std::array<
     if (arr->size() > N) return std::unexpected(detail::invalid_length(v, arr->size(), expecting, N));
     for (std::size_t i = 0; i < N; ++i) {
       if (i < arr->size()) {
-        if (auto r = fields[i].read((*arr)[i], out); !r) return r;
+        if (auto r = fields[i].read((*arr)[i], out); !r) return detail::in_field(std::move(r.error()), fields[i].name);
       } else if (fields[i].missing == Missing::Required) {
         return std::unexpected(detail::invalid_length(v, i, expecting, N));
       }
