@@ -22,12 +22,18 @@ constexpr std::array<std::string_view, 8> kHouseSystemJson = {
 };
 constexpr std::array<std::string_view, 4> kCertaintyJson = {"exact", "roundedhour", "roundedday", "estimated"};
 
+// A bad identifier names its member and says what was wanted: "field `id`:
+// invalid ULID: invalid length", rather than the bare decode error.
 template <class Id>
 Result read_id(const Value& v, Id& out) {
-  std::string text;
-  if (auto r = pj::json_read(v, text); !r) return r;
-  auto id = Id::from_str(text);
-  if (!id) return std::unexpected(pj::Error{display(id.error()), v.position()});
+  const auto* text = v.get<std::string>();
+  if (text == nullptr) {
+    pj::Error e = pj::detail::invalid_type(v, "a ULID string");
+    e.wants_field = true;
+    return std::unexpected(std::move(e));
+  }
+  auto id = Id::from_str(*text);
+  if (!id) return std::unexpected(pj::Error{"invalid ULID: " + display(id.error()), v.position(), true});
   out = *id;
   return {};
 }

@@ -103,6 +103,64 @@ TEST(ChartValidate, RulesInOrderWithTheirTexts) {
   }
 }
 
+// Everything a stored record must be to read back as written: what the JSON
+// writer would turn into null or U+FFFD is refused, first failure only.
+TEST(ChartValidate, RecordValidationRefusesWhatWouldNotReadBack) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::string bad = "Lima\xC3(";  // a lead byte without its continuation
+  struct Case {
+    const char* what;
+    void (*change)(Chart&, const std::string&, double, double);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"the sample chart", [](Chart&, const std::string&, double, double) {}, nullptr},
+      {"two-chart kind first", [](Chart& c, const std::string&, double n, double) {
+         c.related_chart_id.reset();
+         c.birth_data.second = n;
+       }, "chart Synastry requiere related_chart_id pero recibió None"},
+      {"NaN second", [](Chart& c, const std::string&, double n, double) { c.birth_data.second = n; },
+       "invalid field second: NaN no es un número finito"},
+      {"infinite altitude", [](Chart& c, const std::string&, double, double i) { c.birth_data.altitude_m = i; },
+       "invalid field altitude_m: inf no es un número finito"},
+      {"latitude before second", [](Chart& c, const std::string&, double n, double) {
+         c.birth_data.latitude_deg = 999;
+         c.birth_data.second = n;
+       }, "invalid field latitude_deg: 999 fuera de [-90, 90]"},
+      {"label", [](Chart& c, const std::string& b, double, double) { c.label = b; },
+       "invalid field label: UTF-8 inválido en el byte 4"},
+      {"subject name", [](Chart& c, const std::string& b, double, double) { c.birth_data.subject_name = b; },
+       "invalid field subject_name: UTF-8 inválido en el byte 4"},
+      {"a body key", [](Chart& c, const std::string& b, double, double) { c.config.bodies.push_back(b); },
+       "invalid field bodies: UTF-8 inválido en el byte 4"},
+      {"orb table", [](Chart& c, const std::string& b, double, double) { c.config.orb_table = b; },
+       "invalid field orb_table: UTF-8 inválido en el byte 4"},
+  };
+  for (const auto& c : cases) {
+    Chart chart = sample_chart();
+    c.change(chart, bad, nan, inf);
+    const auto r = chart.validate_record();
+    if (c.error == nullptr) {
+      EXPECT_TRUE(r.has_value()) << c.what << ": " << display(r.error());
+    } else {
+      ASSERT_FALSE(r.has_value()) << c.what;
+      EXPECT_EQ(display(r.error()), c.error) << c.what;
+    }
+  }
+  EXPECT_EQ(display(Group{GroupId::create(), {}, "ok", bad, 0, 0}.validate_record().error()),
+            "invalid field description: UTF-8 inválido en el byte 4");
+  EXPECT_EQ(display(Contact{ContactId::create(), {}, bad, {}, 0}.validate_record().error()),
+            "invalid field name: UTF-8 inválido en el byte 4");
+  const pj::Value nested(pj::Value::Object{{"ring", pj::Value::Array{1, nan}}});
+  EXPECT_EQ(display(ModuleState{ChartId::create(), "dial", true, nested}.validate_record().error()),
+            "invalid field config_json: NaN no es un número finito");
+  const pj::Value bad_key(pj::Value::Object{{bad, 1}});
+  EXPECT_EQ(display(ModuleState{ChartId::create(), "dial", true, bad_key}.validate_record().error()),
+            "invalid field config_json: UTF-8 inválido en el byte 4");
+  EXPECT_TRUE((ModuleState{ChartId::create(), "dial", true, pj::Value(1.5)}.validate_record().has_value()));
+}
+
 TEST(ModelError, DisplayAndDebugForms) {
   const GroupId g = *GroupId::from_str(kId);
   EXPECT_EQ(display(ModelError{GroupCycle{g}}), "group 01ARYZ6S41TSV4RRFFQ69G5FAV no puede ser su propio ancestro");
@@ -162,7 +220,8 @@ TEST(ConfigJson, ReaderCases) {
       {R"({"house_system":"topocentric"})", std::nullopt,
        "unknown variant `topocentric`, expected one of `placidus`, `koch`, `regiomontanus`, `campanus`, `porphyry`, "
        "`equal`, `whole-sign`, `topocentrico` at line 1 column 29"},
-      {R"({"zodiac":true})", std::nullopt, "expected value at line 1 column 14"},
+      {R"({"zodiac":true})", std::nullopt,
+       "invalid type: boolean `true`, expected one of `tropical`, `sidereal`, `draconic` at line 1 column 14"},
       // 3. duplicates, nulls where none is allowed, wrong record shape
       {R"({"zodiac":"tropical","zodiac":"sidereal"})", std::nullopt, "duplicate field `zodiac` at line 1 column 29"},
       {R"({"include_lilith":null})", std::nullopt, "invalid type: null, expected a boolean at line 1 column 22"},
@@ -280,12 +339,15 @@ TEST(ChartJson, ReaderCases) {
       {fmt::format("[{},null]", head), std::nullopt, "invalid length 7, expected struct Chart with 8 elements"},
       {fmt::format(R"(["{}","{}","natal","x",{}])", kId, kContact, bd), std::nullopt,
        "invalid length 5, expected struct Chart with 8 elements"},
-      // 3. identifiers: the decode error's text
-      {fmt::format("[\"01ARYZ\",{}]", head.substr(head.find(',') + 1)), std::nullopt, "invalid length"},
+      // 3. identifiers: the member, "ULID" and the decode error's text
+      {fmt::format("[\"01ARYZ\",{}]", head.substr(head.find(',') + 1)), std::nullopt,
+       "field `id`: invalid ULID: invalid length"},
       {fmt::format("[\"01ARYZ6S41TSV4RRFFQ69G5FAU\",{},null,1]", head.substr(head.find(',') + 1)), std::nullopt,
-       "invalid character"},
+       "field `id`: invalid ULID: invalid character"},
       {fmt::format("[5,{},null,1]", head.substr(head.find(',') + 1)), std::nullopt,
-       "invalid type: integer `5`, expected a string"},
+       "field `id`: invalid type: integer `5`, expected a ULID string"},
+      {fmt::format("[{},\"01ARYZ6S41TSV4RRFFQ69G5FA\",1]", head), std::nullopt,
+       "field `related_chart_id`: invalid ULID: invalid length"},
       // 4. not a record
       {"true", std::nullopt, "invalid type: boolean `true`, expected struct Chart"},
   };

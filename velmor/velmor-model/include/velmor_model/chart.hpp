@@ -6,6 +6,15 @@
 //   Chart                the stored chart (8 fields); validate() checks the
 //                        related chart of the two-chart kinds and the
 //                        coordinate ranges, first failure only
+//   validate_record()    Chart, Group, Contact, ModuleState: everything a
+//                        stored record must be to read back as written (the
+//                        store runs it before every write); for charts,
+//                        validate() first, then validate_chart_contents()
+//   validate_chart_contents(label, birth data, config)
+//                        coordinates in range, second and altitude finite,
+//                        every text well-formed UTF-8
+//   validate_text(field, text)   well-formed UTF-8 (the JSON writer would
+//                        replace ill-formed bytes with U+FFFD)
 //   ModelError           MissingRelatedChart / GroupCycle / InvalidField;
 //                        display() gives its Spanish text, debug() its form
 //   Group, Contact, ModuleState, TreeSelection   library records of the store
@@ -16,6 +25,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform_json/value.hpp"
@@ -84,6 +94,7 @@ struct Chart {
 
   // Reads kind, related_chart_id and the coordinates only; changes nothing.
   std::expected<void, ModelError> validate() const;
+  std::expected<void, ModelError> validate_record() const;
 
   bool operator==(const Chart&) const = default;
 };
@@ -95,6 +106,7 @@ struct Group {
   std::optional<std::string> description;
   std::int64_t created_at_ms = 0;
   std::int32_t sort_order = 0;
+  std::expected<void, ModelError> validate_record() const;
   bool operator==(const Group&) const = default;
 };
 
@@ -104,6 +116,7 @@ struct Contact {
   std::string name;
   std::optional<std::string> notes;
   std::int64_t created_at_ms = 0;
+  std::expected<void, ModelError> validate_record() const;
   bool operator==(const Contact&) const = default;
 };
 
@@ -112,8 +125,18 @@ struct ModuleState {
   std::string module_id;
   bool enabled = false;
   platform_json::Value config_json;  // any JSON value
+  // Also: every number in config_json finite, every text in it well formed.
+  std::expected<void, ModelError> validate_record() const;
   bool operator==(const ModuleState&) const = default;
 };
+
+// InvalidField {field, "UTF-8 inválido en el byte {i}"} for ill-formed text.
+std::expected<void, ModelError> validate_text(std::string_view field, std::string_view text);
+// InvalidField: "{} fuera de [-90, 90]" (latitude_deg), "{} fuera de
+// [-180, 180]" (longitude_deg), "{} no es un número finito" (second,
+// altitude_m), then the texts.
+std::expected<void, ModelError> validate_chart_contents(std::string_view label, const StoredBirthData& birth_data,
+                                                        const StoredChartConfig& config);
 
 // The selected node of the library tree; nothing builds one yet.
 struct TreeSelection {
