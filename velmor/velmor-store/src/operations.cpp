@@ -1,6 +1,11 @@
 // The store's operations: one fixed statement each, values bound as ?1, ?2, …
+//
+// Every SELECT of a list ends in the table's rowid, so that a row that cannot
+// be read is reported by it beside the rows that can.
 
 #include <chrono>
+
+#include <fmt/format.h>
 
 #include "detail/connection.hpp"
 #include "platform_json/json.hpp"
@@ -24,20 +29,52 @@ std::int64_t now_ms() {
   return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
 }
 
-StoreResult<Statement> prepare_bound(sqlite3* db, std::string_view sql, std::initializer_list<Param> params) {
-  auto stmt = Statement::prepare(db, sql);
+StoreResult<Statement> prepare_bound(const Store::Cell& cell, std::string_view sql,
+                                     std::initializer_list<Param> params) {
+  auto stmt = Statement::prepare(cell, sql);
   if (!stmt) return stmt;
   if (auto b = stmt->bind(params); !b) return std::unexpected(std::move(b.error()));
   return stmt;
 }
 
-StoreResult<void> execute(sqlite3* db, std::string_view sql, std::initializer_list<Param> params) {
-  auto stmt = prepare_bound(db, sql, params);
+// Runs one statement; the result is the number of rows it changed.
+StoreResult<std::int64_t> execute(const Store::Cell& cell, std::string_view sql, std::initializer_list<Param> params) {
+  auto stmt = prepare_bound(cell, sql, params);
   if (!stmt) return std::unexpected(std::move(stmt.error()));
   return stmt->run();
 }
 
+StoreResult<void> execute_void(const Store::Cell& cell, std::string_view sql, std::initializer_list<Param> params) {
+  auto changed = execute(cell, sql, params);
+  if (!changed) return std::unexpected(std::move(changed.error()));
+  return {};
+}
+
+// A deletion that matched no row is not a success.
+StoreResult<void> delete_one(const Store::Cell& cell, std::string_view sql, std::string_view noun,
+                             const std::string& id) {
+  auto changed = execute(cell, sql, {id});
+  if (!changed) return std::unexpected(std::move(changed.error()));
+  if (*changed == 0) return std::unexpected(StoreError{StoreError::NotFound{fmt::format("{} {}", noun, id)}});
+  return {};
+}
+
+StoreError model_error(const vm::ModelError& e) { return StoreError{StoreError::Model{e}}; }
+
+StoreResult<void> valid(const std::expected<void, vm::ModelError>& check) {
+  if (!check) return std::unexpected(model_error(check.error()));
+  return {};
+}
+
 StoreError json_error(const pj::Error& e) { return StoreError{StoreError::Json{display(e)}}; }
+
+// A stored id that decodes must also be the canonical text every lookup
+// binds, or one call would list a row that the next cannot find.
+template <class Id>
+StoreResult<Id> canonical(const std::string& text, Id id) {
+  if (id.to_string() != text) return std::unexpected(StoreError{StoreError::NonCanonicalId{text}});
+  return id;
+}
 
 // Group and contact ids that do not decode fail as SQLite value conversions,
 // carrying the decode error's text.
@@ -45,14 +82,14 @@ template <class Id>
 StoreResult<Id> column_id_as_sqlite(const std::string& text) {
   auto id = Id::from_str(text);
   if (!id) return std::unexpected(detail::sqlite_error(display(id.error())));
-  return *id;
+  return canonical(text, *id);
 }
 
 template <class Id>
 StoreResult<Id> decode_id(const std::string& text) {
   auto id = Id::from_str(text);
   if (!id) return std::unexpected(StoreError{StoreError::Ulid{id.error()}});
-  return *id;
+  return canonical(text, *id);
 }
 
 template <class T>
@@ -141,21 +178,43 @@ StoreResult<vm::Chart> row_to_chart(const Statement& s) {
   return convert_chart(std::move(*raw));
 }
 
-// Every row mapped at once; the first failure ends the list.
+// Every row mapped as it is stepped to; a row that fails is set aside with
+// its rowid (the statement's last column), and the rest go on. Only a failure
+// to step (an I/O error, a damaged page) ends the list.
 template <class T>
-StoreResult<std::vector<T>> collect(Statement& stmt, StoreResult<T> (*map)(const Statement&)) {
-  std::vector<T> out;
+StoreResult<Listed<T>> collect(Statement& stmt, std::string_view noun, StoreResult<T> (*map)(const Statement&)) {
+  Listed<T> out;
+  const int rowid_column = stmt.column_count() - 1;
   while (true) {
     VELMOR_TRY(row, stmt.step());
     if (!*row) return out;
-    VELMOR_TRY(item, map(stmt));
-    out.push_back(std::move(*item));
+    auto item = map(stmt);
+    if (item) {
+      out.rows.push_back(std::move(*item));
+      continue;
+    }
+    const auto rowid = stmt.int64(rowid_column);
+    StoreError error = std::move(item.error());
+    error.row = fmt::format("{} row {}", noun, rowid ? *rowid : -1);
+    out.unreadable.push_back(UnreadableRow{rowid ? *rowid : -1, std::move(error)});
   }
 }
 
-StoreResult<std::vector<vm::Chart>> query_charts(sqlite3* db, std::string_view sql, std::initializer_list<Param> params) {
-  VELMOR_TRY(stmt, prepare_bound(db, sql, params));
-  return collect<vm::Chart>(*stmt, &row_to_chart);
+StoreResult<Listed<vm::Chart>> query_charts(const Store::Cell& cell, std::string_view sql,
+                                            std::initializer_list<Param> params) {
+  VELMOR_TRY(stmt, prepare_bound(cell, sql, params));
+  return collect<vm::Chart>(*stmt, "chart", &row_to_chart);
+}
+
+StoreResult<vm::ModuleState> row_to_module_state(const Statement& s) {
+  VELMOR_TRY(chart_text, s.text(0));
+  VELMOR_TRY(module, s.text(1));
+  VELMOR_TRY(enabled, s.int32(2));
+  VELMOR_TRY(config_text, s.text(3));
+  VELMOR_TRY(chart_id, decode_id<vm::ChartId>(*chart_text));
+  // Text that is not JSON reads as null rather than failing the row.
+  auto config = pj::parse(*config_text);
+  return vm::ModuleState{*chart_id, std::move(*module), *enabled != 0, config ? std::move(*config) : pj::Value()};
 }
 
 std::optional<std::string> id_text(const std::optional<vm::GroupId>& id) {
@@ -170,10 +229,11 @@ std::optional<std::string> id_text(const std::optional<vm::GroupId>& id) {
 StoreResult<vm::Group> Store::create_group(const std::optional<vm::GroupId>& parent, std::string_view name,
                                            const std::optional<std::string>& description) const {
   vm::Group g{vm::GroupId::create(), parent, std::string(name), description, now_ms(), 0};
-  std::lock_guard lock(cell_->mutex);
+  VELMOR_TRY(ok, valid(g.validate_record()));
+  const auto hold = cell_->hold();
   const std::string id = g.id.to_string();
   const auto parent_text = id_text(parent);
-  VELMOR_TRY(r, execute(cell_->db,
+  VELMOR_TRY(r, execute(*cell_,
                         "INSERT INTO groups (id, parent_id, name, description, created_at_ms, sort_order) "
                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                         {id, text_or_null(parent_text), name, text_or_null(description), g.created_at_ms,
@@ -181,31 +241,32 @@ StoreResult<vm::Group> Store::create_group(const std::optional<vm::GroupId>& par
   return g;
 }
 
-StoreResult<std::vector<vm::Group>> Store::list_groups(const std::optional<vm::GroupId>& parent) const {
-  std::lock_guard lock(cell_->mutex);
+StoreResult<Listed<vm::Group>> Store::list_groups(const std::optional<vm::GroupId>& parent) const {
+  const auto hold = cell_->hold();
   const auto parent_text = id_text(parent);
-  VELMOR_TRY(stmt, prepare_bound(cell_->db,
-                                 "SELECT id, parent_id, name, description, created_at_ms, sort_order FROM groups "
-                                 "WHERE parent_id IS ?1 ORDER BY sort_order ASC, name COLLATE NOCASE ASC",
+  VELMOR_TRY(stmt, prepare_bound(*cell_,
+                                 "SELECT id, parent_id, name, description, created_at_ms, sort_order, rowid "
+                                 "FROM groups WHERE parent_id IS ?1 ORDER BY sort_order ASC, name COLLATE NOCASE ASC",
                                  {text_or_null(parent_text)}));
-  return collect<vm::Group>(*stmt, &row_to_group);
+  return collect<vm::Group>(*stmt, "group", &row_to_group);
 }
 
 StoreResult<void> Store::rename_group(const vm::GroupId& group, std::string_view name) const {
-  std::lock_guard lock(cell_->mutex);
-  return execute(cell_->db, "UPDATE groups SET name = ?2 WHERE id = ?1", {group.to_string(), name});
+  VELMOR_TRY(ok, valid(vm::validate_text("name", name)));
+  const auto hold = cell_->hold();
+  return execute_void(*cell_, "UPDATE groups SET name = ?2 WHERE id = ?1", {group.to_string(), name});
 }
 
 StoreResult<void> Store::move_group(const vm::GroupId& group, const std::optional<vm::GroupId>& new_parent) const {
-  std::lock_guard lock(cell_->mutex);
+  const auto hold = cell_->hold();
   const auto parent_text = id_text(new_parent);
-  return execute(cell_->db, "UPDATE groups SET parent_id = ?2 WHERE id = ?1",
-                 {group.to_string(), text_or_null(parent_text)});
+  return execute_void(*cell_, "UPDATE groups SET parent_id = ?2 WHERE id = ?1",
+                      {group.to_string(), text_or_null(parent_text)});
 }
 
 StoreResult<void> Store::delete_group(const vm::GroupId& group) const {
-  std::lock_guard lock(cell_->mutex);
-  return execute(cell_->db, "DELETE FROM groups WHERE id = ?1", {group.to_string()});
+  const auto hold = cell_->hold();
+  return delete_one(*cell_, "DELETE FROM groups WHERE id = ?1", "group", group.to_string());
 }
 
 // --- contacts -------------------------------------------------------------
@@ -213,43 +274,52 @@ StoreResult<void> Store::delete_group(const vm::GroupId& group) const {
 StoreResult<vm::Contact> Store::create_contact(const std::optional<vm::GroupId>& group, std::string_view name,
                                                const std::optional<std::string>& notes) const {
   vm::Contact c{vm::ContactId::create(), group, std::string(name), notes, now_ms()};
-  std::lock_guard lock(cell_->mutex);
+  VELMOR_TRY(ok, valid(c.validate_record()));
+  const auto hold = cell_->hold();
   const std::string id = c.id.to_string();
   const auto group_text = id_text(group);
-  VELMOR_TRY(r, execute(cell_->db,
+  VELMOR_TRY(r, execute(*cell_,
                         "INSERT INTO contacts (id, group_id, name, notes, created_at_ms) VALUES (?1, ?2, ?3, ?4, ?5)",
                         {id, text_or_null(group_text), name, text_or_null(notes), c.created_at_ms}));
   return c;
 }
 
-StoreResult<std::vector<vm::Contact>> Store::list_contacts(const std::optional<vm::GroupId>& group) const {
-  std::lock_guard lock(cell_->mutex);
+StoreResult<Listed<vm::Contact>> Store::list_contacts(const std::optional<vm::GroupId>& group) const {
+  const auto hold = cell_->hold();
   const auto group_text = id_text(group);
-  VELMOR_TRY(stmt, prepare_bound(cell_->db,
-                                 "SELECT id, group_id, name, notes, created_at_ms FROM contacts "
+  VELMOR_TRY(stmt, prepare_bound(*cell_,
+                                 "SELECT id, group_id, name, notes, created_at_ms, rowid FROM contacts "
                                  "WHERE group_id IS ?1 ORDER BY name COLLATE NOCASE ASC",
                                  {text_or_null(group_text)}));
-  return collect<vm::Contact>(*stmt, &row_to_contact);
+  return collect<vm::Contact>(*stmt, "contact", &row_to_contact);
 }
 
 StoreResult<void> Store::rename_contact(const vm::ContactId& contact, std::string_view name) const {
-  std::lock_guard lock(cell_->mutex);
-  return execute(cell_->db, "UPDATE contacts SET name = ?2 WHERE id = ?1", {contact.to_string(), name});
+  VELMOR_TRY(ok, valid(vm::validate_text("name", name)));
+  const auto hold = cell_->hold();
+  return execute_void(*cell_, "UPDATE contacts SET name = ?2 WHERE id = ?1", {contact.to_string(), name});
 }
 
 StoreResult<void> Store::move_contact(const vm::ContactId& contact, const std::optional<vm::GroupId>& group) const {
-  std::lock_guard lock(cell_->mutex);
+  const auto hold = cell_->hold();
   const auto group_text = id_text(group);
-  return execute(cell_->db, "UPDATE contacts SET group_id = ?2 WHERE id = ?1",
-                 {contact.to_string(), text_or_null(group_text)});
+  return execute_void(*cell_, "UPDATE contacts SET group_id = ?2 WHERE id = ?1",
+                      {contact.to_string(), text_or_null(group_text)});
 }
 
 StoreResult<void> Store::delete_contact(const vm::ContactId& contact) const {
-  std::lock_guard lock(cell_->mutex);
-  return execute(cell_->db, "DELETE FROM contacts WHERE id = ?1", {contact.to_string()});
+  const auto hold = cell_->hold();
+  return delete_one(*cell_, "DELETE FROM contacts WHERE id = ?1", "contact", contact.to_string());
 }
 
 // --- charts ---------------------------------------------------------------
+
+namespace {
+constexpr std::string_view kChartColumns =
+    "SELECT id, contact_id, kind, label, birth_data_json, config_json, related_chart_id, created_at_ms, rowid "
+    "FROM charts ";
+std::string chart_query(std::string_view rest) { return std::string(kChartColumns) + std::string(rest); }
+}  // namespace
 
 StoreResult<vm::Chart> Store::create_chart(const vm::ContactId& contact, vm::ChartKind kind, std::string_view label,
                                            const vm::StoredBirthData& birth_data,
@@ -258,8 +328,8 @@ StoreResult<vm::Chart> Store::create_chart(const vm::ContactId& contact, vm::Cha
   vm::Chart chart{vm::ChartId::create(), contact, kind, std::string(label), birth_data, config, related_chart,
                   now_ms()};
   // Validation comes before the lock, and a refused chart writes nothing.
-  if (auto v = chart.validate(); !v) return std::unexpected(StoreError{StoreError::Model{v.error()}});
-  std::lock_guard lock(cell_->mutex);
+  VELMOR_TRY(ok, valid(chart.validate_record()));
+  const auto hold = cell_->hold();
   const std::string id = chart.id.to_string();
   const std::string contact_text = contact.to_string();
   const std::string kind_json = pj::to_compact(kind);
@@ -267,7 +337,7 @@ StoreResult<vm::Chart> Store::create_chart(const vm::ContactId& contact, vm::Cha
   const std::string config_json = pj::to_compact(chart.config);
   std::optional<std::string> related_text;
   if (related_chart) related_text = related_chart->to_string();
-  VELMOR_TRY(r, execute(cell_->db,
+  VELMOR_TRY(r, execute(*cell_,
                         "INSERT INTO charts (id, contact_id, kind, label, birth_data_json, config_json, "
                         "related_chart_id, created_at_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
                         {id, contact_text, kind_json, chart.label, birth_json, config_json,
@@ -276,124 +346,88 @@ StoreResult<vm::Chart> Store::create_chart(const vm::ContactId& contact, vm::Cha
 }
 
 StoreResult<vm::Chart> Store::get_chart(const vm::ChartId& chart) const {
-  std::lock_guard lock(cell_->mutex);
+  const auto hold = cell_->hold();
   const std::string id = chart.to_string();
-  VELMOR_TRY(stmt, prepare_bound(cell_->db,
-                                 "SELECT id, contact_id, kind, label, birth_data_json, config_json, "
-                                 "related_chart_id, created_at_ms FROM charts WHERE id = ?1",
-                                 {id}));
+  VELMOR_TRY(stmt, prepare_bound(*cell_, chart_query("WHERE id = ?1"), {id}));
   VELMOR_TRY(row, stmt->step());
   if (!*row) return std::unexpected(StoreError{StoreError::NotFound{"chart " + id}});
-  return row_to_chart(*stmt);
+  auto read = row_to_chart(*stmt);
+  if (!read) read.error().row = "chart " + id;
+  return read;
 }
 
 StoreResult<void> Store::update_chart(const vm::ChartId& chart, std::string_view label,
                                       const vm::StoredBirthData& birth_data,
                                       const vm::StoredChartConfig& config) const {
-  std::lock_guard lock(cell_->mutex);
+  VELMOR_TRY(ok, valid(vm::validate_chart_contents(label, birth_data, config)));
+  const auto hold = cell_->hold();
   const std::string birth_json = pj::to_compact(birth_data);
   const std::string config_json = pj::to_compact(config);
-  return execute(cell_->db,
-                 "UPDATE charts SET label = ?2, birth_data_json = ?3, config_json = ?4 WHERE id = ?1",
-                 {chart.to_string(), label, birth_json, config_json});
+  return execute_void(*cell_, "UPDATE charts SET label = ?2, birth_data_json = ?3, config_json = ?4 WHERE id = ?1",
+                      {chart.to_string(), label, birth_json, config_json});
 }
 
 StoreResult<void> Store::rename_chart(const vm::ChartId& chart, std::string_view label) const {
-  std::lock_guard lock(cell_->mutex);
-  return execute(cell_->db, "UPDATE charts SET label = ?2 WHERE id = ?1", {chart.to_string(), label});
+  VELMOR_TRY(ok, valid(vm::validate_text("label", label)));
+  const auto hold = cell_->hold();
+  return execute_void(*cell_, "UPDATE charts SET label = ?2 WHERE id = ?1", {chart.to_string(), label});
 }
 
 StoreResult<void> Store::delete_chart(const vm::ChartId& chart) const {
-  std::lock_guard lock(cell_->mutex);
-  return execute(cell_->db, "DELETE FROM charts WHERE id = ?1", {chart.to_string()});
+  const auto hold = cell_->hold();
+  return delete_one(*cell_, "DELETE FROM charts WHERE id = ?1", "chart", chart.to_string());
 }
 
-StoreResult<std::vector<vm::Chart>> Store::list_charts(const vm::ContactId& contact) const {
-  std::lock_guard lock(cell_->mutex);
-  const std::string id = contact.to_string();
-  VELMOR_TRY(stmt, prepare_bound(cell_->db,
-                                 "SELECT id, contact_id, kind, label, birth_data_json, config_json, "
-                                 "related_chart_id, created_at_ms FROM charts WHERE contact_id = ?1 "
-                                 "ORDER BY created_at_ms ASC",
-                                 {id}));
-  // Every row is read before any is converted, so a row that cannot be read
-  // is reported ahead of an earlier row that cannot be converted.
-  std::vector<StoreResult<vm::Chart>> converted;
-  while (true) {
-    VELMOR_TRY(row, stmt->step());
-    if (!*row) break;
-    VELMOR_TRY(raw, read_chart_row(*stmt));
-    converted.push_back(convert_chart(std::move(*raw)));
-  }
-  std::vector<vm::Chart> out;
-  out.reserve(converted.size());
-  for (auto& c : converted) {
-    if (!c) return std::unexpected(std::move(c.error()));
-    out.push_back(std::move(*c));
-  }
-  return out;
+StoreResult<Listed<vm::Chart>> Store::list_charts(const vm::ContactId& contact) const {
+  const auto hold = cell_->hold();
+  return query_charts(*cell_, chart_query("WHERE contact_id = ?1 ORDER BY created_at_ms ASC"), {contact.to_string()});
 }
 
-StoreResult<std::vector<vm::Chart>> Store::list_all_charts() const {
-  std::lock_guard lock(cell_->mutex);
-  return query_charts(cell_->db,
-                      "SELECT id, contact_id, kind, label, birth_data_json, config_json, related_chart_id, "
-                      "created_at_ms FROM charts ORDER BY label COLLATE NOCASE ASC",
-                      {});
+StoreResult<Listed<vm::Chart>> Store::list_all_charts() const {
+  const auto hold = cell_->hold();
+  return query_charts(*cell_, chart_query("ORDER BY label COLLATE NOCASE ASC"), {});
 }
 
-StoreResult<std::vector<vm::Chart>> Store::charts_under_group(const vm::GroupId& group) const {
-  std::lock_guard lock(cell_->mutex);
+StoreResult<Listed<vm::Chart>> Store::charts_under_group(const vm::GroupId& group) const {
+  const auto hold = cell_->hold();
   // UNION, not UNION ALL: parent links may form a cycle (move_group accepts any
   // parent), and UNION drops rows already in the set, so the walk ends.
-  return query_charts(cell_->db,
+  return query_charts(*cell_,
                       "WITH RECURSIVE descendants(id) AS ( SELECT ?1 UNION SELECT g.id FROM groups g "
                       "JOIN descendants d ON g.parent_id = d.id ) "
                       "SELECT c.id, c.contact_id, c.kind, c.label, c.birth_data_json, c.config_json, "
-                      "c.related_chart_id, c.created_at_ms FROM charts c JOIN contacts ct ON ct.id = c.contact_id "
-                      "WHERE ct.group_id IN descendants ORDER BY c.created_at_ms ASC",
+                      "c.related_chart_id, c.created_at_ms, c.rowid FROM charts c JOIN contacts ct "
+                      "ON ct.id = c.contact_id WHERE ct.group_id IN descendants ORDER BY c.created_at_ms ASC",
                       {group.to_string()});
 }
 
 // --- module states --------------------------------------------------------
 
-StoreResult<std::vector<vm::ModuleState>> Store::list_module_states(const vm::ChartId& chart) const {
-  std::lock_guard lock(cell_->mutex);
-  VELMOR_TRY(stmt, prepare_bound(cell_->db,
-                                 "SELECT chart_id, module_id, enabled, config_json FROM module_state "
+StoreResult<Listed<vm::ModuleState>> Store::list_module_states(const vm::ChartId& chart) const {
+  const auto hold = cell_->hold();
+  VELMOR_TRY(stmt, prepare_bound(*cell_,
+                                 "SELECT chart_id, module_id, enabled, config_json, rowid FROM module_state "
                                  "WHERE chart_id = ?1",
                                  {chart.to_string()}));
-  std::vector<vm::ModuleState> out;
-  while (true) {
-    VELMOR_TRY(row, stmt->step());
-    if (!*row) return out;
-    VELMOR_TRY(chart_text, stmt->text(0));
-    VELMOR_TRY(module, stmt->text(1));
-    VELMOR_TRY(enabled, stmt->int32(2));
-    VELMOR_TRY(config_text, stmt->text(3));
-    VELMOR_TRY(chart_id, decode_id<vm::ChartId>(*chart_text));
-    // Text that is not JSON reads as null rather than failing the list.
-    auto config = pj::parse(*config_text);
-    out.push_back(vm::ModuleState{*chart_id, std::move(*module), *enabled != 0,
-                                  config ? std::move(*config) : pj::Value()});
-  }
+  return collect<vm::ModuleState>(*stmt, "module state", &row_to_module_state);
 }
 
 StoreResult<void> Store::upsert_module_state(const vm::ModuleState& state) const {
-  std::lock_guard lock(cell_->mutex);
+  VELMOR_TRY(ok, valid(state.validate_record()));
+  const auto hold = cell_->hold();
   const std::string config = pj::write_compact(state.config_json);
-  return execute(cell_->db,
-                 "INSERT INTO module_state (chart_id, module_id, enabled, config_json) VALUES (?1, ?2, ?3, ?4) "
-                 "ON CONFLICT(chart_id, module_id) DO UPDATE SET enabled = excluded.enabled, "
-                 "config_json = excluded.config_json",
-                 {state.chart_id.to_string(), state.module_id, std::int32_t{state.enabled ? 1 : 0}, config});
+  return execute_void(*cell_,
+                      "INSERT INTO module_state (chart_id, module_id, enabled, config_json) VALUES (?1, ?2, ?3, ?4) "
+                      "ON CONFLICT(chart_id, module_id) DO UPDATE SET enabled = excluded.enabled, "
+                      "config_json = excluded.config_json",
+                      {state.chart_id.to_string(), state.module_id, std::int32_t{state.enabled ? 1 : 0}, config});
 }
 
 // --- settings -------------------------------------------------------------
 
 StoreResult<std::optional<std::string>> Store::get_setting(std::string_view key) const {
-  std::lock_guard lock(cell_->mutex);
-  VELMOR_TRY(stmt, prepare_bound(cell_->db, "SELECT value FROM settings WHERE key = ?1", {key}));
+  const auto hold = cell_->hold();
+  VELMOR_TRY(stmt, prepare_bound(*cell_, "SELECT value FROM settings WHERE key = ?1", {key}));
   VELMOR_TRY(row, stmt->step());
   if (!*row) return std::optional<std::string>();
   VELMOR_TRY(value, stmt->text(0));
@@ -401,11 +435,13 @@ StoreResult<std::optional<std::string>> Store::get_setting(std::string_view key)
 }
 
 StoreResult<void> Store::set_setting(std::string_view key, std::string_view value) const {
-  std::lock_guard lock(cell_->mutex);
-  return execute(cell_->db,
-                 "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
-                 "excluded.value",
-                 {key, value});
+  VELMOR_TRY(key_ok, valid(vm::validate_text("key", key)));
+  VELMOR_TRY(value_ok, valid(vm::validate_text("value", value)));
+  const auto hold = cell_->hold();
+  return execute_void(*cell_,
+                      "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+                      "excluded.value",
+                      {key, value});
 }
 
 }  // namespace velmor_store

@@ -11,9 +11,9 @@ namespace velmor_store {
 namespace {
 
 // One pattern per variant, in order.
-constexpr std::array<std::string_view, 6> kTexts = {
-    "sqlite: {}", "json: {}", "schema downgrade: db is at v{}, code expects v{}", "ulid decode: {}",
-    "model invariant: {}", "not found: {}",
+constexpr std::array<std::string_view, 8> kTexts = {
+    "sqlite: {}",          "json: {}",      "schema downgrade: db is at v{}, code expects v{}", "ulid decode: {}",
+    "model invariant: {}", "not found: {}", "refused {}: {}", "ulid not in canonical upper-case form: {}",
 };
 
 using platform_base::debug_quote;
@@ -31,6 +31,12 @@ struct DisplayText {
     return fmt::format(fmt::runtime(kTexts[4]), display(e.error));
   }
   std::string operator()(const StoreError::NotFound& e) const { return fmt::format(fmt::runtime(kTexts[5]), e.what); }
+  std::string operator()(const StoreError::Refused& e) const {
+    return fmt::format(fmt::runtime(kTexts[6]), e.path, e.reason);
+  }
+  std::string operator()(const StoreError::NonCanonicalId& e) const {
+    return fmt::format(fmt::runtime(kTexts[7]), e.text);
+  }
 };
 
 struct DebugText {
@@ -42,11 +48,26 @@ struct DebugText {
   std::string operator()(const StoreError::Ulid& e) const { return "Ulid(" + debug(e.error) + ")"; }
   std::string operator()(const StoreError::Model& e) const { return "Model(" + debug(e.error) + ")"; }
   std::string operator()(const StoreError::NotFound& e) const { return "NotFound(" + debug_quote(e.what) + ")"; }
+  std::string operator()(const StoreError::Refused& e) const {
+    return fmt::format("Refused {{ path: {}, reason: {} }}", debug_quote(e.path), debug_quote(e.reason));
+  }
+  std::string operator()(const StoreError::NonCanonicalId& e) const {
+    return "NonCanonicalId(" + debug_quote(e.text) + ")";
+  }
 };
 
 }  // namespace
 
-std::string display(const StoreError& error) { return std::visit(DisplayText{}, error.value); }
-std::string debug(const StoreError& error) { return std::visit(DebugText{}, error.value); }
+std::string display(const StoreError& error) {
+  std::string text = std::visit(DisplayText{}, error.value);
+  if (error.row.empty()) return text;
+  return error.row + ": " + text;
+}
+
+std::string debug(const StoreError& error) {
+  std::string text = std::visit(DebugText{}, error.value);
+  if (error.row.empty()) return text;
+  return text + " in " + debug_quote(error.row);
+}
 
 }  // namespace velmor_store

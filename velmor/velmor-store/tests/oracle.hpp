@@ -11,6 +11,7 @@
 #include <string>
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace store_test {
@@ -34,6 +35,40 @@ class ScratchDir {
 inline std::string file_bytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs `sql` on a raw connection of our own, as another program would; with
+// keep_wal the connection closes without a checkpoint, leaving its WAL.
+// Returns SQLite's message, empty on success.
+inline std::string exec_sql(const std::filesystem::path& db, const std::string& sql, bool keep_wal = false) {
+  sqlite3* con = nullptr;
+  if (sqlite3_open(db.c_str(), &con) != SQLITE_OK) {
+    std::string m = sqlite3_errmsg(con);
+    sqlite3_close(con);
+    return m;
+  }
+  if (keep_wal) sqlite3_db_config(con, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  char* err = nullptr;
+  std::string message;
+  if (sqlite3_exec(con, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) message = err ? err : "error";
+  sqlite3_free(err);
+  sqlite3_close(con);
+  return message;
+}
+
+// The first column of the first row of `sql`, as text ("" when none).
+inline std::string query_sql(const std::filesystem::path& db, const std::string& sql) {
+  sqlite3* con = nullptr;
+  std::string out;
+  if (sqlite3_open(db.c_str(), &con) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(con, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+      if (const auto* t = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(t);
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(con);
+  return out;
 }
 
 struct PythonRun {

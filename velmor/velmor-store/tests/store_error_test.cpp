@@ -32,6 +32,14 @@ TEST(StoreError, DisplayAndDebugTexts) {
        "Model(MissingRelatedChart(Composite))"},
       {{StoreError::NotFound{"chart 01ARYZ6S41TSV4RRFFQ69G5FAV"}}, "not found: chart 01ARYZ6S41TSV4RRFFQ69G5FAV",
        "NotFound(\"chart 01ARYZ6S41TSV4RRFFQ69G5FAV\")"},
+      {{StoreError::Refused{"/tmp/x.db", "holds a view the library did not create: v"}},
+       "refused /tmp/x.db: holds a view the library did not create: v",
+       "Refused { path: \"/tmp/x.db\", reason: \"holds a view the library did not create: v\" }"},
+      {{StoreError::NonCanonicalId{"01aryz6s41tsv4rrffq69g5fav"}},
+       "ulid not in canonical upper-case form: 01aryz6s41tsv4rrffq69g5fav",
+       "NonCanonicalId(\"01aryz6s41tsv4rrffq69g5fav\")"},
+      {{StoreError::Ulid{platform_ulid::DecodeError::InvalidLength}, "chart row 17"},
+       "chart row 17: ulid decode: invalid length", "Ulid(InvalidLength) in \"chart row 17\""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(display(c.error), c.display);
@@ -55,7 +63,7 @@ TEST(StoreThreads, CallsFromManyThreadsAreSerialised) {
     });
   }
   for (auto& th : threads) th.join();
-  EXPECT_EQ(store->list_contacts(group->id)->size(), 200u);
+  EXPECT_EQ(store->list_contacts(group->id)->rows.size(), 200u);
 }
 
 }  // namespace

@@ -2,18 +2,22 @@
 // settings; orders and cascades; failures that must leave the rows intact.
 //   1. chart create → get equal; kind column holds the quoted JSON (Python)
 //   2. unknown contact → FK error; Synastry without related → Model; both write nothing
-//   3. get of a missing id → NotFound; renames/moves/deletes of missing ids succeed
+//   3. get of a missing id → NotFound; renames/moves of missing ids succeed,
+//      deletions that delete nothing → NotFound
 //   4. update_chart changes label, birth data and config only
 //   5. contacts Alpha, beta, Ángel; groups by sort order then name
 //   6. delete group with two levels below; delete chart clears related ids
 //   7. charts_under_group over three levels, oldest first; ends on a cycle
-//   8. rows written by others that do not decode → Sqlite / Ulid / Json
-//   9. module states (non-JSON config reads as null) and settings
+//   8. rows written by others that do not decode → listed beside the rest
+//      with their rowid; one bad row among 300; ids in lower case
+//   9. writes that would not read back (NaN, ranges, ill-formed UTF-8)
+//  10. module states (non-JSON config reads as null) and settings
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "oracle.hpp"
@@ -159,15 +163,18 @@ TEST_F(StoreFile, MissingRows) {
   const std::string rows = dump_rows(db_);
   EXPECT_TRUE(store().rename_chart(ghost, "x").has_value());
   EXPECT_TRUE(store().update_chart(ghost, "x", lima(), {}).has_value());
-  EXPECT_TRUE(store().delete_chart(ghost).has_value());
   EXPECT_TRUE(store().move_contact(vm::ContactId::create(), std::nullopt).has_value());
   EXPECT_TRUE(store().rename_contact(vm::ContactId::create(), "x").has_value());
-  EXPECT_TRUE(store().delete_contact(vm::ContactId::create()).has_value());
   EXPECT_TRUE(store().rename_group(vm::GroupId::create(), "x").has_value());
   EXPECT_TRUE(store().move_group(vm::GroupId::create(), std::nullopt).has_value());
-  EXPECT_TRUE(store().delete_group(vm::GroupId::create()).has_value());
+  // A deletion that deletes nothing says so.
+  EXPECT_EQ(display(store().delete_chart(ghost).error()), "not found: chart 01ARYZ6S41TSV4RRFFQ69G5FAV");
+  const auto nobody = vm::ContactId::create();
+  EXPECT_EQ(display(store().delete_contact(nobody).error()), "not found: contact " + nobody.to_string());
+  const auto nowhere = vm::GroupId::create();
+  EXPECT_EQ(display(store().delete_group(nowhere).error()), "not found: group " + nowhere.to_string());
   EXPECT_EQ(dump_rows(db_), rows);
-  EXPECT_TRUE(store().charts_under_group(vm::GroupId::create())->empty());
+  EXPECT_TRUE(store().charts_under_group(vm::GroupId::create())->rows.empty());
 }
 
 TEST_F(StoreFile, UpdateChangesLabelBirthDataAndConfigOnly) {
@@ -201,10 +208,10 @@ TEST_F(StoreFile, Orderings) {
   ASSERT_TRUE(store().create_contact(std::nullopt, "loose", std::nullopt));
   std::vector<std::string> names;
   const auto contacts = store().list_contacts(g->id);
-  for (const auto& c : *contacts) names.push_back(c.name);
+  for (const auto& c : contacts->rows) names.push_back(c.name);
   // NOCASE folds ASCII only; "Á" (0xC3 0x81) sorts after every ASCII letter.
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "Ángel"}));
-  ASSERT_EQ(store().list_contacts(std::nullopt)->size(), 1u);
+  ASSERT_EQ(store().list_contacts(std::nullopt)->rows.size(), 1u);
 
   // Groups: top level apart from children; sort_order first (set here by
   // another client, the store never changes it), then name.
@@ -213,19 +220,19 @@ TEST_F(StoreFile, Orderings) {
   py(fmt::format("con.execute(\"UPDATE groups SET sort_order = -1 WHERE name = 'c'\")\ncon.commit()\n"));
   names.clear();
   const auto groups = store().list_groups(g->id);
-  for (const auto& x : *groups) names.push_back(x.name);
+  for (const auto& x : groups->rows) names.push_back(x.name);
   EXPECT_EQ(names, (std::vector<std::string>{"c", "A", "b"}));
-  ASSERT_EQ(store().list_groups(std::nullopt)->size(), 1u);
-  EXPECT_EQ(store().list_groups(std::nullopt)->front(), *g);
+  ASSERT_EQ(store().list_groups(std::nullopt)->rows.size(), 1u);
+  EXPECT_EQ(store().list_groups(std::nullopt)->rows.front(), *g);
 
   // All charts by label, ignoring ASCII case.
-  const auto contact = store().list_contacts(std::nullopt)->front();
+  const auto contact = store().list_contacts(std::nullopt)->rows.front();
   constexpr std::array<const char*, 3> kLabels = {"zeta", "Beta", "alfa"};
   for (const char* label : kLabels)
     ASSERT_TRUE(store().create_chart(contact.id, vm::ChartKind::Natal, label, lima(), {}, std::nullopt));
   names.clear();
   const auto all = store().list_all_charts();
-  for (const auto& c : *all) names.push_back(c.label);
+  for (const auto& c : all->rows) names.push_back(c.label);
   EXPECT_EQ(names, (std::vector<std::string>{"alfa", "Beta", "zeta"}));
 }
 
@@ -247,7 +254,7 @@ TEST_F(StoreFile, Cascades) {
   // A deleted chart takes its module states and is cleared where named.
   ASSERT_TRUE(store().delete_chart(charts[1].id));
   EXPECT_EQ(store().get_chart(other->id)->related_chart_id, std::nullopt);
-  EXPECT_TRUE(store().list_module_states(charts[1].id)->empty());
+  EXPECT_TRUE(store().list_module_states(charts[1].id)->rows.empty());
   EXPECT_EQ(py("print(con.execute('SELECT count(*) FROM module_state').fetchone()[0])\n"), "0\n");
 
   // A deleted group takes its subgroups; contacts stay without a group, charts stay.
@@ -256,11 +263,11 @@ TEST_F(StoreFile, Cascades) {
                " con.execute('SELECT count(*) FROM contacts WHERE group_id IS NULL').fetchone()[0],"
                " con.execute('SELECT count(*) FROM charts').fetchone()[0])\n"),
             "0 3 3\n");
-  EXPECT_EQ(store().list_contacts(std::nullopt)->size(), 3u);
+  EXPECT_EQ(store().list_contacts(std::nullopt)->rows.size(), 3u);
 
   // A deleted contact takes its charts.
   ASSERT_TRUE(store().delete_contact(charts[0].contact_id));
-  EXPECT_EQ(store().list_all_charts()->size(), 1u);
+  EXPECT_EQ(store().list_all_charts()->rows.size(), 1u);
 }
 
 TEST_F(StoreFile, ChartsUnderGroupWalksDownAndEndsOnACycle) {
@@ -286,7 +293,7 @@ TEST_F(StoreFile, ChartsUnderGroupWalksDownAndEndsOnACycle) {
     const auto r = store().charts_under_group(g);
     EXPECT_TRUE(r.has_value());
     if (r) {
-      for (const auto& x : *r) out.push_back(x.label);
+      for (const auto& x : r->rows) out.push_back(x.label);
     }
     return out;
   };
@@ -302,19 +309,27 @@ TEST_F(StoreFile, ChartsUnderGroupWalksDownAndEndsOnACycle) {
   EXPECT_EQ(labels(apart->id), (std::vector<std::string>{"outside"}));
 }
 
+// Rows another program wrote: each unreadable row is set aside with its
+// rowid and reason, the rest are listed; a single read names the chart.
 TEST_F(StoreFile, RowsThatDoNotDecode) {
   const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
   const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
-  ASSERT_TRUE(chart.has_value());
+  const auto fine = store().create_chart(contact->id, vm::ChartKind::Natal, "fine", lima(), {}, std::nullopt);
+  ASSERT_TRUE(chart.has_value() && fine.has_value());
   const std::string id = chart->id.to_string();
+  const std::string rowid = py(fmt::format("print(con.execute('SELECT rowid FROM charts WHERE id = ?', ('{}',))"
+                                           ".fetchone()[0], end='')\n", id));
   struct Case {
     const char* sql;  // run by Python (foreign keys off there), one ? for the chart id
-    const char* error_prefix;
+    const char* error;
   };
   const Case cases[] = {
-      {"UPDATE charts SET kind = 'natal' WHERE id = ?", "json: "},
-      {"UPDATE charts SET birth_data_json = '{\"year\":1990}' WHERE id = ?", "json: missing field `month` at line 1 column 13"},
-      {"UPDATE charts SET config_json = '{\"zodiac\":\"Tropical\"}' WHERE id = ?", "json: unknown variant `Tropical`"},
+      {"UPDATE charts SET kind = 'natal' WHERE id = ?",
+       "json: syntax error while parsing value - invalid literal; last read: 'na' at line 1 column 2"},
+      {"UPDATE charts SET birth_data_json = '{\"year\":1990}' WHERE id = ?",
+       "json: missing field `month` at line 1 column 13"},
+      {"UPDATE charts SET config_json = '{\"zodiac\":\"Tropical\"}' WHERE id = ?",
+       "json: unknown variant `Tropical`, expected one of `tropical`, `sidereal`, `draconic` at line 1 column 20"},
       {"UPDATE charts SET related_chart_id = 'short' WHERE id = ?", "ulid decode: invalid length"},
       {"UPDATE charts SET label = x'41' WHERE id = ?", "sqlite: Invalid column type Blob at index: 3, name: label"},
   };
@@ -323,41 +338,141 @@ TEST_F(StoreFile, RowsThatDoNotDecode) {
     py(fmt::format("con.execute('''{}''', ('{}',))\ncon.commit()\n", c.sql, id));
     const auto got = store().get_chart(chart->id);
     ASSERT_FALSE(got.has_value());
-    EXPECT_TRUE(display(got.error()).starts_with(c.error_prefix)) << display(got.error());
+    EXPECT_EQ(display(got.error()), fmt::format("chart {}: {}", id, c.error));
     const auto listed = store().list_charts(contact->id);
-    ASSERT_FALSE(listed.has_value());
-    EXPECT_EQ(listed.error(), got.error());
+    ASSERT_TRUE(listed.has_value()) << display(listed.error());
+    ASSERT_EQ(listed->rows.size(), 1u);
+    EXPECT_EQ(listed->rows[0], *fine);
+    ASSERT_EQ(listed->unreadable.size(), 1u);
+    EXPECT_EQ(std::to_string(listed->unreadable[0].rowid), rowid);
+    EXPECT_EQ(display(listed->unreadable[0].error), fmt::format("chart row {}: {}", rowid, c.error));
     // Put the row back for the next case.
     ASSERT_TRUE(store().delete_chart(chart->id));
-    py(fmt::format("con.execute(\"INSERT INTO charts VALUES (?, ?, '\\\"natal\\\"', 'n', ?, ?, NULL, 1)\", ('{}', '{}', '{}', '{}'))\ncon.commit()\n",
-                   id, contact->id.to_string(), platform_json::to_compact(lima()),
+    py(fmt::format("con.execute(\"INSERT INTO charts (rowid, id, contact_id, kind, label, birth_data_json, "
+                   "config_json, related_chart_id, created_at_ms) VALUES (?, ?, ?, '\\\"natal\\\"', 'n', ?, ?, "
+                   "NULL, 1)\", ({}, '{}', '{}', '{}', '{}'))\ncon.commit()\n",
+                   rowid, id, contact->id.to_string(), platform_json::to_compact(lima()),
                    platform_json::to_compact(vm::StoredChartConfig{})));
     ASSERT_TRUE(store().get_chart(chart->id).has_value());
   }
   // Group and contact ids that do not decode are SQLite conversion failures.
   py("con.execute(\"INSERT INTO contacts VALUES ('bad-id', NULL, 'x', NULL, 1)\")\n"
      "con.execute(\"INSERT INTO groups VALUES ('01ARYZ6S41TSV4RRFFQ69G5FAU', NULL, 'g', NULL, 1, 0)\")\ncon.commit()\n");
-  EXPECT_EQ(display(store().list_contacts(std::nullopt).error()), "sqlite: invalid length");
-  EXPECT_EQ(display(store().list_groups(std::nullopt).error()), "sqlite: invalid character");
+  const auto contacts = store().list_contacts(std::nullopt);
+  ASSERT_EQ(contacts->rows.size(), 1u);
+  ASSERT_EQ(contacts->unreadable.size(), 1u);
+  EXPECT_EQ(display(contacts->unreadable[0].error),
+            fmt::format("contact row {}: sqlite: invalid length", contacts->unreadable[0].rowid));
+  const auto groups = store().list_groups(std::nullopt);
+  ASSERT_TRUE(groups->rows.empty());
+  ASSERT_EQ(groups->unreadable.size(), 1u);
+  EXPECT_EQ(display(groups->unreadable[0].error), "group row 1: sqlite: invalid character");
 }
 
-TEST_F(StoreFile, ListChartsReportsAnUnreadableRowBeforeAnEarlierUndecodableOne) {
+// One row whose id is 25 characters among 300 charts failed every list, with
+// an error that named no row.
+TEST_F(StoreFile, OneBadRowNoLongerHidesTheLibrary) {
   const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
-  const auto older = store().create_chart(contact->id, vm::ChartKind::Natal, "older", lima(), {}, std::nullopt);
-  next_millisecond();
-  const auto newer = store().create_chart(contact->id, vm::ChartKind::Natal, "newer", lima(), {}, std::nullopt);
-  ASSERT_TRUE(older.has_value() && newer.has_value());
-  py(fmt::format("con.execute(\"UPDATE charts SET kind = 'natal' WHERE id = ?\", ('{}',))\n"
-                 "con.execute(\"UPDATE charts SET label = x'41' WHERE id = ?\", ('{}',))\ncon.commit()\n",
-                 older->id.to_string(), newer->id.to_string()));
-  const auto listed = store().list_charts(contact->id);
-  ASSERT_FALSE(listed.has_value());
-  EXPECT_EQ(display(listed.error()), "sqlite: Invalid column type Blob at index: 3, name: label");
-  // list_all_charts maps each row as it steps: the first row in label order
-  // (SQLite sorts text before blobs) fails first, on its kind.
+  ASSERT_TRUE(contact.has_value());
+  py(fmt::format(R"PY(
+rows = [(f"{{i:026d}}", "{}", '"natal"', f"c{{i:03d}}", '{}', '{{}}', None, i) for i in range(300)]
+rows[150] = ("0" * 25,) + rows[150][1:]
+con.executemany("INSERT INTO charts VALUES (?, ?, ?, ?, ?, ?, ?, ?)", rows)
+con.commit()
+)PY",
+                 contact->id.to_string(), platform_json::to_compact(lima())));
   const auto all = store().list_all_charts();
-  ASSERT_FALSE(all.has_value());
-  EXPECT_NE(all.error().as<StoreError::Json>(), nullptr);
+  ASSERT_TRUE(all.has_value()) << display(all.error());
+  EXPECT_EQ(all->rows.size(), 299u);
+  ASSERT_EQ(all->unreadable.size(), 1u);
+  EXPECT_EQ(all->unreadable[0].rowid, 151);
+  EXPECT_EQ(display(all->unreadable[0].error), "chart row 151: ulid decode: invalid length");
+  EXPECT_EQ(store().list_charts(contact->id)->rows.size(), 299u);
+  EXPECT_EQ(store().list_charts(contact->id)->unreadable, all->unreadable);
+}
+
+// A chart whose second was NaN was stored with null in its JSON, after which
+// get_chart and every list failed; update_chart stored latitude 999.
+TEST_F(StoreFile, WritesTheStoreCouldNotReadBackAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
+  const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
+  ASSERT_TRUE(chart.has_value());
+  const std::string rows = dump_rows(db_);
+  vm::StoredBirthData nan_second = lima();
+  nan_second.second = nan;
+  vm::StoredBirthData infinite_altitude = lima();
+  infinite_altitude.altitude_m = std::numeric_limits<double>::infinity();
+  vm::StoredBirthData off_globe = lima();
+  off_globe.latitude_deg = 999;
+  vm::StoredChartConfig bad_body;
+  bad_body.bodies.push_back("sol\xC3");
+  const std::string bad_text = "Ana\xFF";
+  auto drop = [](auto r) -> velmor_store::StoreResult<void> {
+    if (!r) return std::unexpected(r.error());
+    return {};
+  };
+  struct Case {
+    const char* what;
+    velmor_store::StoreResult<void> result;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"NaN second", drop(store().create_chart(contact->id, vm::ChartKind::Natal, "x", nan_second, {}, std::nullopt)),
+       "model invariant: invalid field second: NaN no es un número finito"},
+      {"infinite altitude",
+       drop(store().create_chart(contact->id, vm::ChartKind::Natal, "x", infinite_altitude, {}, std::nullopt)),
+       "model invariant: invalid field altitude_m: inf no es un número finito"},
+      {"update off the globe", store().update_chart(chart->id, "x", off_globe, {}),
+       "model invariant: invalid field latitude_deg: 999 fuera de [-90, 90]"},
+      {"update with NaN second", store().update_chart(chart->id, "x", nan_second, {}),
+       "model invariant: invalid field second: NaN no es un número finito"},
+      {"update with a body key that is not UTF-8", store().update_chart(chart->id, "x", lima(), bad_body),
+       "model invariant: invalid field bodies: UTF-8 inválido en el byte 3"},
+      {"rename", store().rename_chart(chart->id, bad_text),
+       "model invariant: invalid field label: UTF-8 inválido en el byte 3"},
+      {"contact", drop(store().create_contact(std::nullopt, bad_text, std::nullopt)),
+       "model invariant: invalid field name: UTF-8 inválido en el byte 3"},
+      {"contact rename", store().rename_contact(contact->id, bad_text),
+       "model invariant: invalid field name: UTF-8 inválido en el byte 3"},
+      {"group", drop(store().create_group(std::nullopt, "g", bad_text)),
+       "model invariant: invalid field description: UTF-8 inválido en el byte 3"},
+      {"setting", store().set_setting("k", bad_text),
+       "model invariant: invalid field value: UTF-8 inválido en el byte 3"},
+      {"module state with NaN",
+       store().upsert_module_state({chart->id, "dial", true, platform_json::Value(platform_json::Value::Array{nan})}),
+       "model invariant: invalid field config_json: NaN no es un número finito"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.result.has_value()) << c.what;
+    EXPECT_EQ(display(c.result.error()), c.error) << c.what;
+  }
+  EXPECT_EQ(dump_rows(db_), rows);
+  EXPECT_EQ(store().list_all_charts()->rows.size(), 1u);
+}
+
+// Lower-case ids in a file were listed, but get_chart said NotFound and
+// delete_chart reported success and deleted nothing. One rule now: ids are
+// stored in canonical upper case; any other row is reported as unreadable
+// by every list, not found by every lookup, and not deleted.
+TEST_F(StoreFile, IdsInAnotherCaseFollowOneRule) {
+  const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
+  const auto kept = store().create_chart(contact->id, vm::ChartKind::Natal, "kept", lima(), {}, std::nullopt);
+  ASSERT_TRUE(kept.has_value());
+  const std::string lower = "01aryz6s41tsv4rrffq69g5fav";
+  py(fmt::format("con.execute(\"INSERT INTO charts VALUES (?, ?, '\\\"natal\\\"', 'lower', ?, '{{}}', NULL, 1)\", "
+                 "('{}', '{}', '{}'))\ncon.commit()\n",
+                 lower, contact->id.to_string(), platform_json::to_compact(lima())));
+  const auto id = *vm::ChartId::from_str(lower);
+  const auto all = store().list_all_charts();
+  ASSERT_EQ(all->rows.size(), 1u);
+  ASSERT_EQ(all->unreadable.size(), 1u);
+  EXPECT_EQ(display(all->unreadable[0].error),
+            fmt::format("chart row {}: ulid not in canonical upper-case form: {}", all->unreadable[0].rowid, lower));
+  EXPECT_EQ(store().list_charts(contact->id)->unreadable, all->unreadable);
+  EXPECT_EQ(display(store().get_chart(id).error()), "not found: chart 01ARYZ6S41TSV4RRFFQ69G5FAV");
+  EXPECT_EQ(display(store().delete_chart(id).error()), "not found: chart 01ARYZ6S41TSV4RRFFQ69G5FAV");
+  EXPECT_EQ(py("print(con.execute('SELECT count(*) FROM charts').fetchone()[0])\n"), "2\n");
 }
 
 TEST_F(StoreFile, ModuleStatesAndSettings) {
@@ -368,7 +483,7 @@ TEST_F(StoreFile, ModuleStatesAndSettings) {
   ASSERT_TRUE(store().upsert_module_state({chart->id, "dial", true, first}));
   ASSERT_TRUE(store().upsert_module_state({chart->id, "dial", false, second}));
   ASSERT_TRUE(store().upsert_module_state({chart->id, "stars", true, platform_json::Value()}));
-  auto states = *store().list_module_states(chart->id);
+  auto states = store().list_module_states(chart->id)->rows;
   std::sort(states.begin(), states.end(), [](const auto& x, const auto& y) { return x.module_id < y.module_id; });
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0], (vm::ModuleState{chart->id, "dial", false, second}));
@@ -378,7 +493,7 @@ TEST_F(StoreFile, ModuleStatesAndSettings) {
   // Text that is not JSON reads as the null value.
   py("con.execute(\"UPDATE module_state SET config_json = 'not json' WHERE module_id = 'stars'\")\ncon.commit()\n");
   const auto after = store().list_module_states(chart->id);
-  for (const auto& s : *after) {
+  for (const auto& s : after->rows) {
     if (s.module_id == "stars") {
       EXPECT_TRUE(s.config_json.is_null());
     }

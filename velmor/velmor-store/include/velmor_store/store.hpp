@@ -12,17 +12,44 @@
 //     call and calls nothing else that takes it.
 //  3. Foreign keys are on for the connection (the schema batch begins with
 //     PRAGMA foreign_keys = ON), so deletions cascade as the schema says.
-//  4. A file whose user_version is above SCHEMA_VERSION is refused before any
-//     statement that could write runs on it: its bytes stay as they were.
+//  4. A file the store refuses (see Opening) is left as it was, byte for
+//     byte, its WAL included: nothing that writes runs before every check has
+//     passed, and a refused connection closes without a checkpoint.
 //  5. Every operation is one statement in autocommit mode, prepared and bound
 //     with positional parameters; no SQL text is ever built from a value.
 //     A failed statement leaves the database as it was.
+//  6. Nothing is written that would not read back as written: every write
+//     runs the record's validate_record() (velmor-model) first.
+//  7. Identifiers are stored, bound and looked up in their canonical
+//     upper-case text only; a stored id in another case is an unreadable row
+//     (NonCanonicalId), never silently missed by one call and found by another.
+//  8. No statement runs longer than the time limit (kStatementTimeLimitMs by
+//     default): SQLite's progress handler stops it, the call fails with a text
+//     that says so, and the mutex is free again.
 //
-// Opening:
+// Opening (open and migrate), in this order; every refusal names the path:
+//   - a non-empty file that does not begin with the SQLite header: Refused
+//   - PRAGMA quick_check not "ok" (or SQLite cannot even read the schema):
+//     Refused, "damaged: " and SQLite's first complaint
+//   - application_id neither 0 nor kApplicationId: Refused (another program's)
+//   - user_version above SCHEMA_VERSION: SchemaDowngrade
+//   - any table, index, view or trigger that is not the library's, or one of
+//     the five tables with other columns: Refused
+//   then the schema batch, user_version raised to 1 when below, and
+//   application_id set to kApplicationId when 0 (so a library of our own from
+//   before the mark, or an empty file, is adopted; nothing else is).
 //   open(path)        read-write, created when missing (no directory is made),
-//                     URI names allowed, 5000 ms wait on a locked database
+//                     URI names allowed, 5000 ms wait on a locked database; a
+//                     file SQLite can only read opens read-only (read_only()),
+//                     and its writes fail with "…: attempt to write a readonly
+//                     database"
 //   in_memory()       a private database that disappears with the store
 //   migrate()         runs again on an open store and changes nothing
+//
+// Lists return Listed<T>: the rows that read, in the statement's order, and
+// beside them the rows that did not (their rowid and the error, whose row
+// names them: "chart row 17: ulid decode: invalid length"). A failure to step
+// through the table at all fails the call.
 //
 // Groups:   create_group, list_groups (by sort_order, then name NOCASE),
 //           rename_group, move_group (any parent, cycles included), delete_group
@@ -36,9 +63,11 @@
 // Modules:  list_module_states, upsert_module_state
 // Settings: get_setting, set_setting
 //
-// Renames, moves, updates and deletions of ids with no row succeed and change
-// nothing.
+// Renames, moves and updates of ids with no row succeed and change nothing;
+// a deletion that deletes nothing fails with NotFound ("group …", "contact …",
+// "chart …").
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -61,19 +90,43 @@ inline constexpr std::int32_t SCHEMA_VERSION = 1;
 // with SQLite's "database is locked".
 inline constexpr int kBusyTimeoutMs = 5000;
 
+// The longest one statement may run before it is stopped: far above anything
+// a library of any real size needs, and above the busy wait.
+inline constexpr int kStatementTimeLimitMs = 10'000;
+
+// PRAGMA application_id of a library: "VLMR".
+inline constexpr std::int32_t kApplicationId = 0x564C4D52;
+
 template <class T>
 using StoreResult = std::expected<T, StoreError>;
+
+struct UnreadableRow {
+  std::int64_t rowid = 0;
+  StoreError error;  // its row names the table's record and the rowid
+  bool operator==(const UnreadableRow&) const = default;
+};
+
+template <class T>
+struct Listed {
+  std::vector<T> rows;
+  std::vector<UnreadableRow> unreadable;
+  bool operator==(const Listed&) const = default;
+};
 
 class Store {
  public:
   static StoreResult<Store> open(const std::filesystem::path& path);
   static StoreResult<Store> in_memory();
   StoreResult<void> migrate() const;
+  // True when SQLite opened the file for reading only.
+  bool read_only() const;
+  // Replaces kStatementTimeLimitMs for the calls that follow.
+  void set_statement_time_limit(std::chrono::milliseconds limit) const;
 
   StoreResult<velmor_model::Group> create_group(const std::optional<velmor_model::GroupId>& parent,
                                                 std::string_view name,
                                                 const std::optional<std::string>& description) const;
-  StoreResult<std::vector<velmor_model::Group>> list_groups(const std::optional<velmor_model::GroupId>& parent) const;
+  StoreResult<Listed<velmor_model::Group>> list_groups(const std::optional<velmor_model::GroupId>& parent) const;
   StoreResult<void> rename_group(const velmor_model::GroupId& group, std::string_view name) const;
   StoreResult<void> move_group(const velmor_model::GroupId& group,
                                const std::optional<velmor_model::GroupId>& new_parent) const;
@@ -82,7 +135,7 @@ class Store {
   StoreResult<velmor_model::Contact> create_contact(const std::optional<velmor_model::GroupId>& group,
                                                     std::string_view name,
                                                     const std::optional<std::string>& notes) const;
-  StoreResult<std::vector<velmor_model::Contact>> list_contacts(
+  StoreResult<Listed<velmor_model::Contact>> list_contacts(
       const std::optional<velmor_model::GroupId>& group) const;
   StoreResult<void> rename_contact(const velmor_model::ContactId& contact, std::string_view name) const;
   StoreResult<void> move_contact(const velmor_model::ContactId& contact,
@@ -100,11 +153,11 @@ class Store {
                                  const velmor_model::StoredChartConfig& config) const;
   StoreResult<void> rename_chart(const velmor_model::ChartId& chart, std::string_view label) const;
   StoreResult<void> delete_chart(const velmor_model::ChartId& chart) const;
-  StoreResult<std::vector<velmor_model::Chart>> list_charts(const velmor_model::ContactId& contact) const;
-  StoreResult<std::vector<velmor_model::Chart>> list_all_charts() const;
-  StoreResult<std::vector<velmor_model::Chart>> charts_under_group(const velmor_model::GroupId& group) const;
+  StoreResult<Listed<velmor_model::Chart>> list_charts(const velmor_model::ContactId& contact) const;
+  StoreResult<Listed<velmor_model::Chart>> list_all_charts() const;
+  StoreResult<Listed<velmor_model::Chart>> charts_under_group(const velmor_model::GroupId& group) const;
 
-  StoreResult<std::vector<velmor_model::ModuleState>> list_module_states(const velmor_model::ChartId& chart) const;
+  StoreResult<Listed<velmor_model::ModuleState>> list_module_states(const velmor_model::ChartId& chart) const;
   StoreResult<void> upsert_module_state(const velmor_model::ModuleState& state) const;
 
   StoreResult<std::optional<std::string>> get_setting(std::string_view key) const;

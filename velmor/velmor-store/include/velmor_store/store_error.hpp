@@ -7,8 +7,16 @@
 //   Ulid             identifier decode error   "ulid decode: invalid length"
 //   Model            chart validation error    "model invariant: chart Synastry requiere …"
 //   NotFound         what is missing           "not found: chart 01ARYZ…"
+//   Refused          a file the store will not open, and why
+//                    "refused /home/ana/velmor.db: damaged: Page 5: …"
+//   NonCanonicalId   a stored identifier that decodes but is not written in
+//                    the upper-case form every lookup binds
+//                    "ulid not in canonical upper-case form: 01aryz…"
 //
-// display() gives those texts, debug() the variant with its payload.
+// `row` names the row an error concerns ("chart 01ARYZ…" for a single read,
+// "chart row 17" for a row a list could not read); display() puts it first:
+// "chart row 17: ulid decode: invalid length". debug() gives the variant with
+// its payload, and the row after it.
 
 #include <cstdint>
 #include <string>
@@ -45,8 +53,18 @@ struct StoreError {
     std::string what;
     bool operator==(const NotFound&) const = default;
   };
+  struct Refused {
+    std::string path;
+    std::string reason;
+    bool operator==(const Refused&) const = default;
+  };
+  struct NonCanonicalId {
+    std::string text;
+    bool operator==(const NonCanonicalId&) const = default;
+  };
 
-  std::variant<Sqlite, Json, SchemaDowngrade, Ulid, Model, NotFound> value;
+  std::variant<Sqlite, Json, SchemaDowngrade, Ulid, Model, NotFound, Refused, NonCanonicalId> value;
+  std::string row{};  // empty when the error concerns no one row
 
   template <class V>
   const V* as() const {

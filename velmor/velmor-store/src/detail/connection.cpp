@@ -2,7 +2,14 @@
 
 #include <fmt/format.h>
 
-namespace velmor_store::detail {
+namespace velmor_store {
+
+std::string Store::Cell::file_name() const {
+  const char* name = sqlite3_db_filename(db, "main");
+  return name == nullptr ? std::string() : std::string(name);
+}
+
+namespace detail {
 
 namespace {
 
@@ -16,20 +23,58 @@ std::string_view type_name(int type) {
   }
 }
 
+// How many virtual-machine steps pass between two looks at the clock.
+constexpr int kProgressSteps = 10'000;
+
+int past_deadline(void* context) {
+  auto* cell = static_cast<Store::Cell*>(context);
+  if (std::chrono::steady_clock::now() < cell->deadline) return 0;
+  cell->stopped = true;
+  return 1;  // SQLite ends the statement with SQLITE_INTERRUPT
+}
+
+bool about_the_file(int extended_code) {
+  switch (extended_code & 0xFF) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+void watch(Store::Cell& cell) { sqlite3_progress_handler(cell.db, kProgressSteps, &past_deadline, &cell); }
 
 StoreError sqlite_error(std::string message) { return StoreError{StoreError::Sqlite{std::move(message)}}; }
 
-StoreError last_error(sqlite3* db) { return sqlite_error(sqlite3_errmsg(db)); }
+StoreError last_error(const Store::Cell& cell) {
+  const int code = sqlite3_extended_errcode(cell.db);
+  if (code == SQLITE_INTERRUPT && cell.stopped) {
+    return sqlite_error(fmt::format("interrupted: the statement ran longer than the store's limit of {} ms",
+                                    cell.limit.count()));
+  }
+  std::string message = sqlite3_errmsg(cell.db);
+  if (about_the_file(code)) {
+    if (const std::string file = cell.file_name(); !file.empty()) message = file + ": " + message;
+  }
+  return sqlite_error(std::move(message));
+}
 
-StoreResult<Statement> Statement::prepare(sqlite3* db, std::string_view sql) {
+StoreResult<Statement> Statement::prepare(const Store::Cell& cell, std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
-  const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  const int rc = sqlite3_prepare_v2(cell.db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
-    return std::unexpected(last_error(db));
+    return std::unexpected(last_error(cell));
   }
-  return Statement(db, stmt);
+  return Statement(cell, stmt);
 }
 
 StoreResult<void> Statement::bind(std::initializer_list<Param> params) {
@@ -50,7 +95,7 @@ StoreResult<void> Statement::bind(std::initializer_list<Param> params) {
     } else {
       rc = sqlite3_bind_int64(stmt_, index, std::get<std::int64_t>(p));
     }
-    if (rc != SQLITE_OK) return std::unexpected(last_error(db_));
+    if (rc != SQLITE_OK) return std::unexpected(last_error(*cell_));
     ++index;
   }
   return {};
@@ -60,14 +105,14 @@ StoreResult<bool> Statement::step() {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  return std::unexpected(last_error(db_));
+  return std::unexpected(last_error(*cell_));
 }
 
-StoreResult<void> Statement::run() {
+StoreResult<std::int64_t> Statement::run() {
   while (true) {
     auto row = step();
     if (!row) return std::unexpected(std::move(row.error()));
-    if (!*row) return {};
+    if (!*row) return static_cast<std::int64_t>(sqlite3_changes64(cell_->db));
   }
 }
 
@@ -104,4 +149,5 @@ StoreResult<std::int32_t> Statement::int32(int column) const {
   return static_cast<std::int32_t>(*v);
 }
 
-}  // namespace velmor_store::detail
+}  // namespace detail
+}  // namespace velmor_store

@@ -2,9 +2,15 @@
 // The store's SQLite connection and a thin statement wrapper. Every statement
 // is prepared from a fixed text and takes its values only through bind(); the
 // column readers check the stored type as the records need it.
+//
+// A call holds the cell for its whole length (Cell::hold): the mutex, and a
+// deadline that SQLite's progress handler checks, so that no statement (a
+// view or trigger some other program slipped in after we opened) can keep the
+// mutex for ever.
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <mutex>
@@ -20,17 +26,38 @@ namespace velmor_store {
 struct Store::Cell {
   std::mutex mutex;
   sqlite3* db = nullptr;
+  bool read_only = false;
+  // Guarded by `mutex`.
+  std::chrono::milliseconds limit{kStatementTimeLimitMs};
+  std::chrono::steady_clock::time_point deadline;
+  bool stopped = false;  // the progress handler stopped the last statement
+
   Cell() = default;
   Cell(const Cell&) = delete;
   Cell& operator=(const Cell&) = delete;
   ~Cell() { sqlite3_close_v2(db); }
+
+  // The lock and a fresh deadline for one call.
+  std::unique_lock<std::mutex> hold() {
+    std::unique_lock lock(mutex);
+    deadline = std::chrono::steady_clock::now() + limit;
+    stopped = false;
+    return lock;
+  }
+  // The main database's file name, empty in memory.
+  std::string file_name() const;
 };
 
 namespace detail {
 
+// Installs the progress handler that stops a statement past the deadline.
+void watch(Store::Cell& cell);
+
 StoreError sqlite_error(std::string message);
-// SQLite's message for the connection's last failure.
-StoreError last_error(sqlite3* db);
+// SQLite's message for the connection's last failure. Failures that concern
+// the file itself (cannot open, read-only, I/O, damaged, full) name its path;
+// a statement stopped at the deadline says so.
+StoreError last_error(const Store::Cell& cell);
 
 // One bound parameter: NULL, text, or a 32- or 64-bit integer.
 using Param = std::variant<std::nullptr_t, std::string_view, std::int32_t, std::int64_t>;
@@ -43,8 +70,8 @@ inline Param text_or_null(const std::optional<std::string>& s) {
 
 class Statement {
  public:
-  static StoreResult<Statement> prepare(sqlite3* db, std::string_view sql);
-  Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  static StoreResult<Statement> prepare(const Store::Cell& cell, std::string_view sql);
+  Statement(Statement&& other) noexcept : cell_(other.cell_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   ~Statement() { sqlite3_finalize(stmt_); }
@@ -53,18 +80,19 @@ class Statement {
   StoreResult<void> bind(std::initializer_list<Param> params);
   // True when a row is ready, false when the statement is done.
   StoreResult<bool> step();
-  // Runs to completion, ignoring any rows and the count of changed rows.
-  StoreResult<void> run();
+  // Runs to completion, ignoring any rows; returns the count of changed rows.
+  StoreResult<std::int64_t> run();
 
   StoreResult<std::string> text(int column) const;
   StoreResult<std::optional<std::string>> optional_text(int column) const;
   StoreResult<std::int64_t> int64(int column) const;
   StoreResult<std::int32_t> int32(int column) const;
+  int column_count() const { return sqlite3_column_count(stmt_); }
 
  private:
-  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement(const Store::Cell& cell, sqlite3_stmt* stmt) : cell_(&cell), stmt_(stmt) {}
   StoreError column_type_error(int column) const;
-  sqlite3* db_;
+  const Store::Cell* cell_;
   sqlite3_stmt* stmt_;
 };
 
