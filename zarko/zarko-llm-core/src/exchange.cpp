@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform_unicode/utf8.hpp"
 
 namespace zarko_llm_core::detail {
 
 namespace pj = platform_json;
+
+namespace {
+// Beyond a billion seconds (31 years) a limit is no limit; the cap keeps the
+// milliseconds curl takes from overflowing.
+constexpr std::uint64_t kLongestEspera = 1'000'000'000;
+}  // namespace
 
 std::optional<ChatError> key_error(std::string_view key) {
   for (const char ch : key) {
@@ -60,6 +67,33 @@ pj::Value object(std::initializer_list<std::pair<std::string_view, pj::Value>> m
 pj::Value temperature(float t) {
   if (!std::isfinite(t)) return pj::Value();
   return pj::Value(static_cast<double>(t));
+}
+
+platform_async::Task<std::expected<std::string, ChatError>> post(const platform_http::Client& client, Post p,
+                                                                 std::string key) {
+  if (auto e = key_error(key)) co_return std::unexpected(std::move(*e));
+  platform_http::Request req = platform_http::Request::post(std::move(p.url), std::move(p.body));
+  req.headers = std::move(p.headers);
+  if (p.espera) req.timeout = std::chrono::seconds(std::min<std::uint64_t>(*p.espera, kLongestEspera));
+  auto r = co_await client.send(std::move(req));
+  if (!r) co_return std::unexpected(transport_error(r.error(), p.lead_in));
+  if (auto e = judge_status(r->status, r->body, p.envelope)) co_return std::unexpected(std::move(*e));
+  co_return std::move(r->body);
+}
+
+ChatResult redacted(ChatResult r, std::string_view key) {
+  if (!r) return std::unexpected(redact(std::move(r.error()), key));
+  return r;
+}
+
+std::chrono::milliseconds timeout_for(const ChatRequest& request, std::chrono::milliseconds client_default) {
+  if (request.espera) return std::chrono::seconds(std::min<std::uint64_t>(*request.espera, kLongestEspera));
+  return client_default;
+}
+
+const char* env_text(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && platform_unicode::is_well_formed_utf8(v) ? v : nullptr;
 }
 
 }  // namespace zarko_llm_core::detail

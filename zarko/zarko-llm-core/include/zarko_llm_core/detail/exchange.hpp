@@ -23,16 +23,34 @@
 //   temperature(t)              t widened to a 64-bit float; null when not
 //                               finite, so 0.2f is written 0.20000000298023224
 //   body_text(body)             the body as well-formed UTF-8
+//   post(client, p, key)        the exchange itself: the key checked before
+//                               anything is sent, the document posted, the
+//                               whole body read, the status judged; the 2xx
+//                               body, or the error (not yet redacted)
+//   redacted(result, key)       the result with its error's text redacted
+//   read_answer<R>(body)        a 2xx body read as the provider's record R, or
+//                               Backend "parseo response: " + the reader's text
+//   nested_message<E>(body)     the "error"."message" of an envelope record E
+//   timeout_for(req, default)   the request's espera, else the client's limit
+//   env_text(name)              a variable's value when it is set and valid
+//                               UTF-8, else nullptr
 
+#include <chrono>
+#include <expected>
 #include <initializer_list>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform_http/http.hpp"
+#include "platform_json/json.hpp"
+#include "platform_json/read.hpp"
 #include "platform_json/value.hpp"
+#include "platform_async/task.hpp"
 #include "zarko_llm_core/chat.hpp"
+#include "zarko_llm_core/client.hpp"
 
 namespace zarko_llm_core::detail {
 
@@ -53,5 +71,36 @@ platform_json::Value object(std::initializer_list<std::pair<std::string_view, pl
 platform_json::Value temperature(float t);
 
 std::string body_text(std::string_view body);
+
+struct Post {
+  std::string url;
+  std::vector<platform_http::Header> headers;  // in the provider's order
+  std::string body;                            // the compact document
+  std::optional<std::uint64_t> espera;         // replaces the client's time-out
+  std::string_view lead_in;                    // "POST messages: ", …
+  EnvelopeReader envelope = nullptr;
+};
+platform_async::Task<std::expected<std::string, ChatError>> post(const platform_http::Client& client, Post p,
+                                                                 std::string key);
+
+ChatResult redacted(ChatResult r, std::string_view key);
+
+template <class R>
+std::expected<R, ChatError> read_answer(std::string_view body) {
+  auto r = platform_json::from_text<R>(body);
+  if (!r) return std::unexpected(ChatError::backend("parseo response: " + platform_json::display(r.error())));
+  return std::move(*r);
+}
+
+template <class Envelope>
+std::optional<std::string> nested_message(std::string_view body) {
+  auto e = platform_json::from_text<Envelope>(body);
+  if (!e) return std::nullopt;
+  return std::move(e->error.message);
+}
+
+std::chrono::milliseconds timeout_for(const ChatRequest& request, std::chrono::milliseconds client_default);
+
+const char* env_text(const char* name);
 
 }  // namespace zarko_llm_core::detail
