@@ -1,11 +1,17 @@
 """The fixture documents: seeded corpus-shaped RON documents and their
 mutations, with the reference reader's answers. Called by
-generate_fixtures.sh with the answering program and the data directory.
+generate_fixtures.sh with the answering program, this library's data
+directory and the corpus library's test data directory.
 
 Files written (one record a line; bytes outside printable ASCII, and the
 backslash, written as \\xHH):
   reference_read.txt     D <document> / A OK <compact text> or A ERR <message>
   reference_pretty.txt   D <document> / P<n> <pretty text at depth limit n>, n = 1…5
+and in the corpus library's test data:
+  reference_corpus.txt   like reference_read.txt, with canonical keys only
+  reference_arquetipos.ron
+                         arquetipos_tabla.ron (the eighteen distilled records,
+                         compact) written pretty at depth limit 4
 """
 import random
 import subprocess
@@ -15,6 +21,9 @@ SEEDS = 48
 MUTATIONS = 42
 PRETTY_EXTRA = 40
 SHARED_ONLY = False  # strings of SHARED_PIECES only, for the pretty documents
+CANONICAL_ONLY = False  # keys of CANONICAL_KEYS only, for the corpus library
+CORPUS_SEEDS = 32
+CORPUS_MUTATIONS = 24
 
 AXES = ["material", "vinculo", "cuerpo", "mente", "limite", "expansion", "transformacion",
         "origen", "publico", "afecto", "impulso"]
@@ -34,6 +43,9 @@ TEXT_PIECES = ["Marte", " ", "en ", "virgo", "ñandú", "árbol", "¿qué?", "¡
 SHARED_PIECES = [p for p in TEXT_PIECES if p not in ("\\'", "'", "\\u{2028}", "\\0", "\\r", "\\u{1F600}")]
 KEYS = ["mars·virgo", "mars@c6", "@c6", "*mars", "mars square saturn", "gr:sun>moon", "v90:mars-sun",
         "asc:mars·leo", "saturn square mars"]
+# Keys as their parser writes them back, for byte-for-byte comparisons.
+CANONICAL_KEYS = ["mars·virgo", "mars@c6", "@c6", "*mars", "mars square saturn", "gr:sun>moon", "gr:sun<>moon",
+                  "v90:mars-sun", "asc:mars·leo", "asc:moon@c4", "venus·libra"]
 
 
 def ws(rng):
@@ -100,7 +112,7 @@ def arquetipo(rng):
 
 
 def pasaje(rng, implicit):
-    fields = ['combinacion: "' + rng.choice(KEYS) + '"', "texto:" + ws(rng) + string(rng),
+    fields = ['combinacion: "' + rng.choice(CANONICAL_KEYS if CANONICAL_ONLY else KEYS) + '"', "texto:" + ws(rng) + string(rng),
               "fuente:" + ws(rng) + string(rng)]
     if rng.random() < 0.6:
         fields.append("perfil: " + perfil(rng))
@@ -173,8 +185,36 @@ def ask(program, args, docs):
     return answers
 
 
+def write_read_answers(program, path, title, docs):
+    with open(path, "w") as f:
+        f.write("# " + title + "; see platform/ron/tests/generate_fixtures.sh\n")
+        for d, (tag, body) in zip(docs, ask(program, ["read"], docs)):
+            f.write("D " + escape(d) + "\nA " + tag + " " + escape(body) + "\n")
+
+
+def corpus_fixtures(program, corpus_data):
+    global SHARED_ONLY, CANONICAL_ONLY
+    SHARED_ONLY, CANONICAL_ONLY = False, True
+    docs = []
+    for s in range(CORPUS_SEEDS):
+        rng = random.Random(9000 + s)
+        if s % 2 == 1:
+            SHARED_ONLY = True  # half the seeds within the alphabet both writers share
+        seed_doc = document(rng)
+        SHARED_ONLY = False
+        docs.append(seed_doc)
+        docs.extend(mutate(rng, seed_doc) for _ in range(CORPUS_MUTATIONS))
+    write_read_answers(program, corpus_data + "/reference_corpus.txt",
+                       "ron 0.7.1 read as a corpus and written compactly, canonical keys", docs)
+    table = open(corpus_data + "/arquetipos_tabla.ron", "rb").read().strip()
+    (tag, body), = ask(program, ["envoltura", "4"], [table])
+    assert tag == "OK", body
+    with open(corpus_data + "/reference_arquetipos.ron", "wb") as f:
+        f.write(body)
+
+
 def main():
-    program, data = sys.argv[1], sys.argv[2]
+    program, data, corpus_data = sys.argv[1], sys.argv[2], sys.argv[3]
     seeds, docs = [], []
     for s in range(SEEDS):
         rng = random.Random(1000 + s)
@@ -182,10 +222,7 @@ def main():
         seeds.append(seed_doc)
         docs.append(seed_doc)
         docs.extend(mutate(rng, seed_doc) for _ in range(MUTATIONS))
-    with open(data + "/reference_read.txt", "w") as f:
-        f.write("# ron 0.7.1 read as a corpus and written compactly; see generate_fixtures.sh\n")
-        for d, (tag, body) in zip(docs, ask(program, ["read"], docs)):
-            f.write("D " + escape(d) + "\nA " + tag + " " + escape(body) + "\n")
+    write_read_answers(program, data + "/reference_read.txt", "ron 0.7.1 read as a corpus and written compactly", docs)
     global SHARED_ONLY
     SHARED_ONLY = True
     extra = [document(random.Random(5000 + s)) for s in range(PRETTY_EXTRA)]
@@ -198,6 +235,7 @@ def main():
             f.write("D " + escape(d) + "\n")
             for n in range(5):
                 f.write("P%d %s\n" % (n + 1, escape(pretty[n][i][1])))
+    corpus_fixtures(program, corpus_data)
 
 
 main()

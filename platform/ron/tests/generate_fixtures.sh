@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Rewrites tests/data/reference_*.txt: the answers of the format's reference
-# reader and writer, ron 0.7.1, to the fixture documents. The tests read
+# Rewrites tests/data/reference_*.txt here and in velmor/velmor-corpus: the
+# answers of the format's reference reader and writer, ron 0.7.1, to the
+# fixture documents. The tests read
 # these files and never need Rust; rerun this only to change the documents.
 #
 # Needs, on Debian 12: apt-get install rustc cargo librust-ron-dev librust-serde-derive-dev
@@ -22,4 +23,5 @@ TOML
 cp -r "$here/generator" "$scratch/generator"
 /usr/bin/cargo build --release --offline --quiet --manifest-path "$scratch/generator/Cargo.toml" \
   --target-dir "$scratch/target"
-python3 "$here/fixture_documents.py" "$scratch/target/release/ron-reference-answers" "$here/data"
+python3 "$here/fixture_documents.py" "$scratch/target/release/ron-reference-answers" "$here/data" \
+  "$here/../../../velmor/velmor-corpus/tests/data"

@@ -51,8 +51,10 @@ TEST(Perfiles, DominantAxisAndPeak) {
   EXPECT_EQ(eje_dominante(p)->data(), p.begin()->first.data());
 }
 
-// The built-in profiles as the archetype documents give them; every one is
-// trustworthy with the dominant axis listed beside it.
+// The built-in profiles, in the order arquetipos_destilados gives them, with
+// every weight compared to the f32 of the table's decimal (the compiler's
+// correctly rounded literal): each is trustworthy with the dominant axis
+// listed beside it.
 TEST(Perfiles, BuiltInProfilesAreTrustworthy) {
   struct Row {
     const char* nombre;
@@ -113,11 +115,41 @@ TEST(Perfiles, BuiltInProfilesAreTrustworthy) {
       {"neptune", {{"expansion", 0.3f}, {"transformacion", 1.0f}, {"afecto", 0.4f}}, "transformacion"},
       {"pluto", {{"limite", 0.35f}, {"transformacion", 1.0f}}, "transformacion"},
   };
-  for (const Row& r : rows) {
-    ASSERT_TRUE(eje_dominante(r.perfil).has_value()) << r.nombre;
-    EXPECT_EQ(*eje_dominante(r.perfil), r.dominante) << r.nombre;
-    EXPECT_TRUE(confiable(r.perfil)) << r.nombre;
+  const std::vector<velmor_corpus::Arquetipo> built_in = velmor_corpus::destilar::arquetipos_destilados();
+  ASSERT_EQ(built_in.size(), std::size(rows));
+  for (std::size_t i = 0; i < built_in.size(); ++i) {
+    const Row& r = rows[i];
+    EXPECT_EQ(built_in[i].nombre, r.nombre);
+    EXPECT_EQ(built_in[i].tipo, i < 12 ? velmor_corpus::TipoArquetipo::casa : velmor_corpus::TipoArquetipo::planeta);
+    EXPECT_EQ(built_in[i].perfil, r.perfil) << r.nombre;
+    ASSERT_TRUE(eje_dominante(built_in[i].perfil).has_value()) << r.nombre;
+    EXPECT_EQ(*eje_dominante(built_in[i].perfil), r.dominante) << r.nombre;
+    EXPECT_TRUE(confiable(built_in[i].perfil)) << r.nombre;
   }
+}
+
+// The joining rule over substitute documents.
+TEST(Perfiles, HandWrittenRecordsJoinTheDistilledOnes) {
+  using velmor_corpus::destilar::arquetipos_destilados_de;
+  const char* destilado = R"((arquetipos: [(nombre: "mars", tipo: planeta, perfil: {"impulso": 1.0})]))";
+  const char* propio = R"(
+    // a name already present, under another kind: dropped
+    (arquetipos: [(nombre: "mars", tipo: signo, perfil: {"limite": 1.0}),
+      (nombre: "saturn", tipo: planeta, perfil: {"limite": 1.0, "cuerpo": 0.9}),   // no margin: dropped
+      (nombre: "saturn", tipo: planeta, perfil: {"limite": 1.0, "cuerpo": 0.3}),   // the first that passes
+      (nombre: "saturn", tipo: planeta, perfil: {"publico": 1.0}),                 // its name is in: dropped
+    ]))";
+  const auto lista = arquetipos_destilados_de(destilado, propio);
+  ASSERT_EQ(lista.size(), 2u);
+  EXPECT_EQ(lista[0].nombre, "mars");
+  EXPECT_EQ(lista[0].tipo, velmor_corpus::TipoArquetipo::planeta);
+  EXPECT_EQ(lista[1].nombre, "saturn");
+  EXPECT_EQ(lista[1].perfil.at("cuerpo"), 0.3f);
+  // An unreadable first document still lets the second through; an
+  // unreadable second adds nothing.
+  EXPECT_EQ(arquetipos_destilados_de("(arquetipos: [", propio).size(), 2u);
+  EXPECT_EQ(arquetipos_destilados_de(destilado, "Otro(arquetipos: [])").size(), 1u);
+  EXPECT_EQ(arquetipos_destilados_de(R"((arquetipos: [], nota: [1, 2]))", "").size(), 0u);
 }
 
 TEST(Perfiles, Composition) {

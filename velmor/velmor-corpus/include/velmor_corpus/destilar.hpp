@@ -1,6 +1,17 @@
 #pragma once
-// velmor_corpus::destilar — archetype profiles: whether one can be trusted,
-// and several composed into one.
+// velmor_corpus::destilar — archetype profiles: the built-in ones, whether
+// one can be trusted, and several composed into one.
+//
+//   Envoltura          the document form of a list of archetypes:
+//                      (arquetipos: [ … ]), `arquetipos` required
+//   arquetipos_destilados()
+//                      the built-in profiles, read anew on every call: the
+//                      distilled document's records, then each hand-written
+//                      record whose name is not in the list yet and whose
+//                      profile is confiable; a document that does not read
+//                      contributes nothing, silently
+//   arquetipos_destilados_de(destilado, propio)
+//                      the same rule over two given document texts
 //
 //   eje_dominante(p)   the strongest axis when it leads the next by at least
 //                      0.25 (a lone axis needs 0.25); none otherwise, for an
@@ -18,10 +29,19 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "velmor_corpus/corpus.hpp"
 
 namespace velmor_corpus::destilar {
+
+struct Envoltura {
+  std::vector<Arquetipo> arquetipos{};
+  bool operator==(const Envoltura&) const = default;
+};
+
+std::vector<Arquetipo> arquetipos_destilados();
+std::vector<Arquetipo> arquetipos_destilados_de(std::string_view destilado, std::string_view propio);
 
 std::optional<std::string_view> eje_dominante(const Perfil& perfil);
 bool picudo(const Perfil& perfil);
