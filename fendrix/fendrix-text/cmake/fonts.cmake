@@ -21,3 +21,7 @@ target_link_libraries(fendrix_text PRIVATE PkgConfig::VELMOR_ICU_TEXT)
 if(TARGET fendrix_text_tests)
   target_link_libraries(fendrix_text_tests PRIVATE PkgConfig::VELMOR_ICU_TEXT)
 endif()
+if(TARGET fendrix_text_tests)
+  # Drawn scenes are compared by their fingerprints.
+  target_link_libraries(fendrix_text_tests PRIVATE fendrix_raster)
+endif()

@@ -105,8 +105,8 @@ Line make_line(const LayoutData& d, std::size_t c0, std::size_t c1) {
     }
   line.runs = std::move(runs);
   // Trailing white space (logical end) hangs: it counts in the full advance only.
-  float trailing = 0.0f;
-  for (std::size_t c = c1; c > c0 && cl[c - 1].whitespace; --c) trailing += cl[c - 1].advance;
+  std::size_t body_end = c1;
+  while (body_end > c0 && cl[body_end - 1].whitespace) --body_end;
   // Metrics: each run's ascent and descent with half its leading (CSS line
   // height: half the difference above, half below).
   float above = 0.0f, below = 0.0f, leading = 0.0f;
@@ -136,10 +136,14 @@ Line make_line(const LayoutData& d, std::size_t c0, std::size_t c1) {
   line.descent = below;
   line.leading = leading;
   line.height = above + below;
-  float full = 0.0f;
-  for (std::size_t c = c0; c < c1; ++c) full += cl[c].advance;
+  // Summed, not subtracted, so a line's width is the same with or without
+  // the white space that trails it.
+  float body = 0.0f;
+  for (std::size_t c = c0; c < body_end; ++c) body += cl[c].advance;
+  float full = body;
+  for (std::size_t c = body_end; c < c1; ++c) full += cl[c].advance;
   line.full_advance = full;
-  line.advance = full - trailing;
+  line.advance = body;
   return line;
 }
 
