@@ -38,6 +38,7 @@ struct Payload {
 };
 
 struct DeviceCore;
+class SurfaceBackend;
 
 struct ObjectBase {
   std::shared_ptr<DeviceCore> core;
@@ -370,12 +371,17 @@ struct AdapterImpl {
   std::function<std::expected<std::unique_ptr<DeviceBackend>, std::string>(const DeviceDescriptor&, DeviceCore&)>
       make_backend;
   std::function<bool(const Surface&)> surface_supported;
+  void* native = nullptr;  // the back end's adapter handle (VkPhysicalDevice)
 };
 
 struct InstanceImpl {
   Backends backends;
   bool fake = false;
   std::function<std::vector<Adapter>(Backends)> enumerate;
+  // Makes the back end of a surface, or says why not.
+  std::function<std::expected<std::unique_ptr<class SurfaceBackend>, std::string>(const NativeWindowHandle&,
+                                                                                std::shared_ptr<NativeWindow>)>
+      make_surface;
   std::shared_ptr<void> state;  // the back end's instance state
 };
 

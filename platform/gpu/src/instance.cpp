@@ -1,6 +1,7 @@
 // Instances and adapters of both back ends.
 #include "core.hpp"
 #include "fake/fake_backend.hpp"
+#include "surface_core.hpp"
 #include "vulkan/vk_instance.hpp"
 
 namespace platform_gpu {
@@ -15,6 +16,12 @@ Instance Instance::create(const InstanceDescriptor& desc) {
     impl->state = detail::vk_create_instance(desc);
   }
   std::weak_ptr<detail::InstanceImpl> weak = impl;
+  impl->make_surface = [weak](const NativeWindowHandle& h, std::shared_ptr<NativeWindow>)
+      -> std::expected<std::unique_ptr<detail::SurfaceBackend>, std::string> {
+    auto self = weak.lock();
+    if (!self || !self->state) return std::unexpected(std::string("create_surface: no Vulkan instance"));
+    return detail::vk_make_surface(self->state, h);
+  };
   impl->enumerate = [weak](Backends wanted) -> std::vector<Adapter> {
     auto self = weak.lock();
     if (!self || !self->state || !wanted.contains(Backends::VULKAN) || !self->backends.contains(Backends::VULKAN)) {
@@ -32,8 +39,12 @@ Instance Instance::create_fake(const FakeScript& script) {
   impl->backends = Backends::all();
   impl->fake = true;
   auto state = std::make_shared<FakeScript>(script);
+  if (!state->surfaces) state->surfaces = std::make_shared<FakeSurfaceScript>();
   impl->state = state;
   impl->enumerate = [state](Backends) { return detail::fake_adapters(state); };
+  impl->make_surface = [state](const NativeWindowHandle&, std::shared_ptr<NativeWindow>) {
+    return detail::fake_make_surface(state->surfaces);
+  };
   out.impl_ = std::move(impl);
   return out;
 }
@@ -68,6 +79,33 @@ std::optional<Adapter> Instance::request_adapter(const RequestAdapterOptions& op
   };
   std::stable_sort(adapters.begin(), adapters.end(), [&](auto& a, auto& b) { return rank(a) < rank(b); });
   return adapters.front();
+}
+
+std::expected<Surface, std::string> Instance::create_surface(std::shared_ptr<NativeWindow> window) const {
+  if (!impl_ || !window) return std::unexpected(std::string("create_surface: no instance or no window"));
+  auto backend = impl_->make_surface(window->handle(), window);
+  if (!backend) return std::unexpected(backend.error());
+  auto s = std::make_shared<detail::SurfaceImpl>();
+  s->instance_keep = impl_;
+  s->window = std::move(window);
+  s->backend = std::move(*backend);
+  return Access::wrap<Surface>(s);
+}
+
+std::expected<Surface, std::string> Instance::create_surface_from_raw(const NativeWindowHandle& handle) const {
+  if (!impl_) return std::unexpected(std::string("create_surface: no instance"));
+  auto backend = impl_->make_surface(handle, nullptr);
+  if (!backend) return std::unexpected(backend.error());
+  auto s = std::make_shared<detail::SurfaceImpl>();
+  s->instance_keep = impl_;
+  s->backend = std::move(*backend);
+  return Access::wrap<Surface>(s);
+}
+
+std::shared_ptr<FakeSurfaceScript> fake_surface_script(const Instance& instance) {
+  const auto& impl = Access::impl(instance);
+  if (!impl || !impl->fake) return nullptr;
+  return std::static_pointer_cast<FakeScript>(impl->state)->surfaces;
 }
 
 Backends Instance::backends() const { return impl_ ? impl_->backends : Backends{}; }

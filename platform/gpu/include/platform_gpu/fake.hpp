@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,8 +35,11 @@ struct FakeAdapterScript {
   std::uint32_t vendor = 0, device = 0;
 };
 
+struct FakeSurfaceScript;  // platform_gpu/surface.hpp
+
 struct FakeScript {
   std::vector<FakeAdapterScript> adapters = {FakeAdapterScript{}};
+  std::shared_ptr<FakeSurfaceScript> surfaces{};  // made when absent
 };
 
 struct FakeBinding {

@@ -84,6 +84,8 @@ class Adapter;
 class Device;
 class Queue;
 class Surface;
+class NativeWindow;
+struct NativeWindowHandle;
 struct FakeScript;
 
 class Buffer {
@@ -391,6 +393,10 @@ class Instance {
   std::optional<Adapter> request_adapter(const RequestAdapterOptions& options = {}) const;
   Backends backends() const;
   bool is_fake() const;
+  // A surface for the window (kept alive by it), or why none could be made
+  // (see platform_gpu/surface.hpp).
+  std::expected<Surface, std::string> create_surface(std::shared_ptr<NativeWindow> window) const;
+  std::expected<Surface, std::string> create_surface_from_raw(const NativeWindowHandle& handle) const;
 
  private:
   friend struct detail::Access;

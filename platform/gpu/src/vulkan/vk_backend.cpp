@@ -969,7 +969,7 @@ std::uint64_t VkBackend::submit(std::vector<std::shared_ptr<CommandBufferImpl>> 
     std::vector<vk::SemaphoreSubmitInfo> waits, signals;
     for (TextureImpl* t : swapchain) {
       to_present_layout(cmd, *t);
-      if (swapchain_use) swapchain_use(*t).add(waits, signals);
+      if (vkt(*t).on_submit) vkt(*t).on_submit(waits, signals, f.serial);
     }
     // Device writes become visible to mapped reads once the timeline
     // semaphore says the submission is done.
@@ -991,6 +991,14 @@ std::uint64_t VkBackend::submit(std::vector<std::shared_ptr<CommandBufferImpl>> 
   }
   pending_.clear();
   return submitted_;
+}
+
+void VkBackend::submit_untouched(const std::shared_ptr<TextureImpl>& image) {
+  auto cb = std::make_shared<CommandBufferImpl>();
+  cb->label = "present-transition";
+  cb->textures.push_back(image);
+  const std::uint64_t serial = submit({cb});
+  core_.last_serial = std::max(core_.last_serial, serial);
 }
 
 std::uint64_t VkBackend::completed_serial() {

@@ -19,13 +19,6 @@
 
 namespace platform_gpu::detail {
 
-// What a submission does with a swapchain image it used: wait on its acquire
-// semaphore (the first submission only), and signal the semaphore its present
-// waits on (every submission; the last one counts).
-struct SwapchainUse {
-  std::function<void(std::vector<vk::SemaphoreSubmitInfo>& waits, std::vector<vk::SemaphoreSubmitInfo>& signals)> add;
-};
-
 class VkBackend final : public DeviceBackend {
  public:
   VkBackend(std::shared_ptr<VkInstanceState> inst, vk::PhysicalDevice phys, const DeviceDescriptor& desc,
@@ -59,8 +52,9 @@ class VkBackend final : public DeviceBackend {
   const vk::raii::Queue& queue() const { return queue_; }
   std::uint32_t queue_family() const { return family_; }
   DeviceCore& core() { return core_; }
-  // Registers a swapchain image's semaphores for the next submission that uses it.
-  std::function<SwapchainUse(const TextureImpl&)> swapchain_use;
+  // A submission of nothing but the transition of a swapchain image that no
+  // command used, so that it can be presented.
+  void submit_untouched(const std::shared_ptr<TextureImpl>& image);
   // Records the transition of a used swapchain image to the present layout.
   void to_present_layout(const vk::raii::CommandBuffer& cmd, TextureImpl& t);
   // Called when a Vulkan call reports the device lost.
@@ -122,7 +116,6 @@ class VkBackend final : public DeviceBackend {
   std::vector<PendingWrite> pending_;
   std::vector<InFlight> in_flight_;
   std::vector<vk::raii::CommandBuffer> free_cmds_;
-  std::vector<TextureImpl*> swapchain_images_used_;
 };
 
 VkBackend* vk_backend_of(DeviceCore& core);

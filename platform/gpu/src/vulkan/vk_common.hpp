@@ -3,6 +3,7 @@
 // files include this (and with it vulkan_raii.hpp).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,6 +95,10 @@ struct VkTexturePayload : Payload {
   SyncState sync;
   vk::Format format{};
   vk::ImageAspectFlags aspect{};
+  // Swapchain images: what a submission using the image waits on and signals.
+  std::function<void(std::vector<vk::SemaphoreSubmitInfo>& waits, std::vector<vk::SemaphoreSubmitInfo>& signals,
+                     std::uint64_t serial)>
+      on_submit;
 };
 
 struct VkViewPayload : Payload {
@@ -127,12 +132,6 @@ struct VkPipelinePayload : Payload {
 
 vk::Format to_vk(TextureFormat f);
 std::optional<TextureFormat> from_vk(vk::Format f);
-
-// Hooks of the surface module (a later part of the back end): what a
-// submission must do for swapchain images it used.
-struct SwapchainHooks {
-  virtual ~SwapchainHooks() = default;
-};
 
 class VkBackend;
 

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "surface_core.hpp"
 #include "vulkan/vk_common.hpp"
 
 namespace platform_gpu::detail {
+
+bool vk_surface_supported(const SurfaceImpl& surface, void* phys);
 
 namespace {
 
@@ -160,6 +163,11 @@ std::vector<Adapter> vk_enumerate_adapters(const std::shared_ptr<void>& state) {
       impl->limits = limits_of(phys);
       impl->debug_labels = st->debug_labels;
       const vk::PhysicalDevice raw = *phys;
+      impl->native = static_cast<VkPhysicalDevice>(raw);
+      impl->surface_supported = [native = impl->native](const Surface& s) {
+        const auto& si = Access::impl(s);
+        return si != nullptr && vk_surface_supported(*si, native);
+      };
       impl->make_backend = [st, raw](const DeviceDescriptor& desc, DeviceCore& core) {
         return vk_make_backend(st, raw, desc, core);
       };
