@@ -383,6 +383,7 @@ struct InstanceImpl {
                                                                                 std::shared_ptr<NativeWindow>)>
       make_surface;
   std::shared_ptr<void> state;  // the back end's instance state
+  std::shared_ptr<void> display_owner;
 };
 
 // Friend of the handles: the one place that opens them.

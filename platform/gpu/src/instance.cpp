@@ -12,6 +12,7 @@ Instance Instance::create(const InstanceDescriptor& desc) {
   Instance out;
   auto impl = std::make_shared<detail::InstanceImpl>();
   impl->backends = desc.backends;
+  impl->display_owner = desc.display_owner;
   if (desc.backends.contains(Backends::VULKAN)) {
     impl->state = detail::vk_create_instance(desc);
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -233,6 +234,7 @@ struct InstanceDescriptor {
   bool validation = false;    // the Khronos validation layer
   bool debug_labels = false;  // labels become Vulkan debug names
   std::optional<DisplayHandle> display{};
+  std::shared_ptr<void> display_owner{};  // kept alive by the instance (the window)
 };
 
 }  // namespace platform_gpu

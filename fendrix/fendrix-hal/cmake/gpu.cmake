@@ -1,0 +1,6 @@
+# The device parts sit on the GPU layer; their tests run on lavapipe under the
+# validation watch.
+target_link_libraries(fendrix_hal PUBLIC platform_gpu)
+if(TARGET fendrix_hal_tests)
+  target_link_libraries(fendrix_hal_tests PRIVATE platform_gpu_testing)
+endif()
