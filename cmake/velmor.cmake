@@ -129,8 +129,11 @@ endfunction()
 # One file per stage, its stage from the extension (.vert, .frag, .comp) and
 # its entry point's name from the file's stem (the GLSL source keeps main()).
 # shaders/fs.frag becomes "<target>_shaders/fs.frag.h" holding
-# `const uint32_t <target>_fs_frag[]`. Each result is checked with spirv-val;
-# a shader that does not compile or validate stops the build.
+# `const uint32_t <target>_fs_frag[]`; a file in a subdirectory of shaders/
+# takes that directory's name as a prefix (shaders/blur/fs.frag becomes
+# "<target>_shaders/blur_fs.frag.h" and <target>_blur_fs_frag, entry point
+# still "fs"). Each result is checked with spirv-val; a shader that does not
+# compile or validate stops the build.
 function(velmor_shaders)
   cmake_parse_arguments(A "" "TARGET" "SHADERS" ${ARGN})
   find_program(VELMOR_GLSLANG glslangValidator REQUIRED)
@@ -143,15 +146,21 @@ function(velmor_shaders)
     get_filename_component(_abs ${_src} ABSOLUTE)
     get_filename_component(_stem ${_src} NAME_WE)
     get_filename_component(_ext ${_src} LAST_EXT)
+    get_filename_component(_dir ${_abs} DIRECTORY)
+    get_filename_component(_dirname ${_dir} NAME)
     string(SUBSTRING ${_ext} 1 -1 _stage)
-    set(_spv ${_out}/${_stem}.${_stage}.spv)
-    set(_hdr ${_out}/${_stem}.${_stage}.h)
+    set(_name ${_stem})
+    if(NOT _dirname STREQUAL "shaders")
+      set(_name ${_dirname}_${_stem})
+    endif()
+    set(_spv ${_out}/${_name}.${_stage}.spv)
+    set(_hdr ${_out}/${_name}.${_stage}.h)
     set(_args -V --target-env vulkan1.3 -S ${_stage} -e ${_stem} --source-entrypoint main)
     add_custom_command(
       OUTPUT ${_hdr}
       COMMAND ${VELMOR_GLSLANG} ${_args} -o ${_spv} ${_abs}
       COMMAND ${VELMOR_SPIRV_VAL} --target-env vulkan1.3 ${_spv}
-      COMMAND ${VELMOR_GLSLANG} ${_args} --vn ${A_TARGET}_${_stem}_${_stage} -o ${_hdr} ${_abs}
+      COMMAND ${VELMOR_GLSLANG} ${_args} --vn ${A_TARGET}_${_name}_${_stage} -o ${_hdr} ${_abs}
       DEPENDS ${_abs}
       COMMENT "GLSL ${_src} -> SPIR-V"
       VERBATIM)

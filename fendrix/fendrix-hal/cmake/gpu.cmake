@@ -4,3 +4,7 @@ target_link_libraries(fendrix_hal PUBLIC platform_gpu)
 if(TARGET fendrix_hal_tests)
   target_link_libraries(fendrix_hal_tests PRIVATE platform_gpu_testing)
 endif()
+
+file(GLOB_RECURSE _fh_shaders CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shaders/*.vert
+                                                ${CMAKE_CURRENT_SOURCE_DIR}/shaders/*.frag)
+velmor_shaders(TARGET fendrix_hal SHADERS ${_fh_shaders})
