@@ -145,5 +145,27 @@ TEST(Medicion, PlantedLinkAtTheReportIsNotFollowed) {
   EXPECT_TRUE(probe.formas().empty()) << "emptied even though the file could not be written";
 }
 
+// Without a private runtime directory the report goes to standard error
+// only: no file appears in the shared temporary directory or anywhere else.
+TEST(Medicion, WithoutRuntimeDirectoryNothingIsCreated) {
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  unsetenv("XDG_RUNTIME_DIR");
+  SondaCapas::Opciones o = SondaCapas::desde_entorno();
+  if (saved) setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+  EXPECT_FALSE(o.dir.has_value());
+  const fs::path shared = fs::temp_directory_path() / "fendrix-capas.txt";
+  const bool existed = fs::exists(shared);
+  FakeClock clock;
+  o.interruptor = true;
+  o.reloj = clock.reloj();
+  SondaCapas probe(std::move(o));
+  ::testing::internal::CaptureStderr();
+  paint_example(probe, clock);
+  EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+  EXPECT_EQ(fs::exists(shared), existed);
+  EXPECT_FALSE(fs::exists(fs::current_path() / "fendrix-capas.txt"));
+}
+
 }  // namespace
 }  // namespace fendrix_compositor::render::medicion

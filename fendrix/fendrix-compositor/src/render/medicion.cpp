@@ -34,12 +34,15 @@ bool interruptor_activo(const char* value) {
 
 SondaCapas::SondaCapas(Opciones o) : o_(std::move(o)) {}
 
+SondaCapas::Opciones SondaCapas::desde_entorno() {
+  return Opciones{interruptor_activo(std::getenv("FENDRIX_DEBUG_CAPAS")), platform_atomic_file::user_runtime_dir(),
+                  [] { return std::chrono::steady_clock::now(); }};
+}
+
 SondaCapas& SondaCapas::proceso() {
   // The process's probe, made on first use: every painting thread reports
   // into it; the switch and the directory are read once, then.
-  static SondaCapas sonda(Opciones{interruptor_activo(std::getenv("FENDRIX_DEBUG_CAPAS")),
-                                   platform_atomic_file::user_runtime_dir(),
-                                   [] { return std::chrono::steady_clock::now(); }});
+  static SondaCapas sonda(desde_entorno());
   return sonda;
 }
 

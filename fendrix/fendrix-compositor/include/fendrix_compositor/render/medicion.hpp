@@ -69,8 +69,10 @@ class SondaCapas {
   };
 
   explicit SondaCapas(Opciones o);
-  // The process's probe: the switch from the environment, the directory
-  // from user_runtime_dir().
+  // The switch from FENDRIX_DEBUG_CAPAS, the directory from
+  // platform_atomic_file::user_runtime_dir(), the steady clock.
+  static Opciones desde_entorno();
+  // The process's probe, made from desde_entorno() on first use.
   static SondaCapas& proceso();
 
   bool activa();
