@@ -38,11 +38,13 @@ void argb32_to_rgba(const std::uint8_t* argb, int stride, Pixmap& out) {
 }
 
 cairo_surface_t* luminance_to_alpha(cairo_surface_t* group, float alpha) {
-  cairo_surface_flush(group);
-  const int w = cairo_image_surface_get_width(group);
-  const int h = cairo_image_surface_get_height(group);
-  const int in_stride = cairo_image_surface_get_stride(group);
-  const std::uint8_t* in = cairo_image_surface_get_data(group);
+  // A group that holds nothing (its clip was empty) masks everything out.
+  const bool image = group != nullptr && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE;
+  if (image) cairo_surface_flush(group);
+  const int w = image ? cairo_image_surface_get_width(group) : 0;
+  const int h = image ? cairo_image_surface_get_height(group) : 0;
+  const int in_stride = image ? cairo_image_surface_get_stride(group) : 0;
+  const std::uint8_t* in = image ? cairo_image_surface_get_data(group) : nullptr;
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(w, 1), std::max(h, 1));
   cairo_surface_flush(mask);
   std::uint8_t* out = cairo_image_surface_get_data(mask);
@@ -59,7 +61,7 @@ cairo_surface_t* luminance_to_alpha(cairo_surface_t* group, float alpha) {
   }
   cairo_surface_mark_dirty(mask);
   double dx = 0, dy = 0;
-  cairo_surface_get_device_offset(group, &dx, &dy);
+  if (image) cairo_surface_get_device_offset(group, &dx, &dy);
   cairo_surface_set_device_offset(mask, dx, dy);
   return mask;
 }

@@ -152,6 +152,12 @@ cairo_operator_t blend_operator(vs::BlendMode b) {
   return CAIRO_OPERATOR_OVER;
 }
 
+// Operators that change the backdrop where the source is transparent.
+bool unbounded(cairo_operator_t op) {
+  return op == CAIRO_OPERATOR_CLEAR || op == CAIRO_OPERATOR_SOURCE || op == CAIRO_OPERATOR_IN ||
+         op == CAIRO_OPERATOR_OUT || op == CAIRO_OPERATOR_DEST_IN || op == CAIRO_OPERATOR_DEST_ATOP;
+}
+
 struct LayerEntry {
   bool luminance;
   vs::BlendMode blend;
@@ -299,30 +305,48 @@ struct Replay {
     if (layers.empty()) return;
     const LayerEntry l = layers.back();
     layers.pop_back();
-    if (!l.luminance) {
+    const cairo_operator_t op = l.luminance ? CAIRO_OPERATOR_DEST_IN : blend_operator(l.blend);
+    if (!l.luminance && !unbounded(op)) {
+      // Outside the clip these leave the backdrop as it is: composite under
+      // the clip.
       cairo_pop_group_to_source(cr);
-      cairo_set_operator(cr, blend_operator(l.blend));
+      cairo_set_operator(cr, op);
       cairo_paint_with_alpha(cr, l.alpha);
       cairo_restore(cr);
       return;
     }
-    // Cairo masks by alpha only: the group's luminance becomes an alpha mask
-    // that keeps the enclosing content where the mask is bright
-    // (destination-in), within the layer's clip.
+    // The layer, times its clip's coverage and its alpha, composes with the
+    // whole backdrop: where the clip has no coverage the layer counts as
+    // transparent, so destination-in, source-in and the like clear the
+    // backdrop there too (a mask clipped to nothing hides everything).
     cairo_pattern_t* group = cairo_pop_group(cr);
-    cairo_surface_t* src = nullptr;
-    cairo_pattern_get_surface(group, &src);
-    cairo_surface_t* mask = detail::luminance_to_alpha(src, l.alpha);
-    cairo_pattern_t* mp = cairo_pattern_create_for_surface(mask);
-    cairo_matrix_t m;
-    cairo_pattern_get_matrix(group, &m);
-    cairo_pattern_set_matrix(mp, &m);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    cairo_mask(cr, mp);
-    cairo_pattern_destroy(mp);
-    cairo_surface_destroy(mask);
+    cairo_push_group(cr);
+    cairo_set_source(cr, group);
+    cairo_paint_with_alpha(cr, l.luminance ? 1.0 : l.alpha);
+    cairo_pattern_t* clipped = cairo_pop_group(cr);
     cairo_pattern_destroy(group);
+    cairo_reset_clip(cr);
+    if (!l.luminance) {
+      cairo_set_source(cr, clipped);
+      cairo_set_operator(cr, op);
+      cairo_paint(cr);
+    } else {
+      // Cairo masks by alpha only: the layer's luminance becomes the alpha
+      // that keeps the backdrop where the mask is bright (destination-in).
+      cairo_surface_t* src = nullptr;
+      if (cairo_pattern_get_surface(clipped, &src) != CAIRO_STATUS_SUCCESS) src = nullptr;
+      cairo_surface_t* mask = detail::luminance_to_alpha(src, l.alpha);
+      cairo_pattern_t* mp = cairo_pattern_create_for_surface(mask);
+      cairo_matrix_t m;
+      cairo_pattern_get_matrix(clipped, &m);
+      cairo_pattern_set_matrix(mp, &m);
+      cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+      cairo_set_source_rgba(cr, 0, 0, 0, 1);
+      cairo_mask(cr, mp);
+      cairo_pattern_destroy(mp);
+      cairo_surface_destroy(mask);
+    }
+    cairo_pattern_destroy(clipped);
     cairo_restore(cr);
   }
 

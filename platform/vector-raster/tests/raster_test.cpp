@@ -106,6 +106,18 @@ TEST(Rasterizer, PixelProbes) {
     s.pop_layer();
     expect_near(px(render(s), 20, 20), {127, 127, 127, 255}, 1, "grey-128 mask");
   }
+  // A destination-in layer clipped to nothing composes a transparent layer
+  // with the whole backdrop: the content it sits in is cleared everywhere.
+  {
+    vs::Scene s;
+    s.push_layer({}, 1.0f, kId, kFull);
+    s.fill(vs::Fill::NonZero, kId, kBlack, std::nullopt, kFull);
+    s.push_layer({vs::Mix::Normal, vs::Compose::DestIn}, 1.0f, kId, geo::Rect{20, 20, 20, 20});
+    s.fill(vs::Fill::NonZero, kId, kWhite, std::nullopt, kFull);
+    s.pop_layer();
+    s.pop_layer();
+    expect_near(px(render(s), 40, 40), {255, 255, 255, 255}, 0, "empty destination-in clip");
+  }
   // A 2×2 checker scaled ×16 with nearest sampling: pixels either side of
   // the tile boundary are pure black and pure white.
   {

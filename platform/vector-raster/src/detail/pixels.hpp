@@ -19,7 +19,8 @@ void argb32_to_rgba(const std::uint8_t* argb, int stride, Pixmap& out);
 // An A8 surface of the group's size whose alpha is the luminance of the
 // group's premultiplied pixels, 0.2125 R + 0.7154 G + 0.0721 B without
 // linearisation (as SVG masks are computed by librsvg), times `alpha`. The
-// device offset is the group's. The caller destroys it.
+// device offset is the group's; a missing or empty group gives a transparent
+// 1×1 mask. The caller destroys it.
 cairo_surface_t* luminance_to_alpha(cairo_surface_t* group, float alpha);
 
 // The rounded rectangle under `xf` rasterised as coverage with a margin of
