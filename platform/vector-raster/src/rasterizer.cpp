@@ -254,6 +254,24 @@ struct Replay {
     cairo_restore(cr);
   }
 
+  // Draws with the current source; below full alpha through a group painted
+  // at that alpha (an image brush's alpha, a glyph run's brush alpha).
+  template <class Draw>
+  void with_alpha(float a, Draw draw) {
+    if (!(a < 1.0f)) {
+      draw();
+      return;
+    }
+    cairo_pattern_t* source = cairo_get_source(cr);
+    cairo_pattern_reference(source);
+    cairo_push_group(cr);
+    cairo_set_source(cr, source);
+    cairo_pattern_destroy(source);
+    draw();
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, a);
+  }
+
   void apply_stroke_style(const geo::Stroke& s) {
     cairo_set_line_width(cr, s.width);
     cairo_set_line_join(cr, s.join == geo::Join::Miter   ? CAIRO_LINE_JOIN_MITER
@@ -275,14 +293,7 @@ struct Replay {
     append_path(cr, c.path);
     apply_stroke_style(*c.stroke);
     const float a = set_brush(*c.brush, c.brush_transform, 1.0f);
-    if (a < 1.0f) {
-      cairo_push_group(cr);
-      cairo_stroke(cr);
-      cairo_pop_group_to_source(cr);
-      cairo_paint_with_alpha(cr, a);
-    } else {
-      cairo_stroke(cr);
-    }
+    with_alpha(a, [&] { cairo_stroke(cr); });
     cairo_restore(cr);
   }
 
@@ -379,18 +390,15 @@ struct Replay {
     glyphs.reserve(c.glyphs.size());
     for (const vs::Glyph& g : c.glyphs) glyphs.push_back({g.id, g.x, g.y});
     const bool stroked = std::holds_alternative<geo::Stroke>(run.style);
-    if (a < 1.0f) cairo_push_group(cr);
-    if (stroked) {
-      cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-      apply_stroke_style(std::get<geo::Stroke>(run.style));
-      cairo_stroke(cr);
-    } else {
-      cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-    }
-    if (a < 1.0f) {
-      cairo_pop_group_to_source(cr);
-      cairo_paint_with_alpha(cr, a);
-    }
+    with_alpha(a, [&] {
+      if (stroked) {
+        cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        apply_stroke_style(std::get<geo::Stroke>(run.style));
+        cairo_stroke(cr);
+      } else {
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+      }
+    });
     cairo_restore(cr);
   }
 

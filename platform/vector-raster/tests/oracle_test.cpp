@@ -245,6 +245,24 @@ std::vector<vs::Glyph> shape(const std::string& font, const std::string& text, i
   return glyphs;
 }
 
+// One black glyph run of `text` shaped by hb-shape at `size` px, drawn at
+// `origin` over white into a w × h pixmap.
+std::optional<Pixmap> draw_text(const char* font, const std::string& text, int size, geo::Point origin,
+                                std::uint32_t w, std::uint32_t h, std::size_t* glyph_count) {
+  const std::vector<vs::Glyph> glyphs = shape(font, text, size);
+  *glyph_count = glyphs.size();
+  vs::Scene s;
+  s.draw_glyphs(vs::FontData{testing::read_file_blob(font), 0})
+      .font_size(float(size))
+      .transform(geo::Affine::translate(origin.x, origin.y))
+      .brush(vs::Color{0, 0, 0, 1})
+      .draw(vs::Fill::NonZero, glyphs);
+  Rasterizer r;
+  Pixmap p = Pixmap::create(w, h);
+  if (!r.render(s, p, vs::Color{1, 1, 1, 1})) return std::nullopt;
+  return p;
+}
+
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
@@ -260,18 +278,11 @@ TEST(Oracle, GlyphInkMatchesHbView) {
   const auto their_box = testing::ink_box(*theirs, white, 96);
   ASSERT_TRUE(their_box);
 
-  const std::vector<vs::Glyph> glyphs = shape(kDejaVu, "Sol", 32);
-  ASSERT_EQ(glyphs.size(), 3u);
-  vs::Scene s;
-  s.draw_glyphs(vs::FontData{testing::read_file_blob(kDejaVu), 0})
-      .font_size(32)
-      .transform(geo::Affine::translate(20, 60))
-      .brush(vs::Color{0, 0, 0, 1})
-      .draw(vs::Fill::NonZero, glyphs);
-  Rasterizer r;
-  Pixmap ours = Pixmap::create(160, 100);
-  ASSERT_TRUE(r.render(s, ours, vs::Color{1, 1, 1, 1}));
-  const auto our_box = testing::ink_box(ours, white, 96);
+  std::size_t count = 0;
+  const auto ours = draw_text(kDejaVu, "Sol", 32, {20, 60}, 160, 100, &count);
+  ASSERT_EQ(count, 3u);
+  ASSERT_TRUE(ours);
+  const auto our_box = testing::ink_box(*ours, white, 96);
   ASSERT_TRUE(our_box);
   EXPECT_LE(std::abs(our_box->width() - their_box->width()), 1)
       << "ours " << our_box->width() << ", hb-view " << their_box->width();
@@ -280,17 +291,11 @@ TEST(Oracle, GlyphInkMatchesHbView) {
 }
 
 TEST(Oracle, ColourEmojiComesOutInColour) {
-  const std::vector<vs::Glyph> glyphs = shape(kEmoji, "\xF0\x9F\x91\x8D", 32);
-  ASSERT_EQ(glyphs.size(), 1u);
-  vs::Scene s;
-  s.draw_glyphs(vs::FontData{testing::read_file_blob(kEmoji), 0})
-      .font_size(32)
-      .transform(geo::Affine::translate(8, 40))
-      .brush(vs::Color{0, 0, 0, 1})
-      .draw(vs::Fill::NonZero, glyphs);
-  Rasterizer r;
-  Pixmap ours = Pixmap::create(64, 64);
-  ASSERT_TRUE(r.render(s, ours, vs::Color{1, 1, 1, 1}));
+  std::size_t count = 0;
+  const auto drawn = draw_text(kEmoji, "\xF0\x9F\x91\x8D", 32, {8, 40}, 64, 64, &count);
+  ASSERT_EQ(count, 1u);
+  ASSERT_TRUE(drawn);
+  const Pixmap& ours = *drawn;
   int coloured = 0;
   for (std::uint32_t y = 0; y < 64; ++y) {
     for (std::uint32_t x = 0; x < 64; ++x) coloured += std::abs(int(ours.at(x, y)[0]) - int(ours.at(x, y)[2])) > 100;
