@@ -30,20 +30,19 @@ std::uint64_t draw_seed() {
 
 }  // namespace
 
-ComputedLayout::ComputedLayout() : seed_(draw_seed()) {}
+NodeHash::NodeHash() : seed(draw_seed()) {}
 
-ComputedLayout::ComputedLayout(std::size_t room) : seed_(draw_seed()) {
+ComputedLayout::ComputedLayout() = default;
+
+ComputedLayout::ComputedLayout(std::size_t room) {
   rebuild(buckets_for(room));
 }
 
 std::size_t ComputedLayout::capacity() const { return capacity_of(slots_.size()); }
 
 std::size_t ComputedLayout::bucket_of(std::uint64_t key) const {
-  // A multiply-xorshift mix of the seeded key; the table size is a power of
-  // two, so the high bits are folded in.
-  std::uint64_t h = (key ^ seed_) * 0x9e3779b97f4a7c15ull;
-  h ^= h >> 32;
-  return static_cast<std::size_t>(h) & (slots_.size() - 1);
+  // The table size is a power of two; NodeHash folds the high bits in.
+  return hash_(NodeId{key}) & (slots_.size() - 1);
 }
 
 void ComputedLayout::rebuild(std::size_t buckets) {

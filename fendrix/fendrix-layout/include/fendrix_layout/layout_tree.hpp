@@ -14,6 +14,7 @@
 //     compute               a pass in which every leaf measures zero
 //     compute_with_measure_reciclando  the per-frame pass (below)
 //   flatten                 write a subtree's absolute rectangles into a map
+//   NodeHash                a fast hash of layout nodes, seeded per instance
 //
 // compute_with_measure_reciclando(root, w, h, measure, reuse):
 //  1. the root's available space is definite: w by h;
@@ -64,6 +65,17 @@ std::string display(const LayoutError& e);
 // Engine("…"), the text quoted.
 std::string debug(const LayoutError& e);
 
+// A multiply-xorshift hash of a layout node with a seed drawn for each
+// instance, for maps keyed by layout node (this library's and its callers').
+struct NodeHash {
+  NodeHash();
+  std::uint64_t seed;
+  std::size_t operator()(NodeId n) const noexcept {
+    std::uint64_t h = (n.value ^ seed) * 0x9e3779b97f4a7c15ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+};
+
 // A hash map from layout node to Rect with open addressing over a power-of-
 // two number of buckets, at most 7/8 full (below 8 buckets: all but one).
 // Each map draws its own hash seed. Emptying keeps the storage, so a steady
@@ -97,7 +109,7 @@ class ComputedLayout {
   std::vector<Slot> slots_;
   std::vector<std::uint8_t> full_;  // 1 where slots_ holds an entry
   std::size_t len_ = 0;
-  std::uint64_t seed_;
+  NodeHash hash_;
 };
 
 class LayoutTree {
