@@ -167,8 +167,9 @@ struct LoopbackServer::Impl {
       const auto colon = h.find(':');
       if (colon == std::string_view::npos) continue;
       std::string_view v = h.substr(colon + 1);
+      // Leading blanks separate the value from the colon; trailing ones are
+      // kept, so a test sees exactly what the client put after them.
       while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-      while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
       r.headers.emplace_back(std::string(h.substr(0, colon)), std::string(v));
     }
     c.in.erase(0, end + 4);

@@ -73,9 +73,7 @@ platform_async::Task<ChatResult> AnthropicClient::complete(const ChatRequest& re
   p.espera = request.espera;
   p.lead_in = "POST messages: ";
   p.envelope = &ex::nested_message<ErrorEnvelope>;
-  auto body = co_await ex::post(client_, std::move(p), api_key_);
-  if (!body) co_return ex::redacted(std::unexpected(std::move(body.error())), api_key_);
-  co_return ex::redacted(to_response(*body), api_key_);
+  co_return co_await ex::complete_exchange(client_, std::move(p), api_key_, &to_response);
 }
 
 platform_async::Task<ChatResult> AnthropicClient::stream(const ChatRequest& request,

@@ -9,22 +9,7 @@ namespace pj = platform_json;
 using zarko_llm_core::detail::object;
 
 pj::Result json_read(const pj::Value& v, AnthropicContentBlock& out) {
-  // Tagged by "type", wherever it stands among the block's keys.
-  const auto* o = v.get<pj::Value::Object>();
-  if (o == nullptr) return std::unexpected(pj::detail::invalid_type(v, "internally tagged enum AnthropicContentBlock"));
-  const pj::Value* tag = nullptr;
-  for (const auto& m : *o)
-    if (m.key == "type") tag = &m.value;
-  if (tag == nullptr) return std::unexpected(pj::detail::missing_field(v, "type"));
-  static constexpr std::array<std::string_view, 1> kVariants = {"text"};
-  if (auto r = pj::detail::read_variant_index(*tag, kVariants); !r) return std::unexpected(r.error());
-  static constexpr std::array<pj::Field<AnthropicContentBlock>, 1> kFields = {
-      pj::field<&AnthropicContentBlock::text>("text"),
-  };
-  AnthropicContentBlock x;
-  if (auto r = pj::read_record(v, "struct AnthropicContentBlock", kFields, x); !r) return r;
-  out = std::move(x);
-  return {};
+  return zarko_llm_core::detail::read_text_block(v, "internally tagged enum AnthropicContentBlock", out.text);
 }
 
 pj::Result json_read(const pj::Value& v, AnthropicUsage& out) {

@@ -1,6 +1,7 @@
 #include "zarko_llm_core/detail/exchange.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -81,9 +82,46 @@ platform_async::Task<std::expected<std::string, ChatError>> post(const platform_
   co_return std::move(r->body);
 }
 
+platform_async::Task<ChatResult> complete_exchange(const platform_http::Client& client, Post p, std::string key,
+                                                   AnswerReader read) {
+  auto body = co_await post(client, std::move(p), key);
+  if (!body) co_return std::unexpected(redact(std::move(body.error()), key));
+  co_return redacted(read(*body), key);
+}
+
 ChatResult redacted(ChatResult r, std::string_view key) {
   if (!r) return std::unexpected(redact(std::move(r.error()), key));
   return r;
+}
+
+pj::Value role_content_document(const ChatRequest& request, std::string_view model) {
+  pj::Value::Array messages;
+  if (request.system) messages.push_back(object({{"content", *request.system}, {"role", "system"}}));
+  for (const auto& m : request.messages)
+    messages.push_back(object({{"content", m.content}, {"role", m.role == Role::User ? "user" : "assistant"}}));
+  return object({{"max_tokens", request.max_tokens},
+                 {"messages", pj::Value(std::move(messages))},
+                 {"model", model},
+                 {"temperature", temperature(request.temperature)}});
+}
+
+pj::Result read_text_block(const pj::Value& v, std::string_view expecting, std::string& text) {
+  const auto* o = v.get<pj::Value::Object>();
+  if (o == nullptr) return std::unexpected(pj::detail::invalid_type(v, expecting));
+  const pj::Value* tag = nullptr;
+  const pj::Value* body = nullptr;
+  for (const auto& m : *o) {
+    if (m.key == "type") tag = &m.value;
+    if (m.key == "text") body = &m.value;
+  }
+  if (tag == nullptr) return std::unexpected(pj::detail::missing_field(v, "type"));
+  static constexpr std::array<std::string_view, 1> kVariants = {"text"};
+  if (auto r = pj::detail::read_variant_index(*tag, kVariants); !r) return std::unexpected(r.error());
+  if (body == nullptr) return std::unexpected(pj::detail::missing_field(v, "text"));
+  std::string t;
+  if (auto r = pj::json_read(*body, t); !r) return r;
+  text = std::move(t);
+  return {};
 }
 
 std::chrono::milliseconds timeout_for(const ChatRequest& request, std::chrono::milliseconds client_default) {

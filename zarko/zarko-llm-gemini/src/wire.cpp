@@ -9,29 +9,21 @@ namespace pj = platform_json;
 using zarko_llm_core::detail::object;
 constexpr auto Default = pj::Missing::Default;
 
-template <class Record, std::size_t N>
-static pj::Result read_into(const pj::Value& v, std::string_view name, const std::array<pj::Field<Record>, N>& fields,
-                            Record& out) {
-  Record x{};
-  if (auto r = pj::read_record(v, name, fields, x); !r) return r;
-  out = std::move(x);
-  return {};
-}
 
 pj::Result json_read(const pj::Value& v, GeminiPart& out) {
   static constexpr std::array<pj::Field<GeminiPart>, 1> kFields = {pj::field<&GeminiPart::text>("text", Default)};
-  return read_into(v, "struct GeminiPart", kFields, out);
+  return zarko_llm_core::detail::read_fields(v, "struct GeminiPart", kFields, out);
 }
 pj::Result json_read(const pj::Value& v, GeminiContent& out) {
   static constexpr std::array<pj::Field<GeminiContent>, 1> kFields = {pj::field<&GeminiContent::parts>("parts", Default)};
-  return read_into(v, "struct GeminiContent", kFields, out);
+  return zarko_llm_core::detail::read_fields(v, "struct GeminiContent", kFields, out);
 }
 pj::Result json_read(const pj::Value& v, GeminiCandidate& out) {
   static constexpr std::array<pj::Field<GeminiCandidate>, 2> kFields = {
       pj::field<&GeminiCandidate::content>("content", Default),
       pj::field<&GeminiCandidate::finish_reason>("finishReason", Default),
   };
-  return read_into(v, "struct GeminiCandidate", kFields, out);
+  return zarko_llm_core::detail::read_fields(v, "struct GeminiCandidate", kFields, out);
 }
 pj::Result json_read(const pj::Value& v, GeminiUsage& out) {
   static constexpr std::array<pj::Field<GeminiUsage>, 3> kFields = {
@@ -39,24 +31,24 @@ pj::Result json_read(const pj::Value& v, GeminiUsage& out) {
       pj::field<&GeminiUsage::candidates_token_count>("candidatesTokenCount", Default),
       pj::field<&GeminiUsage::cached_content_token_count>("cachedContentTokenCount", Default),
   };
-  return read_into(v, "struct GeminiUsage", kFields, out);
+  return zarko_llm_core::detail::read_fields(v, "struct GeminiUsage", kFields, out);
 }
 pj::Result json_read(const pj::Value& v, GeminiResponse& out) {
   static constexpr std::array<pj::Field<GeminiResponse>, 2> kFields = {
       pj::field<&GeminiResponse::candidates>("candidates", Default),
       pj::field<&GeminiResponse::usage_metadata>("usageMetadata", Default),
   };
-  return read_into(v, "struct GeminiResponse", kFields, out);
+  return zarko_llm_core::detail::read_fields(v, "struct GeminiResponse", kFields, out);
 }
 pj::Result json_read(const pj::Value& v, GeminiErrorBody& out) {
   static constexpr std::array<pj::Field<GeminiErrorBody>, 1> kFields = {
       pj::field<&GeminiErrorBody::message>("message", Default)};
-  return read_into(v, "struct GeminiErrorBody", kFields, out);
+  return zarko_llm_core::detail::read_fields(v, "struct GeminiErrorBody", kFields, out);
 }
 pj::Result json_read(const pj::Value& v, GeminiErrorEnvelope& out) {
   static constexpr std::array<pj::Field<GeminiErrorEnvelope>, 1> kFields = {
       pj::field<&GeminiErrorEnvelope::error>("error")};
-  return read_into(v, "struct GeminiErrorEnvelope", kFields, out);
+  return zarko_llm_core::detail::read_fields(v, "struct GeminiErrorEnvelope", kFields, out);
 }
 
 pj::Value construir_payload(const zarko_llm_core::ChatRequest& request) {

@@ -28,14 +28,31 @@
 //                               whole body read, the status judged; the 2xx
 //                               body, or the error (not yet redacted)
 //   redacted(result, key)       the result with its error's text redacted
+//   complete_exchange(client, p, key, read)
+//                               post, then the 2xx body through the provider's
+//                               reader, every error redacted
 //   read_answer<R>(body)        a 2xx body read as the provider's record R, or
 //                               Backend "parseo response: " + the reader's text
 //   nested_message<E>(body)     the "error"."message" of an envelope record E
+//   read_text_block(v, name, text)
+//                               a block tagged by "type" (before or after its
+//                               other keys) whose only variant is "text",
+//                               carrying the string "text"
+//   read_fields(v, name, fields, out)
+//                               read_record into a fresh record; `out` changes
+//                               only when the whole record reads
+//   role_content_document(req, model)
+//                               the chat-completions document that OpenAI's
+//                               form and Cohere's v2 share: "max_tokens",
+//                               "messages" (system first, then each turn as
+//                               "content" and "role"), "model", "temperature"
 //   timeout_for(req, default)   the request's espera, else the client's limit
 //   env_text(name)              a variable's value when it is set and valid
 //                               UTF-8, else nullptr
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <initializer_list>
 #include <vector>
@@ -85,6 +102,10 @@ platform_async::Task<std::expected<std::string, ChatError>> post(const platform_
 
 ChatResult redacted(ChatResult r, std::string_view key);
 
+using AnswerReader = ChatResult (*)(std::string_view body);
+platform_async::Task<ChatResult> complete_exchange(const platform_http::Client& client, Post p, std::string key,
+                                                   AnswerReader read);
+
 template <class R>
 std::expected<R, ChatError> read_answer(std::string_view body) {
   auto r = platform_json::from_text<R>(body);
@@ -98,6 +119,19 @@ std::optional<std::string> nested_message(std::string_view body) {
   if (!e) return std::nullopt;
   return std::move(e->error.message);
 }
+
+template <class Record, std::size_t N>
+platform_json::Result read_fields(const platform_json::Value& v, std::string_view name,
+                                  const std::array<platform_json::Field<Record>, N>& fields, Record& out) {
+  Record x{};
+  if (auto r = platform_json::read_record(v, name, fields, x); !r) return r;
+  out = std::move(x);
+  return {};
+}
+
+platform_json::Value role_content_document(const ChatRequest& request, std::string_view model);
+
+platform_json::Result read_text_block(const platform_json::Value& v, std::string_view expecting, std::string& text);
 
 std::chrono::milliseconds timeout_for(const ChatRequest& request, std::chrono::milliseconds client_default);
 
