@@ -20,3 +20,13 @@ if(TARGET volka_localize_tests)
   target_compile_definitions(volka_localize_tests PRIVATE
     VELMOR_SOURCE_ROOT="${CMAKE_SOURCE_DIR}" VELMOR_CATALOGUE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
 endif()
+# The differential check runs @fluent/bundle under nodejs, as platform-fluent's tests do.
+if(TARGET volka_localize_tests)
+  target_link_libraries(volka_localize_tests PRIVATE platform_json)
+  target_compile_definitions(volka_localize_tests PRIVATE VELMOR_NODE="${VELMOR_NODE}"
+                             VELMOR_NODE_TOOLS="${VELMOR_NODE_TOOLS}")
+endif()
+# The side-by-side listing of the three catalogues, for reading them through.
+add_executable(volka_localize_listing ${CMAKE_CURRENT_SOURCE_DIR}/tools/listing.cpp)
+target_include_directories(volka_localize_listing PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(volka_localize_listing PRIVATE volka_localize)
