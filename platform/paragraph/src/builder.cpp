@@ -138,6 +138,17 @@ LayoutData BuilderCore::build() {
       if (k + 1 < cuts.size())
         for (const Ranged& r : ranged_)
           if (r.start <= cuts[k] && r.end >= cuts[k + 1]) apply(s, r.p);
+      if (scale_ != 1.0f) {
+        // The display scale multiplies every length of the style.
+        s.font_size *= scale_;
+        s.letter_spacing *= scale_;
+        s.word_spacing *= scale_;
+        if (s.line_height.kind == LineHeight::Kind::Absolute) s.line_height.value *= scale_;
+        for (Decoration* d : {&s.underline, &s.strikethrough}) {
+          if (d->offset) *d->offset *= scale_;
+          if (d->size) *d->size *= scale_;
+        }
+      }
       auto it = std::find(out.styles.begin(), out.styles.end(), s);
       if (it == out.styles.end()) it = out.styles.insert(out.styles.end(), std::move(s));
       const auto idx = static_cast<std::uint32_t>(it - out.styles.begin());

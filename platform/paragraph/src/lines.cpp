@@ -175,9 +175,13 @@ void place(const LayoutData& d, Line& line, float space_extra) {
       x += w;
     }
     // Glyph advances take the same extra, on the last glyph of each spaced cluster.
+    // A line's hard break takes room nowhere and draws nothing.
+    const std::uint32_t hard_break_at =
+        line.ends_in_hard_break ? cl[line.cluster_end - 1].text_start : static_cast<std::uint32_t>(-1);
     lr.glyphs.clear();
     for (const ShapedGlyph& g : r.glyphs)
-      if (g.cluster_start >= lr.text_start && g.cluster_start < lr.text_end) lr.glyphs.push_back(g);
+      if (g.cluster_start >= lr.text_start && g.cluster_start < lr.text_end && g.cluster_start < hard_break_at)
+        lr.glyphs.push_back(g);
     if (space_extra != 0.0f)
       for (std::size_t i = 0; i < lr.glyphs.size(); ++i) {
         const bool last = i + 1 == lr.glyphs.size() || lr.glyphs[i + 1].cluster_start != lr.glyphs[i].cluster_start;

@@ -168,10 +168,33 @@ TEST(Lines, AlignmentRelations) {
   auto hard = lay(fcx, "uno\ndos\r\ntres\u2028cuatro", {});
   hard.break_all_lines(std::nullopt);
   EXPECT_EQ(hard.lines().size(), 4u);
+  // A hard break draws no glyph.
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::size_t glyphs = 0;
+    for (const auto& lr : hard.lines()[i].runs) glyphs += lr.glyphs.size();
+    EXPECT_EQ(glyphs, i == 0 ? 3u : i == 1 ? 3u : 4u) << i;
+  }
   auto trailing = lay(fcx, "uno\n", {});
   trailing.break_all_lines(std::nullopt);
   EXPECT_EQ(trailing.lines().size(), 2u);
   EXPECT_FLOAT_EQ(trailing.height(), 40.0f);
+}
+
+TEST(Lines, DisplayScaleMultipliesLengths) {
+  auto fcx = fonts_of({kDejaVu, kEmoji});
+  pp::LayoutContext<int> lcx;
+  auto one = lcx.ranged_builder(fcx, "Sol en Aries", 1.0f);
+  auto two = lcx.ranged_builder(fcx, "Sol en Aries", 2.0f);
+  for (auto* b : {&one, &two}) {
+    b->push_default(pp::FontFamily::parse("DejaVu Sans"));
+    b->push_default(pp::FontSize{16});
+    b->push_default(pp::LineHeight::absolute(20));
+  }
+  auto a = one.build(), b = two.build();
+  a.break_all_lines(std::nullopt);
+  b.break_all_lines(std::nullopt);
+  EXPECT_NEAR(b.width(), 2 * a.width(), 1e-3);
+  EXPECT_EQ(b.height(), 40.0f);
 }
 
 TEST(Caret, RoundTripOverGraphemes) {
