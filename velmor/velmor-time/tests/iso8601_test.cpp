@@ -41,7 +41,6 @@ TEST(ParseIso8601, Accepted) {
       {"2024-03-15T12:30:+1.25e1", {2024, 3, 15, 12, 30, 12.5}},
       {"2024-03-15T12:30:.5", {2024, 3, 15, 12, 30, 0.5}},
       {"2024-03-15T12:30:5.", {2024, 3, 15, 12, 30, 5.0}},
-      {"2024-03-15T12:30:-INFINITY", {2024, 3, 15, 12, 30, -HUGE_VAL}},
       {"0000-01-01T00:00:00", {0, 1, 1, 0, 0, 0.0}},
       // 32 bytes after trimming: the limit.
       {"2024-03-15T12:30:45.50000000000Z", {2024, 3, 15, 12, 30, 45.5}},
@@ -51,9 +50,23 @@ TEST(ParseIso8601, Accepted) {
     ASSERT_TRUE(r) << c.text << ": " << display(r.error());
     EXPECT_EQ(*r, c.fields) << c.text;
   }
-  const auto nan = parse_iso8601("2024-03-15T12:30:nan");  // NaN passes the range test
-  ASSERT_TRUE(nan);
-  EXPECT_TRUE(std::isnan(nan->second));
+}
+
+// "nan" or "-inf" as seconds gave a NaN or infinite Julian date, through
+// TT::from_str too.
+TEST(ParseIso8601, NonFiniteSecondsAreRefused) {
+  for (const char* second : {"nan", "NaN", "-nan", "inf", "-inf", "+Infinity", "-INFINITY", "1e400", "-1e400"}) {
+    const std::string text = std::string("2024-03-15T12:30:") + second;
+    const auto r = parse_iso8601(text);
+    ASSERT_FALSE(r) << text;
+    EXPECT_EQ(r.error(), velmor_time::TimeError::parse_error(std::string("Invalid second: '") + second + "'"));
+    const auto tt = s::tt::TT::from_str(text);
+    ASSERT_FALSE(tt) << text;
+    EXPECT_EQ(display(tt.error()), std::string("Parse error: Invalid second: '") + second + "'");
+  }
+  // Finite seconds at the extremes of the grammar still read.
+  EXPECT_EQ(parse_iso8601("2024-03-15T12:30:-1e300")->second, -1e300);
+  EXPECT_EQ(parse_iso8601("2024-03-15T12:30:1e-400")->second, 0.0);
 }
 
 TEST(ParseIso8601, Refused) {
@@ -94,8 +107,6 @@ TEST(ParseIso8601, Refused) {
       {"2024-03-15T12:60:00", "Minute out of range: 60"},
       {"2024-03-15T12:30:60", "Second out of range: 60"},
       {"2024-03-15T12:30:60.25", "Second out of range: 60.25"},
-      {"2024-03-15T12:30:inf", "Second out of range: inf"},
-      {"2024-03-15T12:30:1e400", "Second out of range: inf"},
   };
   for (const auto& c : cases) {
     const auto r = parse_iso8601(c.text);

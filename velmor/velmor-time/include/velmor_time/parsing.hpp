@@ -11,8 +11,9 @@
 //
 // Accepted: white space around the text (at most 32 bytes remain), "T" or a
 // space between date and time, 4-digit year, 1–2 digit month, day, hour and
-// minute, seconds a decimal number below 60 (a fraction, sign, exponent, inf
-// and nan are read), one optional trailing "Z" (no offset is applied).
+// minute, seconds a finite decimal number below 60 (a fraction, sign and
+// exponent are read; inf, infinity and nan are refused as "Invalid second"),
+// one optional trailing "Z" (no offset is applied).
 // Refused: zone offsets, lower-case "z", basic format, week and ordinal
 // dates, negative or five-digit years, a 60th second, a date without time.
 // The day is checked against 1–31 only (2024-02-31 is read as 2024-03-02).
@@ -32,7 +33,7 @@ struct ParsedDateTime {
   std::uint8_t day = 0;    // 1–31
   std::uint8_t hour = 0;   // 0–23
   std::uint8_t minute = 0; // 0–59
-  double second = 0.0;     // below 60; negative values and NaN pass
+  double second = 0.0;     // finite, below 60; negative values pass
 
   julian::JulianDate to_julian_date() const;
 

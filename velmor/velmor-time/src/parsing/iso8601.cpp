@@ -193,7 +193,9 @@ std::expected<ParsedDateTime, TimeError> parse_iso8601(std::string_view text) {
   const auto minute = numeric_field(hms[1], "minute", 1, 2);
   if (!minute) return std::unexpected(minute.error());
   const auto second = read_seconds(hms[2]);
-  if (!second) return std::unexpected(fail(quoted("Invalid second", hms[2])));
+  // nan, ±inf and overflowing exponents read as numbers but name no instant:
+  // a NaN or infinite Julian date would pass as a value.
+  if (!second || !std::isfinite(*second)) return std::unexpected(fail(quoted("Invalid second", hms[2])));
 
   if (*hour > 23) return std::unexpected(fail("Hour out of range: " + std::to_string(*hour)));
   if (*minute > 59) return std::unexpected(fail("Minute out of range: " + std::to_string(*minute)));
