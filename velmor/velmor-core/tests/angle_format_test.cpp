@@ -28,9 +28,8 @@ TEST(ParseAngle, AcceptedTexts) {
       {"30", 7.853981633974483},
       {"400d", 400.0 * 0.017453292519943295},
       {"5h-0m", 5.0 * 15.0 * 0.017453292519943295},
-      {"+-5", 5.0 * 15.0 * 0.017453292519943295},
-      {"-+5", -5.0 * 15.0 * 0.017453292519943295},
-      {"+ -5", 5.0 * 15.0 * 0.017453292519943295},
+      {"+5", 5.0 * 15.0 * 0.017453292519943295},
+      {"-5", -5.0 * 15.0 * 0.017453292519943295},
       {"1.5e1h", 15.0 * 15.0 * 0.017453292519943295},
       {".5", 0.5 * 15.0 * 0.017453292519943295},
   };
@@ -41,8 +40,29 @@ TEST(ParseAngle, AcceptedTexts) {
   }
   const double neg_zero = *parse_angle("-0");
   EXPECT_TRUE(neg_zero == 0.0 && std::signbit(neg_zero));
-  EXPECT_TRUE(std::isinf(*parse_angle("inf")));
-  EXPECT_TRUE(std::isnan(*parse_angle("NaN")));
+}
+
+// "+-5" read as +5 hours, and "nan" or "inf" came back as a NaN or infinite
+// angle. A second sign and every non-finite number are refused now.
+TEST(ParseAngle, ContradictorySignsAndNonFiniteNumbersAreRefused) {
+  struct Case {
+    const char* text;
+    const char* component;  // the parse_dms message
+  };
+  const Case cases[] = {
+      {"+-5", "Invalid degrees"},       {"-+5", "Invalid degrees"},      {"--5", "Invalid degrees"},
+      {"+ -5", "Invalid degrees"},      {"inf", "Invalid degrees"},      {"-Infinity", "Invalid degrees"},
+      {"NaN", "Invalid degrees"},       {"1e400", "Invalid degrees"},    {"1:nan", "Invalid arcminutes"},
+      {"1:2:inf", "Invalid arcseconds"}, {"1e308h", "Invalid degrees"},  {"nan°", "Invalid degrees"},
+  };
+  for (const auto& c : cases) {
+    const auto r = parse_angle(c.text);
+    ASSERT_FALSE(r.has_value()) << c.text << " gave " << *r;
+    EXPECT_EQ(display(r.error()), std::string("Math error in parse_dms (InvalidInput): ") + c.component) << c.text;
+  }
+  // The largest finite angles still read: hours that stay finite times 15.
+  EXPECT_TRUE(std::isfinite(*parse_angle("1e306h")));
+  EXPECT_TRUE(std::isfinite(*parse_angle("1e308d")));
 }
 
 TEST(ParseAngle, RefusedTexts) {
@@ -65,7 +85,6 @@ TEST(ParseAngle, RefusedTexts) {
       {"1 000", "Math error in parse_dms (InvalidInput): Invalid degrees"},
       {"0x10", "Math error in parse_dms (InvalidInput): Invalid degrees"},
       {".", "Math error in parse_dms (InvalidInput): Invalid degrees"},
-      {"1:nan", "Math error in parse_dms (InvalidInput): Arcminutes must be in range [0, 60)"},
   };
   for (const auto& c : cases) {
     const auto r = parse_angle(c.text);

@@ -158,7 +158,10 @@ std::expected<double, AstroError> refuse(const Reader& r, std::string_view messa
 std::expected<double, AstroError> read(const Reader& r, std::string_view text) {
   std::string_view rest = trim(text);
   const bool negative = !rest.empty() && rest.front() == '-';
-  while (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) rest.remove_prefix(1);
+  // One sign says which way; a second one ("+-5", "--5", or "+ -5" once the
+  // blank is trimmed away) contradicts or doubles it, and the first component
+  // is refused rather than read by its absolute value.
+  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) rest.remove_prefix(1);
 
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -182,9 +185,11 @@ std::expected<double, AstroError> read(const Reader& r, std::string_view text) {
   double values[3] = {0.0, 0.0, 0.0};
   for (std::size_t k = 0; k < parts.size(); ++k) {
     const auto v = parse_number(parts[k]);
-    if (!v) return refuse(r, r.invalid[k]);
+    // inf, nan and exponents past the double range name no angle.
+    if (!v || !std::isfinite(*v)) return refuse(r, r.invalid[k]);
     values[k] = *v;
   }
+  if (parts[0].front() == '+' || parts[0].front() == '-') return refuse(r, r.invalid[0]);
   if (parts.size() >= 2 && !(values[0] - std::trunc(values[0]) == 0.0)) return refuse(r, r.mix);
   for (int k = 1; k <= 2; ++k) {
     if (!(0.0 <= values[k] && values[k] < 60.0)) return refuse(r, r.range[k - 1]);
@@ -192,7 +197,10 @@ std::expected<double, AstroError> read(const Reader& r, std::string_view text) {
   double combined = (values[1] / 60.0 + std::fabs(values[0])) + values[2] / 3600.0;
   if (negative) combined = -combined;
   if (r.hours_factor != 1.0) combined = combined * r.hours_factor;
-  return combined * kDegreesToRadians;
+  const double radians = combined * kDegreesToRadians;
+  // 1e308 hours are finite, fifteen times them are not.
+  if (!std::isfinite(radians)) return refuse(r, r.invalid[0]);
+  return radians;
 }
 
 }  // namespace
