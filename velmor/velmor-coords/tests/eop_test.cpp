@@ -12,6 +12,7 @@
 #include <string>
 
 #include <erfa.h>
+#include <fmt/format.h>
 
 #include "velmor_coords/eop.hpp"
 
@@ -52,12 +53,11 @@ TEST(EopRecord, StoresScaledIntegers) {
   EXPECT_EQ(*offsets->dx, 1234);
   EXPECT_EQ(*offsets->dy, -5000);
   EXPECT_EQ(offsets->flags[2], 1);
-  EXPECT_EQ(*rec(59000, 0).with_cip_offsets(5.0, -5.0)->dx, 32767);  // clamped to 16 bits
-  EXPECT_EQ(*rec(59000, 0).with_cip_offsets(5.0, -5.0)->dy, -32768);
+  EXPECT_EQ(*rec(59000, 0).with_cip_offsets(5.0, -5.0)->dx, 50000);  // kept, not clamped to 16 bits
+  EXPECT_EQ(*rec(59000, 0).with_cip_offsets(1000.0, -1000.0)->dy, -10000000);
   const auto rates = rec(59000, 0).with_pole_rates(0.00012345, -0.5);
   EXPECT_EQ(*rates->xrt, 1235);  // half away from zero
   EXPECT_EQ(rates->flags[3], 1);
-  EXPECT_EQ(rec(59000, std::nan("")).xp, 0);
 }
 
 TEST(EopRecord, RefusesOutOfRange) {
@@ -71,6 +71,12 @@ TEST(EopRecord, RefusesOutOfRange) {
       {EopRecord::create(1, 0, 0, 1.5, 0), "Invalid coordinate: UT1-UTC out of range: 1.5 sec"},
       {EopRecord::create(1, 0, 0, 0, 0.02), "Invalid coordinate: LOD out of range: 0.02 sec"},
       {EopRecord::create(std::nan(""), 0, 0, 0, 0), "Invalid coordinate: MJD must be finite: NaN"},
+      // NaN passed every range test (fabs(NaN) > limit is false) and was stored as 0.
+      {EopRecord::create(1, std::nan(""), 0, 0, 0), "Invalid coordinate: X polar motion out of range: NaN arcsec"},
+      {EopRecord::create(1, 0, 0, -INFINITY, 0), "Invalid coordinate: UT1-UTC out of range: -inf sec"},
+      {EopRecord::create(1, 0, 0, 0, std::nan("")), "Invalid coordinate: LOD out of range: NaN sec"},
+      {rec(1, 0).with_cip_offsets(std::nan(""), 0), "Invalid coordinate: CIP dX out of range: NaN mas"},
+      {rec(1, 0).with_pole_rates(0, std::nan("")), "Invalid coordinate: Pole rate yrt out of range: NaN arcsec/day"},
       {rec(1, 0).with_cip_offsets(1000.5, 0), "Invalid coordinate: CIP dX out of range: 1000.5 mas"},
       {rec(1, 0).with_cip_offsets(0, -1001), "Invalid coordinate: CIP dY out of range: -1001 mas"},
       {rec(1, 0).with_pole_rates(2, 0), "Invalid coordinate: Pole rate xrt out of range: 2 arcsec/day"},
@@ -127,7 +133,82 @@ TEST(FinalsParser, LinesAndColumns) {
   EXPECT_EQ(display(none.error()), "Data parsing failed: No valid records found in finals2000A data");
   const auto crlf = parse::parse_finals(full + "\r\n" + full.substr(0, 79));
   ASSERT_TRUE(crlf);
-  EXPECT_EQ(crlf->size(), 2u);
+  ASSERT_EQ(crlf->size(), 1u);  // one day: the later row stands
+  EXPECT_EQ(crlf->front().lod, 0);
+}
+
+// "nan" in any field was read, passed the range tests and was stored as 0;
+// MJDs far outside the series or between days were taken as rows.
+TEST(FinalsParser, RowsThatNameNoDayOrHoldNoNumberAreRefused) {
+  const std::string full =
+      "16 2 1 57359.00 I -0.003225 0.000031  0.299494 0.000025  I 0.0262864 0.0000042  1.3154 0.0035  I    -0.094"
+      "    0.119    -0.077    0.029";
+  auto with = [&](std::size_t at, std::string_view field) {
+    std::string line = full;
+    line.replace(at, field.size(), field);
+    return line;
+  };
+  struct Case {
+    std::string line;
+    const char* display;
+  };
+  const Case cases[] = {
+      {with(18, "      nan"), "Invalid coordinate: X polar motion out of range: NaN arcsec"},
+      {with(37, "     -inf"), "Invalid coordinate: Y polar motion out of range: -inf arcsec"},
+      {with(58, "       nan"), "Invalid coordinate: UT1-UTC out of range: NaN sec"},
+      {with(79, "    nan"), "Invalid coordinate: LOD out of range: NaN sec"},
+      {with(97, "      nan"), "Invalid coordinate: CIP dX out of range: NaN mas"},
+      {with(116, "      inf"), "Invalid coordinate: CIP dY out of range: inf mas"},
+      {with(7, "   nan  "), "Data parsing failed: MJD NaN outside 36934..88069"},
+      {with(7, "    12.0"), "Data parsing failed: MJD 12 outside 36934..88069"},
+      {with(7, "99999.00"), "Data parsing failed: MJD 99999 outside 36934..88069"},
+      {with(7, "57359.50"), "Data parsing failed: MJD 57359.5 is not a whole day"},
+      {with(18, "    x.xxx"), "Data parsing failed: xp columns [18, 27) hold no number"},
+      {full.substr(0, 60), "Data parsing failed: line of 60 bytes, shorter than the 79 of a row"},
+  };
+  for (const auto& c : cases) {
+    const auto r = parse::parse_finals_line(c.line);
+    ASSERT_FALSE(r) << c.line;
+    EXPECT_EQ(display(r.error()), c.display) << c.line;
+  }
+  // The span's ends are rows.
+  EXPECT_TRUE(parse::parse_finals_line(with(7, "36934.00")));
+  EXPECT_TRUE(parse::parse_finals_line(with(7, "88069.00")));
+}
+
+// A second row for a day already read stayed beside the first, and the
+// Lagrange weights of two equal abscissas are 0/0: a NaN returned as a value.
+TEST(FinalsParser, ARepeatedDayReplacesTheEarlierRow) {
+  std::string text;
+  for (int day = 0; day < 6; ++day) {
+    text += fmt::format("16 2 1 {:5}.00 I {:9.6f} 0.000031  0.299494 0.000025  I 0.0262864 0.0000042  1.3154 "
+                        "0.0035  I    -0.094    0.119    -0.077    0.029\n",
+                        57359 + day, 0.001 * day);
+  }
+  const std::string revised = fmt::format("16 2 1 {:5}.00 I {:9.6f} 0.000031  0.299494 0.000025  I 0.0262864 "
+                                          "0.0000042  1.3154 0.0035  I    -0.094    0.119    -0.077    0.029\n",
+                                          57361, 0.5);
+  auto provider = EopProvider::from_finals_str(text + revised);
+  ASSERT_TRUE(provider);
+  auto e = EopInterpolator::create(*parse::parse_finals(text + revised));
+  ASSERT_EQ(e.records.size(), 6u);
+  EXPECT_EQ(e.get(57361)->xp, 0.5);
+  e.method = InterpolationMethod::Lagrange5;
+  const auto between = e.get(57361.5);
+  ASSERT_TRUE(between);
+  EXPECT_TRUE(std::isfinite(between->xp));
+  EXPECT_TRUE(std::isfinite(provider->get(57361.5)->xp));
+}
+
+// A byte-order mark before the first row hid its date columns by three bytes.
+TEST(FinalsParser, AByteOrderMarkNoLongerDropsTheFirstRow) {
+  const std::string row =
+      "16 2 1 57359.00 I -0.003225 0.000031  0.299494 0.000025  I 0.0262864 0.0000042  1.3154 0.0035  I    -0.094"
+      "    0.119    -0.077    0.029";
+  const auto records = parse::parse_finals("\xEF\xBB\xBF" + row + "\n");
+  ASSERT_TRUE(records) << display(records.error());
+  ASSERT_EQ(records->size(), 1u);
+  EXPECT_EQ(records->front().mjd, 57359.0);
 }
 
 // The whole finals2000A file: 19,955 dated rows with values; they must
@@ -139,16 +220,21 @@ TEST(FinalsParser, WholeFileMatchesBuiltInRows) {
   ASSERT_EQ(records->size(), 19955u);
   const auto rows = platform_iers_data::finals();
   ASSERT_EQ(rows.size(), records->size());
+  int beyond_16_bits = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const EopRecord& r = (*records)[i];
     ASSERT_EQ(r.mjd, rows[i].mjd);
     ASSERT_NEAR(r.xp_arcsec(), rows[i].xp, 5e-8);
     ASSERT_NEAR(r.ut1_utc_seconds(), rows[i].ut1_utc, 5e-8);
     ASSERT_NEAR(r.lod_seconds(), rows[i].lod, 5e-8);
-    if (std::fabs(rows[i].dx) <= 3.2767 && (rows[i].dx != 0.0 || rows[i].dy != 0.0)) {
-      ASSERT_NEAR(*r.dx_mas(), rows[i].dx, 5e-5);
+    if (rows[i].dx != 0.0 || rows[i].dy != 0.0) {
+      ASSERT_NEAR(*r.dx_mas(), rows[i].dx, 5e-5) << r.mjd;
+      ASSERT_NEAR(*r.dy_mas(), rows[i].dy, 5e-5) << r.mjd;
+      beyond_16_bits += std::fabs(rows[i].dx) > 3.2767 || std::fabs(rows[i].dy) > 3.2767;
     }
   }
+  // Those rows were clamped to ±3.2767 mas by a 16-bit field.
+  EXPECT_EQ(beyond_16_bits, 178);
 }
 
 TEST(FinalsParser, AstropyExcerpts) {
@@ -188,7 +274,7 @@ TEST(BundledData, CombinedSeriesCoversItsSpan) {
   ASSERT_TRUE(provider);
   EXPECT_EQ(provider->time_span(), (std::pair{37665.0, 61638.0}));
   EXPECT_EQ(EopProvider::bundled_c04()->time_span(), (std::pair{37665.0, 59912.0}));
-  // Four C04 rows exceed the 16-bit pole offsets; they load, clamped.
+  // Four C04 rows exceed ±3.2767 mas in their pole offsets; they load whole.
   const auto c04 = bundled::load_bundled_c04();
   ASSERT_TRUE(c04);
   EXPECT_EQ(c04->size(), 22248u);

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "platform_base/number_text.hpp"
+
 namespace velmor_coords::eop::parse {
 
 namespace {
@@ -35,39 +39,69 @@ std::optional<double> read_number(std::string_view s) {
   return v;
 }
 
-std::optional<double> required(std::string_view line, std::size_t begin, std::size_t end) {
-  if (end > line.size() || !on_boundaries(line, begin, end)) return std::nullopt;
-  return read_number(line.substr(begin, end - begin));
+// The finals2000A series starts in 1973 and its predictions reach a year
+// ahead; the daily C04 series starts in 1962. A day outside 1960-01-01 …
+// 2100-01-01 is no IERS row, whatever its columns say.
+constexpr double kFirstPlausibleMjd = 36934.0;
+constexpr double kLastPlausibleMjd = 88069.0;
+
+std::unexpected<CoordError> refused(std::string message) {
+  return std::unexpected(CoordError::data_parsing(std::move(message)));
 }
 
+std::expected<double, CoordError> required(std::string_view line, std::size_t begin, std::size_t end,
+                                           std::string_view name) {
+  if (end > line.size() || !on_boundaries(line, begin, end))
+    return refused(fmt::format("{} columns [{}, {}) cut a character", name, begin, end));
+  const auto v = read_number(line.substr(begin, end - begin));
+  if (!v) return refused(fmt::format("{} columns [{}, {}) hold no number", name, begin, end));
+  return *v;
+}
+
+// Absent, empty or unreadable optional fields are 0; "nan" and "inf" read
+// as what they say and are refused by the record's checks.
 double optional_field(std::string_view line, std::size_t begin, std::size_t end) {
   if (end > line.size() || !on_boundaries(line, begin, end)) return 0.0;
   return read_number(line.substr(begin, end - begin)).value_or(0.0);
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
-std::optional<EopRecord> parse_finals_line(std::string_view line) {
-  if (line.size() < 79) return std::nullopt;
-  const auto mjd = required(line, 7, 15);
-  const auto xp = required(line, 18, 27);
-  const auto yp = required(line, 37, 46);
-  const auto ut1 = required(line, 58, 68);
-  if (!mjd || !xp || !yp || !ut1) return std::nullopt;
+std::expected<EopRecord, CoordError> parse_finals_line(std::string_view line) {
+  if (line.size() < 79) return refused(fmt::format("line of {} bytes, shorter than the 79 of a row", line.size()));
+  const auto mjd = required(line, 7, 15, "MJD");
+  if (!mjd) return std::unexpected(mjd.error());
+  if (!(*mjd >= kFirstPlausibleMjd && *mjd <= kLastPlausibleMjd)) {
+    return refused(fmt::format("MJD {} outside {}..{}", platform_base::plain_decimal(*mjd), kFirstPlausibleMjd,
+                               kLastPlausibleMjd));
+  }
+  if (*mjd != std::floor(*mjd)) {
+    return refused(fmt::format("MJD {} is not a whole day", platform_base::plain_decimal(*mjd)));
+  }
+  const auto xp = required(line, 18, 27, "xp");
+  if (!xp) return std::unexpected(xp.error());
+  const auto yp = required(line, 37, 46, "yp");
+  if (!yp) return std::unexpected(yp.error());
+  const auto ut1 = required(line, 58, 68, "UT1-UTC");
+  if (!ut1) return std::unexpected(ut1.error());
   const double lod = optional_field(line, 79, 86) * 0.001;
   const double dx = optional_field(line, 97, 106);
   const double dy = optional_field(line, 116, 125);
   auto record = EopRecord::create(*mjd, *xp, *yp, *ut1, lod);
-  if (!record) return std::nullopt;
+  if (!record) return record;
   if (dx != 0.0 || dy != 0.0) {
     record = std::move(*record).with_cip_offsets(dx, dy);
-    if (!record) return std::nullopt;
+    if (!record) return record;
   }
   record->flags = {1, 1, static_cast<std::uint8_t>(record->dx ? 1 : 0), 0, 0, 1};
-  return *record;
+  return record;
 }
 
 std::expected<std::vector<EopRecord>, CoordError> parse_finals(std::string_view text) {
+  // A byte-order mark would hide the first row's date columns by three bytes.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::vector<EopRecord> records;
   while (!text.empty()) {
     const std::size_t eol = text.find('\n');
@@ -81,7 +115,18 @@ std::expected<std::vector<EopRecord>, CoordError> parse_finals(std::string_view 
   }
   std::stable_sort(records.begin(), records.end(),
                    [](const EopRecord& a, const EopRecord& b) { return a.mjd < b.mjd; });
-  return records;
+  // One record per day, the one read last (a file's later row for a day is
+  // its revision): two equal abscissas would make the Lagrange weights 0/0.
+  std::vector<EopRecord> days;
+  days.reserve(records.size());
+  for (const EopRecord& r : records) {
+    if (!days.empty() && days.back().mjd == r.mjd) {
+      days.back() = r;
+    } else {
+      days.push_back(r);
+    }
+  }
+  return days;
 }
 
 }  // namespace velmor_coords::eop::parse

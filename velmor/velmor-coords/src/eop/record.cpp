@@ -31,6 +31,9 @@ std::unexpected<CoordError> invalid(std::string message) {
   return std::unexpected(CoordError::invalid_coordinate(std::move(message)));
 }
 
+// |value| ≤ limit, written so that NaN fails too (fabs(NaN) > limit is false).
+bool within(double value, double limit) { return std::fabs(value) <= limit; }
+
 }  // namespace
 
 double s_prime_for_mjd(double mjd) {
@@ -39,10 +42,10 @@ double s_prime_for_mjd(double mjd) {
 }
 
 std::expected<EopRecord, CoordError> EopRecord::create(double mjd, double xp, double yp, double ut1_utc, double lod) {
-  if (std::fabs(xp) > 6.0) return invalid(fmt::format("X polar motion out of range: {} arcsec", plain_decimal(xp)));
-  if (std::fabs(yp) > 6.0) return invalid(fmt::format("Y polar motion out of range: {} arcsec", plain_decimal(yp)));
-  if (std::fabs(ut1_utc) > 1.0) return invalid(fmt::format("UT1-UTC out of range: {} sec", plain_decimal(ut1_utc)));
-  if (std::fabs(lod) > 0.01) return invalid(fmt::format("LOD out of range: {} sec", plain_decimal(lod)));
+  if (!within(xp, 6.0)) return invalid(fmt::format("X polar motion out of range: {} arcsec", plain_decimal(xp)));
+  if (!within(yp, 6.0)) return invalid(fmt::format("Y polar motion out of range: {} arcsec", plain_decimal(yp)));
+  if (!within(ut1_utc, 1.0)) return invalid(fmt::format("UT1-UTC out of range: {} sec", plain_decimal(ut1_utc)));
+  if (!within(lod, 0.01)) return invalid(fmt::format("LOD out of range: {} sec", plain_decimal(lod)));
   // A record that cannot be ordered would break every later search.
   if (!std::isfinite(mjd)) return invalid(fmt::format("MJD must be finite: {}", plain_decimal(mjd)));
   EopRecord r;
@@ -56,8 +59,8 @@ std::expected<EopRecord, CoordError> EopRecord::create(double mjd, double xp, do
 }
 
 std::expected<EopRecord, CoordError> EopRecord::with_pole_rates(double xrt, double yrt) && {
-  if (std::fabs(xrt) > 1.0) return invalid(fmt::format("Pole rate xrt out of range: {} arcsec/day", plain_decimal(xrt)));
-  if (std::fabs(yrt) > 1.0) return invalid(fmt::format("Pole rate yrt out of range: {} arcsec/day", plain_decimal(yrt)));
+  if (!within(xrt, 1.0)) return invalid(fmt::format("Pole rate xrt out of range: {} arcsec/day", plain_decimal(xrt)));
+  if (!within(yrt, 1.0)) return invalid(fmt::format("Pole rate yrt out of range: {} arcsec/day", plain_decimal(yrt)));
   EopRecord r = std::move(*this);
   r.xrt = encode<std::int32_t>(xrt, kScale);
   r.yrt = encode<std::int32_t>(yrt, kScale);
@@ -66,11 +69,11 @@ std::expected<EopRecord, CoordError> EopRecord::with_pole_rates(double xrt, doub
 }
 
 std::expected<EopRecord, CoordError> EopRecord::with_cip_offsets(double dx_mas, double dy_mas) && {
-  if (std::fabs(dx_mas) > 1000.0) return invalid(fmt::format("CIP dX out of range: {} mas", plain_decimal(dx_mas)));
-  if (std::fabs(dy_mas) > 1000.0) return invalid(fmt::format("CIP dY out of range: {} mas", plain_decimal(dy_mas)));
+  if (!within(dx_mas, 1000.0)) return invalid(fmt::format("CIP dX out of range: {} mas", plain_decimal(dx_mas)));
+  if (!within(dy_mas, 1000.0)) return invalid(fmt::format("CIP dY out of range: {} mas", plain_decimal(dy_mas)));
   EopRecord r = std::move(*this);
-  r.dx = encode<std::int16_t>(dx_mas, kOffsetScale);
-  r.dy = encode<std::int16_t>(dy_mas, kOffsetScale);
+  r.dx = encode<std::int32_t>(dx_mas, kOffsetScale);
+  r.dy = encode<std::int32_t>(dy_mas, kOffsetScale);
   r.flags[2] = 1;
   return r;
 }

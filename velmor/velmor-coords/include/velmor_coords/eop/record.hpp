@@ -9,7 +9,10 @@
 //   display(EopParameters)                "EOP(MJD=…, xp=…\", yp=…\", UT1-UTC=…s)"
 //
 // Values are kept as scaled integers (1e-7 ″ or s; 1e-4 mas for dX, dY),
-// rounded half away from zero and clamped to the integer range; NaN stores 0.
+// rounded half away from zero. Every value the checks accept fits its field
+// (dX and dY in 32 bits hold ±214748 mas, past their ±1000 mas limit, so the
+// real files' offsets beyond ±3.2767 mas are kept exactly); the clamp to the
+// integer range is a backstop. Non-finite values are refused, never stored.
 // flags: [0],[1] always 1; [2] CIP offsets present; [3] pole rates present;
 // [4] 1 for a record made by `create` alone; [5] source: 0 C04, 1 finals, 3 `create`.
 
@@ -53,8 +56,8 @@ struct EopRecord {
   std::int32_t yp = 0;
   std::int32_t ut1_utc = 0;
   std::int32_t lod = 0;
-  std::optional<std::int16_t> dx;
-  std::optional<std::int16_t> dy;
+  std::optional<std::int32_t> dx;
+  std::optional<std::int32_t> dy;
   std::optional<std::int32_t> xrt;
   std::optional<std::int32_t> yrt;
   Flags flags{};
