@@ -66,23 +66,62 @@ void sync_directory(const std::filesystem::path& dir) {
   ::close(fd);
 }
 
+class Category : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "platform_atomic_file"; }
+  std::string message(int code) const override {
+    switch (code) {
+      case 1: return "not a regular file";
+      case 2: return "larger than the limit for whole reads";
+      default: return "unknown error";
+    }
+  }
+};
+
+const Category& category() {
+  static const Category instance;
+  return instance;
+}
+
 }  // namespace
 
-std::expected<std::string, std::error_code> read_whole(const std::filesystem::path& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return std::unexpected(last_error());
+std::error_code not_regular_file() { return {1, category()}; }
+std::error_code too_large() { return {2, category()}; }
+
+std::expected<std::string, std::error_code> read_whole(const std::filesystem::path& path, std::uint64_t max_bytes) {
+  const auto fail = [](std::error_code code) { return std::unexpected(code); };
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return fail(last_error());
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return fail(last_error());
+  if (S_ISDIR(info.st_mode)) return fail({EISDIR, std::system_category()});
+  if (!S_ISREG(info.st_mode)) return fail(not_regular_file());
+  if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return fail(too_large());
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(last_error());
+      return fail(last_error());
     }
     if (n == 0) break;
+    // The file may grow while it is read; the limit holds all the same.
+    if (static_cast<std::uint64_t>(n) > max_bytes - bytes.size()) return fail(too_large());
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return bytes;
+}
+
+std::expected<void, std::error_code> append(const std::filesystem::path& path, std::string_view bytes) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644));
+  if (fd.get() < 0) return std::unexpected(last_error());
+  if (!write_all(fd.get(), bytes)) return std::unexpected(last_error());
+  if (::fsync(fd.get()) != 0) return std::unexpected(last_error());
+  if (!fd.close_checked()) return std::unexpected(last_error());
+  return {};
 }
 
 namespace {

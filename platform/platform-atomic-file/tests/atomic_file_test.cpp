@@ -52,6 +52,40 @@ TEST_F(AtomicFile, ReadWholeGivesBytesOrTheSystemError) {
   EXPECT_EQ(read_whole(dir_).error(), std::error_code(EISDIR, std::system_category()));
 }
 
+// A FIFO made read_whole block for ever (opened in blocking mode), and a link
+// to /dev/zero read until memory ran out. Only regular files are read, and
+// only up to the limit.
+TEST_F(AtomicFile, ReadWholeRefusesSpecialFilesAndFilesPastTheLimit) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path zero = dir_ / "zero";
+  fs::create_symlink("/dev/zero", zero);
+  EXPECT_EQ(read_whole(fifo).error(), platform_atomic_file::not_regular_file());
+  EXPECT_EQ(read_whole(zero).error(), platform_atomic_file::not_regular_file());
+  EXPECT_EQ(read_whole("/dev/null").error().message(), "not a regular file");
+  const fs::path file = dir_ / "ten";
+  put(file, "0123456789");
+  EXPECT_EQ(read_whole(file, 10).value(), "0123456789");
+  EXPECT_EQ(read_whole(file, 9).error(), platform_atomic_file::too_large());
+  EXPECT_EQ(read_whole(file, 9).error().message(), "larger than the limit for whole reads");
+  EXPECT_EQ(platform_atomic_file::kMaxReadBytes, 64u << 20);
+}
+
+TEST_F(AtomicFile, AppendAddsInPlace) {
+  const fs::path file = dir_ / "a.tsv";
+  ASSERT_TRUE(platform_atomic_file::append(file, "one\n").has_value());
+  struct stat was {};
+  ASSERT_EQ(::stat(file.c_str(), &was), 0);
+  EXPECT_EQ(was.st_mode & 07777, 0644u);
+  ASSERT_TRUE(platform_atomic_file::append(file, "two\n").has_value());
+  struct stat now {};
+  ASSERT_EQ(::stat(file.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(read_whole(file).value(), "one\ntwo\n");
+  EXPECT_EQ(platform_atomic_file::append(dir_ / "no" / "dir", "x").error(),
+            std::error_code(ENOENT, std::system_category()));
+}
+
 TEST_F(AtomicFile, ReplaceCreatesWithMode0644AndKeepsAnExistingMode) {
   const fs::path file = dir_ / "new.tsv";
   ASSERT_TRUE(replace_whole(file, "one\n").has_value());

@@ -86,9 +86,12 @@ TEST(CatalogOpen, HeaderAndSizeErrors) {
       // 12·(2^31)² wraps to 0 on 64 bits.
       {"order 31 with npix 0", header(31, 0x80000000u, 0), CatalogErrorKind::InconsistentNpix,
        "Inconsistent npix: nside 2147483648 implies npix 55340232221128654848, got 0"},
-      // 64 + 16·12·2^60 wraps to 64 on 64 bits.
-      {"order 30", header(30, 0x40000000u, 12ull << 60), CatalogErrorKind::TooSmallForOffsetTable,
-       "Catalog file too small for offset table: 64 bytes, expected at least 221360928884514619456"},
+      // Consistent, but finer than any catalogue: refused before its table is
+      // even looked for (64 + 16·12·2^60 would wrap on 64 bits).
+      {"order 30", header(30, 0x40000000u, 12ull << 60), CatalogErrorKind::UnsupportedOrder,
+       "Unsupported HEALPix order: 30 (catalogues go up to 10)"},
+      {"order 10 without its table", header(10, 1024, 12582912), CatalogErrorKind::TooSmallForOffsetTable,
+       "Catalog file too small for offset table: 64 bytes, expected at least 201326656"},
   };
   const ScratchDir dir("header");
   for (const auto& c : cases) {
@@ -160,29 +163,35 @@ TEST(CatalogOpen, HeaderFieldsAndDisplay) {
   EXPECT_TRUE(cat->stars_in_pixel(~std::uint64_t{0}).empty());
 }
 
-// One corrupt offset-table entry at a time: the pixel yields no stars, the file still opens.
-TEST(CatalogPixels, CorruptEntriesGiveNoStars) {
+// One corrupt offset-table entry at a time: a block that leaves the star
+// area refuses the file at open; a misaligned block inside it, and a count of
+// 0, give the pixel no stars.
+TEST(CatalogPixels, CorruptEntries) {
   const std::vector<StarRecord> one = {StarRecord{.id = 1, .ra = 10.0, .dec = 20.0, .mag = 5.0f}};
   const auto pixel = velmor_catalog::query::healpix::ang2pix_nest(0, 10.0, 20.0);
-  const auto good = catalog_test::catalog_bytes(0, one);
+  auto good = catalog_test::catalog_bytes(0, one);
+  good.resize(good.size() + 56, 0);  // room for a misaligned block inside the star area
   const std::size_t entry = 64 + 16 * pixel;
   struct Case {
     const char* name;
     std::uint64_t offset;
     std::uint32_t count;
     std::size_t truncate_to;  // 0: keep the length
-    std::size_t expected;
+    std::size_t expected;     // stars of the pixel when the file opens
+    const char* refusal;      // nullptr: opens
   };
+  const std::string at = "Invalid catalog offset table at pixel " + std::to_string(pixel) + ": ";
+  const std::string leaves = at + "its block leaves the star area";
   const Case cases[] = {
-      {"intact", 0, 1, 0, 1},
-      {"count 0", 0, 0, 0, 0},
-      {"misaligned offset", 4, 1, 0, 0},
-      {"offset past the end", 56, 1, 0, 0},
-      {"offset u64 max", ~std::uint64_t{0} & ~std::uint64_t{7}, 1, 0, 0},
-      {"start + length wraps", ~std::uint64_t{0} - 255, 0xFFFFFFFFu, 0, 0},
-      {"count past the end", 0, 2, 0, 0},
-      {"count u32 max", 0, 0xFFFFFFFFu, 0, 0},
-      {"block cut by one byte", 0, 1, good.size() - 1, 0},
+      {"intact", 0, 1, 0, 1, nullptr},
+      {"count 0", 0, 0, 0, 0, nullptr},
+      {"misaligned offset", 4, 1, 0, 0, nullptr},
+      {"offset past the end", 112, 1, 0, 0, leaves.c_str()},
+      {"offset u64 max", ~std::uint64_t{0} & ~std::uint64_t{7}, 1, 0, 0, leaves.c_str()},
+      {"start + length wraps", ~std::uint64_t{0} - 255, 0xFFFFFFFFu, 0, 0, leaves.c_str()},
+      {"count past the end", 0, 3, 0, 0, leaves.c_str()},
+      {"count u32 max", 0, 0xFFFFFFFFu, 0, 0, leaves.c_str()},
+      {"block cut by one byte", 56, 1, good.size() - 1, 0, leaves.c_str()},
   };
   for (const auto& c : cases) {
     auto bytes = good;
@@ -190,7 +199,13 @@ TEST(CatalogPixels, CorruptEntriesGiveNoStars) {
     put(bytes, entry + 8, c.count);
     if (c.truncate_to != 0) bytes.resize(c.truncate_to);
     const auto cat = open_guarded(bytes);
-    ASSERT_TRUE(cat.has_value()) << c.name;
+    if (c.refusal != nullptr) {
+      ASSERT_FALSE(cat.has_value()) << c.name;
+      EXPECT_EQ(cat.error().kind, CatalogErrorKind::BadOffsetTable) << c.name;
+      EXPECT_EQ(display(cat.error()), c.refusal) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(cat.has_value()) << c.name << ": " << display(cat.error());
     EXPECT_EQ(cat->stars_in_pixel(pixel).size(), c.expected) << c.name;
     const auto found = velmor_catalog::query::cone::cone_search(cat.value(), {.ra = 10.0, .dec = 20.0, .radius = 1.0});
     EXPECT_EQ(found.size(), c.expected) << c.name;

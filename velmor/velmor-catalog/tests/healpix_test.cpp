@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chealpix.h>
+#include <erfa.h>
+#include <erfam.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +96,48 @@ TEST(Healpix, RandomDirectionsMatchTheHealpixLibrary) {
     }
   }
   EXPECT_EQ(compared, 1300000);
+}
+
+// Pixel centres against the library's pix2ang_nest64: every pixel of orders
+// 0 to 3, and random pixels up to order 12. Tolerance 1e-9°: both are the
+// same closed forms, differing only in rounding (measured below 1e-12°).
+TEST(Healpix, PixelCentresMatchTheHealpixLibrary) {
+  std::mt19937_64 rng(11);
+  for (std::uint32_t order = 0; order <= 12; ++order) {
+    const std::uint64_t npix = 12ull << (2 * order);
+    for (int i = 0; i < 2000; ++i) {
+      const std::uint64_t p = order <= 3 ? static_cast<std::uint64_t>(i) % npix : rng() % npix;
+      double theta = 0.0, phi = 0.0;
+      pix2ang_nest64(int64_t{1} << order, static_cast<int64_t>(p), &theta, &phi);
+      const auto c = velmor_catalog::query::healpix::pix2ang_nest(order, p);
+      const double dec = 90.0 - theta * 180.0 / std::numbers::pi;
+      const double ra = phi * 180.0 / std::numbers::pi;
+      ASSERT_NEAR(c.dec, dec, 1e-9) << order << " " << p;
+      ASSERT_NEAR(std::remainder(c.ra - ra, 360.0), 0.0, 1e-9) << order << " " << p;
+      EXPECT_EQ(ang2pix_nest(order, c.ra, c.dec), p);  // a centre lies in its own pixel
+    }
+  }
+}
+
+// The bound the cone search prunes with: no point of a pixel lies farther from
+// its centre than pixel_radius. Random directions at orders 0 to 8; the
+// largest ratio of distance to bound is reported (measured 0.907: the 10 %
+// widening covers the edges' curvature with room to spare).
+TEST(Healpix, NoPointOfAPixelLiesOutsideItsRadius) {
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  double worst = 0.0;
+  for (int i = 0; i < 200000; ++i) {
+    const double ra = 360.0 * unit(rng);
+    const double dec = std::asin(2.0 * unit(rng) - 1.0) * 180.0 / std::numbers::pi;
+    const std::uint32_t order = static_cast<std::uint32_t>(i % 9);
+    const auto p = ang2pix_nest(order, ra, dec);
+    const auto c = velmor_catalog::query::healpix::pix2ang_nest(order, p);
+    const double d = eraSeps(ra * ERFA_DD2R, dec * ERFA_DD2R, c.ra * ERFA_DD2R, c.dec * ERFA_DD2R) * ERFA_DR2D;
+    worst = std::max(worst, d / velmor_catalog::query::healpix::pixel_radius(order, p));
+  }
+  EXPECT_LT(worst, 1.0);
+  std::printf("largest distance / pixel_radius: %.4f\n", worst);
 }
 
 // astropy_healpix.lonlat_to_healpix(order="nested") for 2000 directions at orders 0–12.

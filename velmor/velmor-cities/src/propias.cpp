@@ -1,5 +1,6 @@
 // The user's own cities: registration, loading and saving of "velmor-cities.tsv".
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -26,7 +27,9 @@ struct OwnCity {
 
 bool holds_separator(std::string_view text) { return text.find_first_of("\t\r\n") != std::string_view::npos; }
 
-CitiesError os_error(std::error_code code) { return CitiesError{CitiesErrorKind::Os, code}; }
+CitiesError os_error(std::error_code code, std::filesystem::path path) {
+  return CitiesError{CitiesErrorKind::Os, code, std::move(path)};
+}
 
 }  // namespace
 
@@ -59,34 +62,48 @@ std::optional<CityRef> registrar(NewCity city) {
 
 }  // namespace detail
 
-std::size_t cargar_propias(const std::filesystem::path& path) {
+std::expected<CargaPropias, CitiesError> cargar_propias(const std::filesystem::path& path) {
   const auto text = platform_atomic_file::read_whole(path);
-  if (!text || !detail::is_valid_utf8(*text)) return 0;
-  std::size_t registered = 0;
-  detail::for_each_line(*text, [&](std::string_view line) {
-    const auto columns = detail::six_columns(line);
-    if (!columns) return;
-    const auto lat = detail::parse_float((*columns)[2]);
-    const auto lon = detail::parse_float((*columns)[3]);
-    if (!lat || !lon) return;
-    NewCity city{std::string((*columns)[0]), std::string((*columns)[1]), std::string((*columns)[5]), *lat, *lon};
-    if (detail::registrar(std::move(city))) ++registered;
-  });
-  return registered;
+  if (!text) {
+    // No file yet: a user without own cities.
+    if (text.error() == std::errc::no_such_file_or_directory) return CargaPropias{};
+    return std::unexpected(os_error(text.error(), path));
+  }
+  const detail::OwnFile file = detail::read_own_file(*text);
+  CargaPropias load;
+  load.omitidas = file.skipped;
+  for (const auto& [number, city] : file.cities) {
+    if (detail::registrar(city)) {
+      ++load.registradas;
+    } else {
+      load.omitidas.push_back({number, std::string(display(CitiesError{CitiesErrorKind::ZonaInvalida, {}, {}}))});
+    }
+  }
+  std::sort(load.omitidas.begin(), load.omitidas.end(),
+            [](const LineaOmitida& a, const LineaOmitida& b) { return a.linea < b.linea; });
+  return load;
 }
 
 std::expected<CityRef, CitiesError> agregar_propia(const std::filesystem::path& path, NewCity city) {
   if (holds_separator(city.name) || holds_separator(city.country) || holds_separator(city.tz)) {
-    return std::unexpected(CitiesError{CitiesErrorKind::CampoConSeparador, {}});
+    return std::unexpected(CitiesError{CitiesErrorKind::CampoConSeparador, {}, {}});
   }
+  if (!detail::is_clean_text(city.name, false) || !detail::is_clean_text(city.country, false) ||
+      !detail::is_clean_text(city.tz, false)) {
+    return std::unexpected(CitiesError{CitiesErrorKind::TextoInvalido, {}, {}});
+  }
+  if (!(city.lat >= -90.0 && city.lat <= 90.0) || !(city.lon >= -180.0 && city.lon <= 180.0)) {
+    return std::unexpected(CitiesError{CitiesErrorKind::CoordenadaInvalida, {}, {}});
+  }
+  if (detail::is_blank(city.name)) return std::unexpected(CitiesError{CitiesErrorKind::NombreVacio, {}, {}});
   const auto registered = detail::registrar(std::move(city));
-  if (!registered) return std::unexpected(CitiesError{CitiesErrorKind::ZonaInvalida, {}});
+  if (!registered) return std::unexpected(CitiesError{CitiesErrorKind::ZonaInvalida, {}, {}});
   const City& saved = registered->get();
 
   if (path.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return std::unexpected(os_error(error));
+    if (error) return std::unexpected(os_error(error, path.parent_path()));
   }
 
   std::string line;
@@ -100,15 +117,26 @@ std::expected<CityRef, CitiesError> agregar_propia(const std::filesystem::path& 
   if (!content) {
     // A missing file starts empty; any other read failure must not replace
     // the user's file with this one line.
-    if (content.error() != std::errc::no_such_file_or_directory) return std::unexpected(os_error(content.error()));
+    if (content.error() != std::errc::no_such_file_or_directory) {
+      return std::unexpected(os_error(content.error(), path));
+    }
     content = std::string();
   }
   // A last line without its line feed (an edit by hand) would swallow the
   // new line's name.
-  if (!content->empty() && content->back() != '\n') content->push_back('\n');
+  const bool unfinished = !content->empty() && content->back() != '\n';
+  if (!detail::read_own_file(*content).skipped.empty()) {
+    // Lines the loader cannot read stay exactly where they are: nothing is
+    // rewritten, the new line goes at the end.
+    if (auto added = platform_atomic_file::append(path, (unfinished ? "\n" : "") + line); !added) {
+      return std::unexpected(os_error(added.error(), path));
+    }
+    return *registered;
+  }
+  if (unfinished) content->push_back('\n');
   content->append(line);
   if (auto written = platform_atomic_file::replace_whole(path, *content); !written) {
-    return std::unexpected(os_error(written.error()));
+    return std::unexpected(os_error(written.error(), path));
   }
   return *registered;
 }

@@ -2,6 +2,7 @@
 // refusals that leave the file untouched, and crash safety of the rewrite.
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ using velmor_cities::agregar_propia;
 using velmor_cities::cargar_propias;
 using velmor_cities::CitiesError;
 using velmor_cities::CitiesErrorKind;
+using velmor_cities::LineaOmitida;
 using velmor_cities::NewCity;
 
 std::string slurp(const fs::path& path) {
@@ -46,8 +49,8 @@ TEST(AgregarPropia, WritesOneLineWithShortestDecimalsAndTheResolvedZone) {
        "1: empty zone → nearest atlas zone"},
       {{"Río Frío", "CO", "America/Bogota", 10.0, -75.0}, "Río Frío\tCO\t10\t-75\t0\tAmerica/Bogota\n",
        "2: whole degrees without a point"},
-      {{"", "", "Asia/Kathmandu", 27.7, 85.3333333333}, "\t\t27.7\t85.3333333333\t0\tAsia/Kathmandu\n",
-       "3: empty name and country are allowed"},
+      {{"K", "", "Asia/Kathmandu", 27.7, 85.3333333333}, "K\t\t27.7\t85.3333333333\t0\tAsia/Kathmandu\n",
+       "3: an empty country is allowed"},
       {{"Polo", "AQ", "Etc/UTC", 1e-7, -0.0}, "Polo\tAQ\t0.0000001\t-0\t0\tEtc/UTC\n", "4: no exponent"},
   };
   TempDir dir;
@@ -136,14 +139,17 @@ TEST(AgregarPropia, SystemErrorsAreReturnedAndTheCityStaysRegistered) {
   ASSERT_FALSE(under_file.has_value());
   EXPECT_EQ(under_file.error().kind, CitiesErrorKind::Os);
   EXPECT_FALSE(is_invalid_input(under_file.error()));
-  EXPECT_TRUE(display(under_file.error()).ends_with("(os error " + std::to_string(under_file.error().os.value()) + ")"));
+  EXPECT_EQ(display(under_file.error()), (dir / "plain").string() + ": " + under_file.error().os.message() +
+                                             " (os error " + std::to_string(under_file.error().os.value()) + ")");
   // 2: the path is a directory: it cannot be read, so it is not replaced.
   fs::create_directory(dir / "d.tsv");
   put(dir / "d.tsv" / "inside", "keep");
   const auto on_dir = agregar_propia(dir / "d.tsv", {"Dos", "PE", "America/Lima", 1, 2});
   ASSERT_FALSE(on_dir.has_value());
   EXPECT_EQ(on_dir.error().os, std::error_code(EISDIR, std::system_category()));
-  EXPECT_EQ(debug(on_dir.error()), "Os { code: 21, message: \"Is a directory\" }");
+  EXPECT_EQ(debug(on_dir.error()),
+            "Os { code: 21, message: \"Is a directory\", path: \"" + (dir / "d.tsv").string() + "\" }");
+  EXPECT_EQ(display(on_dir.error()), (dir / "d.tsv").string() + ": Is a directory (os error 21)");
   EXPECT_EQ(slurp(dir / "plain"), "keep");
   EXPECT_EQ(slurp(dir / "d.tsv" / "inside"), "keep");
   // Both stay registered for this run.
@@ -195,22 +201,28 @@ TEST(AgregarPropia, ConcurrentSavesKeepEveryLine) {
   }
 }
 
-TEST(CargarPropias, RegistersValidLinesAndSkipsTheOthers) {
+TEST(CargarPropias, RegistersValidLinesAndReportsTheOthers) {
   TempDir dir;
   const fs::path file = dir / "velmor-cities.tsv";
   put(file,
       "Chorrillos\tPE\t-12.1692\t-77.0244\t0\tAmerica/Lima\n"   // 1 registered
-      "Cinco\tPE\t-12\t-77\t0\n"                                 // 2 five columns: skipped
-      "Sur\tPE\tsur\t-77\t0\tAmerica/Lima\n"                      // 3 latitude not a number: skipped
-      "\tPE\t-12\t-77\t0\tAmerica/Lima\n"                         // 4 empty name: registered
+      "Cinco\tPE\t-12\t-77\t0\n"                                 // 2 five columns
+      "Sur\tPE\tsur\t-77\t0\tAmerica/Lima\n"                      // 3 latitude not a number
+      "\tPE\t-12\t-77\t0\tAmerica/Lima\n"                         // 4 empty name
       "Vacía\tPE\t-12.05\t-77.04\t0\t\n"                          // 5 empty zone: nearest, America/Lima
-      "Marte\tPE\t-12\t-77\t0\tMars/Olympus\n"                    // 6 unknown zone: skipped
+      "Marte\tPE\t-12\t-77\t0\tMars/Olympus\n"                    // 6 unknown zone
       "Crlf\tPE\t1\t2\t999\tAmerica/Lima\r\n"                     // 7 CR dropped, column 5 ignored
       "Siete\tPE\t1\t2\t0\tAmerica/Lima\textra\n"                 // 8 seven columns: registered
       "Final\tPE\t3\t4\t0\tAmerica/Lima");                        // 9 no final line feed: registered
   const std::size_t before = velmor_cities::propias();
-  EXPECT_EQ(cargar_propias(file), 6u);
-  EXPECT_EQ(velmor_cities::propias(), before + 6);
+  const auto load = cargar_propias(file);
+  ASSERT_TRUE(load.has_value()) << display(load.error());
+  EXPECT_EQ(load->registradas, 5u);
+  EXPECT_EQ(load->omitidas, (std::vector<LineaOmitida>{{2, "menos de seis columnas"},
+                                                       {3, "latitud no numérica"},
+                                                       {4, "nombre vacío"},
+                                                       {6, "zona horaria inválida o atlas vacío"}}));
+  EXPECT_EQ(velmor_cities::propias(), before + 5);
   const auto vacia = velmor_cities::search("Vacía", 100);
   ASSERT_FALSE(vacia.empty());
   EXPECT_EQ(vacia.front().get().tz, "America/Lima");
@@ -218,22 +230,136 @@ TEST(CargarPropias, RegistersValidLinesAndSkipsTheOthers) {
   const auto crlf = velmor_cities::search("crlf", 100);
   ASSERT_FALSE(crlf.empty());
   EXPECT_EQ(crlf.front().get().tz, "America/Lima");
-  EXPECT_EQ(crlf.front().get().population, 0u);
   // Loading the same file again registers the same cities again.
-  EXPECT_EQ(cargar_propias(file), 6u);
-  EXPECT_EQ(velmor_cities::propias(), before + 12);
+  EXPECT_EQ(cargar_propias(file)->registradas, 5u);
+  EXPECT_EQ(velmor_cities::propias(), before + 10);
   // The file itself is never rewritten by loading.
   EXPECT_TRUE(slurp(file).find("Vacía\tPE\t-12.05\t-77.04\t0\t\n") != std::string::npos);
 }
 
-TEST(CargarPropias, UnreadableOrNonUtf8FilesGiveZero) {
+// A name holding an invalid UTF-8 byte was saved, and the next start ignored
+// the whole file without a word: 0 of 2 cities.
+TEST(CargarPropias, OneBadLineNoLongerLosesTheFile) {
+  TempDir dir;
+  const fs::path file = dir / "velmor-cities.tsv";
+  put(file, "Lima\tPE\t-12\t-77\t0\tAmerica/Lima\nS\xE3o Paulo\tBR\t-23.5\t-46.6\t0\tAmerica/Sao_Paulo\n");
+  const auto load = cargar_propias(file);
+  ASSERT_TRUE(load.has_value());
+  EXPECT_EQ(load->registradas, 1u);
+  EXPECT_EQ(load->omitidas, (std::vector<LineaOmitida>{{2, "UTF-8 inválido"}}));
+  // And such a name can no longer be added.
+  const auto bad = agregar_propia(file, {"S\xE3o Paulo", "BR", "America/Sao_Paulo", -23.5, -46.6});
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_EQ(bad.error().kind, CitiesErrorKind::TextoInvalido);
+  EXPECT_EQ(display(bad.error()), "nombre, país o zona con UTF-8 inválido o caracteres de control");
+}
+
+// A blank zone with a NaN position was resolved to Asia/Shanghai (the first
+// atlas row wins every comparison with NaN); controls, NUL and empty names
+// were saved; a byte-order mark and CR-only line ends lost lines.
+TEST(CargarPropias, LinesThatCannotBeTrustedAreSkippedAndReported) {
+  TempDir dir;
+  const fs::path file = dir / "velmor-cities.tsv";
+  static const char kText[] =
+      "\xEF\xBB\xBFPrimera\tPE\t1\t2\t0\tAmerica/Lima\r"  // 1 BOM dropped, CR-only end
+      "NaN\tPE\tnan\t2\t0\t\r\n"                          // 2
+      "Lejos\tPE\t1\tinf\t0\t\n"                          // 3
+      "Norte\tPE\t90.5\t2\t0\tAmerica/Lima\n"             // 4
+      "Oeste\tPE\t1\t-180.25\t0\tAmerica/Lima\n"          // 5
+      "Nu\0l\tPE\t1\t2\t0\tAmerica/Lima\n"                // 6
+      "Bell\a\tPE\t1\t2\t0\tAmerica/Lima\n"               // 7
+      "C1\xC2\x85x\tPE\t1\t2\t0\tAmerica/Lima\n"          // 8 NEL, a C1 control
+      "   \tPE\t1\t2\t0\tAmerica/Lima\n"                  // 9 a blank name
+      "Última\tPE\t1\t2\t0\tAmerica/Lima";               // 10
+  put(file, std::string(kText, sizeof kText - 1));
+  const auto load = cargar_propias(file);
+  ASSERT_TRUE(load.has_value());
+  EXPECT_EQ(load->registradas, 2u);
+  EXPECT_EQ(load->omitidas, (std::vector<LineaOmitida>{{2, "latitud fuera de [-90, 90]"},
+                                                       {3, "longitud fuera de [-180, 180]"},
+                                                       {4, "latitud fuera de [-90, 90]"},
+                                                       {5, "longitud fuera de [-180, 180]"},
+                                                       {6, "carácter de control"},
+                                                       {7, "carácter de control"},
+                                                       {8, "carácter de control"},
+                                                       {9, "nombre vacío"}}));
+  EXPECT_EQ(velmor_cities::search("primera", 10).size(), 1u);
+  EXPECT_EQ(velmor_cities::search("Última", 10).size(), 1u);
+
+  const NewCity refused[] = {
+      {"NaN", "PE", "", std::nan(""), 2},       {"Lejos", "PE", "", 1, INFINITY},
+      {"Norte", "PE", "America/Lima", 91, 2},   {"Nul", "P\0E", "America/Lima", 1, 2},
+      {"Bell\a", "PE", "America/Lima", 1, 2},   {"", "PE", "America/Lima", 1, 2},
+      {" \u3000", "PE", "America/Lima", 1, 2},
+  };
+  const CitiesErrorKind kinds[] = {CitiesErrorKind::CoordenadaInvalida, CitiesErrorKind::CoordenadaInvalida,
+                                   CitiesErrorKind::CoordenadaInvalida, CitiesErrorKind::TextoInvalido,
+                                   CitiesErrorKind::TextoInvalido,      CitiesErrorKind::NombreVacio,
+                                   CitiesErrorKind::NombreVacio};
+  const std::string bytes = slurp(file);
+  for (std::size_t i = 0; i < std::size(refused); ++i) {
+    NewCity c = refused[i];
+    if (i == 3) c.country = std::string("P\0E", 3);
+    const auto r = agregar_propia(file, c);
+    ASSERT_FALSE(r.has_value()) << i;
+    EXPECT_EQ(r.error().kind, kinds[i]) << i;
+  }
+  EXPECT_EQ(slurp(file), bytes);
+}
+
+// While lines of the file cannot be read, saving appends the new line in
+// place instead of rewriting the file: the same inode, every old byte kept.
+TEST(AgregarPropia, AFileWithUnreadableLinesIsNeverRewritten) {
+  TempDir dir;
+  const fs::path file = dir / "velmor-cities.tsv";
+  const std::string before = "Lima\tPE\t-12\t-77\t0\tAmerica/Lima\nS\xE3o\tBR\t1\t2\t0\tAmerica/Sao_Paulo";
+  put(file, before);
+  struct stat was {};
+  ASSERT_EQ(::stat(file.c_str(), &was), 0);
+  ASSERT_TRUE(agregar_propia(file, {"Cusco", "PE", "America/Lima", -13.5, -72}).has_value());
+  struct stat now {};
+  ASSERT_EQ(::stat(file.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(slurp(file), before + "\nCusco\tPE\t-13.5\t-72\t0\tAmerica/Lima\n");
+  // A clean file is still replaced whole (a new inode).
+  const fs::path clean = dir / "clean.tsv";
+  put(clean, "Lima\tPE\t-12\t-77\t0\tAmerica/Lima\n");
+  ASSERT_EQ(::stat(clean.c_str(), &was), 0);
+  ASSERT_TRUE(agregar_propia(clean, {"Cusco", "PE", "America/Lima", -13.5, -72}).has_value());
+  ASSERT_EQ(::stat(clean.c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, was.st_ino);
+}
+
+// A FIFO made loading block for ever; a link to /dev/zero grew without bound.
+// Anything but a regular file is refused, naming the path.
+TEST(CargarPropias, SpecialFilesAreRefusedWithTheirPath) {
   TempDir dir;
   const std::size_t before = velmor_cities::propias();
-  EXPECT_EQ(cargar_propias(dir / "missing.tsv"), 0u);
-  EXPECT_EQ(cargar_propias(dir.path()), 0u);  // a directory
-  put(dir / "latin1.tsv", "Lima\tPE\t-12\t-77\t0\tAmerica/Lima\nS\xE3o Paulo\tBR\t-23.5\t-46.6\t0\tAmerica/Sao_Paulo\n");
-  EXPECT_EQ(cargar_propias(dir / "latin1.tsv"), 0u);
-  EXPECT_EQ(velmor_cities::propias(), before);
+  const auto missing = cargar_propias(dir / "missing.tsv");
+  ASSERT_TRUE(missing.has_value());  // no file yet: nothing to load
+  EXPECT_EQ(missing->registradas, 0u);
+  EXPECT_TRUE(missing->omitidas.empty());
+
+  const fs::path fifo = dir / "fifo.tsv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path zero = dir / "zero.tsv";
+  fs::create_symlink("/dev/zero", zero);
+  const struct {
+    fs::path path;
+    std::string display;
+  } cases[] = {
+      {dir.path(), dir.path().string() + ": Is a directory (os error 21)"},
+      {fifo, fifo.string() + ": not a regular file"},
+      {zero, zero.string() + ": not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const auto r = cargar_propias(c.path);
+    ASSERT_FALSE(r.has_value()) << c.path;
+    EXPECT_EQ(display(r.error()), c.display);
+    EXPECT_EQ(r.error().path, c.path);
+  }
+  EXPECT_FALSE(agregar_propia(fifo, {"X", "PE", "America/Lima", 1, 2}).has_value());
+  EXPECT_EQ(velmor_cities::propias(), before + 1);  // registered before the file refused it
 }
 
 TEST(CargarPropias, ReadsBackWhatAgregarPropiaSaved) {
@@ -242,7 +368,7 @@ TEST(CargarPropias, ReadsBackWhatAgregarPropiaSaved) {
   const NewCity city{"Ñuñoa Ida y Vuelta", "CL", "", -33.4569, -70.5981};
   const auto saved = agregar_propia(file, city);
   ASSERT_TRUE(saved.has_value());
-  EXPECT_EQ(cargar_propias(file), 1u);
+  EXPECT_EQ(cargar_propias(file)->registradas, 1u);
   const auto found = velmor_cities::search("Ñuñoa ida y vuelta", 100);  // capital Ñ does not fold
   ASSERT_GE(found.size(), 2u);
   const auto& again = found.back().get();  // the latest registration

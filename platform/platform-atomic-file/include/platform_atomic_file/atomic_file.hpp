@@ -1,12 +1,21 @@
 #pragma once
 // platform_atomic_file — whole-file reads and crash-safe whole-file replacement.
 //
-//   read_whole(path)            the file's bytes, or the operating system's error
+//   read_whole(path, max)       the bytes of a regular file of at most `max`
+//                               bytes (kMaxReadBytes unless told), or the error
+//   append(path, bytes)         adds `bytes` at the end (the file is created
+//                               when missing, 0644), flushed to disk; the old
+//                               bytes are never rewritten
 //   replace_whole(path, bytes)  makes `bytes` the file's content, all or nothing
 //   replace_whole(path, bytes, permissions)
 //                               the same, with the file's permission bits set by
 //                               the caller whatever the old file had (0600 for
 //                               a file holding secrets)
+//
+// read_whole opens without blocking and refuses anything but a regular file
+// (a directory is EISDIR; a FIFO, device or socket not_regular_file()), so a
+// FIFO cannot hang it and a link to /dev/zero cannot fill memory; a file
+// larger than `max`, or one that grows past it while read, is too_large().
 //
 // replace_whole writes a temporary file beside the target ("." + name +
 // ".tmp-" + six random characters), flushes it to disk, gives it the target's
@@ -20,6 +29,7 @@
 // followed. Two writers of one file at once do not mix their bytes, but the
 // later rename wins: callers that read, modify and replace must serialise.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -28,7 +38,17 @@
 
 namespace platform_atomic_file {
 
-std::expected<std::string, std::error_code> read_whole(const std::filesystem::path& path);
+// Far above any file the system reads whole (settings, lists of cities).
+inline constexpr std::uint64_t kMaxReadBytes = 64ull << 20;
+
+// This library's own refusals (category "platform_atomic_file").
+std::error_code not_regular_file();  // "not a regular file"
+std::error_code too_large();         // "larger than the limit for whole reads"
+
+std::expected<std::string, std::error_code> read_whole(const std::filesystem::path& path,
+                                                       std::uint64_t max_bytes = kMaxReadBytes);
+
+std::expected<void, std::error_code> append(const std::filesystem::path& path, std::string_view bytes);
 
 std::expected<void, std::error_code> replace_whole(const std::filesystem::path& path, std::string_view bytes);
 std::expected<void, std::error_code> replace_whole(const std::filesystem::path& path, std::string_view bytes,

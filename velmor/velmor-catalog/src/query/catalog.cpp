@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -12,6 +13,7 @@
 #include "detail/catalog_access.hpp"
 #include "detail/file_bytes.hpp"
 #include "platform_base/debug_text.hpp"
+#include "platform_base/number_text.hpp"
 
 namespace velmor_catalog::query::catalog {
 
@@ -34,7 +36,7 @@ constexpr std::array<std::uint8_t, 4> kMagic = {'C', 'C', 'A', 'T'};
 constexpr std::uint32_t kVersion = 1;
 
 // One text per CatalogErrorKind, in order.
-constexpr std::array<std::string_view, 8> kErrorTexts = {
+constexpr std::array<std::string_view, 11> kErrorTexts = {
     "Failed to open catalog file: {}",
     "Failed to memory-map catalog file: {}",
     "Catalog file too small: {} bytes",
@@ -43,11 +45,14 @@ constexpr std::array<std::string_view, 8> kErrorTexts = {
     "Inconsistent nside: order {} implies nside {}, got {}",
     "Inconsistent npix: nside {} implies npix {}, got {}",
     "Catalog file too small for offset table: {} bytes, expected at least {}",
+    "Unsupported HEALPix order: {} (catalogues go up to {})",
+    "Invalid catalog header: {}",
+    "Invalid catalog offset table at pixel {}: {}",
 };
 
-constexpr std::array<std::string_view, 8> kKindNames = {
+constexpr std::array<std::string_view, 11> kKindNames = {
     "OpenFailed", "MapFailed", "TooSmall", "BadMagic", "UnsupportedVersion", "InconsistentNside",
-    "InconsistentNpix", "TooSmallForOffsetTable",
+    "InconsistentNpix", "TooSmallForOffsetTable", "UnsupportedOrder", "BadHeaderValue", "BadOffsetTable",
 };
 
 template <class... Args>
@@ -131,6 +136,20 @@ std::expected<CatalogHeader, CatalogError> parse_header(std::span<const std::byt
   if (implied_npix != h.npix) {
     return std::unexpected(make_error(CatalogErrorKind::InconsistentNpix, h.nside, decimal(implied_npix), h.npix));
   }
+  // Past this order a crafted header could make a cone search walk millions
+  // of pixels; no real catalogue goes there.
+  if (h.order > kMaxCatalogOrder) {
+    return std::unexpected(make_error(CatalogErrorKind::UnsupportedOrder, h.order, kMaxCatalogOrder));
+  }
+  if (!std::isfinite(h.epoch)) {
+    return std::unexpected(make_error(CatalogErrorKind::BadHeaderValue,
+                                      "epoch " + platform_base::plain_decimal(h.epoch) + " is not finite"));
+  }
+  if (!std::isfinite(h.mag_limit)) {
+    return std::unexpected(make_error(CatalogErrorKind::BadHeaderValue,
+                                      "magnitude limit " + platform_base::plain_decimal(h.mag_limit) +
+                                          " is not finite"));
+  }
   return h;
 }
 
@@ -185,6 +204,50 @@ using query::catalog::Catalog;
 using query::catalog::CatalogError;
 using query::catalog::CatalogErrorKind;
 
+namespace {
+
+// The star count and every block of the table against the star area, in one
+// pass over the table (order ≤ 10: at most 12.6 million entries, read in
+// file order). The table is inside the file (checked before), so every entry
+// can be read.
+std::expected<void, CatalogError> check_offset_table(std::span<const std::byte> bytes,
+                                                     const query::catalog::CatalogHeader& h) {
+  using query::catalog::kEntrySize;
+  using query::catalog::kHeaderSize;
+  using query::catalog::kRecordSize;
+  const std::uint64_t star_area = kHeaderSize + kEntrySize * h.npix;
+  const std::uint64_t area_bytes = bytes.size() - star_area;
+  if (h.total_stars > area_bytes / kRecordSize) {
+    return std::unexpected(query::catalog::make_error(
+        CatalogErrorKind::BadHeaderValue,
+        fmt::format("{} stars do not fit the {} bytes of the star area", h.total_stars, area_bytes)));
+  }
+  std::uint64_t end_of_previous = 0;  // where the last non-empty pixel's block ends
+  std::uint64_t previous = 0;
+  bool any = false;
+  for (std::uint64_t p = 0; p < h.npix; ++p) {
+    const std::uint64_t entry = kHeaderSize + kEntrySize * p;
+    const auto count = query::catalog::load<std::uint32_t>(bytes, entry + 8);
+    if (count == 0) continue;
+    const auto offset = query::catalog::load<std::uint64_t>(bytes, entry);
+    const std::uint64_t length = kRecordSize * count;  // < 2^38
+    if (offset > area_bytes || length > area_bytes - offset) {
+      return std::unexpected(
+          query::catalog::make_error(CatalogErrorKind::BadOffsetTable, p, "its block leaves the star area"));
+    }
+    if (any && offset < end_of_previous) {
+      return std::unexpected(query::catalog::make_error(
+          CatalogErrorKind::BadOffsetTable, p, fmt::format("its block overlaps or precedes that of pixel {}", previous)));
+    }
+    end_of_previous = offset + length;
+    previous = p;
+    any = true;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::expected<Catalog, CatalogError> CatalogAccess::from_bytes(std::unique_ptr<FileBytes> file) {
   const auto bytes = file->bytes();
   if (bytes.size() < query::catalog::kHeaderSize) {
@@ -199,6 +262,7 @@ std::expected<Catalog, CatalogError> CatalogAccess::from_bytes(std::unique_ptr<F
     return std::unexpected(query::catalog::make_error(CatalogErrorKind::TooSmallForOffsetTable, bytes.size(),
                                                       query::catalog::decimal(needed)));
   }
+  if (auto table = check_offset_table(bytes, *header); !table) return std::unexpected(std::move(table.error()));
   return Catalog(std::move(file), *header);
 }
 

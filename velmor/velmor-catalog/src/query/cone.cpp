@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "detail/angular.hpp"
 #include "velmor_catalog/query/healpix.hpp"
@@ -19,50 +18,34 @@ constexpr double kJ2016 = 2457389.0;
 constexpr double kDaysPerJulianYear = 365.25;
 constexpr double kMasPerDegree = 3600000.0;
 
-// Half the right-ascension extent [deg] of the cone of radius `reach` about
-// declination dec0, along the row at declination dec_s (0 when the row misses
-// it): from cos reach = sin δs sin δ0 + cos δs cos δ0 cos Δα.
-double half_width(double dec_s, double dec0, double reach) {
-  if (reach >= 180.0) return 180.0;
-  const double across = std::cos(dec_s * kDegToRad) * std::cos(dec0 * kDegToRad);
-  const double c = std::cos(reach * kDegToRad) - std::sin(dec_s * kDegToRad) * std::sin(dec0 * kDegToRad);
-  if (c <= -across) return 180.0;  // the whole row lies in the cone (it holds a pole)
-  if (c >= across) return 0.0;
-  return std::acos(c / across) * detail::kRadToDeg;
-}
-
-// The pixels a cone of radius r about (ra0, dec0) can touch: a grid at half the
-// pixel size D over the declination band widened by one pixel, each sample
-// within r + D of the centre contributing its pixel. D = 58.6°/2^k is about
-// the side of a pixel (the square root of its area: √(4π/12) rad = 58.63° at order 0).
+// The pixels of the catalogue's order that the cone can touch, visited by
+// walking the nested tree from the twelve base pixels: a pixel whose bounding
+// circle lies outside the cone widened by one pixel is dropped with all its
+// descendants, one that lies inside the cone is taken whole (its descendants
+// at the catalogue's order are a contiguous run of pixel numbers), and only
+// pixels on the rim are split further. The cost follows the cone's rim and
+// area at the catalogue's order, not the whole sphere.
 //
-// The row's half-width in right ascension is the wider of r / cos δs (which is
-// exact only near the cone's own declination) and the exact half-width of the
-// cone widened by D: the first alone misses pixels on the far side of a pole
-// that lies inside the cone (a cone of radius 1° about the north pole sampled
-// only RA ±57° on the row at dec 89.0 and lost stars at RA 184°).
-std::unordered_set<std::uint64_t> touched_pixels(std::uint32_t order, double ra0, double dec0, double r) {
-  std::unordered_set<std::uint64_t> pixels;
-  const double d = 58.6 / std::ldexp(1.0, static_cast<int>(order));
-  const double dec_min = std::fmax(dec0 - r - d, -90.0);
-  const double dec_max = std::fmin(dec0 + r + d, 90.0);
-  if (dec_max < dec_min) return pixels;
-  // A centre far outside 0..360 would make the right-ascension steps vanish
-  // against its magnitude; the sample grid only needs it modulo 360.
-  const double ra_c = (ra0 < -720.0 || ra0 > 720.0) ? std::fmod(ra0, 360.0) : ra0;
-  for (double dec_s = dec_min; dec_s <= dec_max; dec_s += d / 2.0) {
-    const double g = std::fmax(std::cos(dec_s * kDegToRad), 0.01);
-    const double u = std::fmax(std::fabs(dec_s) > 89.0 ? 180.0 : std::fmin(r / g, 180.0),
-                               half_width(dec_s, dec0, r + d));
-    const double step = (d / 2.0) / g;
-    for (double ra_s = ra_c - u; ra_s <= ra_c + u; ra_s += step) {
-      const double ra_n = std::fmod(std::fmod(ra_s, 360.0) + 360.0, 360.0);
-      if (angular_distance(ra_n, dec_s, ra0, dec0) <= r + d) {
-        pixels.insert(healpix::ang2pix_nest(order, ra_n, dec_s));
-      }
-    }
+// The one-pixel widening D = 58.6°/2^k (about a pixel's side) keeps the
+// margin the sampled grid used to give, for stars that proper motion carries
+// across a pixel's edge.
+template <class Visit>
+void walk(std::uint32_t order, std::uint32_t target, std::uint64_t pixel, double ra0, double dec0, double r,
+          double reach, Visit& visit) {
+  const auto centre = healpix::pix2ang_nest(order, pixel);
+  const double rho = healpix::pixel_radius(order, pixel);
+  const double d = angular_distance(centre.ra, centre.dec, ra0, dec0);
+  if (d > reach + rho) return;
+  const std::uint32_t below = 2 * (target - order);
+  if (order == target || d + rho <= r) {
+    const std::uint64_t first = pixel << below;
+    const std::uint64_t last = first + (std::uint64_t{1} << below);
+    for (std::uint64_t p = first; p < last; ++p) visit(p);
+    return;
   }
-  return pixels;
+  for (std::uint64_t child = 4 * pixel; child < 4 * pixel + 4; ++child) {
+    walk(order + 1, target, child, ra0, dec0, r, reach, visit);
+  }
 }
 
 }  // namespace
@@ -71,9 +54,10 @@ std::vector<ConeSearchResult> cone_search(const catalog::Catalog& catalog, const
   std::vector<ConeSearchResult> out;
   // Non-finite centres have no direction (and an infinite one never ends the grid).
   if (!std::isfinite(q.ra) || !std::isfinite(q.dec) || std::isnan(q.radius)) return out;
-  const auto pixels = touched_pixels(catalog.header().order, q.ra, q.dec, q.radius);
+  const std::uint32_t order = catalog.header().order;
+  const double pixel_size = 58.6 / std::ldexp(1.0, static_cast<int>(order));
   const double years = q.epoch ? (q.epoch->jd1 - kJ2016 + q.epoch->jd2) / kDaysPerJulianYear : 0.0;
-  for (const std::uint64_t p : pixels) {
+  auto visit = [&](std::uint64_t p) {
     for (const catalog::StarRecord& s : catalog.stars_in_pixel(p)) {
       double ra = s.ra;
       double dec = s.dec;
@@ -87,6 +71,12 @@ std::vector<ConeSearchResult> cone_search(const catalog::Catalog& catalog, const
       if (q.mag_limit && static_cast<double>(s.mag) > *q.mag_limit) continue;
       out.push_back({s, ra, dec, distance});
     }
+  };
+  // A negative radius holds no direction (the band of the sampled grid was
+  // empty for it too).
+  if (q.radius + pixel_size < 0.0) return out;
+  for (std::uint64_t base = 0; base < 12; ++base) {
+    walk(0, order, base, q.ra, q.dec, q.radius, q.radius + pixel_size, visit);
   }
   // NaN distances compare with nothing; they go last so that the sort below
   // sees a strict weak order.

@@ -23,7 +23,98 @@ std::uint64_t spread_bits(std::uint64_t v) {
   return v;
 }
 
+// Gathers the even bit positions of v into the low 32 bits (bit 2b → bit b).
+std::uint64_t compact_bits(std::uint64_t v) {
+  v &= 0x5555555555555555ull;
+  v = (v | (v >> 1)) & 0x3333333333333333ull;
+  v = (v | (v >> 2)) & 0x0F0F0F0F0F0F0F0Full;
+  v = (v | (v >> 4)) & 0x00FF00FF00FF00FFull;
+  v = (v | (v >> 8)) & 0x0000FFFF0000FFFFull;
+  v = (v | (v >> 16)) & 0x00000000FFFFFFFFull;
+  return v;
+}
+
+// Ring of the face's north corner (in units of nside) and longitude of its
+// middle (in units of π/4), per base face: Górski et al. 2005, figure 4.
+constexpr int kFaceRing[12] = {2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4};
+constexpr int kFaceLongitude[12] = {1, 3, 5, 7, 0, 2, 4, 6, 1, 3, 5, 7};
+
+struct FacePoint {
+  std::int64_t face;
+  double n;  // nside
+};
+
+// The point (x, y) of a base face, x and y in [0, nside] along its two edges
+// from the south corner, to (ra, dec). The ring index j = ring·n − x − y runs
+// from the north pole (0) to the south pole (4n): polar caps above n and below
+// 3n, where z = ±(1 − r²/3n²) with r the distance in rings from the pole; the
+// belt between, z linear in j; the longitude (π/4)(face longitude + (x − y)/r)
+// with r = n in the belt.
+Direction face_point(const FacePoint& f, double x, double y) {
+  const double n = f.n;
+  const double j = kFaceRing[f.face] * n - x - y;
+  double z = 0.0;
+  double r = n;
+  if (j < n) {
+    r = j;
+    z = 1.0 - r * r / (3.0 * n * n);
+  } else if (j > 3.0 * n) {
+    r = 4.0 * n - j;
+    z = -(1.0 - r * r / (3.0 * n * n));
+  } else {
+    z = (2.0 * n - j) * 2.0 / (3.0 * n);
+  }
+  const double phi = r > 0.0 ? (std::numbers::pi / 4.0) * (kFaceLongitude[f.face] + (x - y) / r) : 0.0;
+  double ra = phi * 180.0 / std::numbers::pi;
+  if (ra < 0.0) ra += 360.0;
+  return {ra, std::asin(std::clamp(z, -1.0, 1.0)) * 180.0 / std::numbers::pi};
+}
+
+struct PixelOnFace {
+  FacePoint face;
+  double ix, iy;
+};
+
+PixelOnFace locate(std::uint32_t order, std::uint64_t pixel) {
+  if (order > kMaxOrder) platform_base::stop(fmt::format("HEALPix order {} is above {}", order, kMaxOrder));
+  const std::uint64_t nn = std::uint64_t{1} << (2 * order);
+  const std::uint64_t face = pixel / nn;
+  if (face >= 12) platform_base::stop(fmt::format("HEALPix pixel {} is not below 12·4^{}", pixel, order));
+  const std::uint64_t local = pixel % nn;
+  return {{static_cast<std::int64_t>(face), static_cast<double>(std::uint64_t{1} << order)},
+          static_cast<double>(compact_bits(local)),
+          static_cast<double>(compact_bits(local >> 1))};
+}
+
+// Separation [deg] of two directions: the haversine form, which is all a
+// bound needs.
+double separation(const Direction& a, const Direction& b) {
+  const double d2r = std::numbers::pi / 180.0;
+  const double s1 = std::sin((b.dec - a.dec) * d2r / 2.0);
+  const double s2 = std::sin((b.ra - a.ra) * d2r / 2.0);
+  const double h = s1 * s1 + std::cos(a.dec * d2r) * std::cos(b.dec * d2r) * s2 * s2;
+  return 2.0 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0))) / d2r;
+}
+
 }  // namespace
+
+Direction pix2ang_nest(std::uint32_t order, std::uint64_t pixel) {
+  const PixelOnFace p = locate(order, pixel);
+  return face_point(p.face, p.ix + 0.5, p.iy + 0.5);
+}
+
+double pixel_radius(std::uint32_t order, std::uint64_t pixel) {
+  const PixelOnFace p = locate(order, pixel);
+  const Direction centre = face_point(p.face, p.ix + 0.5, p.iy + 0.5);
+  double widest = 0.0;
+  for (const double dx : {0.0, 0.5, 1.0}) {
+    for (const double dy : {0.0, 0.5, 1.0}) {
+      if (dx == 0.5 && dy == 0.5) continue;
+      widest = std::max(widest, separation(centre, face_point(p.face, p.ix + dx, p.iy + dy)));
+    }
+  }
+  return widest * 1.1;
+}
 
 std::uint64_t ang2pix_nest(std::uint32_t order, double ra, double dec) {
   if (order > kMaxOrder) platform_base::stop(fmt::format("HEALPix order {} is above {}", order, kMaxOrder));

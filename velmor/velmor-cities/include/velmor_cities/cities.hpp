@@ -16,7 +16,8 @@
 //   tz_mas_cercana(lat, lon)     the zone of that city
 //   distancia_km(...)            haversine great-circle distance on a 6371 km sphere
 //   offset_minutes_at(tz, t)     local minus UTC in minutes; none for an unknown zone or a skipped time
-//   cargar_propias(path)         registers the cities of the user's file; how many
+//   cargar_propias(path)         registers the cities of the user's file; how many,
+//                                and which lines were skipped and why
 //   agregar_propia(path, city)   registers one city and saves it in the user's file
 //   PROPIAS_FILE_NAME            "velmor-cities.tsv", the file's name in the shared configuration directory
 //
@@ -97,20 +98,44 @@ double distancia_km(double lat1, double lon1, double lat2, double lon2);
 // toward zero: −00:44:30 gives −44.
 std::optional<std::int32_t> offset_minutes_at(std::string_view zone, std::chrono::local_seconds local);
 
-// Reads the user's file (missing, unreadable or not UTF-8: 0, silently) and
-// registers every line of six or more TAB-separated columns whose latitude
-// and longitude parse, with name, country, latitude, longitude and zone from
-// columns 1, 2, 3, 4 and 6 (column 5 is ignored, a blank zone resolves to the
-// nearest atlas zone in memory only). Calling it twice registers twice.
-std::size_t cargar_propias(const std::filesystem::path& path);
+// One line of the user's file that was not loaded: its number (from 1) and
+// why ("UTF-8 inválido", "menos de seis columnas", …).
+struct LineaOmitida {
+  std::size_t linea;
+  std::string motivo;
+  bool operator==(const LineaOmitida&) const = default;
+};
 
-// Refuses a name, country or zone holding a TAB, CR or LF (CampoConSeparador)
-// and an unknown zone (ZonaInvalida), leaving the file untouched. Otherwise
-// registers the city, creates the file's missing directories and rewrites the
-// file as its old bytes plus one line "name\tcountry\tlat\tlon\t0\ttz\n"
-// (shortest round-trip decimals, the resolved zone) through a temporary file
-// and a rename, so a failure or crash leaves the old file whole. When the
-// write fails the city stays registered for this run only.
+struct CargaPropias {
+  std::size_t registradas = 0;
+  std::vector<LineaOmitida> omitidas;
+};
+
+// Reads the user's file and registers every line that holds a city: six or
+// more TAB-separated columns (column 5 ignored, a seventh and more too), a
+// name that is not blank, latitude in [-90, 90] and longitude in [-180, 180],
+// well-formed UTF-8 without NUL or other control characters, and a known
+// zone or a blank one (resolved to the nearest atlas zone in memory only).
+// Lines end at LF, CRLF or a lone CR; a byte-order mark before the first line
+// is dropped. Every other line is skipped and reported, and the rest still
+// load. A missing file loads nothing and is no error; any other failure to
+// read it (a directory, a FIFO or device, more than 64 MiB) is an Os
+// error naming the path. The file is never written. Calling it twice
+// registers twice.
+std::expected<CargaPropias, CitiesError> cargar_propias(const std::filesystem::path& path);
+
+// Refuses, leaving the file untouched: a TAB, CR or LF in the name, country
+// or zone (CampoConSeparador); ill-formed UTF-8, NUL or another control
+// character there (TextoInvalido); a non-finite or out-of-range latitude or
+// longitude (CoordenadaInvalida); a blank name (NombreVacio); an unknown zone
+// (ZonaInvalida). Otherwise registers the city, creates the file's missing
+// directories and adds one line "name\tcountry\tlat\tlon\t0\ttz\n"
+// (shortest round-trip decimals, the resolved zone). A file whose every line
+// reads is rewritten through a temporary file and a rename (its old bytes
+// plus the line), so a failure or crash leaves the old file whole; a file
+// with lines the loader would skip is never rewritten: the line is appended
+// to it in place. When the write fails the city stays registered for this
+// run only.
 std::expected<CityRef, CitiesError> agregar_propia(const std::filesystem::path& path, NewCity city);
 
 }  // namespace velmor_cities

@@ -132,4 +132,46 @@ std::optional<City> parse_line(std::string_view line) {
   return City{name, country, *lat, *lon, parse_population(population_text), tz};
 }
 
+bool is_clean_text(std::string_view text, bool tabs) {
+  for (std::size_t i = 0; i < text.size();) {
+    const platform_unicode::Decoded d = platform_unicode::decode_utf8(text, i);
+    if (!d.well_formed) return false;
+    const char32_t c = d.scalar;
+    if ((c < 0x20 && !(tabs && c == U'\t')) || (c >= 0x7F && c <= 0x9F)) return false;
+    i += d.length;
+  }
+  return true;
+}
+
+std::expected<NewCity, std::string> read_own_line(std::string_view line) {
+  if (!platform_unicode::is_well_formed_utf8(line)) return std::unexpected("UTF-8 inválido");
+  if (!is_clean_text(line, true)) return std::unexpected("carácter de control");
+  const auto columns = six_columns(line);
+  if (!columns) return std::unexpected("menos de seis columnas");
+  const auto& [name, country, lat_text, lon_text, population_text, tz] = *columns;
+  if (is_blank(name)) return std::unexpected("nombre vacío");
+  const auto lat = parse_float(lat_text);
+  if (!lat) return std::unexpected("latitud no numérica");
+  const auto lon = parse_float(lon_text);
+  if (!lon) return std::unexpected("longitud no numérica");
+  // Written as "not within" so that NaN is refused too: a NaN position
+  // would find a "nearest" zone all the same.
+  if (!(*lat >= -90.0 && *lat <= 90.0)) return std::unexpected("latitud fuera de [-90, 90]");
+  if (!(*lon >= -180.0 && *lon <= 180.0)) return std::unexpected("longitud fuera de [-180, 180]");
+  return NewCity{std::string(name), std::string(country), std::string(tz), *lat, *lon};
+}
+
+OwnFile read_own_file(std::string_view text) {
+  OwnFile out;
+  for_each_own_line(text, [&](std::size_t number, std::string_view line) {
+    auto city = read_own_line(line);
+    if (city) {
+      out.cities.emplace_back(number, std::move(*city));
+    } else {
+      out.skipped.push_back({number, std::move(city.error())});
+    }
+  });
+  return out;
+}
+
 }  // namespace velmor_cities::detail

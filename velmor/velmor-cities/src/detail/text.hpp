@@ -3,10 +3,13 @@
 // include it from src/.
 
 #include <array>
+#include <expected>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "velmor_cities/cities.hpp"
 
@@ -53,5 +56,35 @@ void for_each_line(std::string_view text, Fn&& fn) {
 // An atlas line: six columns, a non-empty name and zone, parseable latitude
 // and longitude. The City's texts are views into `line`.
 std::optional<City> parse_line(std::string_view line);
+
+// Well-formed UTF-8 without C0 controls (TAB allowed only when `tabs`), DEL
+// or C1 controls: a text that reads back as itself from the user's file.
+bool is_clean_text(std::string_view text, bool tabs);
+
+// The lines of the user's file, numbered from 1: a byte-order mark before the
+// first is dropped; LF, CRLF and a lone CR end a line; a last line without an
+// end counts; an empty last line after the final break does not.
+template <class Fn>
+void for_each_own_line(std::string_view text, Fn&& fn) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::size_t number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    fn(++number, text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    const std::size_t next = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1;
+    text.remove_prefix(next);
+  }
+}
+
+// One line of the user's file as a city to register, or why it is none.
+std::expected<NewCity, std::string> read_own_line(std::string_view line);
+
+struct OwnFile {
+  std::vector<std::pair<std::size_t, NewCity>> cities;  // line number and city
+  std::vector<LineaOmitida> skipped;
+};
+// Every line of the file's text through read_own_line; zones are not resolved.
+OwnFile read_own_file(std::string_view text);
 
 }  // namespace velmor_cities::detail

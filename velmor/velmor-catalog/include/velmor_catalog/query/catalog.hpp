@@ -20,11 +20,13 @@
 //
 // Invariants of an open Catalog:
 //   1. The header was validated: nside = 2^order and npix = 12·nside², both exactly
-//      (no wrapped shifts or products); with 2 below, order ≤ 27 for any file
-//      that can exist (its table alone needs 16·12·4^k bytes).
+//      (no wrapped shifts or products); order ≤ kMaxCatalogOrder; epoch and
+//      magnitude limit finite; total_stars records fit the star area.
 //   2. The file holds the whole offset table: 64 + 16·npix ≤ file length.
-//   3. Record blocks are not checked at open; stars_in_pixel checks each one, with
-//      overflow-safe arithmetic, before it touches the mapping.
+//   3. Every non-empty pixel's block lies inside the star area, and the blocks
+//      follow one another in pixel order without overlapping (offsets only
+//      grow); empty pixels' offsets are not read. stars_in_pixel still checks
+//      each block, with overflow-safe arithmetic, before it touches the mapping.
 //   4. The bytes are never written; a Catalog is shared read-only by any number
 //      of threads. (A file truncated by another process while it is mapped
 //      raises SIGBUS on the lost pages: the mapping layer's stated pitfall.)
@@ -44,6 +46,13 @@ struct CatalogAccess;  // construction from mapped bytes (src/detail/catalog_acc
 }
 
 namespace velmor_catalog::query::catalog {
+
+// The finest HEALPix order a catalogue file may have. Order 10 has 12.6
+// million pixels, about 0.003 square degrees each: Gaia's 1.8 billion sources
+// come to some 140 a pixel there, and the offset table alone already takes
+// 201 MB. Finer indexes buy nothing a real catalogue needs, and a cone search
+// costs more with every order; the file writer never writes one.
+inline constexpr std::uint32_t kMaxCatalogOrder = 10;
 
 // One star as stored in the file (56 bytes, 8-byte aligned in the file).
 struct StarRecord {
@@ -82,6 +91,9 @@ enum class CatalogErrorKind : std::uint8_t {
   InconsistentNside = 5,       // "Inconsistent nside: order {k} implies nside {n}, got {m}"
   InconsistentNpix = 6,        // "Inconsistent npix: nside {n} implies npix {p}, got {q}"
   TooSmallForOffsetTable = 7,  // "Catalog file too small for offset table: …"
+  UnsupportedOrder = 8,        // "Unsupported HEALPix order: {k} (catalogues go up to 10)"
+  BadHeaderValue = 9,          // "Invalid catalog header: {what}"
+  BadOffsetTable = 10,         // "Invalid catalog offset table at pixel {p}: {what}"
 };
 
 struct CatalogError {
