@@ -11,6 +11,7 @@
 //   velmor_ephemeris/jpl/chebyshev.hpp  Chebyshev sums and their derivatives
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,6 +39,8 @@ struct SegmentNotFound {
 };
 struct UnsupportedType {
   std::int32_t data_type;
+  std::optional<std::int32_t> body{};    // set when a request met only such a segment
+  std::optional<std::int32_t> center{};
   bool operator==(const UnsupportedType&) const = default;
 };
 }  // namespace spk_error
@@ -53,6 +56,9 @@ struct SpkError {
   static SpkError invalid_data(std::string_view message);
   static SpkError segment_not_found(std::int32_t body, std::int32_t center, double epoch);
   static SpkError unsupported_type(std::int32_t data_type);
+  // "Unsupported SPK type: 3 for body 499 relative to 4": the only segment
+  // for the request is of a type the reader does not evaluate.
+  static SpkError unsupported_segment(std::int32_t data_type, std::int32_t body, std::int32_t center);
 
   // The variant when it is one, else nullptr: `if (auto* d = e.as<spk_error::InvalidData>())`.
   template <class V>

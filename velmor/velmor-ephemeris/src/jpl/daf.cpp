@@ -141,6 +141,12 @@ std::expected<bool, SpkError> SummaryIterator::enter(std::uint64_t record) {
     const std::uint64_t next = saturating_u64(load_f64(bytes, start, file_->swap_));
     const std::uint64_t nsum = saturating_u64(load_f64(bytes, start + 2 * kWordBytes, file_->swap_));
     if (next == 0 && nsum == 0) return false;
+    // A summary record holds its three control words and then summaries only.
+    const std::uint64_t fits = (kRecordBytes / kWordBytes - 3) / static_cast<std::uint64_t>(file_->ss_ > 0 ? file_->ss_ : 1);
+    if (nsum > fits) {
+      return std::unexpected(
+          SpkError::invalid_data(fmt::format(fmt::runtime(text::kNsumTooLarge), record, nsum, fits)));
+    }
     if (nsum == 0) {
       record = next;
       continue;

@@ -32,6 +32,10 @@ inline constexpr std::string_view kInsufficientCoefficients = "Insufficient coef
 inline constexpr std::string_view kType2RecordTooSmall = "Type 2 RSIZE = {} is below the 2 words of MID and RADIUS";
 inline constexpr std::string_view kType21MaxdimRange = "Type 21 MAXDIM = {} out of valid range 1..=25";
 inline constexpr std::string_view kType21NoRecords = "Type 21 NUMREC = 0 \u2014 segment has no records";
+inline constexpr std::string_view kNotSpk = "not an SPK kernel: {}";
+inline constexpr std::string_view kNsumTooLarge = "Summary record {} claims {} summaries, more than the {} a record holds";
+inline constexpr std::string_view kBadSegment = "segment {} (body {}): {}";
+inline constexpr std::string_view kBadRecord = "Type 2 record {} of body {}: {}";
 }  // namespace text
 
 // Bytes per DAF record and per word.

@@ -43,7 +43,14 @@ std::string render(const SpkError& e, bool as_debug) {
   if (const auto* v = e.as<SegmentNotFound>()) {
     return fmt::format(pattern, v->body, v->center, as_debug ? debug_decimal(v->epoch) : plain_decimal(v->epoch));
   }
-  if (const auto* v = e.as<UnsupportedType>()) return fmt::format(pattern, v->data_type);
+  if (const auto* v = e.as<UnsupportedType>()) {
+    if (!v->body) return fmt::format(pattern, v->data_type);
+    if (as_debug) {
+      return fmt::format("UnsupportedType {{ data_type: {}, body: {}, center: {} }}", v->data_type, *v->body,
+                         *v->center);
+    }
+    return fmt::format(pattern, v->data_type) + fmt::format(" for body {} relative to {}", *v->body, *v->center);
+  }
   const std::string_view message = message_of(e);
   return fmt::format(pattern, as_debug ? debug_quote(message) : std::string(message));
 }
@@ -57,6 +64,9 @@ SpkError SpkError::segment_not_found(std::int32_t body, std::int32_t center, dou
   return {SegmentNotFound{body, center, epoch}};
 }
 SpkError SpkError::unsupported_type(std::int32_t data_type) { return {UnsupportedType{data_type}}; }
+SpkError SpkError::unsupported_segment(std::int32_t data_type, std::int32_t body, std::int32_t center) {
+  return {UnsupportedType{data_type, body, center}};
+}
 
 std::string display(const SpkError& error) { return render(error, false); }
 std::string debug(const SpkError& error) { return render(error, true); }

@@ -1,11 +1,16 @@
 #include "velmor_ephemeris/jpl/spk.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "jpl/detail.hpp"
+#include "platform_base/debug_text.hpp"
+#include "platform_base/number_text.hpp"
 #include "velmor_ephemeris/jpl/chebyshev.hpp"
 
 namespace velmor_ephemeris::jpl::spk {
@@ -17,6 +22,8 @@ using namespace detail;
 constexpr double kJ2000 = 2451545.0;        // JD of J2000.0 (TDB)
 constexpr double kSecondsPerDay = 86400.0;
 constexpr std::uint64_t kMaxType21Dim = 25;  // SPICE MAXTRM for type 21
+// How far past ±1 a normalised time may lie: the rounding of MID ± RADIUS.
+constexpr double kEdgeSlack = 1e-9;
 
 SpkError out_of_bounds() { return SpkError::invalid_data(text::kArrayOutOfBounds); }
 
@@ -35,19 +42,81 @@ std::expected<SpkState, SpkError> type2_state(const daf::DafFile& daf, const Spk
   std::uint64_t index = saturating_u64(std::floor((et - init) / intlen));
   if (count > 0) index = std::min(index, count - 1);
   const auto address = word_address(seg.begin_address, index, rsize);
-  if (!address) return std::unexpected(out_of_bounds());
+  // The record lies inside its own segment, before the trailer.
+  if (!address || *address + static_cast<std::int64_t>(rsize) - 1 > seg.end_address - 4) {
+    return std::unexpected(out_of_bounds());
+  }
   auto record = daf.read_f64_array(*address, rsize);
   if (!record) return std::unexpected(record.error());
   const std::span<const double> r = *record;
+  const auto refuse = [&](std::string_view why) {
+    return std::unexpected(SpkError::invalid_data(fmt::format(fmt::runtime(text::kBadRecord), index, seg.target, why)));
+  };
+  for (const double w : r) {
+    if (!std::isfinite(w)) return refuse("a word that is not a finite number");
+  }
   const double mid = r[0];
   const double radius = r[1];
+  if (!(radius > 0.0)) return refuse(fmt::format("RADIUS {}", platform_base::plain_decimal(radius)));
   const double s = (et - mid) / radius;
+  // A Chebyshev series holds only on [−1, 1]; past it the sum grows like a
+  // polynomial of its degree (1.5e25 km from a segment whose end lay beyond
+  // its records). The slack covers the rounding of MID ± RADIUS at the edges.
+  if (!(std::fabs(s) <= 1.0 + kEdgeSlack)) {
+    return refuse(fmt::format("epoch outside the record (normalised time {})", platform_base::plain_decimal(s)));
+  }
   const std::size_t n = (rsize - 2) / 3;
   auto pv = chebyshev::evaluate_position_velocity(r.subspan(2, n), r.subspan(2 + n, n), r.subspan(2 + 2 * n, n), n, s,
                                                   radius);
   if (!pv) return std::unexpected(pv.error());
   const auto& v = *pv;
+  for (const double x : v) {
+    if (!std::isfinite(x)) return refuse("a state that is not finite");
+  }
   return SpkState{{v[0], v[1], v[2]}, {v[3], v[4], v[5]}};
+}
+
+// A whole number in [lo, 2^53] held by a double.
+bool whole(double x, double lo) { return x >= lo && x <= 9007199254740992.0 && x == std::floor(x); }
+
+// The segment's array lies in the file; for type 2 its trailer is a layout
+// that its own length confirms, and its epochs lie within its records. Only
+// the trailer is read: coefficients are checked when a request reads them.
+std::expected<void, SpkError> check_layout(const daf::DafFile& daf, const SpkSegment& seg, std::size_t number) {
+  const auto refuse = [&](const std::string& why) {
+    return std::unexpected(
+        SpkError::invalid_data(fmt::format(fmt::runtime(text::kBadSegment), number, seg.target, why)));
+  };
+  const auto words = static_cast<std::int64_t>(daf.bytes().size() / kWordBytes);
+  if (seg.begin_address < 1 || seg.end_address < seg.begin_address || seg.end_address > words) {
+    return refuse(fmt::format("its array [{}, {}] is not inside the file's {} words", seg.begin_address,
+                              seg.end_address, words));
+  }
+  if (!std::isfinite(seg.start_epoch) || !std::isfinite(seg.end_epoch) || seg.start_epoch > seg.end_epoch) {
+    return refuse("its epochs are not an interval");
+  }
+  if (seg.data_type != 2) return {};
+  const std::int64_t length = seg.end_address - seg.begin_address + 1;
+  if (length < 4) return refuse(fmt::format("{} words hold no type 2 trailer", length));
+  auto trailer = daf.read_f64_array(seg.end_address - 3, 4);
+  if (!trailer) return std::unexpected(trailer.error());
+  const double init = (*trailer)[0], intlen = (*trailer)[1], rsize = (*trailer)[2], count = (*trailer)[3];
+  using platform_base::plain_decimal;
+  if (!std::isfinite(init)) return refuse("INIT " + plain_decimal(init) + " is not finite");
+  if (!(intlen > 0.0) || !std::isfinite(intlen)) return refuse("INTLEN " + plain_decimal(intlen) + " is not positive");
+  if (!whole(rsize, 2.0)) return refuse("RSIZE " + plain_decimal(rsize) + " is not a whole number of at least 2");
+  if (!whole(count, 1.0)) return refuse("N " + plain_decimal(count) + " is not a whole number of records");
+  if (rsize * count + 4.0 != static_cast<double>(length)) {
+    return refuse(fmt::format("N × RSIZE + 4 = {} words, but the array has {}", plain_decimal(rsize * count + 4.0),
+                              length));
+  }
+  const double last = init + count * intlen;
+  const double slack = 1e-3 + 1e-12 * std::fabs(last);
+  if (seg.start_epoch < init - slack || seg.end_epoch > last + slack) {
+    return refuse(fmt::format("its epochs {}..{} reach past its records' {}..{}", plain_decimal(seg.start_epoch),
+                              plain_decimal(seg.end_epoch), plain_decimal(init), plain_decimal(last)));
+  }
+  return {};
 }
 
 // Type 21, NAIF SPKR21: records of DLSIZE = 4 MAXDIM + 11 words, then NUMREC
@@ -107,21 +176,45 @@ std::expected<SpkFile, SpkError> SpkFile::open(const std::filesystem::path& path
 }
 
 std::expected<SpkFile, SpkError> SpkFile::from_daf(daf::DafFile daf) {
-  auto segments = load_segments(daf);
+  auto segments = read_segments(daf);
   if (!segments) return std::unexpected(segments.error());
-  return SpkFile(std::move(daf), std::move(*segments));
+  return SpkFile(std::move(daf), std::move(segments->first), std::move(segments->second));
 }
 
 std::expected<std::vector<SpkSegment>, SpkError> SpkFile::load_segments(const daf::DafFile& daf) {
-  std::vector<SpkSegment> out;
+  auto segments = read_segments(daf);
+  if (!segments) return std::unexpected(segments.error());
+  return std::move(segments->first);
+}
+
+std::expected<std::pair<std::vector<SpkSegment>, std::vector<SpkSegment>>, SpkError> SpkFile::read_segments(
+    const daf::DafFile& daf) {
+  // An SPK file says so in its identification word and has summaries of two
+  // epochs and six integers; any other DAF would be read as nonsense states.
+  const auto head = daf.bytes().first(7);
+  if (std::memcmp(head.data(), "DAF/SPK", 7) != 0) {
+    const std::string shown(reinterpret_cast<const char*>(daf.bytes().data()), 8);
+    return std::unexpected(SpkError::invalid_format(
+        fmt::format(fmt::runtime(text::kNotSpk), "identification word " + platform_base::debug_quote(shown))));
+  }
+  if (daf.nd() != 2 || daf.ni() != 6) {
+    return std::unexpected(SpkError::invalid_format(
+        fmt::format(fmt::runtime(text::kNotSpk), fmt::format("ND = {}, NI = {} (SPK has 2 and 6)", daf.nd(), daf.ni()))));
+  }
+  std::vector<SpkSegment> kept, others;
   auto it = daf.summaries();
-  for (;;) {
+  for (std::size_t number = 1;; ++number) {
     auto next = it.next();
     if (!next) return std::unexpected(next.error());
-    if (!next->has_value()) return out;
+    if (!next->has_value()) return std::pair{std::move(kept), std::move(others)};
     auto seg = SpkSegment::from_summary(**next);
     if (!seg) return std::unexpected(seg.error());
-    if (seg->data_type == 2 || seg->data_type == 21) out.push_back(*seg);
+    if (seg->data_type == 2 || seg->data_type == 21) {
+      if (auto layout = check_layout(daf, *seg, number); !layout) return std::unexpected(layout.error());
+      kept.push_back(*seg);
+    } else {
+      others.push_back(*seg);
+    }
   }
 }
 
@@ -135,7 +228,16 @@ std::optional<SpkSegment> SpkFile::find_segment(std::int32_t target, std::int32_
 
 std::expected<SpkState, SpkError> SpkFile::compute_state(std::int32_t target, std::int32_t center, double jd) const {
   const auto seg = find_segment(target, center, jd);
-  if (!seg) return std::unexpected(SpkError::segment_not_found(target, center, jd));
+  if (!seg) {
+    // Say so when the body is there, but only in a type this reader does not evaluate.
+    const double et = (jd - kJ2000) * kSecondsPerDay;
+    for (const auto& other : others_) {
+      if (other.target == target && other.center == center && other.start_epoch <= et && et <= other.end_epoch) {
+        return std::unexpected(SpkError::unsupported_segment(other.data_type, target, center));
+      }
+    }
+    return std::unexpected(SpkError::segment_not_found(target, center, jd));
+  }
   const double et = (jd - kJ2000) * kSecondsPerDay;
   switch (seg->data_type) {
     case 2: return type2_state(daf_, *seg, et);

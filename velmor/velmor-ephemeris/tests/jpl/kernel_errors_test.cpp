@@ -99,7 +99,7 @@ TEST(KernelErrors, TextsOfEachFailure) {
          put_f64(b, 1040, 1000.0);
          return first_error(b);
        },
-       "Invalid SPK data: Summary out of bounds"},
+       "Invalid SPK data: Summary record 2 claims 1000 summaries, more than the 25 a record holds"},
       {"NEXT pointing back to its own record",
        [] {
          auto b = good_kernel();
@@ -113,21 +113,21 @@ TEST(KernelErrors, TextsOfEachFailure) {
          put_i32(b, 8, 1);
          return first_error(b);
        },
-       "Invalid SPK data: Incomplete SPK summary"},
+       "Invalid SPK format: not an SPK kernel: ND = 1, NI = 6 (SPK has 2 and 6)"},
       {"NI 5: a summary with five integers",
        [] {
          auto b = good_kernel();
          put_i32(b, 12, 5);
          return first_error(b);
        },
-       "Invalid SPK data: Incomplete SPK summary"},
+       "Invalid SPK format: not an SPK kernel: ND = 2, NI = 5 (SPK has 2 and 6)"},
       {"segment end address past the file (trailer read)",
        [] {
          auto b = good_kernel();
          put_i32(b, 1084, 100000);
          return first_error(b);
        },
-       "Invalid SPK data: Array range out of bounds"},
+       "Invalid SPK data: segment 1 (body 10): its array [385, 100000] is not inside the file's 512 words"},
       {"RSIZE 2: no coefficients",
        [] {
          w::Type2Segment s{10, 0, 1, -100.0, 100.0, -100.0, 200.0, {{0.0, 100.0, {}, {}, {}}}, {}};
@@ -139,7 +139,7 @@ TEST(KernelErrors, TextsOfEachFailure) {
          w::RawSegment s{10, 0, 1, 2, -100.0, 100.0, {0.0, -100.0, 200.0, 1.0, 1.0}, {}};
          return first_error(one_segment_kernel(s));
        },
-       "Invalid SPK data: Type 2 RSIZE = 1 is below the 2 words of MID and RADIUS"},
+       "Invalid SPK data: segment 1 (body 10): RSIZE 1 is not a whole number of at least 2"},
       {"type 21 MAXDIM 26", [] { return first_error(one_segment_kernel(type21(301, 3, 26, 1, 1, 1)), 301, 3); },
        "Invalid SPK data: Type 21 MAXDIM = 26 out of valid range 1..=25"},
       {"type 21 MAXDIM 0", [] { return first_error(one_segment_kernel(type21(301, 3, 0, 1, 1, 1)), 301, 3); },

@@ -73,8 +73,9 @@ TEST(SpkFile, Mar097KeepsOnlyItsType2Segments) {
     const char* text;
   };
   const Case cases[] = {
-      {499, 4, 2451545.0, "No segment found for body 499 relative to 4 at JD 2451545"},   // type 3 in the file
-      {401, 4, 2451545.0, "No segment found for body 401 relative to 4 at JD 2451545"},   // type 3 in the file
+      // Only in type 3 segments: said so, rather than "No segment found".
+      {499, 4, 2451545.0, "Unsupported SPK type: 3 for body 499 relative to 4"},
+      {401, 4, 2451545.0, "Unsupported SPK type: 3 for body 401 relative to 4"},
       {399, 3, 2451546.0, "No segment found for body 399 relative to 3 at JD 2451546"},   // after the 24 hours
       {399, 3, 2451544.25, "No segment found for body 399 relative to 3 at JD 2451544.25"},
   };
@@ -86,7 +87,8 @@ TEST(SpkFile, Mar097KeepsOnlyItsType2Segments) {
 }
 
 TEST(SpkFile, AKernelOfOtherTypesOnlyOpensEmpty) {
-  // Types 3 and 13 are skipped at opening; every request is SegmentNotFound.
+  // Types 3 and 13 are skipped at opening; a request they cover names the
+  // first one's type, any other is SegmentNotFound.
   auto seg3 = constant_type2(301, 3, -100.0, 100.0, -100.0, 200.0, {1.0});
   seg3.data_type = 3;
   auto seg13 = seg3;
@@ -96,7 +98,10 @@ TEST(SpkFile, AKernelOfOtherTypesOnlyOpensEmpty) {
   EXPECT_TRUE(k->segments().empty());
   auto st = k->compute_state(301, 3, 2451545.0);
   ASSERT_FALSE(st.has_value());
-  EXPECT_EQ(display(st.error()), "No segment found for body 301 relative to 3 at JD 2451545");
+  EXPECT_EQ(display(st.error()), "Unsupported SPK type: 3 for body 301 relative to 3");
+  EXPECT_EQ(debug(st.error()), "UnsupportedType { data_type: 3, body: 301, center: 3 }");
+  EXPECT_EQ(display(k->compute_state(301, 3, 2451546.0).error()),
+            "No segment found for body 301 relative to 3 at JD 2451546");
 }
 
 TEST(SpkSegment, FromSummary) {
@@ -168,13 +173,13 @@ TEST(SpkFile, SegmentAndRecordSelection) {
 }
 
 TEST(SpkFile, RecordIndexClampsToTheLastRecord) {
-  // A segment whose epochs reach beyond its records' span: an epoch after
-  // the last record uses the last record, one before INIT the first.
+  // The segment's end epoch is the last record's end: ⌊⌋ gives N there, and
+  // the last record is used.
   const double d = 86400.0;
-  auto k = spk_of(w::kernel_bytes(std::vector{constant_type2(5, 0, -10 * d, 10 * d, -d, d, {1, 2})}));
+  auto k = spk_of(w::kernel_bytes(std::vector{constant_type2(5, 0, -d, d, -d, d, {1, 2})}));
   ASSERT_TRUE(k.has_value());
-  EXPECT_EQ(x_at(*k, 5, 2451545.0 + 9), 2);
-  EXPECT_EQ(x_at(*k, 5, 2451545.0 - 9), 1);
+  EXPECT_EQ(x_at(*k, 5, 2451545.0 + 1), 2);
+  EXPECT_EQ(x_at(*k, 5, 2451545.0 - 1), 1);
 }
 
 TEST(SpkFile, DegreeZeroIsConstantWithZeroVelocity) {

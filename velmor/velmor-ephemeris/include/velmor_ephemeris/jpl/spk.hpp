@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "velmor_ephemeris/jpl.hpp"
@@ -63,14 +64,24 @@ class SpkFile {
   static std::expected<SpkFile, SpkError> open(const std::filesystem::path& path);
   static std::expected<SpkFile, SpkError> from_daf(daf::DafFile daf);
 
-  // Summaries of types other than 2 and 21 are skipped; the first iterator
-  // or summary error ends the walk.
+  // InvalidFormat "not an SPK kernel: …" unless the identification word
+  // begins "DAF/SPK" and ND = 2, NI = 6. Summaries of types other than 2 and
+  // 21 are skipped (and named when a request finds only them); the first
+  // iterator or summary error ends the walk. Each kept segment's layout is
+  // checked here (InvalidData "segment N (body B): …"): its array inside the
+  // file, its epochs an interval and, for type 2, a trailer with finite INIT,
+  // INTLEN > 0, whole RSIZE ≥ 2 and N ≥ 1, N × RSIZE + 4 equal to the array's
+  // length and the epochs within INIT … INIT + N × INTLEN.
   static std::expected<std::vector<SpkSegment>, SpkError> load_segments(const daf::DafFile& daf);
 
   std::optional<SpkSegment> find_segment(std::int32_t target, std::int32_t center, double jd) const;
 
-  // SegmentNotFound when no segment covers jd; type 2 read and Chebyshev
-  // errors unchanged; UnsupportedType for type 21 (after its checks).
+  // SegmentNotFound when no segment covers jd (UnsupportedType with the body
+  // when only a segment of another type does); type 2 read and Chebyshev
+  // errors unchanged, and InvalidData "Type 2 record I of body B: …" for a
+  // record holding a non-finite word or RADIUS ≤ 0, an epoch whose normalised
+  // time lies outside [−1, 1] (1e-9 of slack), or a state that is not finite;
+  // UnsupportedType for type 21 (after its checks).
   std::expected<SpkState, SpkError> compute_state(std::int32_t target, std::int32_t center, double jd) const;
   std::expected<std::array<double, 3>, SpkError> compute_position(std::int32_t target, std::int32_t center,
                                                                   double jd) const;
@@ -79,10 +90,15 @@ class SpkFile {
   const daf::DafFile& daf() const { return daf_; }
 
  private:
-  SpkFile(daf::DafFile daf, std::vector<SpkSegment> segments) : daf_(std::move(daf)), segments_(std::move(segments)) {}
+  SpkFile(daf::DafFile daf, std::vector<SpkSegment> segments, std::vector<SpkSegment> others)
+      : daf_(std::move(daf)), segments_(std::move(segments)), others_(std::move(others)) {}
+  // The kept segments (checked) and those of other types, in file order.
+  static std::expected<std::pair<std::vector<SpkSegment>, std::vector<SpkSegment>>, SpkError> read_segments(
+      const daf::DafFile& daf);
 
   daf::DafFile daf_;
   std::vector<SpkSegment> segments_;
+  std::vector<SpkSegment> others_;  // types not evaluated: named in errors only
 };
 
 }  // namespace velmor_ephemeris::jpl::spk
