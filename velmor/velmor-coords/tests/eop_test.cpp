@@ -153,13 +153,15 @@ TEST(FinalsParser, RowsThatNameNoDayOrHoldNoNumberAreRefused) {
     const char* display;
   };
   const Case cases[] = {
-      {with(18, "      nan"), "Invalid coordinate: X polar motion out of range: NaN arcsec"},
-      {with(37, "     -inf"), "Invalid coordinate: Y polar motion out of range: -inf arcsec"},
-      {with(58, "       nan"), "Invalid coordinate: UT1-UTC out of range: NaN sec"},
-      {with(79, "    nan"), "Invalid coordinate: LOD out of range: NaN sec"},
-      {with(97, "      nan"), "Invalid coordinate: CIP dX out of range: NaN mas"},
-      {with(116, "      inf"), "Invalid coordinate: CIP dY out of range: inf mas"},
-      {with(7, "   nan  "), "Data parsing failed: MJD NaN outside 36934..88069"},
+      {with(18, "      nan"), "Data parsing failed: xp columns [18, 27) hold no number"},
+      {with(37, "     -inf"), "Data parsing failed: yp columns [37, 46) hold no number"},
+      {with(58, "       nan"), "Data parsing failed: UT1-UTC columns [58, 68) hold no number"},
+      {with(79, "    nan"), "Data parsing failed: LOD columns [79, 86) hold no number"},
+      {with(97, "      nan"), "Data parsing failed: dX columns [97, 106) hold no number"},
+      {with(116, "      inf"), "Data parsing failed: dY columns [116, 125) hold no number"},
+      {with(18, "    1e300"), "Data parsing failed: xp columns [18, 27) hold no number"},
+      {with(18, "   -7.000"), "Invalid coordinate: X polar motion out of range: -7 arcsec"},
+      {with(7, "   nan  "), "Data parsing failed: MJD columns [7, 15) hold no number"},
       {with(7, "    12.0"), "Data parsing failed: MJD 12 outside 36934..88069"},
       {with(7, "99999.00"), "Data parsing failed: MJD 99999 outside 36934..88069"},
       {with(7, "57359.50"), "Data parsing failed: MJD 57359.5 is not a whole day"},

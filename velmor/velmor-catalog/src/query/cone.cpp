@@ -23,8 +23,9 @@ constexpr double kMasPerDegree = 3600000.0;
 // circle lies outside the cone widened by one pixel is dropped with all its
 // descendants, one that lies inside the cone is taken whole (its descendants
 // at the catalogue's order are a contiguous run of pixel numbers), and only
-// pixels on the rim are split further. The cost follows the cone's rim and
-// area at the catalogue's order, not the whole sphere.
+// pixels on the rim are split further, down to the parents of the
+// catalogue's pixels. The cost follows the cone's rim and area at the
+// catalogue's order, not the whole sphere.
 //
 // The one-pixel widening D = 58.6°/2^k (about a pixel's side) keeps the
 // margin the sampled grid used to give, for stars that proper motion carries
@@ -32,6 +33,13 @@ constexpr double kMasPerDegree = 3600000.0;
 template <class Visit>
 void walk(std::uint32_t order, std::uint32_t target, std::uint64_t pixel, double ra0, double dec0, double r,
           double reach, Visit& visit) {
+  // A pixel of the catalogue's order whose parent met the rim is visited
+  // without a test of its own: reading its few records costs less than
+  // bounding it, and the stars are measured one by one anyway.
+  if (order == target && order > 0) {
+    visit(pixel);
+    return;
+  }
   const auto centre = healpix::pix2ang_nest(order, pixel);
   const double rho = healpix::pixel_radius(order, pixel);
   const double d = angular_distance(centre.ra, centre.dec, ra0, dec0);

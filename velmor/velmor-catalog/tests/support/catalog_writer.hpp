@@ -3,6 +3,7 @@
 // records grouped by pixel (ascending pixel, input order within a pixel).
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +32,11 @@ struct HeaderFields {
   float mag_limit = 18.0f;
 };
 
+// Writes no order past the reader's limit (kMaxCatalogOrder): such a file
+// would be refused.
 inline std::vector<std::uint8_t> catalog_bytes(std::uint32_t order, std::span<const StarRecord> stars,
                                                HeaderFields h = {}) {
+  if (order > velmor_catalog::query::catalog::kMaxCatalogOrder) std::abort();
   const std::uint64_t nside = std::uint64_t{1} << order;
   const std::uint64_t npix = 12 * nside * nside;
   std::vector<std::vector<std::size_t>> by_pixel(npix);

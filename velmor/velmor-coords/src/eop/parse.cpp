@@ -29,12 +29,29 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// The file's fields are fixed-point decimals: an optional sign, digits and
+// an optional fraction. Exponents and the words nan and inf are no field of
+// it (and "nan" was read, passed every range test and was stored as 0).
 std::optional<double> read_number(std::string_view s) {
   s = trim(s);
   if (s.empty()) return std::nullopt;
+  std::string_view body = s;
+  if (body.front() == '+' || body.front() == '-') body.remove_prefix(1);
+  std::size_t digits = 0;
+  bool point = false;
+  for (const char c : body) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
   if (s.front() == '+') s.remove_prefix(1);
   double v = 0.0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
   if (r.ec != std::errc{} || r.ptr != s.data() + s.size()) return std::nullopt;
   return v;
 }
@@ -58,11 +75,16 @@ std::expected<double, CoordError> required(std::string_view line, std::size_t be
   return *v;
 }
 
-// Absent, empty or unreadable optional fields are 0; "nan" and "inf" read
-// as what they say and are refused by the record's checks.
-double optional_field(std::string_view line, std::size_t begin, std::size_t end) {
+// Absent or blank optional fields are 0; one that holds anything but a
+// decimal (nan, inf among others) refuses the line.
+std::expected<double, CoordError> optional_field(std::string_view line, std::size_t begin, std::size_t end,
+                                                 std::string_view name) {
   if (end > line.size() || !on_boundaries(line, begin, end)) return 0.0;
-  return read_number(line.substr(begin, end - begin)).value_or(0.0);
+  const std::string_view field = line.substr(begin, end - begin);
+  if (trim(field).empty()) return 0.0;
+  const auto v = read_number(field);
+  if (!v) return refused(fmt::format("{} columns [{}, {}) hold no number", name, begin, end));
+  return *v;
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -86,13 +108,16 @@ std::expected<EopRecord, CoordError> parse_finals_line(std::string_view line) {
   if (!yp) return std::unexpected(yp.error());
   const auto ut1 = required(line, 58, 68, "UT1-UTC");
   if (!ut1) return std::unexpected(ut1.error());
-  const double lod = optional_field(line, 79, 86) * 0.001;
-  const double dx = optional_field(line, 97, 106);
-  const double dy = optional_field(line, 116, 125);
-  auto record = EopRecord::create(*mjd, *xp, *yp, *ut1, lod);
+  const auto lod_ms = optional_field(line, 79, 86, "LOD");
+  if (!lod_ms) return std::unexpected(lod_ms.error());
+  const auto dx = optional_field(line, 97, 106, "dX");
+  if (!dx) return std::unexpected(dx.error());
+  const auto dy = optional_field(line, 116, 125, "dY");
+  if (!dy) return std::unexpected(dy.error());
+  auto record = EopRecord::create(*mjd, *xp, *yp, *ut1, *lod_ms * 0.001);
   if (!record) return record;
-  if (dx != 0.0 || dy != 0.0) {
-    record = std::move(*record).with_cip_offsets(dx, dy);
+  if (*dx != 0.0 || *dy != 0.0) {
+    record = std::move(*record).with_cip_offsets(*dx, *dy);
     if (!record) return record;
   }
   record->flags = {1, 1, static_cast<std::uint8_t>(record->dx ? 1 : 0), 0, 0, 1};

@@ -11,7 +11,12 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include <fmt/format.h>
+
+#include "platform_base/number_text.hpp"
 
 namespace velmor_ephemeris::jpl::detail {
 
@@ -37,6 +42,13 @@ inline constexpr std::string_view kNsumTooLarge = "Summary record {} claims {} s
 inline constexpr std::string_view kBadSegment = "segment {} (body {}): {}";
 inline constexpr std::string_view kBadRecord = "Type 2 record {} of body {}: {}";
 }  // namespace text
+
+// A number from a file, for a message: the plain decimal while it is short,
+// the exponent form past 1e15 (a hostile word must not make a long text).
+inline std::string number_text(double x) {
+  if (std::isfinite(x) && (std::fabs(x) >= 1e15 || (x != 0.0 && std::fabs(x) < 1e-6))) return fmt::format("{}", x);
+  return platform_base::plain_decimal(x);
+}
 
 // Bytes per DAF record and per word.
 inline constexpr std::size_t kRecordBytes = 1024;

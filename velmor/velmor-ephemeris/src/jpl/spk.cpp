@@ -57,13 +57,13 @@ std::expected<SpkState, SpkError> type2_state(const daf::DafFile& daf, const Spk
   }
   const double mid = r[0];
   const double radius = r[1];
-  if (!(radius > 0.0)) return refuse(fmt::format("RADIUS {}", platform_base::plain_decimal(radius)));
+  if (!(radius > 0.0)) return refuse(fmt::format("RADIUS {}", number_text(radius)));
   const double s = (et - mid) / radius;
   // A Chebyshev series holds only on [−1, 1]; past it the sum grows like a
   // polynomial of its degree (1.5e25 km from a segment whose end lay beyond
   // its records). The slack covers the rounding of MID ± RADIUS at the edges.
   if (!(std::fabs(s) <= 1.0 + kEdgeSlack)) {
-    return refuse(fmt::format("epoch outside the record (normalised time {})", platform_base::plain_decimal(s)));
+    return refuse(fmt::format("epoch outside the record (normalised time {})", number_text(s)));
   }
   const std::size_t n = (rsize - 2) / 3;
   auto pv = chebyshev::evaluate_position_velocity(r.subspan(2, n), r.subspan(2 + n, n), r.subspan(2 + 2 * n, n), n, s,
@@ -101,20 +101,20 @@ std::expected<void, SpkError> check_layout(const daf::DafFile& daf, const SpkSeg
   auto trailer = daf.read_f64_array(seg.end_address - 3, 4);
   if (!trailer) return std::unexpected(trailer.error());
   const double init = (*trailer)[0], intlen = (*trailer)[1], rsize = (*trailer)[2], count = (*trailer)[3];
-  using platform_base::plain_decimal;
-  if (!std::isfinite(init)) return refuse("INIT " + plain_decimal(init) + " is not finite");
-  if (!(intlen > 0.0) || !std::isfinite(intlen)) return refuse("INTLEN " + plain_decimal(intlen) + " is not positive");
-  if (!whole(rsize, 2.0)) return refuse("RSIZE " + plain_decimal(rsize) + " is not a whole number of at least 2");
-  if (!whole(count, 1.0)) return refuse("N " + plain_decimal(count) + " is not a whole number of records");
+  const auto num = [](double x) { return number_text(x); };
+  if (!std::isfinite(init)) return refuse("INIT " + num(init) + " is not finite");
+  if (!(intlen > 0.0) || !std::isfinite(intlen)) return refuse("INTLEN " + num(intlen) + " is not positive");
+  if (!whole(rsize, 2.0)) return refuse("RSIZE " + num(rsize) + " is not a whole number of at least 2");
+  if (!whole(count, 1.0)) return refuse("N " + num(count) + " is not a whole number of records");
   if (rsize * count + 4.0 != static_cast<double>(length)) {
-    return refuse(fmt::format("N × RSIZE + 4 = {} words, but the array has {}", plain_decimal(rsize * count + 4.0),
+    return refuse(fmt::format("N × RSIZE + 4 = {} words, but the array has {}", num(rsize * count + 4.0),
                               length));
   }
   const double last = init + count * intlen;
   const double slack = 1e-3 + 1e-12 * std::fabs(last);
   if (seg.start_epoch < init - slack || seg.end_epoch > last + slack) {
-    return refuse(fmt::format("its epochs {}..{} reach past its records' {}..{}", plain_decimal(seg.start_epoch),
-                              plain_decimal(seg.end_epoch), plain_decimal(init), plain_decimal(last)));
+    return refuse(fmt::format("its epochs {}..{} reach past its records' {}..{}", num(seg.start_epoch),
+                              num(seg.end_epoch), num(init), num(last)));
   }
   return {};
 }

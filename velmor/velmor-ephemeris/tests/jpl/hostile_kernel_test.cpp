@@ -118,4 +118,63 @@ TEST(HostileKernel, RandomCorruptions) {
   }
 }
 
+// Seeded structure-aware mutations of the rich kernel: 100,000 files with
+// words of the file record, the summary records and the arrays set to the
+// values that break readers, integers to 32-bit extremes, or cut short. Each
+// is refused with a text of 1 to 200 bytes, or opens; then every state it
+// gives is finite and bounded by its segment's words (|Tₖ(s)| ≤ 1 on [−1, 1],
+// so no coordinate exceeds the sum of the coefficients' magnitudes), and
+// every refused request has such a text too.
+TEST(HostileKernel, HundredThousandMutationsGiveCheckedStatesOrTexts) {
+  std::mt19937_64 rng(20261217);
+  const double specials[] = {std::numeric_limits<double>::quiet_NaN(), INFINITY, -INFINITY, -1.0, 0.0, 1.0,
+                             2.0, 3.0, 5.0, 1e300, -1e300, 1e19, 0.5, 86400.0, -172800.0};
+  const std::int32_t ints[] = {0, 1, -1, 2, 3, 21, 385, 512, INT32_MAX, INT32_MIN};
+  const Bytes base = rich_kernel(w::ByteOrder::Little);
+  const auto short_text = [](const SpkError& e) {
+    const std::string t = display(e);
+    return !t.empty() && t.size() <= 200;
+  };
+  int opened = 0;
+  for (int round = 0; round < 100000; ++round) {
+    Bytes b = base;
+    const int edits = 1 + static_cast<int>(rng() % 3);
+    for (int e = 0; e < edits; ++e) {
+      // Two thirds of the edits hit the file record and summary records (the
+      // first five records hold them), the rest the arrays.
+      const std::size_t span = rng() % 3 ? std::min<std::size_t>(b.size(), 5 * 1024) : b.size();
+      const std::size_t at = (rng() % (span / 8)) * 8;
+      switch (rng() % 4) {
+        case 0: put_i32(b, at + 4 * (rng() % 2), ints[rng() % std::size(ints)]); break;
+        case 1: b.resize(at + rng() % 8); break;
+        default: put_f64(b, at, specials[rng() % std::size(specials)]); break;
+      }
+      if (b.size() < 8) break;
+    }
+    auto spk = spk_of(b);
+    if (!spk) {
+      ASSERT_TRUE(short_text(spk.error())) << display(spk.error());
+      continue;
+    }
+    ++opened;
+    for (const auto& seg : spk->segments()) {
+      double bound = 0.0;
+      const auto words = spk->daf().read_f64_array(seg.begin_address, static_cast<std::uint64_t>(
+                                                                           seg.end_address - seg.begin_address + 1));
+      ASSERT_TRUE(words.has_value());  // the layout was checked at open
+      for (const double w : *words) bound += std::isfinite(w) ? std::fabs(w) : 0.0;
+      for (const double et : {seg.start_epoch, seg.end_epoch, 0.5 * seg.start_epoch + 0.5 * seg.end_epoch}) {
+        const auto st = spk->compute_state(seg.target, seg.center, 2451545.0 + et / 86400.0);
+        if (!st) {
+          ASSERT_TRUE(short_text(st.error())) << display(st.error());
+          continue;
+        }
+        for (const double x : st->position) ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= bound) << x;
+        for (const double v : st->velocity) ASSERT_TRUE(std::isfinite(v));
+      }
+    }
+  }
+  EXPECT_GT(opened, 10000);
+}
+
 }  // namespace

@@ -10,7 +10,9 @@
 //                            a DataParsing error. A leading byte-order mark is
 //                            skipped.
 // A row's MJD must be a whole day within 1960-01-01 … 2100-01-01 (MJD 36934 …
-// 88069); "nan" or "inf" in any field refuses the line.
+// 88069). Fields are fixed-point decimals ([+-]digits[.digits]): "nan", "inf"
+// or an exponent in any field, the optional LOD, dX and dY included, refuses
+// the line (blank optional fields are 0).
 // Columns (bytes, end exclusive): MJD [7,15), xp [18,27) ″, yp [37,46) ″,
 // UT1−UTC [58,68) s, LOD [79,86) ms, dX [97,106) mas, dY [116,125) mas
 // (IERS finals2000A format description, readme.finals2000A).
