@@ -143,7 +143,7 @@ TEST(SummaryIterator, ChainEdgeCases) {
 
 TEST(SummaryIterator, StaysAtTheEndAfterAnError) {
   auto b = w::kernel_bytes(five_segments());
-  put_f64(b, 1040, 1000.0);  // NSUM far past the file
+  put_f64(b, 1040, 1000.0);  // NSUM far past what a record holds: refused on entering it
   auto daf = daf_of(b);
   ASSERT_TRUE(daf.has_value());
   auto it = daf->summaries();
@@ -151,13 +151,14 @@ TEST(SummaryIterator, StaysAtTheEndAfterAnError) {
   for (;;) {
     auto s = it.next();
     if (!s) {
-      EXPECT_EQ(display(s.error()), "Invalid SPK data: Summary out of bounds");
+      EXPECT_EQ(display(s.error()),
+                "Invalid SPK data: Summary record 2 claims 1000 summaries, more than the 25 a record holds");
       break;
     }
     ASSERT_TRUE(s->has_value());
     ++good;
   }
-  EXPECT_GT(good, 5u);
+  EXPECT_EQ(good, 0u);
   auto after = it.next();
   ASSERT_TRUE(after.has_value());
   EXPECT_FALSE(after->has_value());
