@@ -77,4 +77,10 @@ std::string well_formed_utf8(std::string_view s) {
   return out;
 }
 
+std::size_t scalar_count(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); i += decode_utf8(s, i).length) ++n;
+  return n;
+}
+
 }  // namespace platform_unicode

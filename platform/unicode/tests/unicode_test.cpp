@@ -86,6 +86,12 @@ TEST(Utf8, WellFormedCopyReplacesEachBadByte) {
   EXPECT_TRUE(is_well_formed_utf8(well_formed_utf8("\xED\xA0\x80x\xF4\x90")));
 }
 
+TEST(Utf8, ScalarCount) {
+  EXPECT_EQ(scalar_count(""), 0u);
+  EXPECT_EQ(scalar_count("año😀"), 4u);
+  EXPECT_EQ(scalar_count("a\xE2\x82"), 3u);  // each ill-formed byte counts one
+}
+
 TEST(WhiteSpace, TrimAndSplit) {
   const std::string nbsp = encode(0xA0), ideo = encode(0x3000), nel = encode(0x85);
   EXPECT_EQ(trim_white_space(" \t" + nbsp + "mars·virgo" + ideo + "\n"), "mars·virgo");

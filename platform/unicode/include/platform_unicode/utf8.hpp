@@ -6,6 +6,7 @@
 //   is_well_formed_utf8(s)     every sequence of s well formed
 //   append_utf8(out, c)        c's UTF-8 bytes after out
 //   well_formed_utf8(s)        s with U+FFFD in place of each ill-formed byte
+//   scalar_count(s)            the number of scalar values (an ill-formed byte counts one)
 
 #include <cstddef>
 #include <string>
@@ -31,5 +32,7 @@ void append_utf8(std::string& out, char32_t c);
 // A copy of s in which every byte that decode_utf8 reads as ill-formed is
 // replaced by U+FFFD; well-formed input comes back unchanged.
 std::string well_formed_utf8(std::string_view s);
+
+std::size_t scalar_count(std::string_view s);
 
 }  // namespace platform_unicode

@@ -1,0 +1,151 @@
+// Statements read into a house and a valence: word lists, prefix matching
+// with a tolerance of three characters, houses by shared words.
+
+#include <algorithm>
+#include <array>
+
+#include "platform_unicode/properties.hpp"
+#include "platform_unicode/utf8.hpp"
+#include "platform_unicode/white_space.hpp"
+#include "velmor_corpus/semantica.hpp"
+
+namespace velmor_corpus::semantica {
+
+namespace {
+
+// The word lists, normalised (lower case, no accents).
+constexpr std::array<std::string_view, 7> kNegadores = {"no", "nunca", "sin", "tampoco", "jamas", "ni", "apenas"};
+
+constexpr std::array<std::string_view, 34> kAdversas = {
+    "mal",       "mala",      "malo",     "malas",     "malos",  "problema", "problemas", "dificil", "dificiles",
+    "cuesta",    "costo",     "escaso",   "escasa",    "pobre",  "pierde",   "perdio",    "perdia",  "fracaso",
+    "fracasos",  "deuda",     "deudas",   "enferm",    "conflicto", "conflictos", "sufre", "sufrio", "falta",
+    "faltan",    "peor",      "pesimo",   "terrible",  "duele",  "dolor",    "quiebra"};
+
+constexpr std::array<std::string_view, 23> kFavorables = {
+    "bien",  "buena", "bueno",  "buenas", "buenos",  "exito", "exitos", "facil",     "abundante", "abundancia", "prospera",
+    "prospero", "gana", "ganaba", "fuerte", "favorec", "logra", "logro", "logros", "excelente", "mejor", "sobra", "florece"};
+
+constexpr std::array<std::string_view, 52> kVacias = {
+    "para",  "porque", "como",  "esto",  "esta",    "este",   "esos",   "esas",  "todo",    "toda",   "todos",
+    "todas", "pero",   "cuando", "donde", "muy",    "mas",    "menos",  "sobre", "entre",   "desde",  "hasta",
+    "cada",  "otro",   "otra",  "sino",  "tiene",   "tener",  "hace",   "hacer", "ser",     "estar",  "siempre",
+    "nunca", "vida",   "persona", "cosas", "cosa",  "forma",  "manera", "algo",  "nada",    "mucho",  "poco",
+    "bien",  "mal",    "mejor", "peor",  "suele",   "solia",  "anda",   "anduvo"};
+
+constexpr std::size_t kLargoUtil = 4;     // characters a useful word has at least
+constexpr std::size_t kTolerancia = 3;    // characters one word may extend another by
+
+template <std::size_t N>
+bool among(std::string_view w, const std::array<std::string_view, N>& list) {
+  return std::find(list.begin(), list.end(), w) != list.end();
+}
+
+template <std::size_t N>
+bool begins_with_any(std::string_view w, const std::array<std::string_view, N>& stems) {
+  return std::any_of(stems.begin(), stems.end(), [&](std::string_view s) { return w.starts_with(s); });
+}
+
+// Empty tokens (between two separators) never match.
+bool close_enough(std::string_view token, std::string_view word) {
+  if (token.empty()) return false;
+  if (token == word) return true;
+  const std::size_t t = platform_unicode::scalar_count(token), w = platform_unicode::scalar_count(word);
+  if (t < kLargoUtil || w < kLargoUtil) return false;
+  if (token.starts_with(word)) return t - w <= kTolerancia;
+  if (word.starts_with(token)) return w - t <= kTolerancia;
+  return false;
+}
+
+std::string joined_normalised(const std::vector<const Pasaje*>& pasajes, bool only_vocabulary) {
+  std::string joined;
+  bool first = true;
+  for (const Pasaje* p : pasajes) {
+    if (only_vocabulary && p->fuente != "vocabulario") continue;
+    if (!first) joined += ' ';
+    joined += normalizar(p->texto);
+    first = false;
+  }
+  return joined;
+}
+
+}  // namespace
+
+bool contiene_palabra(std::string_view texto, std::string_view palabra) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= texto.size();) {
+    if (i == texto.size()) return close_enough(texto.substr(start), palabra);
+    const platform_unicode::Decoded d = platform_unicode::decode_utf8(texto, i);
+    if (!platform_unicode::is_alphabetic(d.scalar) && !platform_unicode::is_numeric(d.scalar)) {
+      if (close_enough(texto.substr(start, i - start), palabra)) return true;
+      start = i + d.length;
+    }
+    i += d.length;
+  }
+  return false;
+}
+
+std::vector<std::string> palabras_utiles(std::string_view texto) {
+  const std::string normal = normalizar(texto);
+  std::vector<std::string> words;
+  for (std::string_view w : platform_unicode::split_white_space(normal)) {
+    if (platform_unicode::scalar_count(w) >= kLargoUtil && !among(w, kVacias)) words.emplace_back(w);
+  }
+  return words;
+}
+
+std::uint8_t valencia_de(std::string_view texto) {
+  const std::string normal = normalizar(texto);
+  const std::vector<std::string_view> words = platform_unicode::split_white_space(normal);
+  if (words.empty()) return kSinValencia;
+  const bool negated = std::any_of(words.begin(), words.end(), [](std::string_view w) { return among(w, kNegadores); });
+  const auto any_stem = [&](const auto& stems) {
+    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return begins_with_any(w, stems); });
+  };
+  if (any_stem(kAdversas)) return negated ? kFavorable : kAdversa;
+  if (any_stem(kFavorables)) return negated ? kAdversa : kFavorable;
+  return negated ? kAdversa : kSinValencia;
+}
+
+std::optional<std::pair<std::uint8_t, std::vector<std::string>>> casa_de(std::string_view texto, const Corpus& corpus) {
+  std::vector<std::string> words = palabras_utiles(texto);
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  if (words.empty()) return std::nullopt;
+
+  std::uint8_t best = 0;
+  std::size_t best_hits = 0, best_score = 0;
+  std::vector<std::string> best_words;
+  bool tie = false;
+  for (std::uint8_t h = 1; h <= 12; ++h) {
+    const std::vector<const Pasaje*> pasajes = corpus.pasajes_de(CombinacionId{CombinacionId::Casa{h}});
+    const std::string all = joined_normalised(pasajes, false);
+    if (all.empty()) continue;
+    std::vector<std::string> hits;
+    for (const std::string& w : words) {
+      if (contiene_palabra(all, w)) hits.push_back(w);
+    }
+    if (hits.empty()) continue;
+    const std::string vocabulary = joined_normalised(pasajes, true);
+    const std::size_t score = static_cast<std::size_t>(
+        std::count_if(words.begin(), words.end(), [&](const std::string& w) { return contiene_palabra(vocabulary, w); }));
+    if (hits.size() > best_hits || (hits.size() == best_hits && score > best_score)) {
+      best = h, best_hits = hits.size(), best_score = score, best_words = std::move(hits), tie = false;
+    } else if (hits.size() == best_hits && score == best_score) {
+      tie = true;
+    }
+  }
+  if (best == 0 || tie) return std::nullopt;
+  return std::pair{best, std::move(best_words)};
+}
+
+std::optional<Afirmacion> leer(std::string_view texto, const Corpus& corpus) {
+  auto casa = casa_de(texto, corpus);
+  if (!casa) return std::nullopt;
+  const std::uint8_t valencia = valencia_de(texto);
+  if (valencia == kSinValencia) return std::nullopt;
+  return Afirmacion{std::string(platform_unicode::trim_white_space(texto)), std::move(casa->second), valencia,
+                    casa->first};
+}
+
+}  // namespace velmor_corpus::semantica

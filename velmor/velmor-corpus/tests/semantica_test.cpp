@@ -1,0 +1,113 @@
+// Statement semantics: the normalisation, valences, word matching, and houses
+// chosen over the built-in vocabulary's twelve house passages.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "velmor_corpus/destilar.hpp"
+#include "velmor_corpus/semantica.hpp"
+
+namespace {
+
+using namespace velmor_corpus::semantica;
+using velmor_corpus::CombinacionId;
+using velmor_corpus::Corpus;
+
+const Corpus& vocabulario() {
+  static const Corpus c = [] {
+    std::ifstream in(std::string(VELMOR_TEST_DATA_DIR) + "/vocabulario.ron", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    auto read = Corpus::desde_ron(s.str());
+    EXPECT_TRUE(read.has_value()) << read.error();
+    return read.value_or(Corpus{});
+  }();
+  return c;
+}
+
+TEST(Semantica, Normalisation) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"¡Pasión, AMOR!", " pasion  amor "},
+      {"Ç\tœ", "ç\tœ"},
+      {"ÁRBOL Ñandú ÜÏ", "arbol nandu ui"},
+      {"ãåø x²", "ãåø x²"},  // outside the 21 folds; ² is a number (No)
+      // İ lowers to i and U+0307, which is no letter: two characters, as many
+      // as the lower-cased text.
+      {"İ", "i "},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(normalizar(in), out) << in;
+  EXPECT_EQ(velmor_corpus::destilar::normalizar("¡Pasión, AMOR!"), " pasion  amor ");  // one rule, two names
+}
+
+TEST(Semantica, Valence) {
+  const std::pair<const char*, std::uint8_t> cases[] = {
+      {"", kSinValencia},
+      {" \t\u00A0", kSinValencia},
+      {"nunca", kAdversa},
+      {"no", kAdversa},
+      {"no es malo", kFavorable},
+      {"no le va bien", kAdversa},
+      {"tiene un problema pero le va bien", kAdversa},  // adverse stems first
+      {"Difícil", kAdversa},
+      {"bienvenido", kFavorable},  // begins with bien
+      {"sino", kSinValencia},
+      {"nieve", kSinValencia},
+      {"no hay nada", kAdversa},
+  };
+  for (const auto& [text, v] : cases) EXPECT_EQ(valencia_de(text), v) << text;
+}
+
+TEST(Semantica, Words) {
+  EXPECT_TRUE(contiene_palabra("los familiares viven lejos", "familia"));
+  EXPECT_FALSE(contiene_palabra("familiaridades", "familia"));  // four characters more
+  EXPECT_TRUE(contiene_palabra("un hijo", "hijos"));
+  EXPECT_TRUE(contiene_palabra("sol", "sol"));
+  EXPECT_FALSE(contiene_palabra("sola", "sol"));  // three characters: exact only
+  EXPECT_FALSE(contiene_palabra("--", ""));
+  EXPECT_EQ(palabras_utiles("Siempre tiene MUCHO dinero, casi"), (std::vector<std::string>{"dinero", "casi"}));
+}
+
+TEST(Semantica, HousesAndStatements) {
+  struct Case {
+    const char* text;
+    std::optional<std::pair<std::uint8_t, std::vector<std::string>>> casa;
+    std::uint8_t valencia;
+  } cases[] = {
+      {"El dinero siempre le va mal", std::pair<std::uint8_t, std::vector<std::string>>{2, {"dinero"}}, kAdversa},
+      {"Le va bien en el matrimonio", std::pair<std::uint8_t, std::vector<std::string>>{7, {"matrimonio"}}, kFavorable},
+      {"Se mudó de casa tres veces y le fue bien",
+       std::pair<std::uint8_t, std::vector<std::string>>{4, {"casa", "mudo"}}, kFavorable},
+      // Houses 4 and 8 tie on one hit and a score of one.
+      {"Tuvo problemas con la herencia de su padre", std::nullopt, kAdversa},
+      {"Sus hijos le dan muchas alegrías", std::pair<std::uint8_t, std::vector<std::string>>{5, {"hijos"}}, kSinValencia},
+      {"Para todo, como siempre, muy mal", std::nullopt, kAdversa},  // stop words and short words only
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(casa_de(c.text, vocabulario()), c.casa) << c.text;
+    EXPECT_EQ(valencia_de(c.text), c.valencia) << c.text;
+    const auto read = leer(c.text, vocabulario());
+    EXPECT_EQ(read.has_value(), c.casa.has_value() && c.valencia != kSinValencia) << c.text;
+    if (read) {
+      EXPECT_EQ(read->casa, c.casa->first);
+      EXPECT_EQ(read->palabras, c.casa->second);
+      EXPECT_EQ(read->valencia, c.valencia);
+    }
+    // The application asks again when leer gives nothing and relies on the same answers.
+    EXPECT_EQ(casa_de(c.text, vocabulario()), c.casa) << c.text;
+  }
+  const auto kept = leer("\u00A0 ¡El DINERO le va mal! \n", vocabulario());
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->texto, "¡El DINERO le va mal!");
+
+  // Only passages under a house-only key count.
+  Corpus planet_houses;
+  planet_houses.pasajes.push_back({{CombinacionId::PlanetaCasa{"mars", 2}}, "dinero dinero", "vocabulario", {}, {}});
+  EXPECT_EQ(casa_de("El dinero le falta", planet_houses), std::nullopt);
+}
+
+}  // namespace
