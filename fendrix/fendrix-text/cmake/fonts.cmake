@@ -22,6 +22,6 @@ if(TARGET fendrix_text_tests)
   target_link_libraries(fendrix_text_tests PRIVATE PkgConfig::VELMOR_ICU_TEXT)
 endif()
 if(TARGET fendrix_text_tests)
-  # Drawn scenes are compared by their fingerprints.
-  target_link_libraries(fendrix_text_tests PRIVATE fendrix_raster)
+  # Drawn scenes are compared by their fingerprints, and rasterised on the CPU.
+  target_link_libraries(fendrix_text_tests PRIVATE fendrix_raster platform_vector_raster)
 endif()
