@@ -1,6 +1,10 @@
 #include "zarko_llm_testing/testing.hpp"
 
+#include <signal.h>
 #include <stdlib.h>
+
+#include <cerrno>
+#include <fstream>
 
 #include <mutex>
 #include <thread>
@@ -73,6 +77,26 @@ std::vector<zarko_llm_core::ChatResult> eight_at_once(const zarko_llm_core::Shar
   }
   for (auto& th : threads) th.join();
   return all;
+}
+
+namespace {
+bool gone(int pid) {
+  if (::kill(pid, 0) < 0 && errno == ESRCH) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+}  // namespace
+
+bool gone_within(int pid, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!gone(pid)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 std::vector<std::pair<std::string, std::string>> ours(const platform_http_testing::Recorded& r,

@@ -11,9 +11,13 @@
 //                             result with what the server saw
 //   eight_at_once(client, req) 8 calls on one shared client at once: 4 threads,
 //                             each with its own runtime, 2 calls each
+//   gone_within(pid, limit)   waits until nothing answers to pid, or it is a
+//                             zombie left to a reaper outside this process
+//                             (init in a container may reap late)
 //   ours(recorded, names)     the request's headers of those names, in the
 //                             order sent (curl adds Host, Accept, …)
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -65,6 +69,8 @@ Exchange one_call(platform_http_testing::Answer answer, const MakeClient& make,
 
 std::vector<zarko_llm_core::ChatResult> eight_at_once(const zarko_llm_core::SharedClient& client,
                                                      const zarko_llm_core::ChatRequest& request);
+
+bool gone_within(int pid, std::chrono::milliseconds limit);
 
 std::vector<std::pair<std::string, std::string>> ours(const platform_http_testing::Recorded& r,
                                                       std::initializer_list<std::string_view> names);

@@ -1,0 +1,430 @@
+// Focus: the command-line client against a fake assistant program (a Python
+// script that logs what it was given): exact command lines, prompts, image
+// files, answers of complete and stream, time-outs that end the whole process
+// group, and the retry without the conversation.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform_async/process.hpp"
+#include "platform_async/time.hpp"
+#include "platform_json/json.hpp"
+#include "zarko_llm_claude_cli/claude_cli.hpp"
+#include "zarko_llm_testing/testing.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace zarko_llm_core;
+using zarko_llm_claude_cli::ClaudeCliClient;
+using zarko_llm_claude_cli::Modo;
+using zarko_llm_claude_cli::Sesion;
+using zarko_llm_testing::run;
+using zarko_llm_testing::ScopedEnv;
+namespace fs = std::filesystem;
+namespace pj = platform_json;
+using Args = std::vector<std::string>;
+
+const std::string kFake = VELMOR_TEST_DATA_DIR "/fake-claude";
+// A 1×1 PNG.
+const std::string kPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
+
+Args all_tools(bool without_read = false) {
+  Args out;
+  for (auto t : zarko_llm_claude_cli::kTodasLasHerramientas)
+    if (!(without_read && t == "Read")) out.emplace_back(t);
+  return out;
+}
+Args operator+(Args a, const Args& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Invocation {
+  Args argv;
+  std::string cwd;
+  std::map<std::string, std::string> env;
+  int pid = 0;
+};
+
+// Each test has its own temporary directory (TMPDIR) and log.
+class ClaudeCli : public testing::Test {
+ protected:
+  fs::path tmp;
+  fs::path log;
+  ScopedEnv env;
+  void SetUp() override {
+    std::string t = (fs::temp_directory_path() / "claude-cli-XXXXXX").string();
+    tmp = fs::canonical(::mkdtemp(t.data()));
+    log = tmp / "log.jsonl";
+    env.set("TMPDIR", tmp.string()).set("FAKE_CLAUDE_LOG", log.string()).set("FAKE_CLAUDE_MODE", "documento");
+    env.unset("FAKE_CLAUDE_DOC").unset("FAKE_CLAUDE_LINES").unset("FAKE_CLAUDE_EXIT").unset("CLAUDE_CLI_BIN");
+  }
+  void TearDown() override { fs::remove_all(tmp); }
+
+  static ClaudeCliClient client() { return ClaudeCliClient::create().with_bin(kFake); }
+
+  std::vector<pj::Value> log_lines() const {
+    std::vector<pj::Value> out;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+      if (auto v = pj::parse(line)) out.push_back(std::move(*v));
+    return out;
+  }
+  std::vector<Invocation> runs() const {
+    std::vector<Invocation> out;
+    for (const auto& v : log_lines()) {
+      const auto* o = v.get<pj::Value::Object>();
+      Invocation r;
+      bool is_run = false;
+      for (const auto& m : *o) {
+        if (m.key == "argv") {
+          is_run = true;
+          for (const auto& a : *m.value.get<pj::Value::Array>()) r.argv.push_back(*a.get<std::string>());
+        } else if (m.key == "cwd") {
+          r.cwd = *m.value.get<std::string>();
+        } else if (m.key == "pid") {
+          r.pid = static_cast<int>(*m.value.get<std::int64_t>());
+        } else if (m.key == "env") {
+          for (const auto& e : *m.value.get<pj::Value::Object>()) r.env[e.key] = *e.value.get<std::string>();
+        }
+      }
+      if (is_run) out.push_back(std::move(r));
+    }
+    return out;
+  }
+  int grandchild() const {
+    for (const auto& v : log_lines())
+      for (const auto& m : *v.get<pj::Value::Object>())
+        if (m.key == "grandchild") return static_cast<int>(*m.value.get<std::int64_t>());
+    return -1;
+  }
+};
+
+ChatRequest three_turns() {
+  ChatRequest r = ChatRequest::una_vuelta("hola", 100);
+  r.messages.push_back(ChatMessage{Role::Assistant, "buenas", {}});
+  r.messages.push_back(ChatMessage{Role::User, "otra", {}});
+  return r;
+}
+
+std::string outcome(const ChatResult& r) { return r ? "ok: " + r->text : display(r.error()); }
+
+TEST_F(ClaudeCli, CommandLines) {
+  const Args json = {"--output-format", "json"};
+  const Args stream_flags = {"--output-format", "stream-json", "--verbose", "--include-partial-messages"};
+  const Args no_tools = Args{"--strict-mcp-config", "--disallowedTools"} + all_tools();
+  Args writers = {"--strict-mcp-config", "--disallowedTools"};
+  for (auto t : zarko_llm_claude_cli::kHerramientasQueEscriben) writers.emplace_back(t);
+  const fs::path work = tmp / "work";
+  fs::create_directories(work);
+  const ChatRequest hola = ChatRequest::una_vuelta("hola", 100);
+  const ChatRequest with_system = ChatRequest(hola).con_sistema("sé breve");
+  struct Case {
+    const char* name;
+    ClaudeCliClient c;
+    ChatRequest request;
+    bool streaming;
+    Args argv;
+    fs::path cwd;
+  };
+  const std::vector<Case> cases = {
+      {"default", client(), hola, false, Args{"-p", "hola"} + json + no_tools, tmp},
+      {"stream", client(), hola, true, Args{"-p", "hola"} + stream_flags + no_tools, tmp},
+      {"model", client().with_model("opus"), hola, false, Args{"-p", "hola"} + json + Args{"--model", "opus"} + no_tools, tmp},
+      {"blank model", client().with_model("  "), hola, false, Args{"-p", "hola"} + json + no_tools, tmp},
+      {"system, text only", client(), with_system, false,
+       Args{"-p", "hola"} + json + Args{"--system-prompt", "sé breve"} + no_tools, tmp},
+      {"system, read only", client().with_modo(Modo::SoloLectura), with_system, false,
+       Args{"-p", "hola"} + json + Args{"--append-system-prompt", "sé breve"} + writers, tmp},
+      {"blank system", client(), ChatRequest(hola).con_sistema(" \n "), false, Args{"-p", "hola"} + json + no_tools, tmp},
+      {"read only", client().with_modo(Modo::SoloLectura).with_directorio(work), hola, false,
+       Args{"-p", "hola"} + json + writers, work},
+      {"new session", client().with_sesion(Sesion::nueva("id")), hola, false,
+       Args{"-p", "hola"} + json + Args{"--session-id", "id"} + no_tools, tmp},
+      {"resume", client().with_sesion(Sesion::reanudar("id")), three_turns(), false,
+       Args{"-p", "otra"} + json + Args{"--resume", "id"} + no_tools, tmp},
+      {"no permissions with MCP", client().with_modo(Modo::SinPermisos).with_mcp_config("/etc/mcp.json"), hola, false,
+       Args{"-p", "hola"} + json +
+           Args{"--mcp-config", "/etc/mcp.json", "--strict-mcp-config", "--permission-mode", "bypassPermissions"},
+       tmp},
+      {"accept edits", client().with_modo(Modo::AceptaEdiciones).with_directorio(work), hola, false,
+       Args{"-p", "hola"} + json + Args{"--permission-mode", "acceptEdits"}, work},
+      {"allowed tools", client().with_herramientas_permitidas({"Read", "Grep"}), hola, false,
+       Args{"-p", "hola"} + json + Args{"--allowedTools", "Read", "Grep"} + no_tools, tmp},
+      {"text only ignores the directory", client().with_directorio(work), hola, false, Args{"-p", "hola"} + json + no_tools,
+       tmp},
+  };
+  for (const auto& c : cases) {
+    fs::remove(log);
+    OnChunk ignore = [](std::string_view) {};
+    const ChatResult r = c.streaming ? run(c.c.stream(c.request, ignore)) : run(c.c.complete(c.request));
+    ASSERT_TRUE(r) << c.name << ": " << outcome(r);
+    const auto seen = runs();
+    ASSERT_EQ(seen.size(), 1u) << c.name;
+    EXPECT_EQ(seen[0].argv, c.argv) << c.name;
+    EXPECT_EQ(seen[0].cwd, c.cwd.string()) << c.name;
+  }
+  EXPECT_EQ(client().with_model("opus").model_id(), "claude-cli:opus");
+  EXPECT_EQ(client().with_model("  ").model_id(), "claude-cli");
+  EXPECT_TRUE(client().ve_imagenes());
+
+  fs::remove(log);
+  ASSERT_TRUE(run(client().with_entorno({{"ZARKO_X", "uno"}, {"PATH", "/bin:/usr/bin"}}).complete(hola)));
+  EXPECT_EQ(runs().at(0).env.at("ZARKO_X"), "uno");
+  EXPECT_EQ(runs().at(0).env.at("PATH"), "/bin:/usr/bin");
+}
+
+TEST_F(ClaudeCli, PromptTranscript) {
+  EXPECT_EQ(client().preparar_prompt(three_turns()).prompt, "Usuario: hola\n\nAsistente: buenas\n\nUsuario: otra\n\nAsistente:");
+  EXPECT_EQ(client().preparar_prompt(ChatRequest()).prompt, "");
+  ChatRequest lone;
+  lone.messages.push_back(ChatMessage{Role::Assistant, "solo", {}});
+  EXPECT_EQ(client().preparar_prompt(lone).prompt, "solo");
+  EXPECT_EQ(client().with_sesion(Sesion::reanudar("x")).preparar_prompt(lone).prompt, "");
+}
+
+std::string python_b64decode(const std::string& text) {
+  platform_async::Command cmd(VELMOR_ORACLE_PYTHON);
+  cmd.arg("-c").arg("import base64, sys; sys.stdout.buffer.write(base64.b64decode(sys.argv[1]))").arg(text);
+  cmd.out = platform_async::Stdio::Piped;
+  auto p = platform_async::spawn(cmd);
+  return run([](platform_async::Process& proc) -> platform_async::Task<std::string> {
+    auto o = co_await proc.out()->read_to_end();
+    co_await proc.wait();
+    co_return o.value_or("");
+  }(*p));
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(ClaudeCli, ImageFiles) {
+  ChatRequest req = ChatRequest::una_vuelta("mirá", 10);
+  req.messages[0].images.push_back(ChatImage{"image/png", kPng});
+  const std::uint64_t n = zarko_llm_claude_cli::LLAMADA.load();
+  const auto cmd = client().armar_cmd(req, zarko_llm_claude_cli::kSalidaJson);
+  const fs::path file = tmp / ("plova-claude-img-" + std::to_string(::getpid()) + "-" + std::to_string(n) + "-0-0.png");
+  ASSERT_TRUE(fs::exists(file));
+  struct stat st {};
+  ::stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(slurp(file), python_b64decode(kPng));
+  EXPECT_EQ(cmd.args.at(1), "Imágenes adjuntas (abrilas con tu herramienta Read):\n- " + file.string() + "\n\nmirá");
+  const Args tail(cmd.args.end() - 14, cmd.args.end());
+  EXPECT_EQ(tail, all_tools(true)) << "Read stays allowed so the program can open the files";
+  EXPECT_EQ(cmd.args.size(), 2u + 2u + 2u + 14u);
+
+  const std::pair<const char*, const char*> types[] = {
+      {"image/gif", "gif"}, {"image/jpeg", "jpg"}, {"image/webp", "webp"}, {"image/x", "png"}};
+  for (const auto& [type, ext] : types) {
+    ChatRequest one = ChatRequest::una_vuelta("x", 1);
+    one.messages[0].images.push_back(ChatImage{type, kPng});
+    const auto prepared = client().preparar_prompt(one);
+    ASSERT_EQ(prepared.imagenes.size(), 1u) << type;
+    EXPECT_EQ(prepared.imagenes[0].extension(), std::string(".") + ext) << type;
+  }
+
+  ChatRequest bad = ChatRequest::una_vuelta("x", 1);
+  bad.messages[0].images.push_back(ChatImage{"image/png", "not base64!"});
+  const auto none = client().preparar_prompt(bad);
+  EXPECT_TRUE(none.imagenes.empty());
+  EXPECT_EQ(none.prompt, "x");
+}
+
+TEST_F(ClaudeCli, APlantedLinkIsNeverFollowed) {
+  ChatRequest req = ChatRequest::una_vuelta("x", 1);
+  req.messages[0].images.push_back(ChatImage{"image/png", kPng});
+  const fs::path target = tmp / "precious.txt";
+  std::ofstream(target) << "original";
+  const std::uint64_t n = zarko_llm_claude_cli::LLAMADA.load();
+  const fs::path next = tmp / ("plova-claude-img-" + std::to_string(::getpid()) + "-" + std::to_string(n) + "-0-0.png");
+  fs::create_symlink(target, next);
+  const auto prepared = client().preparar_prompt(req);
+  EXPECT_TRUE(prepared.imagenes.empty()) << "the image is skipped";
+  EXPECT_EQ(prepared.prompt, "x");
+  EXPECT_EQ(slurp(target), "original");
+}
+
+TEST_F(ClaudeCli, RunsPreparedAtOnceGetTheirOwnFiles) {
+  ChatRequest req = ChatRequest::una_vuelta("x", 1);
+  req.messages[0].images.push_back(ChatImage{"image/png", kPng});
+  std::vector<fs::path> a, b;
+  std::thread t1([&] { a = client().preparar_prompt(req).imagenes; });
+  std::thread t2([&] { b = client().preparar_prompt(req).imagenes; });
+  t1.join();
+  t2.join();
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(a[0], b[0]);
+}
+
+TEST_F(ClaudeCli, Complete) {
+  const ChatRequest hola = ChatRequest::una_vuelta("hola", 10);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> env;
+    ChatResult expected;
+    std::string text_part;  // checked by prefix instead, when not empty
+  };
+  const std::vector<Case> cases = {
+      {"plain", {}, ChatResponse{"hola", StopReason{"end_turn"}, {}}, ""},
+      {"is_error", {{"FAKE_CLAUDE_MODE", "is_error"}}, std::unexpected(ChatError::backend("error de claude")), ""},
+      {"boom", {{"FAKE_CLAUDE_MODE", "boom"}}, std::unexpected(ChatError::backend("claude salió con error: boom")), ""},
+      {"not JSON", {{"FAKE_CLAUDE_MODE", "basura"}}, {}, "error del backend: salida de claude no es JSON: "},
+      {"not UTF-8", {{"FAKE_CLAUDE_MODE", "basura"}, {"FAKE_CLAUDE_BASURA", "utf8"}}, {}, "error del backend: salida de claude no es JSON: "},
+      {"a long line", {{"FAKE_CLAUDE_MODE", "basura"}, {"FAKE_CLAUDE_BASURA", "larga"}}, {}, "error del backend: salida de claude no es JSON: "},
+      {"usage", {{"FAKE_CLAUDE_DOC", R"({"result":"r","usage":{"input_tokens":3,"output_tokens":4,"cache_read_input_tokens":5,"cache_creation_input_tokens":-6}})"}},
+       ChatResponse{"r", StopReason{"end_turn"}, ChatUsage{3, 4, 5, 0}}, ""},
+      {"result not a string", {{"FAKE_CLAUDE_DOC", R"({"result":7,"is_error":"yes"})"}}, ChatResponse{"", StopReason{"end_turn"}, {}}, ""},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv local;
+    for (const auto& [k, v] : c.env) local.set(k, v);
+    const ChatResult r = run(client().complete(hola));
+    if (c.text_part.empty()) {
+      EXPECT_EQ(r, c.expected) << c.name << ": " << outcome(r);
+    } else {
+      EXPECT_THAT(outcome(r), testing::StartsWith(c.text_part)) << c.name;
+    }
+  }
+
+  // With a conversation, a failed run is tried once more without it.
+  fs::remove(log);
+  ScopedEnv failing;
+  failing.set("FAKE_CLAUDE_MODE", "falla-con-sesion");
+  EXPECT_EQ(outcome(run(client().with_sesion(Sesion::nueva("s1")).complete(hola))), "ok: hola");
+  const auto seen = runs();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_THAT(seen[0].argv, testing::Contains("--session-id"));
+  EXPECT_THAT(seen[1].argv, testing::Not(testing::Contains("--session-id")));
+  EXPECT_THAT(seen[1].argv, testing::Not(testing::Contains("--resume")));
+}
+
+TEST_F(ClaudeCli, StartFailures) {
+  {
+    ScopedEnv bin;
+    bin.set("CLAUDE_CLI_BIN", "/nonexistent/claude");
+    const ChatResult r = run(ClaudeCliClient::create().complete(ChatRequest::una_vuelta("x", 1)));
+    EXPECT_EQ(r.error(), ChatError::falta_credencial("no encontré el binario «/nonexistent/claude» — instala Claude Code y `claude login`"));
+  }
+  const fs::path plain = tmp / "not-executable";
+  std::ofstream(plain) << "#!/bin/sh\n";
+  fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+  const ChatResult r = run(client().with_bin(plain.string()).complete(ChatRequest::una_vuelta("x", 1)));
+  EXPECT_EQ(r.error(), ChatError::backend("no pude ejecutar «" + plain.string() + "»: Permission denied"));
+}
+
+TEST_F(ClaudeCli, Stream) {
+  const ChatRequest hola = ChatRequest::una_vuelta("hola", 10);
+  const auto delta = [](const char* t) {
+    return std::string(R"({"type":"stream_event","event":{"type":"content_block_delta","delta":{"type":"text_delta","text":")") + t +
+           "\"}}}";
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::string> pieces;
+    std::string outcome;
+  };
+  const std::vector<Case> cases = {
+      {"deltas and a result", {}, {"Ho", "la", "!"}, "ok: hola!"},
+      {"result without text",
+       {{"FAKE_CLAUDE_LINES", "[" + pj::write_compact(pj::Value(delta("a"))) + "," + pj::write_compact(pj::Value(delta("b"))) +
+                                  R"(,"{\"type\":\"result\",\"usage\":{\"input_tokens\":1}}"])"}},
+       {"a", "b"},
+       "ok: ab"},
+      {"noise leaves no trace",
+       {{"FAKE_CLAUDE_LINES", R"(["not json", "", "  ", "{\"type\":\"assistant\",\"message\":{}}", "[1,2]", )" +
+                                  pj::write_compact(pj::Value(delta("x"))) + "]"}},
+       {"x"},
+       "ok: x"},
+      {"invalid UTF-8 ends the reading", {{"FAKE_CLAUDE_MODE", "basura"}, {"FAKE_CLAUDE_BASURA", "utf8"}}, {}, "ok: "},
+      {"error result", {{"FAKE_CLAUDE_LINES", R"(["{\"type\":\"result\",\"is_error\":true,\"result\":\"cuota\"}"])"}}, {},
+       "error del backend: cuota"},
+      {"a full standard error", {{"FAKE_CLAUDE_MODE", "stderr"}}, {}, "error del backend: claude salió con error: "},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv local;
+    for (const auto& [k, v] : c.env) local.set(k, v);
+    std::vector<std::string> got;
+    OnChunk on_chunk = [&](std::string_view p) { got.emplace_back(p); };
+    const ChatResult r = run(client().stream(hola, on_chunk));
+    EXPECT_EQ(got, c.pieces) << c.name;
+    EXPECT_THAT(outcome(r), testing::StartsWith(c.outcome)) << c.name;
+    if (std::string(c.name) == "a full standard error") {
+      EXPECT_THAT(outcome(r), testing::EndsWith("eeee\n  tail of the error")) << "the trimmed tail";
+      EXPECT_LT(outcome(r).size(), std::size_t{70} * 1024);
+    }
+  }
+
+  // With a conversation: a failure before any piece retries without it; a
+  // failure after pieces were handed on does not.
+  ScopedEnv failing;
+  failing.set("FAKE_CLAUDE_MODE", "falla-con-sesion");
+  fs::remove(log);
+  std::vector<std::string> got;
+  OnChunk on_chunk = [&](std::string_view p) { got.emplace_back(p); };
+  EXPECT_EQ(outcome(run(client().with_sesion(Sesion::reanudar("s")).stream(hola, on_chunk))), "ok: hola!");
+  EXPECT_EQ(runs().size(), 2u);
+  failing.set("FAKE_CLAUDE_MODE", "documento").set("FAKE_CLAUDE_EXIT", "1");
+  failing.set("FAKE_CLAUDE_LINES", "[" + pj::write_compact(pj::Value(delta("medio"))) + "]");
+  fs::remove(log);
+  got.clear();
+  EXPECT_EQ(outcome(run(client().with_sesion(Sesion::nueva("s")).stream(hola, on_chunk))),
+            "error del backend: claude salió con error: ");
+  EXPECT_EQ(got, std::vector<std::string>{"medio"});
+  EXPECT_EQ(runs().size(), 1u);
+}
+
+TEST_F(ClaudeCli, TimeOutsEndTheWholeGroup) {
+  ScopedEnv silent;
+  silent.set("FAKE_CLAUDE_MODE", "silencio");
+  const ChatRequest quick = ChatRequest::una_vuelta("hola", 10).con_espera(1);
+  OnChunk ignore = [](std::string_view) {};
+  struct Case {
+    const char* name;
+    bool streaming;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"stream", true,
+       "error de red: «" + kFake + "» no terminó en los 1 s que pidió quien llamó (alcanzó a emitir 0 caracteres)"},
+      {"complete", false, "error de red: «" + kFake + "» no contestó en los 1 s que pidió quien llamó"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(log);
+    const ChatResult r = c.streaming ? run(client().stream(quick, ignore)) : run(client().complete(quick));
+    EXPECT_EQ(outcome(r), c.text) << c.name;
+    ASSERT_EQ(runs().size(), 1u) << c.name;
+    EXPECT_TRUE(zarko_llm_testing::gone_within(runs()[0].pid, 2s)) << c.name << ": the program";
+    EXPECT_TRUE(zarko_llm_testing::gone_within(grandchild(), 2s)) << c.name << ": its grandchild";
+  }
+
+  // A call whose task is destroyed mid-run leaves nothing behind either.
+  fs::remove(log);
+  const ChatRequest unbounded = ChatRequest::una_vuelta("hola", 10);
+  const ClaudeCliClient c = client();
+  auto r = run(platform_async::with_timeout(1000ms, c.complete(unbounded)));
+  EXPECT_FALSE(r.has_value());
+  ASSERT_EQ(runs().size(), 1u);
+  EXPECT_TRUE(zarko_llm_testing::gone_within(runs()[0].pid, 2s));
+  EXPECT_TRUE(zarko_llm_testing::gone_within(grandchild(), 2s));
+}
+
+TEST_F(ClaudeCli, DebugHidesTheEnvironmentValues) {
+  const auto c = client().with_entorno({{"ANTHROPIC_API_KEY", "sk-secreto"}});
+  EXPECT_THAT(zarko_llm_claude_cli::debug(c), testing::HasSubstr("(\"ANTHROPIC_API_KEY\", \"***\")"));
+  EXPECT_THAT(testing::PrintToString(c), testing::Not(testing::HasSubstr("sk-secreto")));
+}
+
+}  // namespace
