@@ -3,7 +3,8 @@
 // Invariants:
 //   1. The name list is built once, on the first call that needs it, and never
 //      changes afterwards; it is read without a lock.
-//   2. cctz::load_time_zone is called only with a name from that list.
+//   2. cctz::load_time_zone is called only with a name from that list, or
+//      with the fixed path /etc/localtime.
 
 #include "platform_tz/zones.hpp"
 
@@ -80,12 +81,11 @@ bool is_known_zone(std::string_view name) {
   return std::binary_search(list.begin(), list.end(), name, std::less<>{});
 }
 
-std::optional<LocalTimeInfo> resolve_local(std::string_view zone, std::chrono::local_seconds local) {
-  if (!is_known_zone(zone)) return std::nullopt;
+namespace {
+
+std::optional<LocalTimeInfo> resolve_in(const cctz::time_zone& tz, std::chrono::local_seconds local) {
   const auto days_from_epoch = std::chrono::floor<std::chrono::days>(local).time_since_epoch().count();
   if (days_from_epoch > kMaxDaysFromEpoch || days_from_epoch < -kMaxDaysFromEpoch) return std::nullopt;
-  cctz::time_zone tz;
-  if (!cctz::load_time_zone(std::string(zone), &tz)) return std::nullopt;
   const cctz::time_zone::civil_lookup found = tz.lookup(to_civil(local));
   switch (found.kind) {
     case cctz::time_zone::civil_lookup::UNIQUE: {
@@ -101,6 +101,28 @@ std::optional<LocalTimeInfo> resolve_local(std::string_view zone, std::chrono::l
       return LocalTimeInfo{LocalTimeKind::Repeated, offset_at(tz, found.pre), offset_at(tz, found.post)};
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LocalTimeInfo> resolve_local(std::string_view zone, std::chrono::local_seconds local) {
+  if (!is_known_zone(zone)) return std::nullopt;
+  cctz::time_zone tz;
+  if (!cctz::load_time_zone(std::string(zone), &tz)) return std::nullopt;
+  return resolve_in(tz, local);
+}
+
+std::optional<LocalTimeInfo> resolve_local_here(std::chrono::local_seconds local) {
+  cctz::time_zone tz = cctz::utc_time_zone();
+  std::string name;
+  if (const char* tz_env = std::getenv("TZ"); tz_env != nullptr) name = tz_env;
+  if (!name.empty() && name[0] == ':') name.erase(0, 1);
+  if (!(is_known_zone(name) && cctz::load_time_zone(name, &tz))) {
+    // The system's own zone file, at its fixed path (cctz reads an absolute
+    // path as it is); UTC when it is missing or unreadable.
+    if (!cctz::load_time_zone("/etc/localtime", &tz)) tz = cctz::utc_time_zone();
+  }
+  return resolve_in(tz, local);
 }
 
 }  // namespace platform_tz

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 using namespace std::chrono;
@@ -86,3 +89,22 @@ TEST(ResolveLocal, DatesBeyondTheCalendarRangeGiveNone) {
 }
 
 }  // namespace
+
+TEST(ResolveLocalHere, TzThenEtcLocaltimeThenUtc) {
+  using namespace std::chrono;
+  const local_seconds repeated = local_days{2024y / October / 27} + 2h + 30min;
+  ::setenv("TZ", "Europe/Madrid", 1);
+  EXPECT_EQ(platform_tz::resolve_local_here(repeated)->kind, platform_tz::LocalTimeKind::Repeated);
+  ::setenv("TZ", ":America/Lima", 1);
+  EXPECT_EQ(platform_tz::resolve_local_here(repeated)->earlier_offset_s, -5 * 3600);
+  // An unknown name: the system's zone, the same as /etc/localtime names.
+  ::setenv("TZ", "Nowhere/Zone", 1);
+  const auto here = platform_tz::resolve_local_here(repeated);
+  ASSERT_TRUE(here.has_value());
+  std::error_code ec;
+  const std::string target = std::filesystem::read_symlink("/etc/localtime", ec).string();
+  const auto at = target.find("zoneinfo/");
+  const std::string system_zone = ec || at == std::string::npos ? "UTC" : target.substr(at + 9);
+  EXPECT_EQ(here, platform_tz::resolve_local(system_zone, repeated)) << system_zone;
+  ::unsetenv("TZ");
+}

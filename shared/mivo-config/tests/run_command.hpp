@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -16,6 +17,17 @@ inline std::string run(const std::string& cmd) {
   char buf[512];
   while (std::fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
   if (const int status = ::pclose(pipe); status != 0) out += fmt::format("exit status {}", status);
+  return out;
+}
+
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+    out.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  if (start < text.size()) out.push_back(text.substr(start));
   return out;
 }
 

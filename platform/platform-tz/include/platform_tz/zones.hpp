@@ -5,6 +5,9 @@
 //   is_known_zone(name)         whether `name` is one of them, exactly and case-sensitively
 //   resolve_local(name, local)  how a local civil time falls in that zone: once, never
 //                               (skipped by a forward change) or twice (a backward change)
+//   resolve_local_here(local)   the same in the zone the process runs in: TZ when it
+//                               names a known zone (a leading ":" allowed), else the
+//                               zone of /etc/localtime, else UTC
 //
 // The database is the system's tzdata: the directory named by TZDIR when it is
 // set and not empty, else /usr/share/zoneinfo. The name list comes from its
@@ -57,5 +60,9 @@ struct LocalTimeInfo {
 // 30000) in the zone named `zone`; none when the name is not a known zone, its
 // data cannot be read, or the date lies outside those years.
 std::optional<LocalTimeInfo> resolve_local(std::string_view zone, std::chrono::local_seconds local);
+
+// The environment and /etc/localtime are read on every call, so a changed TZ
+// takes effect at once.
+std::optional<LocalTimeInfo> resolve_local_here(std::chrono::local_seconds local);
 
 }  // namespace platform_tz
