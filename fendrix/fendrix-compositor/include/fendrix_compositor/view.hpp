@@ -36,7 +36,7 @@
 #include "fendrix_compositor/records.hpp"
 #include "fendrix_compositor/semantics.hpp"
 #include "fendrix_layout/style.hpp"
-#include "fendrix_text/style_records.hpp"
+#include "fendrix_text/style.hpp"
 #include "platform_vector_scene/paint.hpp"
 #include "platform_vector_scene/scene.hpp"
 
