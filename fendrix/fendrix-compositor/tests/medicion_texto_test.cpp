@@ -20,11 +20,14 @@ montaje::TextMeasure measure_of(std::string text) {
   return montaje::TextMeasure::of(TextSpec::of(std::move(text), 16, Color{0, 0, 0, 1}));
 }
 
-struct TextMeasuring : ::testing::Test {
-  fendrix_text::Typesetter ts;
-};
+// One typesetter for the text cases (building one loads the fonts).
+fendrix_text::Typesetter& typesetter() {
+  static fendrix_text::Typesetter ts;
+  return ts;
+}
 
-TEST_F(TextMeasuring, MinContentIsTheWidestWord) {
+TEST(TextMeasuring, MinContentIsTheWidestWord) {
+  fendrix_text::Typesetter& ts = typesetter();
   const auto words = measure_text_node(ts, measure_of("uno tres cuatro"), {}, kMin);
   const auto widest = measure_text_node(ts, measure_of("cuatro"), {}, kMax);
   const auto one_line = measure_text_node(ts, measure_of("uno"), {}, kMax);
@@ -32,7 +35,8 @@ TEST_F(TextMeasuring, MinContentIsTheWidestWord) {
   EXPECT_GT(words.height, 2.5f * one_line.height) << "one word per line";
 }
 
-TEST_F(TextMeasuring, MaxContentAndNowrapKeepOneLinePerBreakWithTrailingSpaces) {
+TEST(TextMeasuring, MaxContentAndNowrapKeepOneLinePerBreakWithTrailingSpaces) {
+  fendrix_text::Typesetter& ts = typesetter();
   const auto plain = measure_text_node(ts, measure_of("uno dos"), {}, kMax);
   const auto trailing = measure_text_node(ts, measure_of("uno dos   "), {}, kMax);
   EXPECT_GT(trailing.width, plain.width) << "trailing spaces count";
@@ -47,7 +51,8 @@ TEST_F(TextMeasuring, MaxContentAndNowrapKeepOneLinePerBreakWithTrailingSpaces) 
 
 // A known width gets 1 px of slack: a text exactly 0.5 px wider than it
 // still fits on one line.
-TEST_F(TextMeasuring, KnownWidthHasOnePixelOfSlack) {
+TEST(TextMeasuring, KnownWidthHasOnePixelOfSlack) {
+  fendrix_text::Typesetter& ts = typesetter();
   const auto full = measure_text_node(ts, measure_of("dos palabras"), {}, kMax);
   const KnownSize narrow{full.width - 0.5f, std::nullopt};
   EXPECT_EQ(measure_text_node(ts, measure_of("dos palabras"), narrow, kMax).height, full.height);
@@ -56,7 +61,8 @@ TEST_F(TextMeasuring, KnownWidthHasOnePixelOfSlack) {
   EXPECT_GT(at_limit.height, full.height) << "the same width as available space wraps";
 }
 
-TEST_F(TextMeasuring, EmptySpanListTakesTheClampedPath) {
+TEST(TextMeasuring, EmptySpanListTakesTheClampedPath) {
+  fendrix_text::Typesetter& ts = typesetter();
   montaje::TextMeasure tm = measure_of("una frase bastante larga para varias lineas");
   const auto one = measure_text_node(ts, measure_of("una"), {}, kMax);
   tm.spans.emplace();

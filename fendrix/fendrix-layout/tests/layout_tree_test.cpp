@@ -12,7 +12,7 @@
 namespace fendrix_layout {
 namespace {
 
-Style fixed(float w, float h) {
+Style box_style(float w, float h) {
   Style s;
   s.size = {Dimension::length(w), Dimension::length(h)};
   return s;
@@ -23,8 +23,8 @@ auto no_measure = [](KnownSize, AvailableSize, NodeId, const Style&) { return Si
 TEST(LayoutTree, ThirdsRoundToAbuttingWholePixels) {
   LayoutTree t;
   std::vector<NodeId> kids;
-  for (int i = 0; i < 3; ++i) kids.push_back(*t.leaf(fixed(33.333f, 10)));
-  const NodeId root = *t.node(fixed(100, 10), kids);
+  for (int i = 0; i < 3; ++i) kids.push_back(*t.leaf(box_style(33.333f, 10)));
+  const NodeId root = *t.node(box_style(100, 10), kids);
   const ComputedLayout out = *t.compute_with_measure_reciclando(root, 100, 10, no_measure, {});
   EXPECT_EQ(out.get(kids[0]), (Rect{0, 0, 33, 10}));
   EXPECT_EQ(out.get(kids[1]), (Rect{33, 0, 34, 10}));
@@ -65,8 +65,8 @@ TEST(LayoutTree, RoundedGoldensAreWholeAndNearChromium) {
 
 TEST(LayoutTree, FlattenAddsParentOriginsAndTheRootsOwnLocation) {
   LayoutTree t;
-  const NodeId child = *t.leaf(fixed(20, 10));
-  Style parent = fixed(200, 100);
+  const NodeId child = *t.leaf(box_style(20, 10));
+  Style parent = box_style(200, 100);
   parent.padding.left = LengthPercentage::length(10);
   parent.padding.top = LengthPercentage::length(5);
   parent.margin.left = Dimension::length(100);
@@ -90,7 +90,7 @@ TEST(LayoutTree, ComputeSizesUnsizedLeavesAsZeroAndKeepsChildOrder) {
   column.flex_direction = FlexDirection::Column;
   column.align_items = AlignItems::Start;
   const NodeId a = *t.leaf(Style{});
-  const NodeId b = *t.leaf(fixed(30, 20));
+  const NodeId b = *t.leaf(box_style(30, 20));
   const NodeId c = *t.leaf(Style{});
   const std::vector kids{b, a, c};
   const NodeId root = *t.node(column, kids);

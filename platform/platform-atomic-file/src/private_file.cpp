@@ -11,7 +11,7 @@ namespace platform_atomic_file {
 
 namespace {
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
+std::error_code errno_code() { return {errno, std::generic_category()}; }
 
 }  // namespace
 
@@ -26,10 +26,10 @@ std::optional<std::filesystem::path> user_runtime_dir() {
 
 std::expected<void, std::error_code> append_private(const std::filesystem::path& path, std::string_view bytes) {
   const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(last_error());
+  if (fd < 0) return std::unexpected(errno_code());
   struct stat st;
   if (fstat(fd, &st) != 0) {
-    const std::error_code e = last_error();
+    const std::error_code e = errno_code();
     close(fd);
     return std::unexpected(e);
   }
@@ -43,13 +43,13 @@ std::expected<void, std::error_code> append_private(const std::filesystem::path&
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const std::error_code e = last_error();
+      const std::error_code e = errno_code();
       close(fd);
       return std::unexpected(e);
     }
     done += static_cast<std::size_t>(n);
   }
-  if (close(fd) != 0) return std::unexpected(last_error());
+  if (close(fd) != 0) return std::unexpected(errno_code());
   return {};
 }
 

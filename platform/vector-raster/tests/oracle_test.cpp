@@ -21,7 +21,7 @@ namespace vs = platform_vector_scene;
 namespace geo = platform_geometry;
 using testing::TempDir;
 
-const geo::Affine kId = geo::Affine::identity();
+const geo::Affine kIdentityXf = geo::Affine::identity();
 constexpr std::uint32_t kSize = 96;
 
 geo::BezPath path(const char* d) { return *geo::BezPath::from_svg(d); }
@@ -29,7 +29,7 @@ vs::Color hex(std::uint32_t rgb, float a = 1.0f) {
   return vs::Color::rgba8(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255).with_alpha(a);
 }
 void fill(vs::Scene& s, const char* d, vs::Brush b, vs::Fill rule = vs::Fill::NonZero) {
-  s.fill(rule, kId, b, std::nullopt, path(d));
+  s.fill(rule, kIdentityXf, b, std::nullopt, path(d));
 }
 
 const char* kBox = "M0 0H96V96H0Z";
@@ -59,10 +59,10 @@ std::vector<SvgCase> cases() {
 <clipPath id="c"><path d=")svg" + std::string(kCircle) + R"svg("/></clipPath>
 <g clip-path="url(#c)"><path d="M30 30H96V96H30Z" fill="#d02020"/></g>)svg",
                [](vs::Scene& s) {
-                 s.push_layer({}, 0.5f, kId, path(kBox));
+                 s.push_layer({}, 0.5f, kIdentityXf, path(kBox));
                  fill(s, "M10 10H60V60H10Z", hex(0x1040c0));
                  s.pop_layer();
-                 s.push_layer({}, 1.0f, kId, path(kCircle));
+                 s.push_layer({}, 1.0f, kIdentityXf, path(kCircle));
                  fill(s, "M30 30H96V96H30Z", hex(0xd02020));
                  s.pop_layer();
                }});
@@ -83,7 +83,7 @@ std::vector<SvgCase> cases() {
              {vs::Mix::Luminosity, {"M52 52H92V92H52Z", 0x806020}},
          };
          for (const auto& [mix, shape] : blends) {
-           s.push_layer({mix, vs::Compose::SrcOver}, 1.0f, kId, path(kBox));
+           s.push_layer({mix, vs::Compose::SrcOver}, 1.0f, kIdentityXf, path(kBox));
            fill(s, shape.first, hex(shape.second));
            s.pop_layer();
          }
@@ -93,9 +93,9 @@ std::vector<SvgCase> cases() {
 <mask id="k" maskUnits="userSpaceOnUse" x="0" y="0" width="96" height="96"><path d=")svg" + std::string(kCircle) + R"svg(" fill="url(#m)"/></mask>
 <g mask="url(#k)"><path d="M8 8H88V88H8Z" fill="#10a040"/></g>)svg",
                [](vs::Scene& s) {
-                 s.push_layer({}, 1.0f, kId, path(kBox));
+                 s.push_layer({}, 1.0f, kIdentityXf, path(kBox));
                  fill(s, "M8 8H88V88H8Z", hex(0x10a040));
-                 s.push_luminance_mask_layer(1.0f, kId, path(kBox));
+                 s.push_luminance_mask_layer(1.0f, kIdentityXf, path(kBox));
                  fill(s, kCircle, vs::Gradient::linear({0, 0}, {0, 96}, {{0, hex(0xffffff)}, {1, hex(0x000000)}}));
                  s.pop_layer();
                  s.pop_layer();
@@ -151,16 +151,16 @@ std::vector<SvgCase> cases() {
                  for (const auto& [d, j] : joins) {
                    geo::Stroke st = geo::Stroke::of_width(5).with_caps(geo::Cap::Butt);
                    st.join = j;
-                   s.stroke(st, kId, hex(0x000080), std::nullopt, path(d));
+                   s.stroke(st, kIdentityXf, hex(0x000080), std::nullopt, path(d));
                  }
                  const std::pair<const char*, geo::Cap> caps[] = {
                      {"M12 44H84", geo::Cap::Butt}, {"M12 58H84", geo::Cap::Round}, {"M12 72H84", geo::Cap::Square}};
                  for (const auto& [d, cap] : caps) {
-                   s.stroke(geo::Stroke::of_width(6).with_caps(cap), kId, hex(0x803000), std::nullopt, path(d));
+                   s.stroke(geo::Stroke::of_width(6).with_caps(cap), kIdentityXf, hex(0x803000), std::nullopt, path(d));
                  }
                  geo::Stroke dashed = geo::Stroke::of_width(4).with_caps(geo::Cap::Butt);
                  dashed.dash_pattern = {10, 6};
-                 s.stroke(dashed, kId, hex(0x006060), std::nullopt, path("M8 86H88"));
+                 s.stroke(dashed, kIdentityXf, hex(0x006060), std::nullopt, path("M8 86H88"));
                }});
   return c;
 }
