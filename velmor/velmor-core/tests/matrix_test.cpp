@@ -8,6 +8,7 @@
 
 #include <erfa.h>
 
+#include "velmor_core/constants.hpp"
 #include "velmor_core/matrix/rotation_matrix.hpp"
 
 namespace {
@@ -164,3 +165,47 @@ TEST(Vector3DeathTest, IndexingPastTwoStops) {
 }
 
 }  // namespace
+
+// The vector arithmetic against ERFA's eraPpp, eraPmp, eraSxp, eraPdp, eraPxp
+// and eraPm, and the two reductions at their edges.
+TEST(Vector3, ArithmeticMatchesErfa) {
+  using velmor_core::matrix::vector3::Vector3;
+  const Vector3 a{0.3, -1.7, 2.25};
+  const Vector3 b{-4.1, 0.02, 1.5};
+  double ea[3] = {a.x, a.y, a.z};
+  double eb[3] = {b.x, b.y, b.z};
+  double out[3];
+  eraPpp(ea, eb, out);
+  EXPECT_EQ(a + b, (Vector3{out[0], out[1], out[2]}));
+  eraPmp(ea, eb, out);
+  EXPECT_EQ(a - b, (Vector3{out[0], out[1], out[2]}));
+  eraSxp(2.5, ea, out);
+  EXPECT_EQ(2.5 * a, (Vector3{out[0], out[1], out[2]}));
+  EXPECT_EQ(a * 2.5, 2.5 * a);
+  EXPECT_EQ(dot(a, b), eraPdp(ea, eb));
+  eraPxp(ea, eb, out);
+  EXPECT_EQ(cross(a, b), (Vector3{out[0], out[1], out[2]}));
+  EXPECT_EQ(norm(a), eraPm(ea));
+  EXPECT_EQ(-a, (Vector3{-0.3, 1.7, -2.25}));
+}
+
+TEST(Angles, WrapIntoBothRanges) {
+  using velmor_core::constants::kPi;
+  using velmor_core::constants::kTwoPi;
+  using velmor_core::constants::wrap_pi;
+  using velmor_core::constants::wrap_two_pi;
+  struct Case {
+    double in, two_pi, pi;
+  };
+  const Case cases[] = {
+      {0.0, 0.0, 0.0},           {kPi, kPi, kPi},           {-kPi, kPi, kPi},
+      {kTwoPi, 0.0, 0.0},        {-0.5, kTwoPi - 0.5, -0.5}, {7.0, 7.0 - kTwoPi, 7.0 - kTwoPi},
+      {4.0, 4.0, 4.0 - kTwoPi},  {-7.0, -7.0 + 2 * kTwoPi, -7.0 + kTwoPi},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(wrap_two_pi(c.in), c.two_pi) << c.in;
+    EXPECT_DOUBLE_EQ(wrap_pi(c.in), c.pi) << c.in;
+    EXPECT_EQ(wrap_two_pi(c.in), std::fmod(c.in, kTwoPi) + (std::fmod(c.in, kTwoPi) < 0 ? kTwoPi : 0.0));
+  }
+  EXPECT_TRUE(std::signbit(wrap_two_pi(-0.0)));
+}

@@ -166,3 +166,44 @@ TEST(Precession, MatchesErfaOver1800To2200) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mean obliquity against eraObl06 over ±10 centuries, and its rate and
+// the NPB matrix's rate against central differences over ±0.5 day (the
+// truncation of a difference of a smooth rotation is far below the
+// tolerances: the nutation's 5.6-day term moves the matrix by 1e-10 per day,
+// its second difference over a day by 1e-12).
+TEST(Precession, MeanObliquityAndRates) {
+  using velmor_core::precession::iau2006::mean_obliquity_iau2006;
+  using velmor_core::precession::iau2006::mean_obliquity_rate_iau2006;
+  for (double t = -10.0; t <= 10.0; t += 0.37) {
+    EXPECT_NEAR(mean_obliquity_iau2006(t), eraObl06(2451545.0, t * 36525.0), 1e-15) << t;
+    const double h = 0.5 / 36525.0;
+    const double fd = (mean_obliquity_iau2006(t + h) - mean_obliquity_iau2006(t - h)) / (2.0 * h);
+    EXPECT_NEAR(mean_obliquity_rate_iau2006(t), fd, 1e-9) << t;
+  }
+  // Nutation and its rate as the chain feeds them in: (Δψ, Δε) from the
+  // series, rates by the same difference.
+  for (double t : {-2.0, -0.4, 0.0, 0.24, 1.1, 3.0}) {
+    const double h = 0.5 / 36525.0;
+    const auto n0 = *NutationIAU2006A::compute(2451545.0, t * 36525.0);
+    const auto nm = *NutationIAU2006A::compute(2451545.0, (t - h) * 36525.0);
+    const auto np = *NutationIAU2006A::compute(2451545.0, (t + h) * 36525.0);
+    const double dpsi_rate = (np.dpsi - nm.dpsi) / (2.0 * h);
+    const double deps_rate = (np.deps - nm.deps) / (2.0 * h);
+    const RotationMatrix3 rate =
+        PrecessionIAU2006::npb_matrix_rate_iau2006a(t, n0.dpsi, n0.deps, dpsi_rate, deps_rate);
+    const RotationMatrix3 mp = PrecessionIAU2006::npb_matrix_iau2006a(t + h, np.dpsi, np.deps);
+    const RotationMatrix3 mm = PrecessionIAU2006::npb_matrix_iau2006a(t - h, nm.dpsi, nm.deps);
+    double worst = 0.0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        worst = std::max(worst, std::fabs(rate.get(i, j) - (mp.get(i, j) - mm.get(i, j)) / (2.0 * h)));
+    // Per century (the matrix moves by 0.024 per century): measured 1.7e-9,
+    // the difference's own truncation.
+    EXPECT_LT(worst, 5e-9) << t;
+  }
+}
+
+}  // namespace

@@ -10,11 +10,6 @@ namespace velmor_core::angle::validate {
 
 using velmor_core::errors::MathErrorKind;
 
-double normalize_two_pi(double angle) {
-  const double r = std::fmod(angle, kTwoPi);
-  return r < 0.0 ? r + kTwoPi : r;
-}
-
 std::expected<double, AstroError> validate_latitude(double angle) { return validate_declination(angle, false); }
 
 std::expected<double, AstroError> validate_declination(double angle, bool full_range) {

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "velmor_core/constants.hpp"
+
 namespace velmor_core::cio::coordinates {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 using velmor_core::errors::MathErrorKind;
 
 constexpr double kLimit = 0.2;                                  // rad
-constexpr double kRadToArcsec = 57.29577951308232 * 3600.0;     // 206264.806…
+using velmor_core::constants::kRadToArcsec;
 
 }  // namespace
 

@@ -10,11 +10,13 @@
 
 #include <cmath>
 
+#include "velmor_core/constants.hpp"
+
 namespace velmor_core::detail {
 
-inline constexpr double kArcsecToRad = 4.84813681109536e-6;  // π / 648000
+using velmor_core::constants::kArcsecToRad;
 inline constexpr double kTurnArcsec = 1296000.0;
-inline constexpr double kTwoPi = 6.283185307179586476925287;
+using velmor_core::constants::kTwoPi;
 
 // Mean anomaly of the Moon l (IERS 2003).
 inline double fa_l(double t) {

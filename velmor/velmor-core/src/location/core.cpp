@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "velmor_core/constants.hpp"
+
 namespace velmor_core::location::core {
 
 using velmor_core::errors::MathErrorKind;
 
 namespace {
 
-constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kDegreesToRadians = velmor_core::constants::kDegToRad;
 constexpr double kOneMinusE2 = 0.9933056200098587;
 
 std::unexpected<AstroError> refuse(const char* message) {

@@ -1,6 +1,9 @@
 #include "velmor_core/precession/iau2006.hpp"
 
+#include <array>
+
 #include "detail/fundamental_args.hpp"
+#include "velmor_core/jet.hpp"
 
 namespace velmor_core::precession::iau2006 {
 
@@ -23,9 +26,47 @@ FwAngles fw_angles(double t) {
           kArcsecToRad,
       (-0.041775 + (5038.481484 + (1.5584175 + (-0.00018522 + (-0.000026452 + (-0.0000000148) * t) * t) * t) * t) * t) *
           kArcsecToRad,
-      (84381.406 + (-46.836769 + (-0.0001831 + (0.00200340 + (-0.000000576 + (-0.0000000434) * t) * t) * t) * t) * t) *
-          kArcsecToRad,
+      mean_obliquity_iau2006(t),
   };
+}
+
+// The rates of the four angles [rad per Julian century]: the quintics' derivatives.
+FwAngles fw_rates(double t) {
+  return {
+      (10.556378 + (2.0 * 0.4932044 + (3.0 * -0.00031238 + (4.0 * -0.000002788 + (5.0 * 0.0000000260) * t) * t) * t) * t) *
+          kArcsecToRad,
+      (-46.811016 + (2.0 * 0.0511268 + (3.0 * 0.00053289 + (4.0 * -0.000000440 + (5.0 * -0.0000000176) * t) * t) * t) * t) *
+          kArcsecToRad,
+      (5038.481484 + (2.0 * 1.5584175 + (3.0 * -0.00018522 + (4.0 * -0.000026452 + (5.0 * -0.0000000148) * t) * t) * t) * t) *
+          kArcsecToRad,
+      mean_obliquity_rate_iau2006(t),
+  };
+}
+
+// M ← R(angle)·M on value-and-rate pairs, the same element updates as
+// RotationMatrix3::rotate_x / rotate_z.
+using JetMatrix = std::array<std::array<jet::Jet, 3>, 3>;
+
+void jet_rotate_x(JetMatrix& m, jet::Jet angle) {
+  const jet::Jet s = jet::sin(angle);
+  const jet::Jet c = jet::cos(angle);
+  for (std::size_t j = 0; j < 3; ++j) {
+    const jet::Jet a1 = m[1][j];
+    const jet::Jet a2 = m[2][j];
+    m[1][j] = c * a1 + s * a2;
+    m[2][j] = c * a2 - s * a1;
+  }
+}
+
+void jet_rotate_z(JetMatrix& m, jet::Jet angle) {
+  const jet::Jet s = jet::sin(angle);
+  const jet::Jet c = jet::cos(angle);
+  for (std::size_t j = 0; j < 3; ++j) {
+    const jet::Jet a0 = m[0][j];
+    const jet::Jet a1 = m[1][j];
+    m[0][j] = c * a0 + s * a1;
+    m[1][j] = c * a1 - s * a0;
+  }
 }
 
 }  // namespace
@@ -53,6 +94,32 @@ std::expected<PrecessionMatrices, AstroError> PrecessionIAU2006::compute(double 
 RotationMatrix3 PrecessionIAU2006::npb_matrix_iau2006a(double t, double dpsi, double deps) {
   const FwAngles a = fw_angles(t);
   return fw_angles_to_matrix(a.gamb, a.phib, a.psib + dpsi, a.epsa + deps);
+}
+
+RotationMatrix3 PrecessionIAU2006::npb_matrix_rate_iau2006a(double t, double dpsi, double deps, double dpsi_rate,
+                                                            double deps_rate) {
+  const FwAngles a = fw_angles(t);
+  const FwAngles r = fw_rates(t);
+  JetMatrix m{};
+  for (std::size_t i = 0; i < 3; ++i) m[i][i] = {1.0, 0.0};
+  jet_rotate_z(m, {a.gamb, r.gamb});
+  jet_rotate_x(m, {a.phib, r.phib});
+  jet_rotate_z(m, -jet::Jet{a.psib + dpsi, r.psib + dpsi_rate});
+  jet_rotate_x(m, -jet::Jet{a.epsa + deps, r.epsa + deps_rate});
+  RotationMatrix3 out;
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) out.elements[i][j] = m[i][j].d;
+  return out;
+}
+
+double mean_obliquity_iau2006(double t) {
+  return (84381.406 + (-46.836769 + (-0.0001831 + (0.00200340 + (-0.000000576 + (-0.0000000434) * t) * t) * t) * t) * t) *
+         kArcsecToRad;
+}
+
+double mean_obliquity_rate_iau2006(double t) {
+  return (-46.836769 + (2.0 * -0.0001831 + (3.0 * 0.00200340 + (4.0 * -0.000000576 + (5.0 * -0.0000000434) * t) * t) * t) * t) *
+         kArcsecToRad;
 }
 
 }  // namespace velmor_core::precession::iau2006

@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "velmor_core/constants.hpp"
+
 namespace velmor_core::angle::core {
 
-inline constexpr double kRadiansToDegrees = 57.29577951308232;
+inline constexpr double kRadiansToDegrees = velmor_core::constants::kRadToDeg;
 
 struct Angle {
   double radians = 0.0;

@@ -11,18 +11,19 @@
 
 #include <expected>
 
+#include "velmor_core/constants.hpp"
 #include "velmor_core/errors.hpp"
 
 namespace velmor_core::angle::validate {
 
 using velmor_core::errors::AstroError;
 
-inline constexpr double kHalfPi = 1.5707963267948966;
-inline constexpr double kPi = 3.141592653589793;
-inline constexpr double kTwoPi = 6.283185307179586;
+using velmor_core::constants::kHalfPi;
+using velmor_core::constants::kPi;
+using velmor_core::constants::kTwoPi;
 
 // r = fmod(a, 2π); r + 2π when r < 0. −0.0 stays −0.0; exactly 2π gives 0.
-double normalize_two_pi(double angle);
+inline double normalize_two_pi(double angle) { return velmor_core::constants::wrap_two_pi(angle); }
 
 std::expected<double, AstroError> validate_latitude(double angle);
 std::expected<double, AstroError> validate_declination(double angle, bool full_range);

@@ -5,6 +5,8 @@
 //   PrecessionIAU2006::compute(jd1, jd2)             B, P, P·B for a two-part TT date
 //   PrecessionIAU2006::fw_angles_to_matrix(γ̄,φ̄,ψ,ε)   R1(−ε)·R3(−ψ)·R1(φ̄)·R3(γ̄)
 //   PrecessionIAU2006::npb_matrix_iau2006a(t, Δψ, Δε) GCRS → true equator and equinox of date
+//   PrecessionIAU2006::npb_matrix_rate_iau2006a(t, Δψ, Δε, Δψ̇, Δε̇)   its time derivative
+//   mean_obliquity_iau2006(t)                        εA [rad] (SOFA obl06)
 //
 // Capitaine, Wallace & Chapront (2003), A&A 412, 567 (P03); Fukushima (2003),
 // AJ 126, 494; Hilton et al. (2006), Celest. Mech. 94, 351; IERS Conventions
@@ -37,6 +39,20 @@ struct PrecessionIAU2006 {
   // centuries) with the nutation Δψ, Δε [rad] added to ψ̄ and εA before the
   // rotation is formed. Row 2 holds the CIP X, Y. Cannot fail.
   static RotationMatrix3 npb_matrix_iau2006a(double t, double dpsi, double deps);
+
+  // d/dt of npb_matrix_iau2006a(t, Δψ, Δε) per Julian century, given the
+  // rates Δψ̇, Δε̇ [rad per Julian century]: the derivatives of the four angle
+  // polynomials carried through the same four rotations. Not a rotation.
+  static RotationMatrix3 npb_matrix_rate_iau2006a(double t, double dpsi, double deps, double dpsi_rate,
+                                                  double deps_rate);
 };
+
+// The IAU 2006 mean obliquity of the ecliptic εA [rad] at t Julian centuries
+// of TT from J2000.0 (Hilton et al. 2006, Table 1; SOFA obl06): the arcsecond
+// quintic 84381.406 − 46.836769 t − 0.0001831 t² + 0.00200340 t³
+// − 0.000000576 t⁴ − 0.0000000434 t⁵ by Horner's rule from t⁵, then × π/648000.
+double mean_obliquity_iau2006(double t);
+// Its rate [rad per Julian century].
+double mean_obliquity_rate_iau2006(double t);
 
 }  // namespace velmor_core::precession::iau2006
