@@ -205,7 +205,9 @@ TEST(Angles, WrapIntoBothRanges) {
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(wrap_two_pi(c.in), c.two_pi) << c.in;
     EXPECT_DOUBLE_EQ(wrap_pi(c.in), c.pi) << c.in;
-    EXPECT_EQ(wrap_two_pi(c.in), std::fmod(c.in, kTwoPi) + (std::fmod(c.in, kTwoPi) < 0 ? kTwoPi : 0.0));
   }
   EXPECT_TRUE(std::signbit(wrap_two_pi(-0.0)));
+  // −1e-20 + 2π rounds to 2π: the reduction gives 0, never 2π itself.
+  EXPECT_EQ(wrap_two_pi(-1e-20), 0.0);
+  EXPECT_EQ(wrap_pi(-1e-20), -1e-20);
 }

@@ -149,3 +149,31 @@ TEST(Nutation, NoEpochLimitInTheCore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The angles of compute_with_rates are compute's, bit for bit; the rates match
+// a central difference of compute over ±0.001 day. The rates reach 0.03 rad
+// per century (the 13.7-day and 9.1-day terms); the difference's own
+// truncation, h²/6 times the third derivative, leaves 1.5e-9 rad/cy
+// (measured; 9.5e-8 at ±0.01 day, falling with h² as a truncation does).
+TEST(Nutation, RatesInTheSamePass) {
+  for (double day = -73000.0; day <= 73000.0; day += 3217.37) {
+    for (auto [name, with, without] :
+         {std::tuple{"2000A", &NutationIAU2000A::compute_with_rates, &NutationIAU2000A::compute},
+          std::tuple{"2006A", &NutationIAU2006A::compute_with_rates, &NutationIAU2006A::compute}}) {
+      const auto r = with(2451545.0, day);
+      const auto a = *without(2451545.0, day);
+      EXPECT_EQ(r.dpsi, a.dpsi) << name << " " << day;
+      EXPECT_EQ(r.deps, a.deps) << name << " " << day;
+      const double h = 0.001;
+      const auto p = *without(2451545.0, day + h);
+      const auto m = *without(2451545.0, day - h);
+      const double per_century = 36525.0 / (2.0 * h);
+      EXPECT_NEAR(r.dpsi_rate, (p.dpsi - m.dpsi) * per_century, 3e-9) << name << " " << day;
+      EXPECT_NEAR(r.deps_rate, (p.deps - m.deps) * per_century, 3e-9) << name << " " << day;
+    }
+  }
+}
+
+}  // namespace

@@ -9,7 +9,7 @@
 //   kSunGm, kSunSchwarzschildRadiusAu       the Sun's gravity
 //   kEarthEquatorialRadiusKm, kEarthPolarRadiusKm, kEarthFlatteningInverse
 //   wrap_two_pi(a)                          into [0, 2π): fmod by 2π, plus 2π when negative
-//   wrap_pi(a)                              into (−π, π]
+//   wrap_pi(a)                              into (−π, π], exact for angles already in range
 //
 // Sources: IAU 2012 Resolution B2 (the astronomical unit), IAU 2009 system of
 // constants and the IERS Conventions 2010, ch. 1 (c, GM☉ of DE430/DE431 in
@@ -47,17 +47,22 @@ inline constexpr double kEarthEquatorialRadiusKm = 6378.137;  // WGS 84 a
 inline constexpr double kEarthPolarRadiusKm = 6356.752314245179;  // WGS 84 b = a (1 − f)
 inline constexpr double kEarthFlatteningInverse = 298.257223563;  // WGS 84 1/f
 
-// r = fmod(a, 2π); r + 2π when r < 0. −0.0 stays −0.0; exactly 2π gives 0;
-// a tiny negative angle may round to 2π itself.
+// r = fmod(a, 2π); r + 2π when r < 0, and 0 where that sum rounds to 2π
+// itself (a negative angle within an ulp of zero), so the result always lies
+// in [0, 2π). −0.0 stays −0.0; exactly 2π gives 0.
 inline double wrap_two_pi(double angle) {
-  const double r = std::fmod(angle, kTwoPi);
-  return r < 0.0 ? r + kTwoPi : r;
+  double r = std::fmod(angle, kTwoPi);
+  if (r < 0.0) r += kTwoPi;
+  return r >= kTwoPi ? r - kTwoPi : r;
 }
 
-// The angle reduced into (−π, π]: wrap_two_pi, less 2π above π.
+// The angle reduced into (−π, π]: r = fmod(a, 2π), less 2π above π, plus
+// 2π at or below −π; an angle already in range comes back unchanged.
 inline double wrap_pi(double angle) {
-  const double r = wrap_two_pi(angle);
-  return r > kPi ? r - kTwoPi : r;
+  const double r = std::fmod(angle, kTwoPi);
+  if (r > kPi) return r - kTwoPi;
+  if (r <= -kPi) return r + kTwoPi;
+  return r;
 }
 
 }  // namespace velmor_core::constants

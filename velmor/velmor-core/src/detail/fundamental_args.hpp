@@ -65,4 +65,30 @@ inline double fa_ur(double t) { return std::fmod(5.481293872 + 7.4781598567 * t,
 // General accumulated precession in longitude pA (Kinoshita & Souchay 1990), not reduced.
 inline double fa_pa(double t) { return (0.02438175 + 0.00000538691 * t) * t; }
 
+// Rates of the arguments above [rad per Julian century], their polynomials'
+// derivatives (the remainders do not change them).
+inline double fa_l_rate(double t) {
+  return (1717915923.2178 + t * (2.0 * 31.8792 + t * (3.0 * 0.051635 + t * (4.0 * -0.00024470)))) * kArcsecToRad;
+}
+inline double fa_lp_rate(double t) {
+  return (129596581.0481 + t * (2.0 * -0.5532 + t * (3.0 * 0.000136 + t * (4.0 * -0.00001149)))) * kArcsecToRad;
+}
+inline double fa_f_rate(double t) {
+  return (1739527262.8478 + t * (2.0 * -12.7512 + t * (3.0 * -0.001037 + t * (4.0 * 0.00000417)))) * kArcsecToRad;
+}
+inline double fa_d_rate(double t) {
+  return (1602961601.2090 + t * (2.0 * -6.3706 + t * (3.0 * 0.006593 + t * (4.0 * -0.00003169)))) * kArcsecToRad;
+}
+inline double fa_om_rate(double t) {
+  return (-6962890.5431 + t * (2.0 * 7.4722 + t * (3.0 * 0.007702 + t * (4.0 * -0.00005939)))) * kArcsecToRad;
+}
+inline constexpr double kFaMeRate = 2608.7903141574;
+inline constexpr double kFaVeRate = 1021.3285546211;
+inline constexpr double kFaERate = 628.3075849991;
+inline constexpr double kFaMaRate = 334.0612426700;
+inline constexpr double kFaJuRate = 52.9690962641;
+inline constexpr double kFaSaRate = 21.3299104960;
+inline constexpr double kFaUrRate = 7.4781598567;
+inline double fa_pa_rate(double t) { return 0.02438175 + 2.0 * 0.00000538691 * t; }
+
 }  // namespace velmor_core::detail

@@ -68,6 +68,69 @@ NutationAngles NutationIAU2000A::compute_planetary(double t) {
   return {dp * kUnitToRad, de * kUnitToRad};
 }
 
+NutationRates NutationIAU2000A::compute_with_rates(double jd1, double jd2) {
+  const double t = ((jd1 - 2451545.0) + jd2) / 36525.0;
+  // The luni-solar series as compute_lunisolar, with each term's rate.
+  const double l = fa::fa_l(t), lp = fa::fa_lp_mhb(t), f = fa::fa_f(t), d = fa::fa_d_mhb(t), om = fa::fa_om(t);
+  const double lr = fa::fa_l_rate(t), lpr = fa::fa_lp_rate(t), fr = fa::fa_f_rate(t), dr = fa::fa_d_rate(t),
+               omr = fa::fa_om_rate(t);
+  double dp = 0.0, de = 0.0, dpr = 0.0, der = 0.0;
+  for (std::size_t i = kLunisolarCount; i-- > 0;) {
+    const LunisolarTerm& x = kLunisolarTerms[i];
+    const double arg = std::fmod(static_cast<double>(x.nl) * l + static_cast<double>(x.nlp) * lp +
+                                     static_cast<double>(x.nf) * f + static_cast<double>(x.nd) * d +
+                                     static_cast<double>(x.nom) * om,
+                                 fa::kTwoPi);
+    const double rate = static_cast<double>(x.nl) * lr + static_cast<double>(x.nlp) * lpr +
+                        static_cast<double>(x.nf) * fr + static_cast<double>(x.nd) * dr +
+                        static_cast<double>(x.nom) * omr;
+    const double s = std::sin(arg);
+    const double c = std::cos(arg);
+    const double ap = x.sp + x.spt * t;
+    const double ae = x.ce + x.cet * t;
+    dp += ap * s + x.cp * c;
+    de += ae * c + x.se * s;
+    dpr += x.spt * s + (ap * c - x.cp * s) * rate;
+    der += x.cet * c + (x.se * c - ae * s) * rate;
+  }
+  // The planetary series as compute_planetary.
+  const double args[13] = {std::fmod(2.35555598 + 8328.6914269554 * t, fa::kTwoPi),
+                           std::fmod(1.627905234 + 8433.466158131 * t, fa::kTwoPi),
+                           std::fmod(5.198466741 + 7771.3771468121 * t, fa::kTwoPi),
+                           std::fmod(2.18243920 - 33.757045 * t, fa::kTwoPi),
+                           fa::fa_me(t),
+                           fa::fa_ve(t),
+                           fa::fa_e(t),
+                           fa::fa_ma(t),
+                           fa::fa_ju(t),
+                           fa::fa_sa(t),
+                           fa::fa_ur(t),
+                           std::fmod(5.321159000 + 3.8127774000 * t, fa::kTwoPi),
+                           fa::fa_pa(t)};
+  const double rates[13] = {8328.6914269554, 8433.466158131, 7771.3771468121, -33.757045, fa::kFaMeRate,
+                            fa::kFaVeRate,   fa::kFaERate,   fa::kFaMaRate,   fa::kFaJuRate, fa::kFaSaRate,
+                            fa::kFaUrRate,   3.8127774000,   fa::fa_pa_rate(t)};
+  double pp = 0.0, pe = 0.0, ppr = 0.0, per = 0.0;
+  for (std::size_t i = kPlanetaryCount; i-- > 0;) {
+    const PlanetaryTerm& x = kPlanetaryTerms[i];
+    double sum = 0.0;
+    double rate = 0.0;
+    for (std::size_t j = 0; j < 13; ++j) {
+      sum += static_cast<double>(x.n[j]) * args[j];
+      rate += static_cast<double>(x.n[j]) * rates[j];
+    }
+    const double arg = std::fmod(sum, fa::kTwoPi);
+    const double s = std::sin(arg);
+    const double c = std::cos(arg);
+    pp += static_cast<double>(x.sp) * s + static_cast<double>(x.cp) * c;
+    pe += static_cast<double>(x.se) * s + static_cast<double>(x.ce) * c;
+    ppr += (static_cast<double>(x.sp) * c - static_cast<double>(x.cp) * s) * rate;
+    per += (static_cast<double>(x.se) * c - static_cast<double>(x.ce) * s) * rate;
+  }
+  return NutationRates{pp * kUnitToRad + dp * kUnitToRad, pe * kUnitToRad + de * kUnitToRad,
+                       (ppr + dpr) * kUnitToRad, (per + der) * kUnitToRad};
+}
+
 std::expected<NutationAngles, AstroError> NutationIAU2000A::compute(double jd1, double jd2) {
   const double t = ((jd1 - 2451545.0) + jd2) / 36525.0;
   const NutationAngles ls =

@@ -22,7 +22,7 @@ using velmor_core::constants::kHalfPi;
 using velmor_core::constants::kPi;
 using velmor_core::constants::kTwoPi;
 
-// r = fmod(a, 2π); r + 2π when r < 0. −0.0 stays −0.0; exactly 2π gives 0.
+// velmor_core::constants::wrap_two_pi: always within [0, 2π).
 inline double normalize_two_pi(double angle) { return velmor_core::constants::wrap_two_pi(angle); }
 
 std::expected<double, AstroError> validate_latitude(double angle);

@@ -4,6 +4,7 @@
 //   NutationIAU2000A::compute(jd1, jd2)               Δψ, Δε for a two-part TT date
 //   NutationIAU2000A::compute_lunisolar(l,l′,F,D,Ω,t) the 678 luni-solar terms alone
 //   NutationIAU2000A::compute_planetary(t)            the 687 planetary terms alone
+//   NutationIAU2000A::compute_with_rates(jd1, jd2)    Δψ, Δε and their rates in one pass
 //
 // Mathews, Herring & Buffett (2002), J. Geophys. Res. 107, B4, 2068; IERS
 // Conventions 2003, Chapter 5; the method of the SOFA routine nut00a, with
@@ -19,6 +20,7 @@ namespace velmor_core::nutation::iau2000a {
 
 using velmor_core::errors::AstroError;
 using velmor_core::nutation::types::NutationAngles;
+using velmor_core::nutation::types::NutationRates;
 
 // A stateless model value: every operation is a pure function.
 struct NutationIAU2000A {
@@ -31,6 +33,11 @@ struct NutationIAU2000A {
 
   // The planetary series at t [TT Julian centuries], last term first.
   static NutationAngles compute_planetary(double t);
+
+  // compute with the time derivative of every term formed from the same sine
+  // and cosine (the argument's rate from the fundamental arguments' rates):
+  // the angles equal compute's to the last bit.
+  static NutationRates compute_with_rates(double jd1, double jd2);
 };
 
 }  // namespace velmor_core::nutation::iau2000a

@@ -2,6 +2,7 @@
 // velmor_core::nutation::types — nutation angles and the model selector.
 //
 //   NutationAngles            dpsi (Δψ), deps (Δε) in radians
+//   NutationRates             the same with their rates per Julian century
 //   NutationModel::compute    the selected model at a two-part TT date
 
 #include <cstdint>
@@ -18,6 +19,16 @@ struct NutationAngles {
   double deps;  // nutation in obliquity [rad]
 
   bool operator==(const NutationAngles&) const = default;
+};
+
+// The angles with their rates: dpsi_rate, deps_rate [rad per Julian century].
+struct NutationRates {
+  double dpsi;
+  double deps;
+  double dpsi_rate;
+  double deps_rate;
+
+  bool operator==(const NutationRates&) const = default;
 };
 
 // Chooses one of the three series; a default-made selector is IAU 2000A.
