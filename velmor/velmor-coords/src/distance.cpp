@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform_base/number_text.hpp"
+#include "velmor_core/constants.hpp"
 
 namespace velmor_coords::distance {
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr double kParsecsPerKilometer = 3.24077929e-14;
 constexpr double kParsecsPerLightYear = 0.3066013937;
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kDegreesPerRadian = velmor_core::constants::kRadToDeg;
 
 bool positive_finite(double x) { return x > 0.0 && std::isfinite(x); }
 

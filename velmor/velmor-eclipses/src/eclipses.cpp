@@ -26,9 +26,6 @@ constexpr double kMoonDiameterKm = 3474.8;
 constexpr double kShadowEnlargement = 1.02;    // Chauvenet: the atmosphere's 2%
 constexpr double kDegPerRad = 180.0 / M_PI;
 
-double dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double norm(const Vector3& a) { return std::sqrt(dot(a, a)); }
-
 Vector3 sun_au(const UTC& t) {
   auto s = velmor_ephemeris::sun::Vsop2013Sun::geocentric_position(t.jd1(), t.jd2());
   if (!s) platform_base::stop("Sun geo: " + velmor_core::errors::debug(s.error()));

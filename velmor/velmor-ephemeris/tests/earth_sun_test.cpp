@@ -21,9 +21,6 @@ using velmor_ephemeris::sun::Vsop2013Sun;
 
 constexpr double kAu = 149597870.7;
 
-double norm(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-Vector3 sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Earth − barycentre = −μ·Moon: about 4,670 km (4,330–4,940 km with the
 // Moon's distance), opposite to the Moon.
@@ -33,7 +30,7 @@ TEST(Vsop2013Earth, OffsetFromTheBarycentre) {
     const auto e = Vsop2013Earth{}.heliocentric_position(2451545.0, jd2);
     const auto b = Vsop2013Emb::heliocentric_position(2451545.0, jd2);
     const auto m = ElpMpp02Moon{}.geocentric_position_icrs(2451545.0, jd2);
-    const Vector3 d = sub(*e, *b);
+    const Vector3 d = *e - *b;
     EXPECT_GT(norm(d) * kAu, 4300.0);
     EXPECT_LT(norm(d) * kAu, 4950.0);
     EXPECT_NEAR(dot(d, *m) / (norm(d) * norm(*m)), -1.0, 1e-12);
@@ -62,7 +59,7 @@ TEST(Vsop2013Earth, StateAndFit) {
   EXPECT_EQ(s->position, *earth.heliocentric_position(2458849.5, 0.75));
   EXPECT_EQ(s->velocity.y, (pp->y - pm->y) * 43200.0);
   const auto d405 = Vsop2013Earth{true}.heliocentric_position(2458849.5, 0.75);
-  const double shift_km = norm(sub(*d405, s->position)) * kAu;
+  const double shift_km = norm(*d405 - s->position) * kAu;
   EXPECT_GT(shift_km, 0.0);
   EXPECT_LT(shift_km, 0.01);
   // About 29.8 km/s.

@@ -23,10 +23,8 @@ constexpr double kAu = 149597870.7;  // km
 constexpr double kDeg = 180.0 / std::numbers::pi;
 constexpr double kArcsec = 3600.0 * kDeg;
 
-double norm(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 double angle_between(const Vector3& a, const Vector3& b) {
-  const Vector3 c{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  return std::atan2(norm(c), a.x * b.x + a.y * b.y + a.z * b.z);
+  return std::atan2(norm(cross(a, b)), dot(a, b));
 }
 
 // Term counts and leading terms: the published series cut at |A| ≥ 0.001.

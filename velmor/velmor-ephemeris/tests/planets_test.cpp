@@ -32,11 +32,8 @@ using velmor_ephemeris::ecliptic_cartesian::EclipticCartesian;
 constexpr double kArcsec = 180.0 / std::numbers::pi * 3600.0;
 constexpr double kAu = 149597870.7;
 
-double norm(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-Vector3 sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double angle_between(const Vector3& a, const Vector3& b) {
-  const Vector3 c{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  return std::atan2(norm(c), a.x * b.x + a.y * b.y + a.z * b.z);
+  return std::atan2(norm(cross(a, b)), dot(a, b));
 }
 
 // One entry point per body, so that tables of cases can name bodies.
@@ -310,10 +307,10 @@ TEST(Vsop2013Planets, ControlFileOfTheCompleteSeries) {
     ASSERT_TRUE(s.has_value());
     const EclipticCartesian pe = EclipticCartesian::from_icrs(s->position);
     const EclipticCartesian ve = EclipticCartesian::from_icrs(s->velocity);
-    const double dp_ecl = norm(sub({pe.x, pe.y, pe.z}, {r.rows[1][0], r.rows[1][1], r.rows[1][2]}));
-    const double dv_ecl = norm(sub({ve.x, ve.y, ve.z}, {r.rows[1][3], r.rows[1][4], r.rows[1][5]}));
-    const double dp_icrs = norm(sub(s->position, {r.rows[2][0], r.rows[2][1], r.rows[2][2]}));
-    const double dv_icrs = norm(sub(s->velocity, {r.rows[2][3], r.rows[2][4], r.rows[2][5]}));
+    const double dp_ecl = norm(Vector3{pe.x, pe.y, pe.z} - Vector3{r.rows[1][0], r.rows[1][1], r.rows[1][2]});
+    const double dv_ecl = norm(Vector3{ve.x, ve.y, ve.z} - Vector3{r.rows[1][3], r.rows[1][4], r.rows[1][5]});
+    const double dp_icrs = norm(s->position - Vector3{r.rows[2][0], r.rows[2][1], r.rows[2][2]});
+    const double dv_icrs = norm(s->velocity - Vector3{r.rows[2][3], r.rows[2][4], r.rows[2][5]});
     const ControlBound& lim = bound.at(r.body);
     EXPECT_LT(de, lim.elements) << r.body << " JD " << r.jd;
     EXPECT_LT(dp_ecl, lim.position) << r.body << " JD " << r.jd;
@@ -379,7 +376,7 @@ TEST(Vsop2013Planets, AgainstDe431) {
     const Vector3 sun_ref = swe_position(jd, SE_SUN, 0);
     worst_sun = std::max(worst_sun, angle_between(*sun, sun_ref) * kArcsec);
     const auto earth = velmor_ephemeris::earth::Vsop2013Earth{}.heliocentric_position(jd, 0.0);
-    worst_earth_km = std::max(worst_earth_km, norm(sub(*earth, swe_position(jd, SE_EARTH, SEFLG_HELCTR))) * kAu);
+    worst_earth_km = std::max(worst_earth_km, norm(*earth - swe_position(jd, SE_EARTH, SEFLG_HELCTR)) * kAu);
   }
   EXPECT_LT(worst_sun, 0.004);       // measured 0.0028″
   EXPECT_LT(worst_earth_km, 2.5);    // measured 2.06 km
@@ -391,7 +388,7 @@ TEST(Vsop2013Planets, GeocentricMinusHeliocentricIsTheSameForEveryBody) {
   const double jd1 = 2460310.5, jd2 = 0.125;
   const auto earth = velmor_ephemeris::earth::Vsop2013Earth{}.heliocentric_position(jd1, jd2);
   for (const BodyOps& b : kBodies) {
-    const Vector3 d = sub(*b.geo(jd1, jd2), *b.helio(jd1, jd2));
+    const Vector3 d = *b.geo(jd1, jd2) - *b.helio(jd1, jd2);
     // rounding of coordinates up to 40 AU (ulp 7e-15)
     EXPECT_NEAR(d.x, -earth->x, 1e-14) << b.name;
     EXPECT_NEAR(d.y, -earth->y, 1e-14) << b.name;
@@ -427,7 +424,7 @@ TEST(Vsop2013Planets, StatesAreCentralDifferencesOnJd2) {
 TEST(Vsop2013Planets, SplitOfTheJulianDateOnlyRounds) {
   const auto a = pl::Vsop2013Jupiter::heliocentric_position(2451545.0, 1234.5);
   const auto b = pl::Vsop2013Jupiter::heliocentric_position(2452779.5, 0.0);
-  EXPECT_NEAR(norm(sub(*a, *b)), 0.0, 1e-13);
+  EXPECT_NEAR(norm(*a - *b), 0.0, 1e-13);
 }
 
 TEST(Vsop2013Planets, NonFiniteInstantGivesNaN) {
@@ -446,7 +443,7 @@ TEST(Vsop2013Planets, LargeLambdaIsReduced) {
   far.lambda = 2.0 + 2.0 * 6.283185307179586 * 1000.0;
   const auto a = pl::elements_to_cartesian(base);
   const auto b = pl::elements_to_cartesian(far);
-  EXPECT_NEAR(norm(sub(*a, *b)), 0.0, 1e-11);
+  EXPECT_NEAR(norm(*a - *b), 0.0, 1e-11);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <expected>
 
 #include "velmor_coords/errors.hpp"
+#include "velmor_core/constants.hpp"
 #include "velmor_core/matrix/vector3.hpp"
 #include "velmor_time/scales/tt.hpp"
 
@@ -24,8 +25,8 @@ using velmor_coords::errors::CoordError;
 using velmor_core::matrix::vector3::Vector3;
 using velmor_time::scales::tt::TT;
 
-inline constexpr double kSpeedOfLight = 173.1446326846693;           // c [AU/day]
-inline constexpr double kSunSchwarzschildRadius = 1.97412574336e-8;  // 2GM☉/c² [AU]
+inline constexpr double kSpeedOfLight = velmor_core::constants::kSpeedOfLightAuPerDay;  // c [AU/day]
+inline constexpr double kSunSchwarzschildRadius = velmor_core::constants::kSunSchwarzschildRadiusAu;  // 2GM☉/c² [AU]
 
 struct EarthState {
   Vector3 velocity;  // Earth relative to the solar-system barycentre [AU/day]

@@ -24,13 +24,13 @@ inline velmor_core::matrix::rotation_matrix::RotationMatrix3 body_frame(double r
   const Vector3 east{-sa, ca, 0.0};             // sky-plane east at the body
   const double sb = std::sin(sub_lat), cb = std::cos(sub_lat);
   // The pole leans towards the observer by the sub-observer latitude.
-  const Vector3 pole = add(scale(to_observer, sb), scale(add(scale(north, std::cos(pa)), scale(east, std::sin(pa))), cb));
+  const Vector3 pole = to_observer * sb + (north * std::cos(pa) + east * std::sin(pa)) * cb;
   // The observer's direction projected on the body's equator has longitude sub_lon.
-  const Vector3 q = scale(sub(to_observer, scale(pole, sb)), 1.0 / cb);
+  const Vector3 q = (to_observer - pole * sb) * (1.0 / cb);
   const Vector3 q90 = cross(pole, q);
   const double sl = std::sin(sub_lon), cl = std::cos(sub_lon);
-  const Vector3 x = sub(scale(q, cl), scale(q90, sl));
-  const Vector3 y = add(scale(q, sl), scale(q90, cl));
+  const Vector3 x = q * cl - q90 * sl;
+  const Vector3 y = q * sl + q90 * cl;
   return velmor_core::matrix::rotation_matrix::RotationMatrix3::from_rows({x.x, x.y, x.z}, {y.x, y.y, y.z},
                                                                           {pole.x, pole.y, pole.z});
 }

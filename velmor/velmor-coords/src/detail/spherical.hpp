@@ -7,14 +7,15 @@
 #include "velmor_coords/distance.hpp"
 #include "velmor_coords/errors.hpp"
 #include "velmor_coords/frames/icrs.hpp"
+#include "velmor_core/constants.hpp"
 #include "velmor_core/matrix/vector3.hpp"
 
 namespace velmor_coords::detail {
 
 using velmor_core::matrix::vector3::Vector3;
 
-inline constexpr double kDegToRad = 0.017453292519943295;
-inline constexpr double kRadToDeg = 57.29577951308232;
+using velmor_core::constants::kDegToRad;
+using velmor_core::constants::kRadToDeg;
 
 // Angle between (lon_a, lat_a) and (lon_b, lat_b), Vincenty's form: atan2 of
 // the chord's cross and dot parts stays accurate at 0, at π and between.
@@ -29,15 +30,6 @@ inline double separation(double lon_a, double lat_a, double lon_b, double lat_b)
   const double den = sa * sb + ca * cb * cd;
   return std::atan2(num, den);
 }
-
-inline double dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vector3 cross(const Vector3& a, const Vector3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline double norm(const Vector3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-inline Vector3 scale(const Vector3& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-inline Vector3 add(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vector3 sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 // Longitude and latitude of a vector; a vector on the axis has longitude 0
 // and a vector in the equator latitude 0 (atan2 of two zeros is avoided).

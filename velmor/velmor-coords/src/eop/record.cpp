@@ -7,6 +7,7 @@
 
 #include "eop/time_link.hpp"
 #include "platform_base/number_text.hpp"
+#include "velmor_core/constants.hpp"
 
 namespace velmor_coords::eop::record {
 
@@ -38,7 +39,7 @@ bool within(double value, double limit) { return std::fabs(value) <= limit; }
 
 double s_prime_for_mjd(double mjd) {
   const double t = ((2400000.5 + mjd) - 2451545.0) / 36525.0;
-  return t * (-4.7e-5) * 4.84813681109536e-6;
+  return t * (-4.7e-5) * velmor_core::constants::kArcsecToRad;
 }
 
 std::expected<EopRecord, CoordError> EopRecord::create(double mjd, double xp, double yp, double ut1_utc, double lod) {

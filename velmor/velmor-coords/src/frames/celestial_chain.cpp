@@ -2,6 +2,7 @@
 
 #include "velmor_coords/frames/tirs.hpp"
 #include "velmor_core/cio.hpp"
+#include "velmor_core/constants.hpp"
 #include "velmor_core/precession/iau2006.hpp"
 #include "velmor_time/transforms/nutation.hpp"
 #include "velmor_time/transforms/rotation.hpp"
@@ -42,7 +43,7 @@ std::expected<double, CoordError> earth_rotation_angle(const TT& epoch, const Eo
 }
 
 RotationMatrix3 polar_motion(const EopParameters& eop) {
-  constexpr double kArcsecToRad = 4.84813681109536e-6;
+  using velmor_core::constants::kArcsecToRad;
   RotationMatrix3 w = RotationMatrix3::identity();
   w.rotate_z(eop.s_prime);
   w.rotate_y(-(eop.xp * kArcsecToRad));

@@ -30,6 +30,5 @@ std::expected<double, CoordError> earth_rotation_angle(const TT& epoch, const Eo
 // W = R1(−yp)·R2(−xp)·R3(s′).
 RotationMatrix3 polar_motion(const EopParameters& eop);
 
-inline double length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 }  // namespace velmor_coords::frames::chain

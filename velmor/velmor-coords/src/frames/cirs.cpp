@@ -5,27 +5,12 @@
 #include "frames/celestial_chain.hpp"
 #include "velmor_coords/aberration.hpp"
 #include "velmor_core/angle/validate.hpp"
+#include "velmor_core/constants.hpp"
 #include "velmor_time/sidereal/gast.hpp"
 
 namespace velmor_coords::frames::cirs {
 
 using detail::DatedDirection;
-
-namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
-
-Vector3 scaled(const Vector3& v, double k) { return {v.x * k, v.y * k, v.z * k}; }
-
-// Remainder modulo 2π with the dividend's sign, then into [−π, π].
-double wrap_pi(double angle, double sign_of) {
-  double h = std::fmod(angle, kTwoPi);
-  if (std::fabs(h) >= kPi) h -= std::copysign(kTwoPi, sign_of);
-  return h;
-}
-
-}  // namespace
 
 std::expected<CIRSPosition, CoordError> CIRSPosition::wrap(std::expected<DatedDirection, CoordError> d) {
   if (!d) return std::unexpected(std::move(d.error()));
@@ -36,7 +21,7 @@ std::expected<CIRSPosition, CoordError> CIRSPosition::create(double ra, double d
   return wrap(DatedDirection::make(ra, dec, epoch, std::nullopt));
 }
 std::expected<CIRSPosition, CoordError> CIRSPosition::from_degrees(double ra_deg, double dec_deg, const TT& epoch) {
-  return create(ra_deg * 0.017453292519943295, dec_deg * 0.017453292519943295, epoch);
+  return create(ra_deg * velmor_core::constants::kDegToRad, dec_deg * velmor_core::constants::kDegToRad, epoch);
 }
 std::expected<CIRSPosition, CoordError> CIRSPosition::with_distance(double ra, double dec, const TT& epoch,
                                                                     Distance d) {
@@ -61,8 +46,8 @@ std::expected<CIRSPosition, CoordError> CIRSPosition::from_icrs(const ICRSPositi
   if (!c) return std::unexpected(c.error());
   const auto earth = aberration::compute_earth_state(epoch);
   if (!earth) return std::unexpected(earth.error());
-  const double em = chain::length(earth->position);
-  const Vector3 e = scaled(earth->position, 1.0 / em);
+  const double em = norm(earth->position);
+  const Vector3 e = earth->position * (1.0 / em);
   const Vector3 p1 = aberration::apply_light_deflection(icrs.unit_vector(), e, em);
   const Vector3 p2 = aberration::apply_aberration(p1, earth->velocity, em);
   auto out = from_unit_vector(*c * p2, epoch);
@@ -76,9 +61,9 @@ std::expected<ICRSPosition, CoordError> CIRSPosition::to_icrs(const TT& /*epoch*
   const Vector3 p = c->transpose() * d_.unit_vector();
   const auto earth = aberration::compute_earth_state(d_.epoch);
   if (!earth) return std::unexpected(earth.error());
-  const double em = chain::length(earth->position);
+  const double em = norm(earth->position);
   const Vector3 p1 = aberration::remove_aberration(p, earth->velocity, em);
-  const Vector3 p2 = aberration::remove_light_deflection(p1, scaled(earth->position, 1.0 / em), em);
+  const Vector3 p2 = aberration::remove_light_deflection(p1, earth->position * (1.0 / em), em);
   auto out = ICRSPosition::from_unit_vector(p2);
   if (!out) return out;
   return out->with_distance_replaced(d_.distance);
@@ -90,8 +75,7 @@ std::expected<HourAnglePosition, CoordError> CIRSPosition::to_hour_angle(const L
   const auto gast = velmor_time::sidereal::gast::GAST::from_ut1_and_tt(ut1, d_.epoch);
   if (!gast) return std::unexpected(CoordError::from_time(gast.error()));
   const double theta = gast->to_last(location).radians();
-  double h = wrap_pi(theta - d_.ra, theta - d_.ra);
-  h = wrap_pi(h, h);
+  const double h = velmor_core::constants::wrap_pi(theta - d_.ra);
   const auto dec = velmor_core::angle::validate::validate_declination(d_.dec, true);
   if (!dec) return std::unexpected(CoordError::from_core(dec.error()));
   return HourAnglePosition{h, *dec, location, d_.epoch};
@@ -99,7 +83,7 @@ std::expected<HourAnglePosition, CoordError> CIRSPosition::to_hour_angle(const L
 
 std::expected<tirs::TIRSPosition, CoordError> CIRSPosition::to_tirs(const EopParameters& eop) const {
   Vector3 w = d_.unit_vector();
-  if (d_.distance) w = scaled(w, d_.distance->parsecs() * distance::kAuPerParsec);
+  if (d_.distance) w = w * (d_.distance->parsecs() * distance::kAuPerParsec);
   return tirs::TIRSPosition::from_cirs(w, d_.epoch, eop);
 }
 

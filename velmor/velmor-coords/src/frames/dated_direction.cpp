@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "velmor_coords/frames/icrs.hpp"
+#include "velmor_core/constants.hpp"
 
 namespace velmor_coords::frames::detail {
 
@@ -30,7 +31,7 @@ Vector3 DatedDirection::unit_vector() const {
 double julian_epoch(const TT& epoch) { return 2000.0 + ((epoch.jd1() + epoch.jd2()) - 2451545.0) / 365.25; }
 
 std::string DatedDirection::text(std::string_view name) const {
-  constexpr double kRadToDeg = 57.29577951308232;
+  using velmor_core::constants::kRadToDeg;
   std::string out = fmt::format("{}(RA={:.6f}°, Dec={:.6f}°, epoch=J{:.1f}", name, ra * kRadToDeg, dec * kRadToDeg,
                                 julian_epoch(epoch));
   if (distance) out += ", d=" + display(*distance);

@@ -9,6 +9,7 @@
 
 #include "detail/spherical.hpp"
 #include "velmor_core/angle/validate.hpp"
+#include "velmor_core/precession/iau2006.hpp"
 #include "velmor_time/transforms/nutation.hpp"
 #include "velmor_time/transforms/precession.hpp"
 
@@ -16,14 +17,9 @@ namespace velmor_coords::frames::ecliptic {
 
 namespace v = velmor_core::angle::validate;
 
-namespace {
-constexpr double kArcsecToRad = 4.84813681109536e-6;
-}  // namespace
-
 double mean_obliquity_iau2006(const TT& epoch) {
   const double t = ((epoch.jd1() - 2451545.0) + epoch.jd2()) / 36525.0;
-  return (84381.406 + (-46.836769 + (-0.0001831 + (0.00200340 + (-0.000000576 + (-0.0000000434) * t) * t) * t) * t) * t) *
-         kArcsecToRad;
+  return velmor_core::precession::iau2006::mean_obliquity_iau2006(t);
 }
 
 std::expected<RotationMatrix3, CoordError> ecm06_matrix(const TT& epoch) {

@@ -2,6 +2,7 @@
 
 #include "frames/celestial_chain.hpp"
 #include "velmor_coords/aberration.hpp"
+#include "velmor_core/constants.hpp"
 
 namespace velmor_coords::frames::gcrs {
 
@@ -17,7 +18,7 @@ std::expected<GCRSPosition, CoordError> GCRSPosition::create(double ra, double d
   return wrap(DatedDirection::make(ra, dec, epoch, std::nullopt));
 }
 std::expected<GCRSPosition, CoordError> GCRSPosition::from_degrees(double ra_deg, double dec_deg, const TT& epoch) {
-  return create(ra_deg * 0.017453292519943295, dec_deg * 0.017453292519943295, epoch);
+  return create(ra_deg * velmor_core::constants::kDegToRad, dec_deg * velmor_core::constants::kDegToRad, epoch);
 }
 std::expected<GCRSPosition, CoordError> GCRSPosition::with_distance(double ra, double dec, const TT& epoch,
                                                                     Distance d) {
@@ -51,7 +52,7 @@ std::expected<GCRSPosition, CoordError> GCRSPosition::from_cirs(const CIRSPositi
 std::expected<ICRSPosition, CoordError> GCRSPosition::to_icrs(const TT& /*epoch*/) const {
   const auto earth = aberration::compute_earth_state(d_.epoch);
   if (!earth) return std::unexpected(earth.error());
-  const double em = chain::length(earth->position);
+  const double em = norm(earth->position);
   const Vector3 p = aberration::remove_aberration(d_.unit_vector(), earth->velocity, em);
   auto out = ICRSPosition::from_unit_vector(p);
   if (!out) return out;
@@ -61,7 +62,7 @@ std::expected<ICRSPosition, CoordError> GCRSPosition::to_icrs(const TT& /*epoch*
 std::expected<GCRSPosition, CoordError> GCRSPosition::from_icrs(const ICRSPosition& icrs, const TT& epoch) {
   const auto earth = aberration::compute_earth_state(epoch);
   if (!earth) return std::unexpected(earth.error());
-  const double em = chain::length(earth->position);
+  const double em = norm(earth->position);
   const Vector3 q = aberration::apply_aberration(icrs.unit_vector(), earth->velocity, em);
   auto out = from_unit_vector(q, epoch);
   if (!out) return out;

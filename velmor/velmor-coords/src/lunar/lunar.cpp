@@ -27,13 +27,6 @@ double centuries(double jd1, double jd2) { return ((jd1 - 2451545.0) + jd2) / 36
 // Degrees to radians reduced into [0, 2π).
 double arg(double degrees) { return v::normalize_two_pi(degrees * kDegToRad); }
 
-// Into (−π, π].
-double signed_angle(double a) {
-  double r = std::fmod(a, v::kTwoPi);
-  if (r > v::kPi) r -= v::kTwoPi;
-  if (r <= -v::kPi) r += v::kTwoPi;
-  return r;
-}
 
 // Mean elements of the Moon, Meeus eqs. 47.1–47.5 and 47.7 [rad, reduced].
 struct Elements {
@@ -64,7 +57,7 @@ Libration meeus_libration(double t, double lambda, double beta, double dpsi, dou
   const double w = lambda - dpsi - om;
   const double a = std::atan2(std::sin(w) * std::cos(beta) * std::cos(i) - std::sin(beta) * std::sin(i),
                               std::cos(w) * std::cos(beta));
-  const double lp = signed_angle(a - f);
+  const double lp = velmor_core::constants::wrap_pi(a - f);
   const double bp = std::asin(-std::sin(w) * std::cos(beta) * std::sin(i) - std::sin(beta) * std::cos(i));
 
   // Physical libration, Eckhardt's series as given by Meeus (degrees).
@@ -88,7 +81,7 @@ Libration meeus_libration(double t, double lambda, double beta, double dpsi, dou
                      0.00011 * std::sin(2 * mp - 2 * m - 2 * d);
   const double lpp = (-tau + (rho * std::cos(a) + sigma * std::sin(a)) * std::tan(bp)) * kDegToRad;
   const double bpp = (sigma * std::cos(a) - rho * std::sin(a)) * kDegToRad;
-  const double l = signed_angle(lp + lpp);
+  const double l = velmor_core::constants::wrap_pi(lp + lpp);
   const double b = bp + bpp;
 
   // Position angle of the axis (53.3).

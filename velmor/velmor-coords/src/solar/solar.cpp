@@ -21,12 +21,6 @@ using velmor_coords::detail::kDegToRad;
 
 double centuries(double jd1, double jd2) { return ((jd1 - 2451545.0) + jd2) / 36525.0; }
 
-double signed_angle(double a) {
-  double r = std::fmod(a, v::kTwoPi);
-  if (r > v::kPi) r -= v::kTwoPi;
-  if (r < -v::kPi) r += v::kTwoPi;
-  return r;
-}
 
 struct SunLongitude {
   double mean_equinox;  // λ with aberration, mean equinox of date [rad]
@@ -60,7 +54,7 @@ SolarOrientation orientation(double jd1, double jd2, const SunLongitude& s, doub
   const double b0 = std::asin(std::sin(u) * std::sin(i));
   const double x = std::atan(-std::cos(s.apparent) * std::tan(eps_true));
   const double y = std::atan(-std::cos(u) * std::tan(i));
-  const double p = signed_angle(x + y);
+  const double p = velmor_core::constants::wrap_pi(x + y);
   const double eta = std::atan2(-std::sin(u) * std::cos(i), -std::cos(u));
   // θ grows by about 14.2° a day: reduce the day count's product before use.
   const double theta = std::fmod((jd - kCarringtonEpoch) * (360.0 / kCarringtonSiderealPeriod), 360.0) * kDegToRad;

@@ -10,17 +10,17 @@
 #include "velmor_ephemeris/moon.hpp"
 
 #include <cmath>
-#include <numbers>
 
 #include "moon/tables.hpp"
 #include "platform_base/stop.hpp"
+#include "velmor_core/constants.hpp"
 
 namespace velmor_ephemeris::moon {
 
 namespace {
 
 // Arcseconds in one radian.
-constexpr double kRho = 206264.80624709636;
+constexpr double kRho = velmor_core::constants::kRadToArcsec;
 // DE405 over ELP semi-major axis, 384747.961370173 / 384747.980674318.
 constexpr double kRa0 = 0.9999999498265191;
 // Precession constant added to W1's rate to form ζ, ″ per century
@@ -110,7 +110,7 @@ constexpr Arguments make_arguments(const FitCorrections& c) {
     a.delaunay[15 + i] = (ea[i] - pe[i]) / kRho;  // l′
     a.zeta[i] = w1[i] / kRho;
   }
-  a.delaunay[0] += std::numbers::pi;  // D = W1 − T + 180°
+  a.delaunay[0] += velmor_core::constants::kPi;  // D = W1 − T + 180°
   a.zeta[1] = (w1[1] + kPrecession) / kRho;
 
   // Planetary mean longitudes (VSOP82 in the theory's frame), ″ and ″/cy.
@@ -173,7 +173,7 @@ SeriesValue ElpMpp02Moon::evaluate_main(ElpMainTable table, const std::array<dou
     arg[i] = poly(&delaunay[static_cast<std::size_t>(5 * i)], powers);
     rate[i] = poly_rate(&delaunay[static_cast<std::size_t>(5 * i)], powers);
   }
-  const double shift = cosine ? std::numbers::pi / 2.0 : 0.0;
+  const double shift = cosine ? velmor_core::constants::kHalfPi : 0.0;
   double sum = 0.0;
   double sum_rate = 0.0;
   for (const ElpMainTerm& term : table) {

@@ -7,6 +7,7 @@
 
 #include "planets/earth_position.hpp"
 #include "planets/tables.hpp"
+#include "velmor_core/constants.hpp"
 #include "velmor_ephemeris/ecliptic_cartesian.hpp"
 #include "velmor_ephemeris/moon.hpp"
 
@@ -30,8 +31,8 @@ constexpr double kArgRate[17] = {
     213.2990861084880, 74.78165903077800, 38.13297222612500, 0.3595362285049309, 77713.77146812050,
     84334.66158130829, 83286.91425719978};
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kAuKm = 149597870.7;
+using velmor_core::constants::kAuKm;
+using velmor_core::constants::kTwoPi;
 constexpr double kStep = 1.0 / 86400.0;  // one second, days
 
 double series_sum(const Vsop2013Series& series, const double (&phi)[17]) {
@@ -58,15 +59,11 @@ double variable_value(std::span<const Vsop2013Series> variable, const double (&p
 std::expected<Vector3, AstroError> heliocentric(Vsop2013Body body, double jd1, double jd2) {
   const double t = ((jd1 + jd2) - 2451545.0) / 365250.0;
   Vsop2013Elements e = detail::evaluate_elements(detail::tables(body), t);
-  double r = std::fmod(e.lambda, kTwoPi);
-  if (r < 0.0) r += kTwoPi;
-  e.lambda = r;
+  e.lambda = velmor_core::constants::wrap_two_pi(e.lambda);
   const auto ecl = elements_to_cartesian(e);
   if (!ecl) return std::unexpected(ecl.error());
   return EclipticCartesian{ecl->x, ecl->y, ecl->z}.to_icrs();
 }
-
-Vector3 difference(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 Vector3 central_difference(const Vector3& minus, const Vector3& plus) {
   return {(plus.x - minus.x) * 43200.0, (plus.y - minus.y) * 43200.0, (plus.z - minus.z) * 43200.0};
@@ -78,13 +75,13 @@ std::expected<Vector3, AstroError> geocentric(Vsop2013Body body, double jd1, dou
   if (body == Vsop2013Body::Emb) {
     const auto b = heliocentric(Vsop2013Body::Emb, jd1, jd2);
     if (!b) return b;
-    return difference(*b, detail::earth_from_barycentre(*b, jd1, jd2, false));
+    return *b - detail::earth_from_barycentre(*b, jd1, jd2, false);
   }
   const auto p = heliocentric(body, jd1, jd2);
   if (!p) return p;
   const auto e = detail::earth_position(jd1, jd2, false);
   if (!e) return std::unexpected(e.error());
-  return difference(*p, *e);
+  return *p - *e;
 }
 
 }  // namespace

@@ -4,20 +4,16 @@
 
 namespace velmor_ephemeris::sun {
 
-namespace {
-Vector3 negated(const Vector3& v) { return {-v.x, -v.y, -v.z}; }
-}  // namespace
-
 std::expected<Vector3, AstroError> Vsop2013Sun::geocentric_position(double jd1, double jd2) {
   const auto e = planets::detail::earth_position(jd1, jd2, false);
   if (!e) return e;
-  return negated(*e);
+  return -*e;
 }
 
 std::expected<StateVector, AstroError> Vsop2013Sun::geocentric_state(double jd1, double jd2) {
   const auto e = planets::detail::earth_state(jd1, jd2, false);
   if (!e) return std::unexpected(e.error());
-  return StateVector{negated(e->position), negated(e->velocity)};
+  return StateVector{-e->position, -e->velocity};
 }
 
 }  // namespace velmor_ephemeris::sun

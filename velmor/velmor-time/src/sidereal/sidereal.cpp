@@ -17,6 +17,7 @@
 #include "platform_base/stop.hpp"
 #include "velmor_core/angle/validate.hpp"
 #include "velmor_core/cio.hpp"
+#include "velmor_core/constants.hpp"
 #include "velmor_core/precession/iau2006.hpp"
 #include "velmor_time/sidereal/angle.hpp"
 #include "velmor_time/sidereal/gast.hpp"
@@ -35,10 +36,10 @@ using velmor_core::location::core::Location;
 
 constexpr double kJ2000 = 2451545.0;              // JD of J2000.0
 constexpr double kDaysPerCentury = 36525.0;       // Julian century [days]
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kArcsecToRad = 4.84813681109536e-6;  // π / 648000
-constexpr double kRadToDeg = 57.29577951308232;
+using velmor_core::constants::kPi;
+using velmor_core::constants::kTwoPi;
+using velmor_core::constants::kArcsecToRad;  // π / 648000
+using velmor_core::constants::kRadToDeg;
 // ERA at J2000.0 [turns] and its rate in excess of one turn per UT1 day
 // [turns/day] (IAU 2000 Resolution B1.8).
 constexpr double kEraAtJ2000 = 0.7790572732640;
@@ -110,9 +111,7 @@ std::expected<double, TimeError> equation_of_equinoxes_hours(const scales::tt::T
   const auto nutation = transforms::nutation::iau2006a::calculate(tt);
   if (!nutation) return std::unexpected(nutation.error());
   const double t = tt_centuries(tt);
-  const double eps_a =
-      (84381.406 + (-46.836769 + (-0.0001831 + (0.00200340 + (-0.000000576 + (-0.0000000434) * t) * t) * t) * t) * t) *
-      kArcsecToRad;
+  const double eps_a = velmor_core::precession::iau2006::mean_obliquity_iau2006(t);
   return radians_to_hours(nutation->dpsi * std::cos(eps_a));
 }
 

@@ -6,7 +6,7 @@
 //   get(i) / set(i, v)                 bad index → AstroError ("Vector3::get"/"Vector3::set")
 //   operator[](i)                      i > 2 stops the process
 //   display(v)                         "Vector3(x, y, z)" with nine decimals each
-//   a + b, a − b, −a, k * a, a * k      componentwise sums and scaling
+//   a + b, a − b, −a, k * a, a * k, a / k   componentwise sums and scaling
 //   dot(a, b), cross(a, b), norm(a)     the products and the length, summed x, y, z in order
 
 #include <cmath>
@@ -45,6 +45,7 @@ constexpr Vector3 operator-(const Vector3& a, const Vector3& b) { return {a.x - 
 constexpr Vector3 operator-(const Vector3& a) { return {-a.x, -a.y, -a.z}; }
 constexpr Vector3 operator*(double k, const Vector3& a) { return {k * a.x, k * a.y, k * a.z}; }
 constexpr Vector3 operator*(const Vector3& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+constexpr Vector3 operator/(const Vector3& a, double k) { return {a.x / k, a.y / k, a.z / k}; }
 constexpr double dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 constexpr Vector3 cross(const Vector3& a, const Vector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

@@ -13,6 +13,7 @@
 #include "platform_base/stop.hpp"
 #include "scales/detail/calendar.hpp"
 #include "scales/detail/tdb_series.hpp"
+#include "velmor_core/constants.hpp"
 #include "velmor_time/constants.hpp"
 
 namespace velmor_time::scales {
@@ -21,7 +22,7 @@ namespace {
 
 constexpr double kJ2000 = 2451545.0;            // JD of J2000.0 [days]
 constexpr double kDaysPerMillennium = 365250.0;  // Julian millennium [days]
-constexpr double kTwoPi = 6.283185307179586476925287;
+using velmor_core::constants::kTwoPi;
 constexpr double kDegToRad = 1.745329251994329576923691e-2;
 
 // Ranges of FAIRHD by the power of t that multiplies them: [first, last] rows
