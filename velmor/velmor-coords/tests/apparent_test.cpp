@@ -88,7 +88,7 @@ TEST(ApparentContext, PlacesMatchTheErfaChain) {
     const double o = k.offset_deg * kArcsec * 3600.0;
     const Vector3 dir = sun_dir * std::cos(o) + side * std::sin(o);
     const Vector3 b = g.observer.position + dir * k.distance_au;
-    const ap::Emission em{0.0, {b - g.observer.position, {}}, {b - g.sun.position, {}}};
+    const ap::Emission em{0.0, {b - g.observer.position, {}}, {b - g.sun.position, {}}, {}};
     const Vector3 ours = c.body(em).true_equator.position;
     const Vector3 want = erfa_true_equator(em, g);
     EXPECT_LT(norm(ours - want) / norm(want), 1e-15) << k.what;
@@ -130,7 +130,7 @@ TEST(ApparentContext, DeflectionAtFiniteDistance) {
     const Vector3 b = g.observer.position + dir * distance;
     // No aberration: the observer at rest.
     const ap::ApparentContext still = ap::ApparentContext::create({g.tt, {g.observer.position, {}}, g.sun});
-    const Vector3 seen = still.body({0.0, {b - g.observer.position, {}}, {b - g.sun.position, {}}}).true_equator.position;
+    const Vector3 seen = still.body({0.0, {b - g.observer.position, {}}, {b - g.sun.position, {}}, {}}).true_equator.position;
     const Vector3 star = still.star(dir).true_equator.position;
     const Vector3 straight = still.npb() * dir;
     return std::pair{angle_between(seen, straight) / kArcsec, angle_between(star, straight) / kArcsec};
@@ -154,7 +154,7 @@ TEST(ApparentContext, RatesAreTheDerivativeOfTheChain) {
   for (const Orbit& o : bodies) {
     const auto place_at = [&](double days) {
       const ap::ApparentContext c = context_at(days);
-      const auto em = ap::emission(c, [&](double offset) { return std::expected<ap::State, int>(o.at(days + offset)); });
+      const auto em = ap::emission(c.geometry().observer, c.geometry().sun, [&](double offset) { return std::expected<ap::State, int>(o.at(days + offset)); });
       return std::pair{*em, c.body(*em)};
     };
     const auto [em, p] = place_at(0.0);
@@ -183,6 +183,22 @@ TEST(ApparentContext, NoNutationBeyondTwentyCenturies) {
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(c.npb().get(i, j), pm[i][j], 1e-14);
   EXPECT_NEAR(c.obliquity(), eraObl06(far.jd1(), far.jd2()), 1e-15);
   EXPECT_TRUE(context_at(0.0).has_nutation());
+}
+
+// 5. The barycentric Sun is eraEpv00's barycentric less its heliocentric
+// Earth, in position and velocity, across 1900–2100 and beyond, where epv00
+// answers too (with its warning status). Measured 1.1e-15 AU and 2.1e-17
+// AU/day: the rounding of that difference of two vectors of 1 AU.
+TEST(ApparentContext, BarycentricSunIsEpv00s) {
+  for (double day : {-73049.0, -36525.0, 0.0, 8899.37, 36525.0, 109573.0}) {
+    const ap::State sun = ap::sun_barycentric(TT(2451545.0, day));
+    double pvh[2][3], pvb[2][3];
+    eraEpv00(2451545.0, day, pvh, pvb);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(sun.position[i], pvb[0][i] - pvh[0][i], 3e-15) << day;
+      EXPECT_NEAR(sun.velocity[i], pvb[1][i] - pvh[1][i], 5e-17) << day;
+    }
+  }
 }
 
 }  // namespace

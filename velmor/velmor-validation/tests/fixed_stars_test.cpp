@@ -35,11 +35,8 @@ constexpr double kRadToMas = 1.0 / kMas;
 // ERFA's apparent place (eraAtci13: CIRS from ICRS with space motion,
 // parallax, deflection, aberration), to the true equinox (RA − the equation
 // of the origins), then the ecliptic of date with ε_A + Δε (eraObl06, eraNut06a).
-std::pair<double, double> erfa_ecliptic(double ra, double dec, double pr, double pd, double px_arcsec, double tt1,
-                                        double tt2, double tdb1, double tdb2) {
-  double ri, di, eo;
-  eraAtci13(ra, dec, pr, pd, px_arcsec, 0.0, tdb1, tdb2, &ri, &di, &eo);
-  const double a = ri - eo;
+// An equinox-based place of date turned to the ecliptic of date.
+std::pair<double, double> ecliptic_of_date(double a, double di, double tt1, double tt2) {
   double v[3];
   eraS2c(a, di, v);
   double dpsi, deps;
@@ -53,6 +50,13 @@ std::pair<double, double> erfa_ecliptic(double ra, double dec, double pr, double
   double lon, lat;
   eraC2s(e, &lon, &lat);
   return {eraAnp(lon), lat};
+}
+
+std::pair<double, double> erfa_ecliptic(double ra, double dec, double pr, double pd, double px_arcsec, double tt1,
+                                        double tt2, double tdb1, double tdb2) {
+  double ri, di, eo;
+  eraAtci13(ra, dec, pr, pd, px_arcsec, 0.0, tdb1, tdb2, &ri, &di, &eo);
+  return ecliptic_of_date(ri - eo, di, tt1, tt2);
 }
 
 double sep_mas(double l1, double b1, double l2, double b2) { return eraSeps(l1, b1, l2, b2) * kRadToMas; }
@@ -230,12 +234,30 @@ TEST(Asteroids, LightTimeAndPlace) {
   }
   // Same iteration, same kernels: measured 0; tolerance 1 m.
   EXPECT_NEAR(dist_au * 149597870.7, std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]), 1e-3);
-  // The direction through ERFA's chain with no parallax and no motion, which
-  // deflects as for a source at infinity, as the model does: measured
-  // 0.001 mas; tolerance 0.01 mas.
+  // The direction through ERFA's chain (eraApci13's Earth, eraLd at the
+  // body's distance from the Sun, eraAb, the CIO-based matrix less the
+  // equation of the origins): measured 0.0008 mas; tolerance 0.01 mas.
+  const auto sun_now = pk->compute_state(10, 0, jd);
+  const auto sun_then = pk->compute_state(10, 0, jd - tau);
+  ASSERT_TRUE(sun_now && sun_then);
+  const auto h = path((jd - tau - 2451545.0) * 86400.0);
+  double q[3], p[3], p1[3], p2[3], pc[3];
+  const double gr = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+  for (int i = 0; i < 3; ++i) {
+    q[i] = h[i] + sun_then->position[i] - sun_now->position[i];
+    p[i] = g[i] / gr;
+  }
+  double dist_q;
+  eraPn(q, &dist_q, q);
+  eraASTROM astrom;
+  double eo;
+  eraApci13(jd, 0.0, &astrom, &eo);
+  eraLd(1.0, p, q, astrom.eh, astrom.em, 1e-6 / std::max(1.0, astrom.em * astrom.em), p1);
+  eraAb(p1, astrom.v, astrom.em, astrom.bm1, p2);
+  eraRxp(astrom.bpn, p2, pc);
   double ra, dec;
-  eraC2s(g, &ra, &dec);
-  const auto want = erfa_ecliptic(ra, dec, 0.0, 0.0, 0.0, tt->jd1(), tt->jd2(), jd, 0.0);
+  eraC2s(pc, &ra, &dec);
+  const auto want = ecliptic_of_date(ra - eo, dec, tt->jd1(), tt->jd2());
   EXPECT_LT(sep_mas(lon, lat, want.first, want.second), 0.01);
 
   // A body missing from the asteroid kernel: its id/10 lookup fails after

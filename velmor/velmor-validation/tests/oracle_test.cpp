@@ -217,16 +217,26 @@ Vec erfa_apparent_direction(const o::SpkFile& k, std::int32_t body, double jd) {
     tau = next;
   }
   const Vec rel = sub(pos(b), pos(e));
-  double q[3], eh[3], p1[3], v[3], ppr[3], rnpb[3][3], d[3];
+  const Vec hel = sub(pos(b), pos(sun));
+  double p[3], q[3], eh[3], p1[3], v[3], ppr[3], rnpb[3][3], d[3];
   const double r = norm(rel);
+  const double hr = norm(hel);
   const Vec es = sub(pos(e), pos(sun));
   const double em = norm(es);
   for (int i = 0; i < 3; ++i) {
-    q[i] = rel[static_cast<std::size_t>(i)] / r;
+    p[i] = rel[static_cast<std::size_t>(i)] / r;
+    q[i] = hel[static_cast<std::size_t>(i)] / hr;
     eh[i] = es[static_cast<std::size_t>(i)] / em;
     v[i] = vel(e)[static_cast<std::size_t>(i)] * 86400.0 / kAu / ERFA_DC;
   }
-  eraLdsun(q, eh, em / kAu, p1);
+  // The Sun's deflection at the body's distance (the Sun itself is not
+  // deflected: its light-time point is a few km from its centre).
+  if (hr < 696000.0) {
+    for (int i = 0; i < 3; ++i) p1[i] = p[i];
+  } else {
+    const double emau = em / kAu;
+    eraLd(1.0, p, q, eh, emau, 1e-6 / std::max(1.0, emau * emau), p1);
+  }
   eraAb(p1, v, em / kAu, std::sqrt(1.0 - eraPdp(v, v)), ppr);
   const double tt = jd - eraDtdb(jd, 0.0, 0.0, 0.0, 0.0, 0.0) / 86400.0;
   eraPnm06a(tt, 0.0, rnpb);
@@ -254,24 +264,19 @@ TEST_F(OracleKernel, ApparentPlaceAgainstErfa) {
 }
 
 // Against Swiss Ephemeris apparent places (true equator and equinox of date)
-// on the same DE431. Both deflect light by the Sun, but this chain treats
-// the body as a source at infinity (SOFA ldsun) where Swiss Ephemeris uses
-// the body's distance: the two part by up to 0.6″ near conjunction (Saturn,
-// January 2020) and by a few mas for the Moon at small elongation. So the
-// check takes the Sun at every date and the Moon and the outer planets at
-// elongations of 90° and more, every 9.5 days through 2020 (Mercury and
-// Venus never get there). Measured 4.0 mas for the Moon at 92° (its star-like
-// deflection is 4 mas there), 2.9 mas for Mars at 99°, 1.05 mas for the Sun
-// and below 1 mas for Jupiter to Neptune (Swiss Ephemeris precesses with
-// Vondrák 2011); tolerance 5 mas.
+// on the same DE431, every 9.5 days through 2020, at every elongation from
+// the Sun beyond 1°: both deflect the light of a body at its own distance.
+// Measured 1.33 mas for the Moon, 0.80–0.95 mas for the others (Swiss
+// Ephemeris precesses with Vondrák 2011 and fits DE431 in pieces of its
+// own); tolerance 1.5 mas.
 TEST_F(OracleKernel, ApparentPlaceAgainstSwissEphemeris) {
   const auto oracle = Oracle::create(*path_);
   ASSERT_TRUE(oracle.has_value());
   const struct {
     std::int32_t body;
     int swe_body;
-  } bodies[] = {{10, SE_SUN},      {301, SE_MOON},   {4, SE_MARS},     {5, SE_JUPITER},
-                {6, SE_SATURN},    {7, SE_URANUS},   {8, SE_NEPTUNE}};
+  } bodies[] = {{10, SE_SUN},     {301, SE_MOON},   {1, SE_MERCURY}, {2, SE_VENUS},  {4, SE_MARS},
+                {5, SE_JUPITER},  {6, SE_SATURN},   {7, SE_URANUS},  {8, SE_NEPTUNE}, {9, SE_PLUTO}};
   int compared = 0;
   for (double jd = kStart + 5.0; jd <= kStart + 360.0; jd += 9.5) {
     const auto sun = oracle->state(10, 0, jd, Frame::Icrf);
@@ -283,15 +288,16 @@ TEST_F(OracleKernel, ApparentPlaceAgainstSwissEphemeris) {
       ASSERT_TRUE(geometric.has_value());
       const StateVector geo = {(*geometric)[0] - (*earth)[0], (*geometric)[1] - (*earth)[1],
                                (*geometric)[2] - (*earth)[2], 0, 0, 0};
-      if (b.body != 10 && elongation(geo, sun_geo) < M_PI / 2.0) continue;
+      if (b.body != 10 && elongation(geo, sun_geo) < M_PI / 180.0) continue;
       const auto got = oracle->corrected_state(b.body, 399, jd, Frame::TrueEquatorEquinoxOfDate, kApparent);
       ASSERT_TRUE(got.has_value()) << display(got.error());
       const StateVector swe = swe_state(jd, b.swe_body, SEFLG_EQUATORIAL);
-      EXPECT_LT(angle(pos(*got), pos(swe)) * kRadToMas, 5.0) << b.body << " JD " << jd;
+      const double d = angle(pos(*got), pos(swe)) * kRadToMas;
+      EXPECT_LT(d, 1.5) << b.body << " JD " << jd;
       ++compared;
     }
   }
-  EXPECT_GT(compared, 100);
+  EXPECT_GT(compared, 300);
 }
 
 // Light time alone (astrometric) and with aberration, both in Icrf, against

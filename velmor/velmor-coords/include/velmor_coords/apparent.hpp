@@ -7,7 +7,8 @@
 //   ApparentContext::create(geometry)    nutation with its rates (IAU 2006/2000A series),
 //                                        NPB matrix and its rate, obliquity of date
 //   ApparentContext::create(geometry, nutation)   the same with the nutation supplied
-//   emission(context, body_at)           light time: the body when its light left it
+//   sun_barycentric(tt)                  the Sun about the barycentre (SOFA epv00's series)
+//   emission(observer, sun, body_at)     light time: the body when its light left it
 //   context.body(emission)               deflection, aberration, NPB, ecliptic of date
 //   context.star(direction)              the same for a source at infinity
 //
@@ -22,8 +23,9 @@
 //     and the Sun (the Moon) is bent by micro-arcseconds; a body behind the
 //     Sun whose light passes within 0.2–0.3 of the Sun's radius of its centre
 //     (0.18 for Mars, 0.25 for Jupiter; it is hidden by the disc there) is
-//     bent by the limiter's value, the bending at that distance. A star takes
-//     q = p (SOFA ldsun);
+//     bent by the limiter's value, the bending at that distance. The Sun
+//     itself (a body within the Sun's radius of its centre) is not bent. A
+//     star takes q = p (SOFA ldsun);
 //  3. stellar aberration (SOFA ab) with the observer's barycentric velocity
 //     and the Sun's potential at the observer;
 //  4. the IAU 2006/2000A bias-precession-nutation matrix to the true equator
@@ -80,11 +82,20 @@ struct EpochGeometry {
   State sun;
 };
 
+// The Sun relative to the solar-system barycentre [AU, AU/day, BCRS axes]:
+// the barycentre-to-Sun series of SOFA epv00 (Bretagnon & Francou's fit to
+// DE405), t the TT date in Julian years standing in for TDB. About 1e-7 AU
+// and 1e-9 AU/day (a few mm/s) from DE405 over 1900–2100; outside it the
+// giant planets' terms drift slowly (no range is refused). For analytic
+// ephemerides, which are heliocentric.
+State sun_barycentric(const TT& tt);
+
 // The body as the light now arriving left it, at t − τ.
 struct Emission {
   double light_time = 0.0;  // τ [day]
   State geocentric;         // B(t − τ) − E(t), and its rate d/dt
   State heliocentric;       // B(t − τ) − S(t), and its rate
+  State body;               // B(t − τ) and its velocity as the ephemeris gave them
 };
 
 // An apparent place and its rate: the apparent direction times the
@@ -131,7 +142,7 @@ class ApparentContext {
   double deflection_limit_ = 0.0;
 };
 
-// Light time at the context's instant: body_at(offset) gives the body's
+// Light time at an instant, for the observer and the Sun there: body_at(offset) gives the body's
 // barycentric State at the instant plus `offset` days (0, then −τ; the caller
 // keeps its own two-part date), or an error that is passed on.
 // τ₀ = |B(t) − E(t)|/c; then up to 8 times B(t − τ), τ′ = |B(t − τ) − E(t)|/c,
@@ -139,10 +150,10 @@ class ApparentContext {
 // τ the one it was taken at). Rates: dτ/dt = u·(V_B − V_E) / (c + u·V_B), u
 // the unit direction to B.
 template <class BodyAt>
-auto emission(const ApparentContext& context, BodyAt&& body_at)
+auto emission(const State& observer, const State& sun, BodyAt&& body_at)
     -> std::expected<Emission, typename decltype(body_at(0.0))::error_type> {
   using velmor_core::constants::kSpeedOfLightAuPerDay;
-  const EpochGeometry& g = context.geometry();
+  const EpochGeometry g{TT(0.0, 0.0), observer, sun};
   auto b = body_at(0.0);
   if (!b) return std::unexpected(b.error());
   double tau = norm(b->position - g.observer.position) / kSpeedOfLightAuPerDay;
@@ -163,7 +174,7 @@ auto emission(const ApparentContext& context, BodyAt&& body_at)
     factor = 1.0 - dot(u, b->velocity - g.observer.velocity) / (kSpeedOfLightAuPerDay + dot(u, b->velocity));
   }
   const Vector3 v = b->velocity * factor;
-  return Emission{used, {p, v - g.observer.velocity}, {b->position - g.sun.position, v - g.sun.velocity}};
+  return Emission{used, {p, v - g.observer.velocity}, {b->position - g.sun.position, v - g.sun.velocity}, *b};
 }
 
 }  // namespace velmor_coords::apparent

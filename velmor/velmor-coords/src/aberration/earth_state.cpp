@@ -6,6 +6,7 @@
 
 #include "aberration/earth_series.hpp"
 #include "velmor_coords/aberration.hpp"
+#include "velmor_coords/apparent.hpp"
 
 namespace velmor_coords::aberration {
 
@@ -77,3 +78,20 @@ std::expected<EarthState, CoordError> compute_earth_state(const TT& epoch) {
 }
 
 }  // namespace velmor_coords::aberration
+
+namespace velmor_coords::apparent {
+
+State sun_barycentric(const TT& tt) {
+  using namespace velmor_coords::aberration;
+  const double t = ((tt.jd1() - 2451545.0) + tt.jd2()) / kDaysPerJulianYear;
+  double pos[3];
+  double vel[3];
+  for (int j = 0; j < 3; ++j) {
+    const Sum sun = sum_series(detail::kBaryToSun[j], t);
+    pos[j] = sun.position;
+    vel[j] = sun.rate / kDaysPerJulianYear;
+  }
+  return State{to_bcrs(pos[0], pos[1], pos[2]), to_bcrs(vel[0], vel[1], vel[2])};
+}
+
+}  // namespace velmor_coords::apparent

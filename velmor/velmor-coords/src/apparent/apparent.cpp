@@ -19,6 +19,8 @@ using velmor_core::jet::Jet;
 using velmor_core::jet::JetVector;
 using velmor_core::precession::iau2006::PrecessionIAU2006;
 
+// The Sun's radius [AU] (696,000 km, IAU 2015 B3 nominal value).
+constexpr double kSunRadiusAu = 696000.0 / velmor_core::constants::kAuKm;
 // The nutation series is used within this many Julian centuries of J2000.0.
 constexpr double kNutationCenturies = 20.0;
 // GM☉ [AU³/day²]: 1.32712440041e11 km³/s² × 86400² / (149597870.7 km)³.
@@ -83,8 +85,9 @@ Place ApparentContext::body(const Emission& emission) const {
   const JetVector u = p / r;
   const JetVector h = velmor_core::jet::jet(emission.heliocentric.position, emission.heliocentric.velocity);
   const Jet hr = velmor_core::jet::norm(h);
-  // A body at the Sun's centre has no direction from it: no deflection.
-  const JetVector bent = hr.v == 0.0 ? u
+  // The Sun itself (within its radius of its centre: its light-time point
+  // lies kilometres from where the Sun is now) is not deflected by itself.
+  const JetVector bent = hr.v < kSunRadiusAu ? u
                                      : detail::deflected(u, h / hr, sun_to_observer_, sun_distance_,
                                                          Jet{deflection_limit_, 0.0});
   const JetVector seen = detail::aberrated(bent, velocity_over_c_, lorentz_, kSunSchwarzschildRadiusAu / sun_distance_);

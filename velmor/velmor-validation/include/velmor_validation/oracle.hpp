@@ -12,6 +12,7 @@
 //   Oracle::spk_apparent_vector_state(observer, jd, rel)       + stellar aberration (Icrf)
 //   Oracle::spk_apparent_observer_state(observer, jd, rel)     + deflection, aberration, NPB
 //                                                              (true equator and equinox of date)
+//   Oracle::apparent_place(body, center, jd)                   both places of date with rates [AU]
 //   ssb_state(kernel, body, jd)        state relative to the solar-system barycentre
 //
 // Codes are NAIF: 1–9 planetary systems (3 the Earth-Moon barycentre), 10 the
@@ -20,8 +21,11 @@
 // Analytic routes (VSOP2013, ELP/MPP02 with the LLR fit, on ICRS axes):
 // 301/399, 1–9/10, 10/10 (zero), 399/10, 1, 2, 4–9/399, 10/399; any other
 // pair is UnsupportedRoute. Kernel states are on the kernel segments' axes.
-// The apparent place follows the IAU SOFA routines ldsun and ab (through
-// velmor_coords::aberration) and pnm06a (IERS Conventions 2010, ch. 5, 7).
+// Light time and the apparent place are those of the apparent-place context
+// (velmor_coords::apparent: the Sun's deflection at the body's finite
+// distance, SOFA ld; aberration, SOFA ab; pnm06a), the same code the analytic
+// places of the sky session go through; velocities of apparent states are
+// the exact rates of the apparent position (aberration's rate included).
 // Read-only after create: any thread may query an oracle.
 
 #include <cstdint>
@@ -32,6 +36,8 @@
 #include <utility>
 #include <variant>
 
+#include "velmor_core/constants.hpp"
+#include "velmor_coords/apparent.hpp"
 #include "velmor_ephemeris/jpl.hpp"
 #include "velmor_ephemeris/jpl/spk.hpp"
 #include "velmor_validation/fixture.hpp"
@@ -45,10 +51,10 @@ using velmor_validation::fixture::Corrections;
 using velmor_validation::fixture::Frame;
 using velmor_validation::fixture::StateVector;
 
-inline constexpr double kAuKm = 149597870.7;                 // astronomical unit [km]
-inline constexpr double kAuPerDayToKmPerS = 1731.4568368055554;  // 149597870.7 / 86400
-inline constexpr double kSpeedOfLightAuPerDay = 173.1446326846693;
-inline constexpr double kSunSchwarzschildRadiusAu = 1.97412574336e-8;
+using velmor_core::constants::kAuKm;
+using velmor_core::constants::kAuPerDayToKmPerS;
+using velmor_core::constants::kSpeedOfLightAuPerDay;
+using velmor_core::constants::kSunSchwarzschildRadiusAu;
 inline constexpr double kLightTimeTolerance = 1e-15;         // days
 inline constexpr int kLightTimeIterations = 8;
 
@@ -127,6 +133,14 @@ class Oracle {
                                                                     const StateVector& relative) const;
   std::expected<StateVector, OracleError> spk_apparent_observer_state(std::int32_t observer, double epoch_tdb,
                                                                       const StateVector& relative) const;
+
+  // Kernel backend only: the apparent place of date of body seen from center
+  // with its rates, on the true equator and the ecliptic of date [AU, AU/day],
+  // through the apparent-place context (velmor_coords::apparent). Unlike
+  // corrected_state it answers beyond the nutation's twenty centuries, with
+  // precession alone and the mean obliquity there, as the analytic places do.
+  std::expected<velmor_coords::apparent::Place, OracleError> apparent_place(std::int32_t body, std::int32_t center,
+                                                                            double epoch_tdb) const;
 
  private:
   Oracle(std::optional<SpkFile> kernel, std::optional<std::filesystem::path> path)

@@ -1,9 +1,13 @@
-// ΔT: observed table 1968–2030, Espenak & Meeus (2006) outside it.
+// ΔT: observed table 1968–2030, the S15.2020 spline before it, the long-term
+// parabola outside both.
 
 #include "velmor_validation/delta_t.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+
+#include "delta_t/spline.hpp"
 
 namespace velmor_validation::delta_t {
 
@@ -22,8 +26,7 @@ constexpr std::array<std::pair<double, double>, 39> kTable = {{
 
 constexpr double kFirstYear = 1968.0;
 constexpr double kLastYear = 2030.0;
-constexpr double kPastBlendStart = 1961.0;   // start of the 1961–1986 expression
-constexpr double kFutureBlendEnd = 2130.0;   // the hand-over takes a century
+constexpr double kBlendStart = 1961.0;  // the spline's offset from the table fades in from here
 
 double table(double y) {
   for (std::size_t k = 0; k + 1 < kTable.size(); ++k) {
@@ -34,84 +37,36 @@ double table(double y) {
   return kTable.back().second;
 }
 
-// Espenak & Meeus (2006) eq. for each era, Horner in the era's variable.
-double espenak_meeus(double y) {
-  const double u = (y - 1820.0) / 100.0;
-  if (y < -500.0) return -20.0 + 32.0 * u * u;
-  if (y < 500.0) {
-    const double v = y / 100.0;
-    return 10583.6 +
-           v * (-1014.41 + v * (33.78311 + v * (-5.952053 + v * (-0.1798452 + v * (0.022174192 + v * 0.0090316521)))));
-  }
-  if (y < 1600.0) {
-    const double v = (y - 1000.0) / 100.0;
-    return 1574.2 +
-           v * (-556.01 + v * (71.23472 + v * (0.319781 + v * (-0.8503463 + v * (-0.005050998 + v * 0.0083572073)))));
-  }
-  if (y < 1700.0) {
-    const double t = y - 1600.0;
-    return 120.0 + t * (-0.9808 + t * (-0.01532 + t / 7129.0));
-  }
-  if (y < 1800.0) {
-    const double t = y - 1700.0;
-    return 8.83 + t * (0.1603 + t * (-0.0059285 + t * (0.00013336 - t / 1174000.0)));
-  }
-  if (y < 1860.0) {
-    const double t = y - 1800.0;
-    const double high = 0.0000121272 + t * (-0.0000001699 + t * 0.000000000875);  // t^5 to t^7
-    return 13.72 + t * (-0.332447 + t * (0.0068612 + t * (0.0041116 + t * (-0.00037436 + t * high))));
-  }
-  if (y < 1900.0) {
-    const double t = y - 1860.0;
-    return 7.62 + t * (0.5737 + t * (-0.251754 + t * (0.01680668 + t * (-0.0004473624 + t / 233174.0))));
-  }
-  if (y < 1920.0) {
-    const double t = y - 1900.0;
-    return -2.79 + t * (1.494119 + t * (-0.0598939 + t * (0.0061966 - t * 0.000197)));
-  }
-  if (y < 1941.0) {
-    const double t = y - 1920.0;
-    return 21.20 + t * (0.84493 + t * (-0.076100 + t * 0.0020936));
-  }
-  if (y < 1961.0) {
-    const double t = y - 1950.0;
-    return 29.07 + t * (0.407 + t * (-1.0 / 233.0 + t / 2547.0));
-  }
-  if (y < 1986.0) {
-    const double t = y - 1975.0;
-    return 45.45 + t * (1.067 + t * (-1.0 / 260.0 - t / 718.0));
-  }
-  if (y < 2005.0) {
-    const double t = y - 2000.0;
-    return 63.86 +
-           t * (0.3345 + t * (-0.060374 + t * (0.0017275 + t * (0.000651814 + t * 0.00002373599))));
-  }
-  if (y < 2050.0) {
-    const double t = y - 2000.0;
-    return 62.92 + t * (0.32217 + t * 0.005589);
-  }
-  if (y < 2150.0) return -20.0 + 32.0 * u * u - 0.5628 * (2150.0 - y);
-  return -20.0 + 32.0 * u * u;
+}  // namespace
+
+namespace detail {
+
+double spline(double y) {
+  // The segment holding y: the last whose start is not after it.
+  const auto it = std::upper_bound(kSpline.begin(), kSpline.end(), y,
+                                   [](double v, const SplineSegment& s) { return v < s.from; });
+  const SplineSegment& s = it == kSpline.begin() ? kSpline.front() : *(it - 1);
+  const double t = (y - s.from) / (s.to - s.from);
+  return s.a[0] + t * (s.a[1] + t * (s.a[2] + t * s.a[3]));
 }
 
-}  // namespace
+double long_term(double y) {
+  const double u = (y - 1825.0) / 100.0;
+  return -320.0 + 32.5 * u * u;
+}
+
+}  // namespace detail
 
 double delta_t_seconds(double jd) {
   const double y = (jd - 2451545.0) / 365.25 + 2000.0;
   if (kFirstYear <= y && y <= kLastYear) return table(y);
-  if (kPastBlendStart <= y && y < kFirstYear) {
-    // The table's 1968 value sits 0.33 s above the expression; the offset
-    // fades out towards 1961.
-    const double offset = kTable.front().second - espenak_meeus(kFirstYear);
-    return espenak_meeus(y) + offset * (y - kPastBlendStart) / (kFirstYear - kPastBlendStart);
-  }
-  if (kLastYear < y && y < kFutureBlendEnd) {
-    // The Espenak-Meeus prediction for 2030 (77.6 s) lies 9 s above the
-    // observed trend; weight it in linearly.
-    const double w = (y - kLastYear) / (kFutureBlendEnd - kLastYear);
-    return (1.0 - w) * kTable.back().second + w * espenak_meeus(y);
-  }
-  return espenak_meeus(y);
+  if (y > kLastYear) return detail::long_term(y) + (kTable.back().second - detail::long_term(kLastYear));
+  const double first = detail::kSpline.front().from;
+  if (y < first) return detail::long_term(y) + (detail::spline(first) - detail::long_term(first));
+  const double value = detail::spline(y);
+  if (y < kBlendStart) return value;
+  const double offset = kTable.front().second - detail::spline(kFirstYear);
+  return value + offset * (y - kBlendStart) / (kFirstYear - kBlendStart);
 }
 
 }  // namespace velmor_validation::delta_t

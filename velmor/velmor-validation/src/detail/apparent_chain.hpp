@@ -1,25 +1,27 @@
 #pragma once
-// The apparent-place chain shared by the bright stars and the asteroids.
+// The apparent-place context of an instant from a planet kernel, shared by
+// the bright stars and the asteroids.
 
-#include <array>
 #include <expected>
 #include <string_view>
-#include <utility>
 
+#include "velmor_coords/apparent.hpp"
 #include "velmor_time/scales/tt.hpp"
 #include "velmor_validation/oracle.hpp"
 
 namespace velmor_validation::detail {
 
-using Vec3 = std::array<double, 3>;
+// The Earth (399/3 + 3/0) and the Sun (10/0) about the barycentre at jd_tdb,
+// and the nutation of tt: a kernel lookup failure as Spk, an epoch beyond the
+// nutation's twenty centuries as Inner "nutation: …".
+std::expected<velmor_coords::apparent::ApparentContext, oracle::OracleError> kernel_context(
+    const velmor_ephemeris::jpl::spk::SpkFile& kernel, const velmor_time::scales::tt::TT& tt, double jd_tdb);
 
-// p: unit geocentric direction of the source on ICRF axes; earth_helio_km:
-// the Earth's heliocentric position [km]; v_over_c: the Earth's barycentric
-// velocity over the speed of light. Solar deflection (SOFA ldsun, the source
-// at infinity), annual aberration (SOFA ab), NPB of date (pnm06a), the true
-// obliquity; (λ in [0, 2π), β) [rad], or Inner "nutation: …".
-std::expected<std::pair<double, double>, oracle::OracleError> apparent_ecliptic_from_direction(
-    const Vec3& p, const Vec3& earth_helio_km, const Vec3& v_over_c, const velmor_time::scales::tt::TT& tt);
+// A kernel state [km, km/s] in the context's units [AU, AU/day].
+velmor_coords::apparent::State in_au(const std::array<double, 3>& position, const std::array<double, 3>& velocity);
+
+// (λ in [0, 2π), β) [rad] of an ecliptic-of-date vector.
+std::pair<double, double> ecliptic_angles(const velmor_coords::apparent::Place& place);
 
 // ASCII-only case folding, A–Z; whole text.
 bool ascii_iequals(std::string_view a, std::string_view b);

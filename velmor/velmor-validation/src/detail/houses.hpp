@@ -4,12 +4,13 @@
 #include <expected>
 #include <string>
 
+#include "velmor_core/constants.hpp"
 #include "velmor_validation/houses.hpp"
 
 namespace velmor_validation::houses::detail {
 
-inline constexpr double kRadToDeg = 57.29577951308232;
-inline constexpr double kDegToRad = 0.017453292519943295;
+using velmor_core::constants::kDegToRad;
+using velmor_core::constants::kRadToDeg;
 inline constexpr double kTolerance = 1e-10;
 
 double normalize_360(double x);

@@ -1,11 +1,12 @@
 #pragma once
 // Helpers of the ecliptic of date shared with the lunar points.
 
+#include "velmor_core/constants.hpp"
 #include "velmor_time/scales/tt.hpp"
 
 namespace velmor_validation::sidereal::detail {
 
-inline constexpr double kArcsecToRad = 4.84813681109536e-6;  // π / 648000
+using velmor_core::constants::kArcsecToRad;  // π / 648000
 
 // t = ((jd1 − 2451545) + jd2) / 36525, TT Julian centuries.
 double centuries(const velmor_time::scales::tt::TT& tt);

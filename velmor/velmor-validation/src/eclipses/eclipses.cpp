@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "velmor_core/constants.hpp"
 #include "velmor_core/errors.hpp"
 #include "velmor_core/matrix/rotation_matrix.hpp"
 #include "velmor_core/precession/iau2006.hpp"
@@ -31,10 +32,9 @@ constexpr double kMoonRadiusKm = 1737.4;
 constexpr double kSunMinusMoonKm = 693962.6;
 constexpr double kSunPlusMoonKm = 697437.4;
 constexpr double kShadowEnlargement = 1.02;
-constexpr double kSpeedOfLightKmS = 299792.458;
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kSpeedOfLightKmS = velmor_core::constants::kSpeedOfLightKmPerS;
+using velmor_core::constants::kPi;
+constexpr double kDegreesPerRadian = velmor_core::constants::kRadToDeg;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kOneSecondDays = 1.1574074074074073e-05;
 constexpr double kScanStepDays = 0.25;
@@ -110,12 +110,7 @@ UT1 ut1_of(const TT& tt, double delta_t_seconds) {
   return std::fabs(tt.jd1()) > std::fabs(tt.jd2()) ? UT1(tt.jd1(), tt.jd2() - shift) : UT1(tt.jd1() - shift, tt.jd2());
 }
 
-double reduce_pi(double x) {
-  double r = std::fmod(x, kTwoPi);
-  if (r < 0.0) r += kTwoPi;
-  if (r > kPi) r -= kTwoPi;
-  return r;
-}
+double reduce_pi(double x) { return velmor_core::constants::wrap_pi(x); }
 
 // λ_Moon − λ_Sun (− π for a full moon) in (−π, π]: apparent geocentric
 // longitudes on the true ecliptic of date. Light time from

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../detail/apparent_chain.hpp"
+#include "velmor_core/constants.hpp"
 
 namespace velmor_validation::fixed_stars {
 
@@ -41,11 +42,11 @@ const std::array<BrightStar, 26> BRIGHT_STARS = {{
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
+using velmor_core::constants::kDegToRad;
+using velmor_core::matrix::vector3::Vector3;
 constexpr double kMasToRad = 4.8481368110953594e-9;
 constexpr double kParsecKm = 30856775814913.67;
 constexpr double kJulianYearDays = 365.25;
-constexpr double kSecondsPerDay = 86400.0;
 
 }  // namespace
 
@@ -58,32 +59,22 @@ std::optional<BrightStar> by_name(std::string_view name) {
 std::expected<std::pair<double, double>, OracleError> apparent_ecliptic_of_date(const BrightStar& star,
                                                                                 const SpkFile& kernel, const TT& tt,
                                                                                 double jd_tdb) {
-  const auto earth_emb = kernel.compute_state(399, 3, jd_tdb);
-  if (!earth_emb) return std::unexpected(OracleError::spk(earth_emb.error()));
-  const auto emb = kernel.compute_state(3, 0, jd_tdb);
-  if (!emb) return std::unexpected(OracleError::spk(emb.error()));
-  const auto sun = kernel.compute_state(10, 0, jd_tdb);
-  if (!sun) return std::unexpected(OracleError::spk(sun.error()));
-  const detail::Vec3 eb{earth_emb->position[0] + emb->position[0], earth_emb->position[1] + emb->position[1],
-                        earth_emb->position[2] + emb->position[2]};
-  const detail::Vec3 ev{earth_emb->velocity[0] + emb->velocity[0], earth_emb->velocity[1] + emb->velocity[1],
-                        earth_emb->velocity[2] + emb->velocity[2]};
-  const detail::Vec3 eh{eb[0] - sun->position[0], eb[1] - sun->position[1], eb[2] - sun->position[2]};
-
+  const auto context = detail::kernel_context(kernel, tt, jd_tdb);
+  if (!context) return std::unexpected(context.error());
+  const auto& g = context->geometry();
   // Proper motion, linear in the angles, from J2000.0.
   const double years = (jd_tdb - 2451545.0) / kJulianYearDays;
   const double dec0 = star.dec_deg * kDegToRad;
   const double dec = dec0 + star.pm_dec_mas_yr * kMasToRad * years;
   const double ra = star.ra_deg * kDegToRad + star.pm_ra_mas_yr * kMasToRad * years / std::cos(dec0);
-  detail::Vec3 p{std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+  Vector3 p{std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
   if (star.parallax_mas > 0.0) {
-    const double distance_km = 1000.0 / star.parallax_mas * kParsecKm;
-    for (int i = 0; i < 3; ++i) p[i] = p[i] * distance_km - eh[i];
-    const double n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-    for (double& x : p) x /= n;
+    // The star seen from the Earth rather than the barycentre.
+    const double distance_au = 1000.0 / star.parallax_mas * kParsecKm / oracle::kAuKm;
+    p = p * distance_au - (g.observer.position - g.sun.position);
+    p = p / norm(p);
   }
-  const double to_c = kSecondsPerDay / oracle::kAuKm / oracle::kSpeedOfLightAuPerDay;
-  return detail::apparent_ecliptic_from_direction(p, eh, {ev[0] * to_c, ev[1] * to_c, ev[2] * to_c}, tt);
+  return detail::ecliptic_angles(context->star(p));
 }
 
 }  // namespace velmor_validation::fixed_stars

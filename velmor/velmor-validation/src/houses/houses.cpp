@@ -9,6 +9,7 @@
 
 #include "detail/houses.hpp"
 #include "velmor_core/angle/validate.hpp"
+#include "velmor_core/constants.hpp"
 
 namespace velmor_validation::houses {
 
@@ -19,12 +20,7 @@ namespace detail {
 
 namespace {
 
-double normalize_rad(double x) {
-  double r = std::fmod(x, kTwoPi);
-  if (r < 0.0) r += kTwoPi;
-  if (r >= kTwoPi) r -= kTwoPi;
-  return r;
-}
+double normalize_rad(double x) { return velmor_core::constants::wrap_two_pi(x); }
 
 double sind(double d) { return std::sin(d * kDegToRad); }
 double cosd(double d) { return std::cos(d * kDegToRad); }

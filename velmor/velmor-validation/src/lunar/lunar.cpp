@@ -6,6 +6,7 @@
 
 #include "detail/sidereal.hpp"
 #include "velmor_core/angle/validate.hpp"
+#include "velmor_core/constants.hpp"
 #include "velmor_core/matrix/rotation_matrix.hpp"
 #include "velmor_core/precession/iau2006.hpp"
 #include "velmor_time/transforms/nutation.hpp"
@@ -19,14 +20,9 @@ using velmor_core::angle::validate::kTwoPi;
 using velmor_time::transforms::nutation::NutationCalculator;
 namespace sd = velmor_validation::sidereal::detail;
 
-constexpr double kDegToRad = 0.017453292519943295;
+using velmor_core::constants::kDegToRad;
 
-double normalize(double x) {
-  double r = std::fmod(x, kTwoPi);
-  if (r < 0.0) r += kTwoPi;
-  if (r >= kTwoPi) r -= kTwoPi;
-  return r;
-}
+double normalize(double x) { return velmor_core::constants::wrap_two_pi(x); }
 
 // Δψ [rad], or 0 where the nutation refuses the epoch.
 double dpsi_or_zero(const TT& tt) {
@@ -37,10 +33,6 @@ double dpsi_or_zero(const TT& tt) {
 Vector3 to_ecliptic(const Vector3& v, double eps) {
   const double c = std::cos(eps), s = std::sin(eps);
   return {v.x, c * v.y + s * v.z, c * v.z - s * v.y};
-}
-
-Vector3 cross(const Vector3& a, const Vector3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 }  // namespace

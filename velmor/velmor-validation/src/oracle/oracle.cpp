@@ -13,8 +13,7 @@
 #include "platform_base/debug_text.hpp"
 #include "platform_base/stop.hpp"
 #include "velmor_coords/aberration.hpp"
-#include "velmor_core/matrix/rotation_matrix.hpp"
-#include "velmor_core/precession/iau2006.hpp"
+#include "velmor_coords/apparent.hpp"
 #include "velmor_ephemeris/earth.hpp"
 #include "velmor_ephemeris/moon.hpp"
 #include "velmor_ephemeris/planets.hpp"
@@ -27,9 +26,9 @@ namespace velmor_validation::oracle {
 namespace {
 
 using velmor_core::errors::AstroError;
-using velmor_core::matrix::rotation_matrix::RotationMatrix3;
 using velmor_core::matrix::vector3::Vector3;
 namespace eph = velmor_ephemeris;
+namespace apparent = velmor_coords::apparent;
 
 // ------------------------------------------------------------------ texts
 
@@ -50,18 +49,20 @@ const ErrorText& text_of(const OracleError& e) { return kErrorTexts[e.value.inde
 
 // ------------------------------------------------------------- vectors
 
-using Vec = std::array<double, 3>;
+Vector3 position(const StateVector& s) { return {s[0], s[1], s[2]}; }
+Vector3 velocity(const StateVector& s) { return {s[3], s[4], s[5]}; }
+StateVector make_state(const Vector3& p, const Vector3& v) { return {p.x, p.y, p.z, v.x, v.y, v.z}; }
+StateVector make_state(const std::array<double, 3>& p, const std::array<double, 3>& v) {
+  return {p[0], p[1], p[2], v[0], v[1], v[2]};
+}
 
-Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-double norm(const Vec& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
-Vec scale(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-Vector3 to_v3(const Vec& a) { return {a[0], a[1], a[2]}; }
-Vec from_v3(const Vector3& v) { return {v.x, v.y, v.z}; }
-
-Vec position(const StateVector& s) { return {s[0], s[1], s[2]}; }
-Vec velocity(const StateVector& s) { return {s[3], s[4], s[5]}; }
-StateVector make_state(const Vec& p, const Vec& v) { return {p[0], p[1], p[2], v[0], v[1], v[2]}; }
+// km, km/s ↔ AU, AU/day, the units of the apparent-place context.
+apparent::State to_au(const StateVector& s) {
+  return {position(s) * (1.0 / kAuKm), velocity(s) * (1.0 / kAuPerDayToKmPerS)};
+}
+StateVector to_km(const apparent::State& s) {
+  return make_state(s.position * kAuKm, s.velocity * kAuPerDayToKmPerS);
+}
 
 // ------------------------------------------------------- analytic routes
 
@@ -135,8 +136,14 @@ std::expected<StateVector, OracleError> kernel_state(const SpkFile& k, std::int3
   return make_state(s->position, s->velocity);
 }
 
-double light_time_days(const Vec& body, const Vec& observer) {
-  return norm(sub(body, observer)) / kAuKm / kSpeedOfLightAuPerDay;
+// TT of a TDB epoch, refused where the nutation series is not used (beyond
+// 20 Julian centuries), as the apparent state of date requires.
+std::expected<velmor_time::scales::tt::TT, OracleError> tt_with_nutation(double epoch_tdb) {
+  const auto tt = velmor_time::scales::tdb::TDB(epoch_tdb, 0.0).to_tt_greenwich();
+  if (!tt) return std::unexpected(OracleError::inner("TDB→TT conversion failed: " + velmor_time::debug(tt.error())));
+  const auto t = velmor_time::transforms::nutation::utils::tt_to_centuries(*tt);
+  if (!t) return std::unexpected(OracleError::inner("nutation failed: " + velmor_time::debug(t.error())));
+  return *tt;
 }
 
 }  // namespace
@@ -218,21 +225,32 @@ std::expected<StateVector, OracleError> Oracle::corrected_state(std::int32_t bod
   const SpkFile& k = loaded();
   const auto o = ssb_state(k, center, epoch_tdb);
   if (!o) return std::unexpected(o.error());
-  auto b = ssb_state(k, body, epoch_tdb);
-  if (!b) return std::unexpected(b.error());
-  const Vec op = position(*o);
-  double tau = light_time_days(position(*b), op);
-  for (int i = 0; i < kLightTimeIterations; ++i) {
-    b = ssb_state(k, body, epoch_tdb - tau);
+  // The light-time iteration of the apparent-place context, on the kernel's
+  // own states; the astrometric state is the kernel's last B less O.
+  StateVector last{};
+  const auto body_at = [&](double offset) -> std::expected<apparent::State, OracleError> {
+    auto b = ssb_state(k, body, epoch_tdb + offset);
     if (!b) return std::unexpected(b.error());
-    const double next = light_time_days(position(*b), op);
-    if (std::fabs(next - tau) < kLightTimeTolerance) break;
-    tau = next;
-  }
-  const StateVector relative = make_state(sub(position(*b), op), sub(velocity(*b), velocity(*o)));
+    last = *b;
+    return to_au(*b);
+  };
+  const auto em = apparent::emission(to_au(*o), apparent::State{}, body_at);
+  if (!em) return std::unexpected(em.error());
+  const StateVector relative =
+      make_state(position(last) - position(*o), velocity(last) - velocity(*o));
 
-  if (c.stellar_aberration && c.gravitational_deflection && frame == Frame::TrueEquatorEquinoxOfDate)
-    return spk_apparent_observer_state(center, epoch_tdb, relative);
+  if (c.stellar_aberration && c.gravitational_deflection && frame == Frame::TrueEquatorEquinoxOfDate) {
+    const auto s = ssb_state(k, 10, epoch_tdb);
+    if (!s) return std::unexpected(s.error());
+    if (norm(position(relative)) == 0.0) return relative;
+    const auto tt = tt_with_nutation(epoch_tdb);
+    if (!tt) return std::unexpected(tt.error());
+    const apparent::ApparentContext context = apparent::ApparentContext::create({*tt, to_au(*o), to_au(*s)});
+    apparent::Emission e = *em;
+    e.heliocentric.position = em->body.position - context.geometry().sun.position;
+    e.heliocentric.velocity = em->geocentric.velocity + context.geometry().observer.velocity - context.geometry().sun.velocity;
+    return to_km(context.body(e).true_equator);
+  }
   if (c.stellar_aberration && !c.gravitational_deflection && frame == Frame::Icrf)
     return spk_apparent_vector_state(center, epoch_tdb, relative);
   if (!c.stellar_aberration && !c.gravitational_deflection && frame == Frame::Icrf) return relative;
@@ -247,15 +265,14 @@ std::expected<StateVector, OracleError> Oracle::spk_apparent_vector_state(std::i
   if (!o) return std::unexpected(o.error());
   const auto s = ssb_state(k, 10, epoch_tdb);
   if (!s) return std::unexpected(s.error());
-  const Vec rel = position(relative);
+  const Vector3 rel = position(relative);
   const double r = norm(rel);
   if (r == 0.0) return relative;
   // Observer's barycentric velocity km/s → AU/day; Sun–observer distance AU.
-  const Vec v_au_day = scale(velocity(*o), 86400.0 / kAuKm);
-  const double sun_distance = norm(sub(position(*o), position(*s))) / kAuKm;
-  const Vec u = scale(rel, 1.0 / r);
-  const Vector3 d = velmor_coords::aberration::apply_aberration(to_v3(u), to_v3(v_au_day), sun_distance);
-  return make_state(scale(from_v3(d), r), velocity(relative));
+  const Vector3 v_au_day = velocity(*o) * (86400.0 / kAuKm);
+  const double sun_distance = norm(position(*o) - position(*s)) / kAuKm;
+  const Vector3 d = velmor_coords::aberration::apply_aberration(rel * (1.0 / r), v_au_day, sun_distance);
+  return make_state(d * r, velocity(relative));
 }
 
 std::expected<StateVector, OracleError> Oracle::spk_apparent_observer_state(std::int32_t observer, double epoch_tdb,
@@ -265,29 +282,36 @@ std::expected<StateVector, OracleError> Oracle::spk_apparent_observer_state(std:
   if (!o) return std::unexpected(o.error());
   const auto s = ssb_state(k, 10, epoch_tdb);
   if (!s) return std::unexpected(s.error());
-  const Vec rel = position(relative);
-  const double r = norm(rel);
-  if (r == 0.0) return relative;
+  if (norm(position(relative)) == 0.0) return relative;
+  const auto tt = tt_with_nutation(epoch_tdb);
+  if (!tt) return std::unexpected(tt.error());
+  // The relative state stands for the emission: the body at o + relative.
+  const apparent::ApparentContext context = apparent::ApparentContext::create({*tt, to_au(*o), to_au(*s)});
+  const apparent::State geo = to_au(relative);
+  const apparent::State& obs = context.geometry().observer;
+  const apparent::State& sun = context.geometry().sun;
+  const apparent::Emission e{0.0, geo, {obs.position + geo.position - sun.position, obs.velocity + geo.velocity - sun.velocity}, {}};
+  return to_km(context.body(e).true_equator);
+}
 
-  const Vec e = sub(position(*o), position(*s));
-  const double em = norm(e);
-  const double em_au = em / kAuKm;
-  const Vec q = scale(rel, 1.0 / r);
-  const Vec e_hat = scale(e, 1.0 / em);
-  const Vector3 p1 = velmor_coords::aberration::apply_light_deflection(to_v3(q), to_v3(e_hat), em_au);
-  const Vec v_au_day = scale(velocity(*o), 86400.0 / kAuKm);
-  const Vector3 d = velmor_coords::aberration::apply_aberration(p1, to_v3(v_au_day), em_au);
-
+std::expected<apparent::Place, OracleError> Oracle::apparent_place(std::int32_t body, std::int32_t center,
+                                                                   double epoch_tdb) const {
+  const SpkFile& k = loaded();
+  const auto o = ssb_state(k, center, epoch_tdb);
+  if (!o) return std::unexpected(o.error());
+  const auto s = ssb_state(k, 10, epoch_tdb);
+  if (!s) return std::unexpected(s.error());
   const auto tt = velmor_time::scales::tdb::TDB(epoch_tdb, 0.0).to_tt_greenwich();
   if (!tt) return std::unexpected(OracleError::inner("TDB→TT conversion failed: " + velmor_time::debug(tt.error())));
-  const auto nut = velmor_time::transforms::nutation::NutationCalculator::nutation_iau2006a(*tt);
-  if (!nut) return std::unexpected(OracleError::inner("nutation failed: " + velmor_time::debug(nut.error())));
-  const double t = (tt->jd2() + (tt->jd1() - 2451545.0)) / 36525.0;
-  using velmor_core::precession::iau2006::PrecessionIAU2006;
-  const RotationMatrix3 n = PrecessionIAU2006::npb_matrix_iau2006a(t, nut->dpsi, nut->deps);
-  const Vector3 pos = n * d;
-  const Vector3 vel = n * to_v3(velocity(relative));
-  return StateVector{pos.x * r, pos.y * r, pos.z * r, vel.x, vel.y, vel.z};
+  const apparent::ApparentContext context = apparent::ApparentContext::create({*tt, to_au(*o), to_au(*s)});
+  const auto body_at = [&](double offset) -> std::expected<apparent::State, OracleError> {
+    auto b = ssb_state(k, body, epoch_tdb + offset);
+    if (!b) return std::unexpected(b.error());
+    return to_au(*b);
+  };
+  const auto em = apparent::emission(context.geometry().observer, context.geometry().sun, body_at);
+  if (!em) return std::unexpected(em.error());
+  return context.body(*em);
 }
 
 std::expected<StateVector, OracleError> ssb_state(const SpkFile& k, std::int32_t body, double epoch_tdb) {
@@ -296,7 +320,7 @@ std::expected<StateVector, OracleError> ssb_state(const SpkFile& k, std::int32_t
   if (!about_emb) return std::unexpected(about_emb.error());
   const auto emb = kernel_state(k, 3, 0, epoch_tdb);
   if (!emb) return std::unexpected(emb.error());
-  return make_state(add(position(*about_emb), position(*emb)), add(velocity(*about_emb), velocity(*emb)));
+  return make_state(position(*about_emb) + position(*emb), velocity(*about_emb) + velocity(*emb));
 }
 
 }  // namespace velmor_validation::oracle

@@ -7,6 +7,8 @@
 
 #include "detail/sidereal.hpp"
 #include "velmor_core/angle/validate.hpp"
+#include "velmor_core/constants.hpp"
+#include "velmor_core/precession/iau2006.hpp"
 #include "platform_base/stop.hpp"
 #include "velmor_time/transforms/nutation.hpp"
 
@@ -18,13 +20,7 @@ namespace detail {
 
 double centuries(const TT& tt) { return ((tt.jd1() - 2451545.0) + tt.jd2()) / 36525.0; }
 
-double mean_obliquity_iau2006(double t) {
-  // Arc seconds; Hilton et al. (2006) eq. 39, Horner from t^5.
-  const double arcsec =
-      84381.406 +
-      t * (-46.836769 + t * (-0.0001831 + t * (0.0020034 + t * (-0.000000576 + t * (-0.0000000434)))));
-  return arcsec * kArcsecToRad;
-}
+double mean_obliquity_iau2006(double t) { return velmor_core::precession::iau2006::mean_obliquity_iau2006(t); }
 
 double obliquity_or_mean(const TT& tt) {
   const auto eps = true_obliquity_iau2006a(tt);
@@ -81,7 +77,7 @@ double lahiri_ayanamsha(const TT& tt) { return ayanamsha(Ayanamsha::Lahiri, tt);
 
 double sidereal_longitude(Ayanamsha kind, const Vector3& v, const TT& tt) {
   const double lambda = tropical_longitude_of_date(v, detail::obliquity_or_mean(tt));
-  return positive(std::fmod(lambda - ayanamsha(kind, tt), kTwoPi));
+  return velmor_core::constants::wrap_two_pi(lambda - ayanamsha(kind, tt));
 }
 
 double lahiri_sidereal_longitude(const Vector3& v, const TT& tt) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "velmor_core/constants.hpp"
 #include "velmor_core/errors.hpp"
 #include "velmor_time/errors.hpp"
 #include "velmor_time/scales/tdb.hpp"
@@ -20,8 +21,7 @@ using velmor_time::sidereal::gast::GAST;
 constexpr double kEquatorialRadiusM = 6378137.0;
 constexpr double kMetresToKm = 0.001;
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kDegreesPerRadian = velmor_core::constants::kRadToDeg;
 
 struct Instants {
   TT tt;
@@ -67,8 +67,8 @@ std::pair<double, double> alt_az_from_topocentric(const std::array<double, 3>& v
   const double sin_lat = std::sin(latitude), cos_lat = std::cos(latitude);
   const double sin_dec = std::sin(dec), cos_dec = std::cos(dec), cos_h = std::cos(h);
   const double altitude = std::asin(sin_lat * sin_dec + cos_lat * cos_dec * cos_h);
-  double azimuth = std::atan2(-std::sin(h) * cos_dec, cos_lat * sin_dec - sin_lat * cos_dec * cos_h);
-  if (azimuth < 0.0) azimuth += kTwoPi;
+  const double azimuth =
+      velmor_core::constants::wrap_two_pi(std::atan2(-std::sin(h) * cos_dec, cos_lat * sin_dec - sin_lat * cos_dec * cos_h));
   return {altitude, azimuth};
 }
 
