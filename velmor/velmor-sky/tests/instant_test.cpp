@@ -98,34 +98,67 @@ TEST(Instant, FromJdTdbInvertsJdTdb) {
   }
 }
 
-// Before the leap-second table the civil time is UT1: TT − UT equals the delta
-// T of that date (about −2.7 s in 1900), not TAI − UTC + 32.184 s.
-TEST(Instant, HistoricalInstantsUseDeltaT) {
+// Before the leap-second table, and after the built-in Earth-orientation
+// data, the civil time is UT1: TT − UT1 equals the delta T of the date
+// (S15.2020's −1.977 s in 1900; the long-term parabola in 2096), not
+// TAI − UTC + 32.184 s. In between, TT − UTC is the leap-second chain's.
+TEST(Instant, CivilTimeIsUt1OutsideTheLeapSecondEra) {
   struct Row {
     Civil civil;
-    double expected_tt_minus_ut_s;  // from velmor_sky::delta_t, or 32.184 + TAI−UTC
-    double tolerance_s;             // the rounding of a two-part date
+    double expected_tt_minus_civil_s;  // from velmor_sky::delta_t, or 32.184 + TAI−UTC
+    bool civil_is_ut1;
   };
   auto dt = [](const Civil& c) { return velmor_sky::delta_t::delta_t_seconds(from(c)->jd()); };
   const Civil y1900{1900, 1, 1, 0, 0, 0};
-  const Civil y1955{1955, 7, 4, 18, 0, 0};
+  const Civil y2096{2096, 6, 1, 12, 0, 0};
   const std::vector<Row> rows = {
-      {y1900, dt(y1900), 1e-5},
-      {y1955, dt(y1955), 1e-5},
-      {{2000, 1, 1, 12, 0, 0}, 32.184 + 32.0, 1e-5},  // TAI − UTC 32 s in 2000
+      {y1900, dt(y1900), true},
+      {{1955, 7, 4, 18, 0, 0}, dt({1955, 7, 4, 18, 0, 0}), true},
+      {{2000, 1, 1, 12, 0, 0}, 32.184 + 32.0, false},  // TAI − UTC 32 s in 2000
+      {y2096, dt(y2096), true},
   };
-  EXPECT_NEAR(dt(y1900), -2.7, 0.3);  // about −2.7 s (Espenak & Meeus 2006)
+  EXPECT_NEAR(dt(y1900), -1.977, 0.002);  // 1900-01-01 0 h is Julian year 1899.9986
   for (const Row& r : rows) {
     auto t = from(r.civil);
     auto tt = t->tt();
-    ASSERT_TRUE(tt.has_value());
-    const double tt_minus_utc = ((tt->jd1() - t->jd1()) + (tt->jd2() - t->jd2())) * 86400.0;
-    EXPECT_NEAR(tt_minus_utc, r.expected_tt_minus_ut_s, r.tolerance_s) << r.civil.y;
+    auto ut1 = t->ut1();
+    ASSERT_TRUE(tt && ut1);
+    // The rounding of a two-part date: 1e-5 s.
+    const double tt_minus_civil = ((tt->jd1() - t->jd1()) + (tt->jd2() - t->jd2())) * 86400.0;
+    EXPECT_NEAR(tt_minus_civil, r.expected_tt_minus_civil_s, 1e-5) << r.civil.y;
+    const double tt_minus_ut1 = ((tt->jd1() - ut1->jd1()) + (tt->jd2() - ut1->jd2())) * 86400.0;
+    EXPECT_NEAR(tt_minus_ut1, t->delta_t_seconds(), 1e-5) << r.civil.y;
+    if (r.civil_is_ut1) {
+      EXPECT_EQ(ut1->jd1(), t->jd1()) << r.civil.y;
+      EXPECT_EQ(ut1->jd2(), t->jd2()) << r.civil.y;
+    }
   }
-  auto old = from(y1900);
-  auto ut1 = old->ut1();
-  EXPECT_EQ(ut1->jd1(), old->jd1());
-  EXPECT_EQ(ut1->jd2(), old->jd2());
+}
+
+// Where the Earth-orientation data end (2027-08-21), TT and UT1 continue
+// without a step: the leap-second chain's TT − UTC − ΔT there is handed to
+// UT1 and falls away over a year. 1e-6 day either side of the end, both move
+// by the elapsed 0.0864 s to within 1 ms; a year on, UT1 is the civil time.
+TEST(Instant, NoStepWhereTheEarthOrientationDataEnd) {
+  const double end = Instant::orientation_data_end_jd();
+  EXPECT_EQ(end, 2461638.5);
+  const Instant before(end, -1e-6), after(end, 1e-6);
+  const auto seconds = [](double a1, double a2, double b1, double b2) { return ((a1 - b1) + (a2 - b2)) * 86400.0; };
+  const auto tt0 = before.tt(), tt1 = after.tt();
+  const auto u0 = before.ut1(), u1 = after.ut1();
+  ASSERT_TRUE(tt0 && tt1 && u0 && u1);
+  EXPECT_NEAR(seconds(tt1->jd1(), tt1->jd2(), tt0->jd1(), tt0->jd2()), 2e-6 * 86400.0, 1e-3);
+  EXPECT_NEAR(seconds(u1->jd1(), u1->jd2(), u0->jd1(), u0->jd2()), 2e-6 * 86400.0, 1e-3);
+  const Instant later(end + 366.0, 0.0);
+  EXPECT_EQ(later.ut1()->jd1(), later.jd1());
+  EXPECT_EQ(later.ut1()->jd2(), later.jd2());
+  // from_jd_tdb inverts tdb() across the end and through the hand-over.
+  for (double d : {-0.5, 0.25, 100.0, 400.0}) {
+    const Instant t(end, d);
+    const auto back = Instant::from_jd_tdb(*t.jd_tdb());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_NEAR(back->jd(), t.jd(), 1e-9) << d;
+  }
 }
 
 }  // namespace

@@ -36,8 +36,7 @@ double wrap_arcsec(double rad_diff) { return std::remainder(rad_diff, 2.0 * M_PI
 // Measured over the 200 dates (worst case in the comment), then set just
 // above: the analytic theories against DE431 (VSOP2013 and ELP/MPP02
 // truncation; Uranus's worst, 1.04″ in 2092, is the geometric route's own
-// 1.045″ from DE431 there, Pluto's theory is the weakest) and Swiss
-// Ephemeris's finite-distance light deflection. Speeds: relative to
+// 1.045″ from DE431 there, Pluto's theory is the weakest). Speeds: relative to
 // max(|speed|, 0.001°/day), since they pass through zero at stations; the
 // distance ratio shows the same theory errors.
 struct BodyTolerance {
@@ -48,16 +47,16 @@ struct BodyTolerance {
   double distance_relative;
 };
 const BodyTolerance kTolerances[] = {
-    {Body::Sun, 1.0, 1.0, 0.005, 1e-7},      // 0.002″ 0.001″ 0.0006 %, 5e-8
-    {Body::Moon, 1.0, 1.0, 0.005, 3e-7},     // 0.13″ 0.25″ 0.010 %, 2e-7
-    {Body::Mercury, 1.0, 1.0, 0.005, 1e-6},  // 0.18″ 0.22″ 0.020 %, 6e-7
-    {Body::Venus, 1.0, 1.0, 0.005, 3e-6},    // 0.45″ 0.51″ 0.047 %, 2.5e-6
+    {Body::Sun, 1.0, 1.0, 0.005, 1e-7},      // 0.003″ 0.001″ 0.0015 %, 1e-8
+    {Body::Moon, 1.0, 1.0, 0.005, 3e-7},     // 0.088″ 0.18″ 0.0010 %, 1.6e-7
+    {Body::Mercury, 1.0, 1.0, 0.005, 1e-6},  // 0.13″ 0.079″ 0.051 %, 5.7e-7
+    {Body::Venus, 1.0, 1.0, 0.005, 3e-6},    // 0.44″ 0.51″ 0.027 %, 2.5e-6
     {Body::Mars, 1.0, 1.0, 0.005, 3e-6},     // 0.62″ 0.26″ 0.12 %, 2.4e-6
-    {Body::Jupiter, 1.0, 1.0, 0.005, 2e-6},  // 0.37″ 0.26″ 0.011 %, 1.5e-6
-    {Body::Saturn, 1.0, 1.0, 0.005, 3e-6},   // 0.66″ 0.28″ 0.27 %, 2.1e-6
-    {Body::Uranus, 1.1, 1.0, 0.005, 3e-6},   // 1.04″ 0.30″ 0.10 %, 2.0e-6
-    {Body::Neptune, 1.0, 1.0, 0.005, 3e-6},  // 0.58″ 0.24″ 0.18 %, 1.9e-6
-    {Body::Pluto, 8.0, 2.0, 0.01, 2e-5},     // 7.4″ 1.1″ 0.58 %, 1.8e-5
+    {Body::Jupiter, 1.0, 1.0, 0.005, 2e-6},  // 0.37″ 0.26″ 0.012 %, 1.5e-6
+    {Body::Saturn, 1.0, 1.0, 0.005, 3e-6},   // 0.66″ 0.28″ 0.080 %, 2.1e-6
+    {Body::Uranus, 1.1, 1.0, 0.005, 3e-6},   // 1.04″ 0.30″ 0.098 %, 2.0e-6
+    {Body::Neptune, 1.0, 1.0, 0.005, 3e-6},  // 0.58″ 0.24″ 0.20 %, 1.8e-6
+    {Body::Pluto, 8.0, 2.0, 0.01, 2e-5},     // 7.4″ 1.1″ 0.56 %, 1.8e-5
 };
 
 TEST(Session, ApparentPlacesAgreeWithSwissEphemeris) {

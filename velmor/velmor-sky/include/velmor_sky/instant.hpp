@@ -21,7 +21,14 @@
 //  2. Before 1960 there is no TAI − UTC; the civil time of such a date is mean
 //     solar time at Greenwich, so the instant is read as UT1 and
 //     TT = UT1 + ΔT (ΔT of velmor_sky::delta_t). UT1 is then the pair itself.
-//  3. from_jd_tdb inverts tdb() on both sides of the 1960 boundary.
+//  3. From the end of the built-in Earth-orientation data on (MJD 61638,
+//     2027-08-21, orientation_data_end_jd()) the leap seconds are unknown,
+//     so the civil time is again read as UT1 and TT = UT1 + ΔT. The
+//     leap-second chain's TT − UTC at that end (69.184 s) exceeds ΔT there
+//     by a fraction of a second; that excess is added to UT1 and falls
+//     linearly to zero over the following year, so TT and UT1 continue
+//     without a step and TT − UT1 = ΔT throughout.
+//  4. from_jd_tdb inverts tdb() across both boundaries.
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -67,10 +74,14 @@ class Instant {
   double delta_t_seconds() const;
   std::string to_iso8601() const;
 
+  // The end of the built-in Earth-orientation data, UTC Julian date.
+  static double orientation_data_end_jd();
+
   bool operator==(const Instant&) const = default;
 
  private:
   bool before_leap_table() const noexcept { return jd1_ + jd2_ < kLeapTableStartJd; }
+  bool after_orientation_data() const;
 
   double jd1_ = 0.0;
   double jd2_ = 0.0;

@@ -11,18 +11,20 @@
 //   require_spk()                       the planet kernel, or SpkRequired
 //   tet_from_ecliptic(λ, β, r, tt)      ecliptic of date → true equator and equinox of date
 //
-// Apparent places are geocentric, of date, on both backends: light time (the
-// body taken at t − τ), solar light deflection and stellar aberration (SOFA
-// ldsun and ab through velmor_coords; the Earth's heliocentric velocity, which
-// differs from the barycentric one by the Sun's ~13 m/s, 0.01″ of
-// aberration), the IAU 2006/2000A precession-nutation matrix (SOFA pnm06a),
-// then the rotation by the true obliquity to the ecliptic of date. On the
-// kernel backend the oracle runs the chain. Speeds are analytic: the
-// light-time corrected relative velocity through the same rotations, with the
-// rate of the aberration (analytic backend) and the motion of the equinox of
-// date (general precession and nutation in longitude) added. Against Swiss
-// Ephemeris on DE431, 1900–2100: Sun to Neptune within 1.04″, Pluto 7.4″,
-// speeds within 0.3 % (Pluto 0.6 %).
+// Apparent places are geocentric, of date, on both backends, and go through
+// one pipeline (velmor_coords::apparent): light time (the body taken at
+// t − τ), the Sun's light deflection at the body's own distance (SOFA ld),
+// stellar aberration with the Earth's barycentric velocity (SOFA ab), the
+// IAU 2006/2000A precession-nutation matrix (SOFA pnm06a), then the rotation
+// by the true obliquity to the ecliptic of date; beyond 20 centuries from
+// J2000.0 precession alone and the mean obliquity, on both backends. The
+// analytic backend fills it from VSOP2013 and ELP/MPP02 (the Sun about the
+// barycentre from SOFA epv00's series), the kernel backend from the kernel.
+// Speeds are the exact rates of that chain (light time's own rate, the
+// changing aberration and deflection, the moving equator and equinox).
+// Against Swiss Ephemeris on DE431, 1900–2100: Sun to Neptune within 1.04″,
+// Pluto 7.4″ (the theories' errors), speeds within 0.2 % (Pluto 0.6 %); near
+// the Sun the apparent place adds nothing to the theory's error (0.0004″).
 //
 // Invariants:
 //  1. A session never changes after open; every operation only reads it, so

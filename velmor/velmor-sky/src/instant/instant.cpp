@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "velmor_coords/eop/bundled.hpp"
+#include "velmor_core/constants.hpp"
 #include "velmor_sky/delta_t.hpp"
 #include "velmor_time/scales/tai.hpp"
 #include "velmor_time/scales/utc.hpp"
@@ -21,6 +23,13 @@ using velmor_time::scales::utc::UTC;
 // TT − TAI = 32.184 s, in days.
 constexpr double kTtMinusTaiDays = 0.00037249999999999995;
 constexpr double kSecondsPerDay = 86400.0;
+// 2017-01-01 0 h UTC, the last leap second of the built-in table: the
+// Earth-orientation data always reach beyond it, so earlier instants need not
+// look at their end.
+constexpr double kLastLeapSecondJd = 2457754.5;
+// The span over which the leap-second chain's TT − UT1 at the end of the
+// Earth-orientation data is handed over to the ΔT model [days].
+constexpr double kHandOverDays = 365.25;
 
 // A correction goes to the part of smaller magnitude, so the large part keeps
 // its exact value. Ties go to the first part (as the time steps of the session
@@ -50,6 +59,33 @@ Pair subtract_from_smaller(Pair p, double days) {
   return p;
 }
 
+// Where the built-in Earth-orientation data end, and what TT − UTC − ΔT the
+// leap-second chain leaves there [s]: the offset the hand-over starts from.
+struct EopEnd {
+  double jd;
+  double offset_seconds;
+};
+
+const EopEnd& eop_end() {
+  static const EopEnd end = [] {
+    const double jd = velmor_core::constants::kMjdZero + velmor_coords::eop::bundled::bundled_time_span().second;
+    // jd is a whole day at 0 h: one part suffices for the chain.
+    const auto tai = UTC(jd, 0.0).to_tai();
+    const double tt_minus_utc = tai ? ((tai->jd1() - jd) + tai->jd2()) * kSecondsPerDay + 32.184 : 69.184;
+    return EopEnd{jd, tt_minus_utc - velmor_sky::delta_t::delta_t_seconds(jd)};
+  }();
+  return end;
+}
+
+// UT1 − civil time [s] after the end of the Earth-orientation data: the
+// leap-second chain's offset at the end, falling linearly to zero over the
+// hand-over, so that TT and UT1 both continue without a step.
+double hand_over_seconds(double jd) {
+  const EopEnd& end = eop_end();
+  const double w = 1.0 - (jd - end.jd) / kHandOverDays;
+  return w > 0.0 ? end.offset_seconds * w : 0.0;
+}
+
 std::string civil_fields_text(std::int32_t year, std::uint8_t month, std::uint8_t day, std::uint8_t hour,
                               std::uint8_t minute, double second) {
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:09.6f}", year, month, day, hour, minute, second);
@@ -65,6 +101,13 @@ bool civil_fields_valid(std::uint8_t month, std::uint8_t day, std::uint8_t hour,
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
+
+bool Instant::after_orientation_data() const {
+  const double jd = jd1_ + jd2_;
+  return jd > kLastLeapSecondJd && jd >= eop_end().jd;
+}
+
+double Instant::orientation_data_end_jd() { return eop_end().jd; }
 
 std::expected<Instant, SkyError> Instant::from_civil_utc(std::int32_t year, std::uint8_t month, std::uint8_t day,
                                                          std::uint8_t hour, std::uint8_t minute, double second) {
@@ -109,6 +152,16 @@ std::expected<Instant, SkyError> Instant::from_jd_tdb(double jd_tdb) {
   auto utc = TAI(tai.jd1, tai.jd2).to_utc();
   if (!utc) return std::unexpected(SkyError::from_time(std::move(utc.error())));
   const Instant modern(utc->jd1(), utc->jd2());
+  if (modern.after_orientation_data()) {
+    // The civil time c with TT = c + (hand-over + ΔT)(c), by fixed point.
+    Pair civil = {modern.jd1_, modern.jd2_};
+    for (int pass = 0; pass < 3; ++pass) {
+      const double jd = civil.jd1 + civil.jd2;
+      const double shift = (hand_over_seconds(jd) + velmor_sky::delta_t::delta_t_seconds(jd)) / kSecondsPerDay;
+      civil = subtract_from_smaller({tt->jd1(), tt->jd2()}, shift);
+    }
+    return Instant(civil.jd1, civil.jd2);
+  }
   if (!modern.before_leap_table()) return modern;
   // Before the leap-second table the instant is UT1 = TT − ΔT, ΔT taken at the
   // instant itself: three fixed-point passes (ΔT changes by well under a
@@ -131,6 +184,10 @@ std::expected<TT, SkyError> Instant::tt() const {
     const Pair tt = add_to_smaller({jd1_, jd2_}, delta_t_seconds() / kSecondsPerDay);
     return TT(tt.jd1, tt.jd2);
   }
+  if (after_orientation_data()) {
+    const Pair tt = add_to_smaller({jd1_, jd2_}, (hand_over_seconds(jd()) + delta_t_seconds()) / kSecondsPerDay);
+    return TT(tt.jd1, tt.jd2);
+  }
   auto tai = UTC(jd1_, jd2_).to_tai();
   if (!tai) return std::unexpected(SkyError::from_time(std::move(tai.error())));
   const Pair tt = add_to_smaller({tai->jd1(), tai->jd2()}, kTtMinusTaiDays);
@@ -147,6 +204,10 @@ std::expected<TDB, SkyError> Instant::tdb() const {
 
 std::expected<UT1, SkyError> Instant::ut1() const {
   if (before_leap_table()) return UT1(jd1_, jd2_);
+  if (after_orientation_data()) {
+    const Pair ut1 = add_to_smaller({jd1_, jd2_}, hand_over_seconds(jd()) / kSecondsPerDay);
+    return UT1(ut1.jd1, ut1.jd2);
+  }
   auto tt_value = tt();
   if (!tt_value) return std::unexpected(std::move(tt_value.error()));
   const Pair ut1 = subtract_from_smaller({tt_value->jd1(), tt_value->jd2()}, delta_t_seconds() / kSecondsPerDay);

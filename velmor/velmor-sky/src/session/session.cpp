@@ -4,12 +4,15 @@
 
 #include <fmt/format.h>
 
-#include "velmor_coords/aberration.hpp"
+#include "session/analytic_place.hpp"
+#include "velmor_coords/apparent.hpp"
 #include "velmor_core/angle/validate.hpp"
+#include "velmor_core/constants.hpp"
 #include "velmor_core/location/core.hpp"
-#include "velmor_core/precession/iau2006.hpp"
+#include "velmor_ephemeris/earth.hpp"
+#include "velmor_ephemeris/moon.hpp"
+#include "velmor_ephemeris/planets.hpp"
 #include "velmor_time/sidereal/gast.hpp"
-#include "velmor_time/transforms/nutation.hpp"
 #include "velmor_validation/asteroids.hpp"
 #include "velmor_validation/lunar.hpp"
 #include "velmor_validation/sidereal.hpp"
@@ -23,19 +26,12 @@ using body::Body;
 using body::BodyKind;
 using velmor_core::angle::validate::normalize_two_pi;
 using velmor_time::scales::tt::TT;
-using velmor_validation::fixture::Corrections;
 using velmor_validation::fixture::Frame;
 using velmor_validation::oracle::Oracle;
+namespace ap = velmor_coords::apparent;
 
-constexpr double kAuKm = 149597870.7;              // IAU 2012 astronomical unit [km]
-constexpr double kLightAuPerDay = 173.1446326846693;  // c [AU/day]
-constexpr double kSecondsPerDay = 86400.0;
-constexpr double kSunGm = 1.32712440041e11;      // GM☉ [km³/s²], DE430/DE431
-constexpr double kLightKmPerS = 299792.458;       // c [km/s]
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kArcsecondsToRadians = 4.84813681109536e-6;
-constexpr double kLightTimeToleranceDays = 1e-15;
-constexpr int kLightTimeRefinements = 8;
+using velmor_core::constants::kAuKm;
+using velmor_core::constants::kRadToDeg;
 constexpr std::int32_t kSunSpkId = 10;
 constexpr std::int32_t kMoonSpkId = 301;
 
@@ -46,18 +42,6 @@ constexpr std::string_view kAsteroidsNeedPlanets =
     "asteroid computation requires the planet kernel (Earth + Sun positions); switch to an SPK backend";
 constexpr std::string_view kNoSpkTarget = "this body has no SPK representation; only analytical ecliptic longitude is defined";
 constexpr std::string_view kNoSpkCentre = "center body must have an SPK representation";
-
-struct State {
-  Vector3 p;  // km
-  Vector3 v;  // km/s
-};
-
-State to_state(const velmor_validation::fixture::StateVector& s) { return {{s[0], s[1], s[2]}, {s[3], s[4], s[5]}}; }
-
-Vector3 add(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3 sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3 scale(const Vector3& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double norm(const Vector3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 
 std::unexpected<SkyError> backend(velmor_validation::oracle::OracleError e) {
   return std::unexpected(SkyError::from_backend(std::move(e)));
@@ -75,8 +59,8 @@ void equatorial_from(const Vector3& v, ApparentPosition& out) {
   }
 }
 
-// Ecliptic longitude, latitude and their analytic rates from an ecliptic-of-date
-// state (km, km/s).
+// Ecliptic longitude, latitude and their rates from an ecliptic-of-date
+// state [AU, AU/day]: angles per day, the distance rate in km per day.
 void ecliptic_from(const Vector3& p, const Vector3& v, ApparentPosition& out) {
   const double rho2 = p.x * p.x + p.y * p.y;
   const double rho = std::sqrt(rho2);
@@ -84,9 +68,9 @@ void ecliptic_from(const Vector3& p, const Vector3& v, ApparentPosition& out) {
   out.longitude = normalize_two_pi(std::atan2(p.y, p.x));
   out.latitude = std::atan2(p.z, rho);
   if (rho2 != 0.0 && r != 0.0) {
-    out.longitude_speed = (p.x * v.y - p.y * v.x) / rho2 * kSecondsPerDay;
-    out.latitude_speed = (rho * v.z - p.z * (p.x * v.x + p.y * v.y) / rho) / (r * r) * kSecondsPerDay;
-    out.distance_speed = (p.x * v.x + p.y * v.y + p.z * v.z) / r * kSecondsPerDay;
+    out.longitude_speed = (p.x * v.y - p.y * v.x) / rho2;
+    out.latitude_speed = (rho * v.z - p.z * (p.x * v.x + p.y * v.y) / rho) / (r * r);
+    out.distance_speed = dot(p, v) / r * kAuKm;
   } else {
     out.longitude_speed = 0.0;
     out.latitude_speed = 0.0;
@@ -94,21 +78,87 @@ void ecliptic_from(const Vector3& p, const Vector3& v, ApparentPosition& out) {
   }
 }
 
-// The rate at which the equinox of date moves along the ecliptic [rad/day]:
-// the IAU 2006 general precession in longitude, derivative of
-// 5028.796195 T + 1.1054348 T² (Capitaine et al. 2003), plus the rate of the
-// nutation in longitude, a central difference of IAU 2006/2000A over ±0.5 day
-// (the 13.66-day term, the fastest that matters, is then right to 1 %).
-// Longitudes of date grow by it even for a body fixed on ICRS axes.
-double equinox_rate(const TT& tt) {
-  const double t = ((tt.jd1() - 2451545.0) + tt.jd2()) / 36525.0;
-  double rate = (5028.796195 + 2.0 * 1.1054348 * t) * kArcsecondsToRadians / 36525.0;
-  using velmor_time::transforms::nutation::NutationCalculator;
-  auto later = NutationCalculator::nutation_iau2006a(TT(tt.jd1(), tt.jd2() + 0.5));
-  auto earlier = NutationCalculator::nutation_iau2006a(TT(tt.jd1(), tt.jd2() - 0.5));
-  if (later && earlier) rate += later->dpsi - earlier->dpsi;
-  return rate;
+std::unexpected<SkyError> analytic_error(std::string_view label, const velmor_core::errors::AstroError& e) {
+  return backend(velmor_validation::oracle::OracleError::inner(fmt::format("{}: {}", label, velmor_core::errors::debug(e))));
 }
+
+using PlanetStateFn = std::expected<velmor_ephemeris::StateVector, velmor_core::errors::AstroError> (*)(double, double);
+
+PlanetStateFn heliocentric_route(std::int32_t id) {
+  namespace p = velmor_ephemeris::planets;
+  switch (id) {
+    case 1: return p::Vsop2013Mercury::heliocentric_state;
+    case 2: return p::Vsop2013Venus::heliocentric_state;
+    case 4: return p::Vsop2013Mars::heliocentric_state;
+    case 5: return p::Vsop2013Jupiter::heliocentric_state;
+    case 6: return p::Vsop2013Saturn::heliocentric_state;
+    case 7: return p::Vsop2013Uranus::heliocentric_state;
+    case 8: return p::Vsop2013Neptune::heliocentric_state;
+    case 9: return p::Vsop2013Pluto::heliocentric_state;
+    default: return nullptr;
+  }
+}
+
+// GM☉ [AU³/day²], for the Earth's acceleration over the Moon's light time.
+constexpr double kSunGmAuDay =
+    velmor_core::constants::kSunGm * 86400.0 * 86400.0 / (kAuKm * kAuKm * kAuKm);
+
+// The analytic theories at one two-part TDB instant: the heliocentric Earth
+// (VSOP2013 barycentre less the ELP/MPP02 Moon's share), the Sun about the
+// barycentre (epv00's series), the bodies from their own theories.
+//
+// Over the light time the Sun moves linearly (its acceleration, 2e-7 m/s²,
+// leaves 3 cm in eight minutes) and so does the Earth carrying the Moon, with
+// the Sun's pull added (the Moon's own on the Earth leaves 0.03 mm in 1.3 s).
+// A planet is evaluated at t and at t − τ₀; the light-time iteration's later
+// refinements (τ moves by |v|τ/c from τ₀) carry the state at t − τ₀
+// linearly, the neglected acceleration term staying below a micro-arcsecond.
+class SeriesSource {
+ public:
+  SeriesSource(const TT& tt, double tdb1, double tdb2) : tdb1_(tdb1), tdb2_(tdb2), sun_(ap::sun_barycentric(tt)) {}
+
+  std::expected<ap::State, SkyError> observer() {
+    const auto e = velmor_ephemeris::earth::Vsop2013Earth{false}.heliocentric_state(tdb1_, tdb2_);
+    if (!e) return analytic_error("VSOP heliocentric error", e.error());
+    earth_helio_ = e->position;
+    observer_ = ap::State{sun_.position + e->position, sun_.velocity + e->velocity};
+    return observer_;
+  }
+  std::expected<ap::State, SkyError> sun() const { return sun_; }
+
+  // After observer().
+  std::expected<ap::State, SkyError> body(std::int32_t id, double offset) {
+    const Vector3 sun_at = sun_.position + sun_.velocity * offset;
+    if (id == kSunSpkId) return ap::State{sun_at, sun_.velocity};
+    if (id == kMoonSpkId) {
+      const auto m = velmor_ephemeris::moon::ElpMpp02Moon{false}.geocentric_state_icrs(tdb1_, tdb2_ + offset);
+      if (!m) return analytic_error("ELP/MPP02 error", m.error());
+      const Vector3 a = earth_helio_ * (-kSunGmAuDay / std::pow(norm(earth_helio_), 3));
+      return ap::State{observer_.position + observer_.velocity * offset + a * (0.5 * offset * offset) +
+                           m->position * (1.0 / kAuKm),
+                       observer_.velocity + a * offset + m->velocity * (1.0 / kAuKm)};
+    }
+    if (evaluations_ < 2) {
+      const auto h = heliocentric_route(id)(tdb1_, tdb2_ + offset);
+      if (!h) return analytic_error("VSOP heliocentric error", h.error());
+      ++evaluations_;
+      anchor_ = ap::State{sun_at + h->position, sun_.velocity + h->velocity};
+      anchor_offset_ = offset;
+      return anchor_;
+    }
+    return ap::State{anchor_.position + anchor_.velocity * (offset - anchor_offset_), anchor_.velocity};
+  }
+
+ private:
+  double tdb1_;
+  double tdb2_;
+  ap::State sun_;
+  ap::State observer_{};
+  Vector3 earth_helio_{};
+  int evaluations_ = 0;
+  double anchor_offset_ = 0.0;
+  ap::State anchor_{};
+};
 
 std::expected<HorizonPosition, SkyError> horizon_of_direction(const Observer& observer, const instant::Instant& at,
                                                               const Vector3& tet, bool apply_parallax);
@@ -161,98 +211,25 @@ std::expected<ApparentPosition, SkyError> EphemerisSession::planet_apparent(
   if (!tt) return std::unexpected(std::move(tt.error()));
   const std::int32_t id = *body::spk_id(body);
 
-  State tet;  // geocentric apparent state on the true equator and equinox of date
+  std::expected<ap::Place, SkyError> place = std::unexpected(SkyError::spk_required());
   if (oracle_.kernel() != nullptr) {
-    auto s = oracle_.corrected_state(id, body::kEarthSpkId, *jd_tdb, Frame::TrueEquatorEquinoxOfDate,
-                                     Corrections{true, true, true});
-    if (!s) return backend(std::move(s.error()));
-    tet = to_state(*s);
+    auto p = oracle_.apparent_place(id, body::kEarthSpkId, *jd_tdb);
+    if (!p) return backend(std::move(p.error()));
+    place = *p;
   } else {
-    // The analytic theories give heliocentric planets and Earth and the
-    // geocentric Moon; light time is iterated on the body alone, the Earth
-    // staying at the instant of observation.
-    auto earth_s = oracle_.state(body::kEarthSpkId, kSunSpkId, *jd_tdb, Frame::Icrf);
-    if (!earth_s) return backend(std::move(earth_s.error()));
-    const State earth = to_state(*earth_s);
-    // The body's state relative to the Earth at the instant of observation,
-    // the body taken at `epoch`. For the Moon the Earth's own displacement
-    // over the light time (1.3 s) is −τ·v⊕, exact to micrometres, so the
-    // Earth is evaluated once.
-    auto relative_at = [&](double epoch, double tau) -> std::expected<State, SkyError> {
-      if (id == kMoonSpkId) {
-        auto moon = oracle_.state(kMoonSpkId, body::kEarthSpkId, epoch, Frame::Icrf);
-        if (!moon) return backend(std::move(moon.error()));
-        const State m = to_state(*moon);
-        return State{sub(m.p, scale(earth.v, tau * kSecondsPerDay)), m.v};
-      }
-      auto helio = oracle_.state(id, kSunSpkId, epoch, Frame::Icrf);
-      if (!helio) return backend(std::move(helio.error()));
-      const State h = to_state(*helio);
-      return State{sub(h.p, earth.p), sub(h.v, earth.v)};
-    };
-    // Light time: one evaluation at t gives τ₀, one at t − τ₀; from there the
-    // fixed point τ = |P(t − τ)|/c is iterated on the state carried linearly
-    // from t − τ₀ (τ moves by |v|τ/c, so the neglected acceleration term is
-    // below a micro-arcsecond).
-    auto first = relative_at(*jd_tdb, 0.0);
-    if (!first) return std::unexpected(std::move(first.error()));
-    const double tau0 = norm(first->p) / kAuKm / kLightAuPerDay;
-    auto rel = relative_at(*jd_tdb - tau0, tau0);
-    if (!rel) return std::unexpected(std::move(rel.error()));
-    const State at_tau0 = *rel;
-    double tau = tau0;
-    for (int i = 0; i < kLightTimeRefinements; ++i) {
-      const double shift_s = (tau - tau0) * kSecondsPerDay;  // back in time from t − τ₀
-      const Vector3 p = sub(at_tau0.p, scale(at_tau0.v, shift_s));
-      const double next = norm(p) / kAuKm / kLightAuPerDay;
-      rel->p = p;
-      const bool settled = std::fabs(next - tau) < kLightTimeToleranceDays;
-      tau = next;
-      if (settled) break;
-    }
-    const double r = norm(rel->p);
-    Vector3 gcrs = rel->p;
-    if (r != 0.0) {
-      const double em_km = norm(earth.p);
-      const double em = em_km / kAuKm;
-      const Vector3 e_hat = scale(earth.p, 1.0 / em_km);
-      const Vector3 v_au_day = scale(earth.v, kSecondsPerDay / kAuKm);
-      const Vector3 u = scale(rel->p, 1.0 / r);
-      const Vector3 deflected = velmor_coords::aberration::apply_light_deflection(u, e_hat, em);
-      gcrs = scale(velmor_coords::aberration::apply_aberration(deflected, v_au_day, em), r);
-      // The aberration turns with the Earth's velocity: to first order the
-      // apparent vector is p + r (V − u (u·V)) / c, whose rate adds
-      // r (A − u (u·A)) / c, A the Earth's heliocentric acceleration −GM☉ E/|E|³
-      // (about 0.35″/day, which the slow planets' speeds would miss).
-      const double k = -kSunGm / (em_km * em_km * em_km);
-      const Vector3 acc = scale(earth.p, k);  // km/s²
-      const double ua = u.x * acc.x + u.y * acc.y + u.z * acc.z;
-      rel->v = add(rel->v, scale(sub(acc, scale(u, ua)), r / kLightKmPerS));
-    }
-    // Beyond the nutation's twenty centuries the precession alone carries the
-    // vector to the mean equator of date, as the system's other ecliptic-of-date
-    // quantities fall back on the mean obliquity there.
-    double dpsi = 0.0;
-    double deps = 0.0;
-    if (auto nut = velmor_time::transforms::nutation::NutationCalculator::nutation_iau2006a(*tt)) {
-      dpsi = nut->dpsi;
-      deps = nut->deps;
-    }
-    const double t = (tt->jd2() + (tt->jd1() - 2451545.0)) / 36525.0;
-    const auto npb = velmor_core::precession::iau2006::PrecessionIAU2006::npb_matrix_iau2006a(t, dpsi, deps);
-    tet = State{npb * gcrs, npb * rel->v};
+    auto tdb = at.tdb();
+    if (!tdb) return std::unexpected(std::move(tdb.error()));
+    SeriesSource source(*tt, tdb->jd1(), tdb->jd2());
+    place = detail::analytic_place(source, id, *tt);
   }
-
+  if (!place) return std::unexpected(std::move(place.error()));
   ApparentPosition out;
-  equatorial_from(tet.p, out);
-  const Vector3 ecl_p = velmor_validation::sidereal::tet_equatorial_to_ecliptic_of_date(tet.p, *tt);
-  const Vector3 ecl_v = velmor_validation::sidereal::tet_equatorial_to_ecliptic_of_date(tet.v, *tt);
-  ecliptic_from(ecl_p, ecl_v, out);
-  if (out.longitude_speed != 0.0 || out.latitude_speed != 0.0) out.longitude_speed += equinox_rate(*tt);
-  out.distance_km = norm(tet.p);
+  equatorial_from(place->true_equator.position, out);
+  ecliptic_from(place->ecliptic.position, place->ecliptic.velocity, out);
+  out.distance_km = norm(place->true_equator.position) * kAuKm;
   out.equatorial_distance_km = out.distance_km;
   if (observer) {
-    auto h = topocentric_horizon(*observer, at, tet.p);
+    auto h = topocentric_horizon(*observer, at, place->true_equator.position * kAuKm);
     if (!h) return std::unexpected(std::move(h.error()));
     out.horizon = *h;
   }
@@ -377,7 +354,7 @@ std::expected<HorizonPosition, SkyError> horizon_of_direction(const Observer& ob
     for (std::size_t i = 0; i < 3; ++i) v[i] -= (*site)[i];
   }
   auto place = velmor_core::location::core::Location::from_degrees(
-      observer.latitude * kDegreesPerRadian, observer.longitude * kDegreesPerRadian, observer.height);
+      observer.latitude * kRadToDeg, observer.longitude * kRadToDeg, observer.height);
   if (!place) return std::unexpected(SkyError::ephemeris_text("Location: " + velmor_core::errors::debug(place.error())));
   auto gast = velmor_time::sidereal::gast::GAST::from_ut1_and_tt(*ut1, *tt);
   if (!gast) return std::unexpected(SkyError::ephemeris_text("GAST: " + velmor_time::debug(gast.error())));

@@ -1,0 +1,37 @@
+#pragma once
+// The apparent place of a body from heliocentric ephemerides (internal): the
+// analytic back end's pipeline, written over where its states come from so
+// that the same steps can be fed other states (a kernel's, in the tests).
+//
+// A Source answers, for one instant t (TDB), on ICRS axes about the
+// solar-system barycentre [AU, AU/day]:
+//   observer()          the geocentre at t
+//   sun()               the Sun at t
+//   body(id, offset)    the body id (10, 301, 1, 2, 4–9) at t + offset days
+// each as std::expected<velmor_coords::apparent::State, SkyError>.
+
+#include <cstdint>
+#include <expected>
+
+#include "velmor_coords/apparent.hpp"
+#include "velmor_sky/error.hpp"
+#include "velmor_time/scales/tt.hpp"
+
+namespace velmor_sky::session::detail {
+
+namespace ap = velmor_coords::apparent;
+
+template <class Source>
+std::expected<ap::Place, SkyError> analytic_place(Source& source, std::int32_t id,
+                                                  const velmor_time::scales::tt::TT& tt) {
+  const auto observer = source.observer();
+  if (!observer) return std::unexpected(observer.error());
+  const auto sun = source.sun();
+  if (!sun) return std::unexpected(sun.error());
+  const ap::ApparentContext context = ap::ApparentContext::create({tt, *observer, *sun});
+  const auto em = ap::emission(*observer, *sun, [&](double offset) { return source.body(id, offset); });
+  if (!em) return std::unexpected(em.error());
+  return context.body(*em);
+}
+
+}  // namespace velmor_sky::session::detail
