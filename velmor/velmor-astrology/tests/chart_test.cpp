@@ -178,31 +178,44 @@ TEST(NatalChart, WithHorizonPlacementsCarryAltitudeAndAzimuth) {
   EXPECT_FALSE(NatalChart::compute(lima_1990(), ChartConfig{}, session())->placements[0].horizon.has_value());
 }
 
-// A chart of 1900, before the leap-second table: the civil time is UT and TT
-// = UT + ΔT (about −2.7 s), so swe_calc_ut with Swiss Ephemeris's own ΔT finds
-// the same Moon. Reading the civil time as UTC + 32.184 s would put TT 35 s
-// late and the Moon 19″ ahead. Measured 0.37″ (the two ΔT models differ by
-// well under a second here), held to 1″.
+// Charts of 1900 and 1700, before the leap-second table: the civil time is UT
+// and TT = UT + ΔT (−2.0 s and 14.1 s), so swe_calc_ut with Swiss
+// Ephemeris's own ΔT finds the same Moon and swe_houses_ex the same
+// Ascendant. Reading the civil time as UTC + 32.184 s would put TT 34 s late
+// in 1900 and the Moon 19″ ahead. Measured (the ΔT models differ by 0.02 s
+// and 0.19 s; Swiss Ephemeris's sidereal time of 1700 is its long-term
+// model's) in the table; held to 1″.
 TEST(NatalChart, ChartOf1900TakesTheCivilTimeAsUniversalTime) {
   static SweSetup setup;
-  BirthData b;
-  b.instant = *Instant::from_civil_utc(1900, 3, 15, 8, 0, 0.0);
-  b.location = {48.85 * kDeg, 2.35 * kDeg, 0.0};
-  auto tt = b.instant.tt();
-  const double tt_minus_ut = ((tt->jd1() - b.instant.jd1()) + (tt->jd2() - b.instant.jd2())) * 86400.0;
-  EXPECT_NEAR(tt_minus_ut, b.instant.delta_t_seconds(), 1e-5);
-  EXPECT_LT(std::fabs(tt_minus_ut), 5.0);
-  auto chart = NatalChart::compute(b, ChartConfig{}, session());
-  ASSERT_TRUE(chart.has_value());
-  double xx[6];
-  char serr[256];
-  ASSERT_GE(swe_calc_ut(b.instant.jd(), SE_MOON, SEFLG_SWIEPH, xx, serr), 0) << serr;
-  const double d = std::remainder(chart->placements[1].longitude / kDeg - xx[0], 360.0) * 3600.0;
-  EXPECT_LE(std::fabs(d), 1.0) << d;
-  double cusps[13];
-  double ascmc[10];
-  ASSERT_GE(swe_houses_ex(b.instant.jd(), 0, 48.85, 2.35, 'P', cusps, ascmc), 0);
-  EXPECT_LE(std::fabs(std::remainder(chart->ascendant.longitude / kDeg - ascmc[0], 360.0)) * 3600.0, 1.0);
+  struct Row {
+    int year;
+    double moon_tolerance_arcsec, ascendant_tolerance_arcsec;  // measured in the comment
+  };
+  const Row rows[] = {
+      {1900, 1.0, 1.0},  // Moon 0.003″, Ascendant 0.000″
+      {1700, 1.0, 1.0},  // Moon 0.11″, Ascendant 0.81″
+  };
+  for (const Row& r : rows) {
+    BirthData b;
+    b.instant = *Instant::from_civil_utc(r.year, 3, 15, 8, 0, 0.0);
+    b.location = {48.85 * kDeg, 2.35 * kDeg, 0.0};
+    auto tt = b.instant.tt();
+    const double tt_minus_ut = ((tt->jd1() - b.instant.jd1()) + (tt->jd2() - b.instant.jd2())) * 86400.0;
+    EXPECT_NEAR(tt_minus_ut, b.instant.delta_t_seconds(), 1e-5);
+    EXPECT_LT(std::fabs(tt_minus_ut), 20.0);
+    auto chart = NatalChart::compute(b, ChartConfig{}, session());
+    ASSERT_TRUE(chart.has_value());
+    double xx[6];
+    char serr[256];
+    ASSERT_GE(swe_calc_ut(b.instant.jd(), SE_MOON, SEFLG_SWIEPH, xx, serr), 0) << serr;
+    const double d = std::remainder(chart->placements[1].longitude / kDeg - xx[0], 360.0) * 3600.0;
+    EXPECT_LE(std::fabs(d), r.moon_tolerance_arcsec) << r.year;
+    double cusps[13];
+    double ascmc[10];
+    ASSERT_GE(swe_houses_ex(b.instant.jd(), 0, 48.85, 2.35, 'P', cusps, ascmc), 0);
+    const double asc = std::remainder(chart->ascendant.longitude / kDeg - ascmc[0], 360.0) * 3600.0;
+    EXPECT_LE(std::fabs(asc), r.ascendant_tolerance_arcsec) << r.year;
+  }
 }
 
 // The Lima chart against swe_calc_ut (default apparent mode) and swe_houses_ex
