@@ -1,6 +1,7 @@
 # VSOP2013 series: data/vsop2013.tsv → one static table source per body,
 # written at build time (nine sources so that they compile in parallel).
 add_executable(velmor_ephemeris_vsop_tables ${CMAKE_CURRENT_LIST_DIR}/../tools/vsop_tables.cpp)
+target_include_directories(velmor_ephemeris_vsop_tables PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src)
 set(_vsop_dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
 set(_vsop_out "")
 foreach(_body mercury venus emb mars jupiter saturn uranus neptune pluto)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "velmor_ephemeris/earth.hpp"
 #include "velmor_ephemeris/moon.hpp"
@@ -48,16 +49,18 @@ TEST(Vsop2013Sun, IsTheEarthNegatedExactly) {
   }
 }
 
-// The Earth's state: position at t, velocity the central difference on jd2;
-// the DE405-fit Moon moves the Earth by metres only.
+// The Earth's state: position at t, velocity the series' analytic rate,
+// against a five-point difference over ±0.05 and ±0.1 day on jd2 (its
+// rounding and truncation: measured 1.8e-12 AU/day against 0.017 AU/day); the
+// DE405-fit Moon moves the Earth by metres only.
 TEST(Vsop2013Earth, StateAndFit) {
-  const double h = 1.0 / 86400.0;
+  const double h = 0.05;
   const Vsop2013Earth earth{};
   const auto s = earth.heliocentric_state(2458849.5, 0.75);
-  const auto pm = earth.heliocentric_position(2458849.5, 0.75 - h);
-  const auto pp = earth.heliocentric_position(2458849.5, 0.75 + h);
+  const auto at = [&](double d) { return *earth.heliocentric_position(2458849.5, 0.75 + d); };
+  const Vector3 fd = ((at(h) - at(-h)) * 8.0 - (at(2 * h) - at(-2 * h))) * (1.0 / (12.0 * h));
   EXPECT_EQ(s->position, *earth.heliocentric_position(2458849.5, 0.75));
-  EXPECT_EQ(s->velocity.y, (pp->y - pm->y) * 43200.0);
+  EXPECT_LT(norm(s->velocity - fd), 5e-12);
   const auto d405 = Vsop2013Earth{true}.heliocentric_position(2458849.5, 0.75);
   const double shift_km = norm(*d405 - s->position) * kAu;
   EXPECT_GT(shift_km, 0.0);

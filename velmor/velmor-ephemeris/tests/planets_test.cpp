@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <numbers>
@@ -34,6 +35,15 @@ constexpr double kAu = 149597870.7;
 
 double angle_between(const Vector3& a, const Vector3& b) {
   return std::atan2(norm(cross(a, b)), dot(a, b));
+}
+
+// The velocity from positions by the five-point difference over ±h and ±2h
+// on jd2 (truncation h⁴/30 of the fifth derivative).
+template <class F>
+Vector3 five_point(F position, double jd1, double jd2, double h = 0.05) {
+  const Vector3 p1 = *position(jd1, jd2 + h), m1 = *position(jd1, jd2 - h);
+  const Vector3 p2 = *position(jd1, jd2 + 2.0 * h), m2 = *position(jd1, jd2 - 2.0 * h);
+  return ((p1 - m1) * 8.0 - (p2 - m2)) * (1.0 / (12.0 * h));
 }
 
 // One entry point per body, so that tables of cases can name bodies.
@@ -211,10 +221,14 @@ TEST(Vsop2013Planets, MercuryAtJ2000) {
   EXPECT_NEAR(s->position.x, pos.x, 6e-11);
   EXPECT_NEAR(s->position.y, pos.y, 6e-11);
   EXPECT_NEAR(s->position.z, pos.z, 6e-11);
+  // The quoted velocity came from a difference over ±1 s rounded inside
+  // jd1 + jd2, 5.4e-6 of the speed (1.2e-7 AU/day) below the series' own
+  // rate, which a five-point difference confirms to 1e-11 AU/day.
   const Vector3 vel = turn_minus_two_phi({0.0213662800, -0.0049262710, -0.0048474015});
-  EXPECT_NEAR(s->velocity.x, vel.x, 6e-11);
-  EXPECT_NEAR(s->velocity.y, vel.y, 6e-11);
-  EXPECT_NEAR(s->velocity.z, vel.z, 6e-11);
+  EXPECT_NEAR(s->velocity.x, vel.x, 1.3e-7);
+  EXPECT_NEAR(s->velocity.y, vel.y, 1.3e-7);
+  EXPECT_NEAR(s->velocity.z, vel.z, 1.3e-7);
+  EXPECT_LT(norm(s->velocity - five_point([](double a, double b) { return pl::Vsop2013Mercury::heliocentric_position(a, b); }, 2451545.0, 0.0)), 1e-11);
 }
 
 TEST(Vsop2013Planets, BarycentreAtJ2000) {
@@ -410,14 +424,24 @@ TEST(Vsop2013Planets, BarycentreFromTheEarthPointsToTheMoon) {
   }
 }
 
-TEST(Vsop2013Planets, StatesAreCentralDifferencesOnJd2) {
-  const double h = 1.0 / 86400.0;
-  const auto s = pl::Vsop2013Mars::geocentric_state(2455000.5, 0.3);
-  const auto pm = pl::Vsop2013Mars::geocentric_position(2455000.5, 0.3 - h);
-  const auto pp = pl::Vsop2013Mars::geocentric_position(2455000.5, 0.3 + h);
-  EXPECT_EQ(s->position, *pl::Vsop2013Mars::geocentric_position(2455000.5, 0.3));
-  EXPECT_EQ(s->velocity.x, (pp->x - pm->x) * 43200.0);
-  EXPECT_EQ(s->velocity.z, (pp->z - pm->z) * 43200.0);
+// Velocities are the series' analytic rates: against five-point differences
+// of positions over ±0.05 and ±0.1 day on jd2 for every body, heliocentric
+// and geocentric: measured 3.9e-12 AU/day at most (Mercury in 2050, the
+// difference's own rounding: phases of thousands of radians round to 1e-13). A difference over ±1 s inside jd1 + jd2 ≈ 2.46e6 would
+// round its step to 4.7e-10 day and be wrong by about 5e-6 of the speed.
+TEST(Vsop2013Planets, StatesCarryTheSeriesRates) {
+  for (const auto& b : kBodies) {
+    for (double jd2 : {0.3, -7300.25, 14610.75}) {
+      const auto s = b.helio_state(2455000.5, jd2);
+      EXPECT_EQ(s->position, *b.helio(2455000.5, jd2)) << b.name;
+      const double d = norm(s->velocity - five_point(b.helio, 2455000.5, jd2));
+      EXPECT_LT(d, 1e-11) << b.name << " " << jd2;
+    }
+  }
+  const auto g = pl::Vsop2013Mars::geocentric_state(2455000.5, 0.3);
+  EXPECT_EQ(g->position, *pl::Vsop2013Mars::geocentric_position(2455000.5, 0.3));
+  const double d = norm(g->velocity - five_point([](double a, double b) { return pl::Vsop2013Mars::geocentric_position(a, b); }, 2455000.5, 0.3));
+  EXPECT_LT(d, 1e-11);
 }
 
 // Only the sum jd1 + jd2 enters T.

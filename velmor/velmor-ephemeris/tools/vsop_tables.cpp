@@ -3,14 +3,19 @@
 //
 //   vsop_tables VSOP2013.tsv OUTDIR
 //
-// writes OUTDIR/vsop2013_<body>.cpp for the nine bodies. Checks on the way:
+// writes OUTDIR/vsop2013_<body>.cpp for the nine bodies: the terms as
+// published and, in the same order, each term's phase folded into
+// c0 + c1·T (src/planets/arguments.hpp). Checks on the way:
 // column layout, bodies and variables in the published order, powers 0, 1, …
 // without gaps, amplitudes non-increasing within a series, multipliers within
 // 32 bits.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "planets/arguments.hpp"
 #include "tsv_reader.hpp"
 
 namespace {
@@ -31,11 +36,20 @@ std::string as_double(const std::string& s) {
   return s.find_first_of(".eE") == std::string::npos ? s + ".0" : s;
 }
 
+// The shortest decimal that reads back to the same double.
+std::string exact(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return as_double(std::string(buf, r.ptr));
+}
+
 struct Series {
   int variable;
   int power;
   std::size_t first;
   std::size_t count;
+  double max_c0 = 0.0;  // the largest |c0| and |c1| of its terms
+  double max_c1 = 0.0;
 };
 
 }  // namespace
@@ -50,6 +64,7 @@ int main(int argc, char** argv) {
   const std::string outdir = argv[2];
 
   std::vector<std::string> terms[9];
+  std::vector<std::string> phases[9];
   std::vector<Series> series[9];
   int last_body = -1, last_var = -1, last_power = -1;
   double last_amp = 0.0;
@@ -80,10 +95,21 @@ int main(int argc, char** argv) {
     last_amp = amp;
 
     std::string row = "    {{";
+    // The phase c0 + c1·T of the term: Σ iⱼ λⱼ(0) and Σ iⱼ nⱼ, j in order.
+    double c0 = 0.0, c1 = 0.0;
     for (std::size_t j = 3; j < 20; ++j) {
-      row += std::to_string(tablegen::integer(tsv, r, j, -2147483647LL, 2147483647LL));
+      const long long m = tablegen::integer(tsv, r, j, -2147483647LL, 2147483647LL);
+      row += std::to_string(m);
       row += j < 19 ? "," : "}, ";
+      if (m != 0) {
+        c0 += static_cast<double>(m) * velmor_ephemeris::planets::detail::kArgConstant[j - 3];
+        c1 += static_cast<double>(m) * velmor_ephemeris::planets::detail::kArgRate[j - 3];
+      }
     }
+    series[b].back().max_c0 = std::max(series[b].back().max_c0, std::fabs(c0));
+    series[b].back().max_c1 = std::max(series[b].back().max_c1, std::fabs(c1));
+    phases[b].push_back("    {" + exact(c0) + ", " + exact(c1) + ", " + as_double(tablegen::real(tsv, r, 20)) + ", " +
+                        as_double(tablegen::real(tsv, r, 21)) + "},\n");
     row += as_double(tablegen::real(tsv, r, 20)) + ", " + as_double(tablegen::real(tsv, r, 21)) + "},\n";
     terms[b].push_back(std::move(row));
     ++series[b].back().count;
@@ -97,11 +123,17 @@ int main(int argc, char** argv) {
         "namespace velmor_ephemeris::planets::detail {\nnamespace {\n\n"
         "constexpr Vsop2013Term kTerms[] = {\n";
     for (const auto& row : terms[b]) out += row;
+    out += "};\n\nconstexpr PhaseTerm kPhases[] = {\n";
+    for (const auto& row : phases[b]) out += row;
     out += "};\n\nconstexpr Vsop2013Series kSeries[] = {\n";
     for (const auto& s : series[b])
       out += "    {std::span<const Vsop2013Term>(kTerms + " + std::to_string(s.first) + ", " + std::to_string(s.count) +
              "), " + std::to_string(s.power) + "},  // " + kVariables[s.variable] + " T^" + std::to_string(s.power) +
              "\n";
+    out += "};\n\nconstexpr PhaseSeries kPhaseSeries[] = {\n";
+    for (const auto& s : series[b])
+      out += "    {std::span<const PhaseTerm>(kPhases + " + std::to_string(s.first) + ", " + std::to_string(s.count) +
+             "), " + std::to_string(s.power) + ", " + exact(s.max_c0) + ", " + exact(s.max_c1) + "},\n";
     out += "};\n\n}  // namespace\n\nconstinit const BodyTables k" + std::string(kTypeNames[b]) + "Tables{{\n";
     std::size_t at = 0;
     for (int v = 0; v < 6; ++v) {
@@ -109,6 +141,15 @@ int main(int argc, char** argv) {
       while (at + n < series[b].size() && series[b][at + n].variable == v) ++n;
       if (n == 0) fail(std::string(kBodies[b]) + ": variable " + kVariables[v] + " has no series");
       out += "    std::span<const Vsop2013Series>(kSeries + " + std::to_string(at) + ", " + std::to_string(n) +
+             "),\n";
+      at += n;
+    }
+    out += "}, {\n";
+    at = 0;
+    for (int v = 0; v < 6; ++v) {
+      std::size_t n = 0;
+      while (at + n < series[b].size() && series[b][at + n].variable == v) ++n;
+      out += "    std::span<const PhaseSeries>(kPhaseSeries + " + std::to_string(at) + ", " + std::to_string(n) +
              "),\n";
       at += n;
     }

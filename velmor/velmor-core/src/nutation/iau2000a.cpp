@@ -15,6 +15,13 @@ using namespace velmor_core::nutation::detail;
 // 0.1 microarcsecond in radians.
 constexpr double kUnitToRad = 4.84813681109536e-13;
 
+// A luni-solar term's argument Σ n·(l, l′, F, D, Ω) reduced by 2π, as SOFA nut00a forms it.
+double lunisolar_argument(const LunisolarTerm& x, double l, double lp, double f, double d, double om) {
+  return std::fmod(static_cast<double>(x.nl) * l + static_cast<double>(x.nlp) * lp + static_cast<double>(x.nf) * f +
+                       static_cast<double>(x.nd) * d + static_cast<double>(x.nom) * om,
+                   fa::kTwoPi);
+}
+
 }  // namespace
 
 NutationAngles NutationIAU2000A::compute_lunisolar(double l, double lp, double f, double d, double om, double t) {
@@ -23,10 +30,7 @@ NutationAngles NutationIAU2000A::compute_lunisolar(double l, double lp, double f
   double de = 0.0;
   for (std::size_t i = kLunisolarCount; i-- > 0;) {
     const LunisolarTerm& x = kLunisolarTerms[i];
-    const double arg = std::fmod(static_cast<double>(x.nl) * l + static_cast<double>(x.nlp) * lp +
-                                     static_cast<double>(x.nf) * f + static_cast<double>(x.nd) * d +
-                                     static_cast<double>(x.nom) * om,
-                                 fa::kTwoPi);
+    const double arg = lunisolar_argument(x, l, lp, f, d, om);
     const double s = std::sin(arg);
     const double c = std::cos(arg);
     dp += (x.sp + x.spt * t) * s + x.cp * c;
@@ -77,10 +81,7 @@ NutationRates NutationIAU2000A::compute_with_rates(double jd1, double jd2) {
   double dp = 0.0, de = 0.0, dpr = 0.0, der = 0.0;
   for (std::size_t i = kLunisolarCount; i-- > 0;) {
     const LunisolarTerm& x = kLunisolarTerms[i];
-    const double arg = std::fmod(static_cast<double>(x.nl) * l + static_cast<double>(x.nlp) * lp +
-                                     static_cast<double>(x.nf) * f + static_cast<double>(x.nd) * d +
-                                     static_cast<double>(x.nom) * om,
-                                 fa::kTwoPi);
+    const double arg = lunisolar_argument(x, l, lp, f, d, om);
     const double rate = static_cast<double>(x.nl) * lr + static_cast<double>(x.nlp) * lpr +
                         static_cast<double>(x.nf) * fr + static_cast<double>(x.nd) * dr +
                         static_cast<double>(x.nom) * omr;

@@ -5,8 +5,8 @@
 // geocentric Moon turned to equatorial axes by ε0 = 84381.406″, no bias).
 //
 //   Vsop2013Earth{de405_fit}.heliocentric_position(jd1, jd2)   AU, ICRS axes
-//   Vsop2013Earth{de405_fit}.heliocentric_state(jd1, jd2)      and AU/day (central
-//                                                              difference over ±1 s)
+//   Vsop2013Earth{de405_fit}.heliocentric_state(jd1, jd2)      and AU/day (the series'
+//                                                              analytic rates)
 //
 // Instants are two-part TDB Julian dates or velmor_time TDB values. Geometric, no corrections. The
 // flag picks the Moon's fit; the ephemeris oracle uses false (LLR).

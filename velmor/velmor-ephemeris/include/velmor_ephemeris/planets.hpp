@@ -6,7 +6,8 @@
 //
 //   Vsop2013Mercury … Vsop2013Pluto     nine body types, each with:
 //     ::heliocentric_position(jd1, jd2) AU, ICRS axes, from the Sun's centre
-//     ::heliocentric_state(jd1, jd2)    and velocity, AU/day (central difference ±1 s)
+//     ::heliocentric_state(jd1, jd2)    and velocity, AU/day (analytic: each term's rate
+//                                       from the same sine and cosine; one evaluation)
 //     ::geocentric_position(jd1, jd2)   from the Earth's centre (barycentre less the
 //                                       ELP/MPP02 Moon's share), AU, ICRS axes
 //     ::geocentric_state(jd1, jd2)      and velocity, AU/day
@@ -15,8 +16,10 @@
 //                                       ecliptic-J2000 axes, AU
 //   Vsop2013Term / Vsop2013Series / Vsop2013Elements   the data model
 //
-// Instants are two-part TDB Julian dates (days; the instant is jd1 + jd2),
-// or velmor_time TDB values.
+// Instants are two-part TDB Julian dates (days; the instant is jd1 + jd2,
+// T = ((jd1 − 2451545) + jd2) / 365250 in that order), or velmor_time TDB
+// values. Sines and cosines come from velmor_core::fast_trig, each term's
+// phase folded into c0 + c1·T at build time.
 // Results are geometric (no light time, aberration or deflection). Accuracy
 // against JPL DE431 over 1900–2100: about 0.6″ for the planets, from the
 // truncation; Pluto several arcseconds outside 1890–2000, the theory's own

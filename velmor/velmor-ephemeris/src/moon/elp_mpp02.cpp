@@ -2,7 +2,8 @@
 // SYRTE 2002): argument polynomials of the chosen fit, main problem plus
 // perturbations per coordinate, spherical to rectangular on the mean ecliptic
 // of date, then Laskar's P, Q precession to the mean ecliptic and equinox of
-// J2000. Velocities are the analytic T-derivatives of every step.
+// J2000. Velocities are the analytic T-derivatives of every step. Sines and
+// cosines of the terms come from velmor_core::fast_trig.
 //
 // Departure from the authors' program: the amplitudes are the raw published
 // ones; the fit corrections of A through B1…B5 are not applied (0.2″ and
@@ -14,6 +15,7 @@
 #include "moon/tables.hpp"
 #include "platform_base/stop.hpp"
 #include "velmor_core/constants.hpp"
+#include "velmor_core/fast_trig.hpp"
 
 namespace velmor_ephemeris::moon {
 
@@ -185,8 +187,9 @@ SeriesValue ElpMpp02Moon::evaluate_main(ElpMainTable table, const std::array<dou
       wr += m * rate[i];
     }
     w += shift;
-    sum += term.amplitude * std::sin(w);
-    sum_rate += term.amplitude * wr * std::cos(w);
+    const auto [sn, cs] = velmor_core::fast_trig::sincos(w);
+    sum += term.amplitude * sn;
+    sum_rate += term.amplitude * wr * cs;
   }
   return {sum, sum_rate};
 }
@@ -223,9 +226,9 @@ SeriesValue ElpMpp02Moon::evaluate_pert(const ElpPertTable& table, const std::ar
         wr += m * rate[i];
       }
       w += term.phase;
-      const double s = std::sin(w);
+      const auto [s, c] = velmor_core::fast_trig::sincos(w);
       sum += term.amplitude * tk * s;
-      sum_rate += term.amplitude * tk * wr * std::cos(w);
+      sum_rate += term.amplitude * tk * wr * c;
       if (k > 0) sum_rate += term.amplitude * tk1 * s;
     }
   }

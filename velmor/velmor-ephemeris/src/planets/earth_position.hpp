@@ -17,8 +17,12 @@ Vector3 earth_from_barycentre(const Vector3& barycentre, double jd1, double jd2,
 // The barycentre's series, then the Moon.
 std::expected<Vector3, AstroError> earth_position(double jd1, double jd2, bool de405_fit);
 
-// Position at t, velocity (E(t + h) − E(t − h))·43200 with h one second on
-// jd2; evaluated at t, t − h, t + h.
+// Position and velocity at t: the barycentre's state (one evaluation of its
+// series with analytic rates) less μ times the Moon's (ELP/MPP02's own rates).
 std::expected<StateVector, AstroError> earth_state(double jd1, double jd2, bool de405_fit);
+
+// A body's heliocentric state, AU and AU/day on ICRS axes, from one
+// evaluation of its series with analytic rates.
+StateVector heliocentric_state(Vsop2013Body body, double jd1, double jd2);
 
 }  // namespace velmor_ephemeris::planets::detail
