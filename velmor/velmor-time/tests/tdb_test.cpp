@@ -143,3 +143,22 @@ TEST(TtTdb, TdbToTtWithoutObserverIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The offset's two parts add up to it: the geocentric series and the
+// observer's terms at Greenwich, at dates across 1800–2300 (rounding only).
+TEST(TdbMinusTt, GeocentricAndObserverPartsAddUp) {
+  namespace c = velmor_time::scales::conversions::tt_tdb;
+  const auto g = c::greenwich_location();
+  for (double d = -73000.25; d <= 109000.0; d += 7777.77) {
+    const velmor_time::julian::JulianDate date{2451545.0 + std::floor(d), d - std::floor(d)};
+    const auto t = velmor_time::scales::tt::TT(date.jd1, date.jd2).to_tdb_greenwich();
+    const double whole = ((t->jd1() - date.jd1) + (t->jd2() - date.jd2)) * 86400.0;
+    const double parts = c::tdb_minus_tt_geocentric_seconds(date) + *c::tdb_minus_tt_topocentric_seconds(date, g, 0.0);
+    // The conversion stores the offset in days on jd2: 1e-10 s of rounding there.
+    EXPECT_NEAR(parts, whole, 1e-10) << d;
+  }
+}
+
+}  // namespace

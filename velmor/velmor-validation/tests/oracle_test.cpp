@@ -68,7 +68,9 @@ constexpr int kGeometricIcrs =
 // (helio, geo, Mercury to Pluto), Sun and Earth 0.0024, Moon 0.20.
 // Velocity error relative to the speed, set 20 % above the measured maximum
 // of each route: the truncated series' rates, worst for the slow outer
-// planets about the Sun (Pluto 1.04e-3, Neptune 5.1e-4).
+// planets about the Sun (Pluto 1.04e-3, Neptune 5.1e-4). The rates are the
+// series' analytic ones; Venus seen from the Earth near its 2030 inferior
+// conjunction, where its geocentric speed is least, reaches 1.13e-5.
 TEST(OracleAnalytic, RoutesAgainstDe431) {
   swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH));
   const auto oracle = Oracle::create(std::nullopt);
@@ -81,7 +83,7 @@ TEST(OracleAnalytic, RoutesAgainstDe431) {
   };
   const Route routes[] = {
       {301, 399, SE_MOON, 0, 0.25, 1.3e-6},            {10, 399, SE_SUN, 0, 0.004, 8e-6},
-      {1, 399, SE_MERCURY, 0, 0.15, 1e-5},             {2, 399, SE_VENUS, 0, 0.75, 1e-5},
+      {1, 399, SE_MERCURY, 0, 0.15, 1e-5},             {2, 399, SE_VENUS, 0, 0.75, 1.3e-5},
       {4, 399, SE_MARS, 0, 0.9, 1.7e-5},               {5, 399, SE_JUPITER, 0, 0.42, 1.4e-5},
       {6, 399, SE_SATURN, 0, 0.8, 3.8e-5},             {7, 399, SE_URANUS, 0, 1.0, 8.6e-5},
       {8, 399, SE_NEPTUNE, 0, 0.6, 1.1e-4},            {9, 399, SE_PLUTO, 0, 7.5, 2.3e-4},

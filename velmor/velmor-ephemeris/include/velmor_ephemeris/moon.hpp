@@ -78,6 +78,11 @@ struct ElpMpp02Moon {
   // d = (jd1 − 2451545.0) + jd2, TDB days. Position km, velocity km/day,
   // mean ecliptic and equinox of J2000.
   static StateVector evaluate(bool de405_fit, double days);
+  // The same with the days in two parts, d = days + days_lo: the arguments'
+  // linear parts are formed exactly and reduced by whole turns, so the
+  // position is smooth to micrometres, not to the millimetre that a single
+  // double of days and an argument of 10⁴ rad would leave.
+  static StateVector evaluate(bool de405_fit, double days, double days_lo);
 
   // One main-problem table. delaunay: D, F, l, l′, five coefficients each
   // (c0 … c4, radians per century^k); powers: 1, T, T², T³, T⁴. With

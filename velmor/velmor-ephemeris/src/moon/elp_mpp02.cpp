@@ -146,6 +146,54 @@ inline double poly_rate(const double* c, const std::array<double, 5>& t) {
   return c[1] + 2.0 * c[2] * t[1] + 3.0 * c[3] * t[2] + 4.0 * c[4] * t[3];
 }
 
+// The instant as days from J2000.0 in two parts, d = hi + lo (hi the larger),
+// and T = d / 36525 with its powers.
+struct Instant {
+  double hi;
+  double lo;
+  std::array<double, 5> powers;
+};
+
+Instant instant_of(double hi, double lo) {
+  const double t = (hi + lo) / 36525.0;
+  return {hi, lo, {1.0, t, t * t, t * t * t, t * t * t * t}};
+}
+
+// Dekker's exact product without fused multiply-add: a·b = p + e.
+struct Exact {
+  double value;
+  double error;
+};
+Exact two_product(double a, double b) {
+  constexpr double kSplit = 134217729.0;  // 2²⁷ + 1
+  const double p = a * b;
+  const double ca = kSplit * a, ah = ca - (ca - a), al = a - ah;
+  const double cb = kSplit * b, bh = cb - (cb - b), bl = b - bh;
+  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+Exact two_sum(double a, double b) {
+  const double s = a + b;
+  const double bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// 2π in three parts, the first two of 32 bits (k·P1, k·P2 exact for |k| < 2²¹).
+constexpr double kTwoPi1 = 6.2831853069365025;
+constexpr double kTwoPi2 = 2.4308402025215864e-10;
+constexpr double kTwoPi3 = 8.089064995183803e-21;
+
+// One argument c0 + c1 T + … + c4 T⁴ reduced by whole turns, its linear part
+// formed exactly: an argument of 10⁴ rad would otherwise carry 4e-12 rad of
+// rounding, a millimetre of the Moon's distance. rate_per_day = c1 / 36525.
+double argument(const double* c, double rate_per_day, const Instant& at) {
+  const Exact p = two_product(rate_per_day, at.hi);
+  const Exact s = two_sum(c[0], p.value);
+  const double k = std::nearbyint(s.value / velmor_core::constants::kTwoPi);
+  const double r = ((s.value - k * kTwoPi1) - k * kTwoPi2) - k * kTwoPi3;
+  const auto& t = at.powers;
+  return r + ((s.error + p.error + rate_per_day * at.lo) + (c[2] * t[2] + c[3] * t[3] + c[4] * t[4]));
+}
+
 }  // namespace
 
 ElpMainTable main_table(ElpCoordinate coordinate) {
@@ -166,15 +214,10 @@ const ElpPertTable& pert_table(ElpCoordinate coordinate) {
   return detail::kPertDistance;
 }
 
-SeriesValue ElpMpp02Moon::evaluate_main(ElpMainTable table, const std::array<double, 20>& delaunay,
-                                        const std::array<double, 5>& powers, bool cosine) {
-  // The four arguments and rates at T, then each term's combination.
-  double arg[4];
-  double rate[4];
-  for (int i = 0; i < 4; ++i) {
-    arg[i] = poly(&delaunay[static_cast<std::size_t>(5 * i)], powers);
-    rate[i] = poly_rate(&delaunay[static_cast<std::size_t>(5 * i)], powers);
-  }
+namespace {
+
+// One main-problem table at the arguments and rates of D, F, l, l′.
+SeriesValue main_sum(ElpMainTable table, const double* arg, const double* rate, bool cosine) {
   const double shift = cosine ? velmor_core::constants::kHalfPi : 0.0;
   double sum = 0.0;
   double sum_rate = 0.0;
@@ -186,7 +229,7 @@ SeriesValue ElpMpp02Moon::evaluate_main(ElpMainTable table, const std::array<dou
       w += m * arg[i];
       wr += m * rate[i];
     }
-    w += shift;
+    w += shift;  // a cosine
     const auto [sn, cs] = velmor_core::fast_trig::sincos(w);
     sum += term.amplitude * sn;
     sum_rate += term.amplitude * wr * cs;
@@ -194,22 +237,9 @@ SeriesValue ElpMpp02Moon::evaluate_main(ElpMainTable table, const std::array<dou
   return {sum, sum_rate};
 }
 
-SeriesValue ElpMpp02Moon::evaluate_pert(const ElpPertTable& table, const std::array<double, 20>& delaunay,
-                                        const std::array<double, 40>& planets, const std::array<double, 5>& zeta,
-                                        const std::array<double, 5>& powers) {
-  double arg[13];
-  double rate[13];
-  for (int i = 0; i < 4; ++i) {
-    arg[i] = poly(&delaunay[static_cast<std::size_t>(5 * i)], powers);
-    rate[i] = poly_rate(&delaunay[static_cast<std::size_t>(5 * i)], powers);
-  }
-  for (int i = 0; i < 8; ++i) {
-    arg[4 + i] = poly(&planets[static_cast<std::size_t>(5 * i)], powers);
-    rate[4 + i] = poly_rate(&planets[static_cast<std::size_t>(5 * i)], powers);
-  }
-  arg[12] = poly(zeta.data(), powers);
-  rate[12] = poly_rate(zeta.data(), powers);
-
+// One perturbation table at the thirteen arguments and rates.
+SeriesValue pert_sum(const ElpPertTable& table, const double (&arg)[13], const double (&rate)[13],
+                     const std::array<double, 5>& powers) {
   double sum = 0.0;
   double sum_rate = 0.0;
   for (const ElpPertGroup& group : table) {
@@ -235,21 +265,68 @@ SeriesValue ElpMpp02Moon::evaluate_pert(const ElpPertTable& table, const std::ar
   return {sum, sum_rate};
 }
 
-StateVector ElpMpp02Moon::evaluate(bool de405_fit, double days) {
-  const Arguments& a = arguments(de405_fit);
-  const double t = days / 36525.0;
-  const std::array<double, 5> pw{1.0, t, t * t, t * t * t, t * t * t * t};
+}  // namespace
 
-  const auto [ml, mlr] = evaluate_main(detail::kMainLongitude, a.delaunay, pw, false);
-  const auto [mb, mbr] = evaluate_main(detail::kMainLatitude, a.delaunay, pw, false);
-  const auto [mr, mrr] = evaluate_main(detail::kMainDistance, a.delaunay, pw, true);
-  const auto [pl, plr] = evaluate_pert(detail::kPertLongitude, a.delaunay, a.planets, a.zeta, pw);
-  const auto [pb, pbr] = evaluate_pert(detail::kPertLatitude, a.delaunay, a.planets, a.zeta, pw);
-  const auto [pr, prr] = evaluate_pert(detail::kPertDistance, a.delaunay, a.planets, a.zeta, pw);
+SeriesValue ElpMpp02Moon::evaluate_main(ElpMainTable table, const std::array<double, 20>& delaunay,
+                                        const std::array<double, 5>& powers, bool cosine) {
+  // The four arguments and rates at T, then each term's combination.
+  double arg[4];
+  double rate[4];
+  for (int i = 0; i < 4; ++i) {
+    arg[i] = poly(&delaunay[static_cast<std::size_t>(5 * i)], powers);
+    rate[i] = poly_rate(&delaunay[static_cast<std::size_t>(5 * i)], powers);
+  }
+  return main_sum(table, arg, rate, cosine);
+}
+
+SeriesValue ElpMpp02Moon::evaluate_pert(const ElpPertTable& table, const std::array<double, 20>& delaunay,
+                                        const std::array<double, 40>& planets, const std::array<double, 5>& zeta,
+                                        const std::array<double, 5>& powers) {
+  double arg[13];
+  double rate[13];
+  for (int i = 0; i < 4; ++i) {
+    arg[i] = poly(&delaunay[static_cast<std::size_t>(5 * i)], powers);
+    rate[i] = poly_rate(&delaunay[static_cast<std::size_t>(5 * i)], powers);
+  }
+  for (int i = 0; i < 8; ++i) {
+    arg[4 + i] = poly(&planets[static_cast<std::size_t>(5 * i)], powers);
+    rate[4 + i] = poly_rate(&planets[static_cast<std::size_t>(5 * i)], powers);
+  }
+  arg[12] = poly(zeta.data(), powers);
+  rate[12] = poly_rate(zeta.data(), powers);
+  return pert_sum(table, arg, rate, powers);
+}
+
+StateVector ElpMpp02Moon::evaluate(bool de405_fit, double days) { return evaluate(de405_fit, days, 0.0); }
+
+StateVector ElpMpp02Moon::evaluate(bool de405_fit, double days, double days_lo) {
+  const Arguments& a = arguments(de405_fit);
+  const Instant at = instant_of(days, days_lo);
+  const std::array<double, 5>& pw = at.powers;
+  const double t = pw[1];
+
+  // The thirteen arguments reduced by whole turns, and their rates.
+  double arg[13];
+  double rate[13];
+  const auto set = [&](int i, const double* c) {
+    arg[i] = argument(c, c[1] / 36525.0, at);
+    rate[i] = poly_rate(c, pw);
+  };
+  for (int i = 0; i < 4; ++i) set(i, &a.delaunay[static_cast<std::size_t>(5 * i)]);
+  for (int i = 0; i < 8; ++i) set(4 + i, &a.planets[static_cast<std::size_t>(5 * i)]);
+  set(12, a.zeta.data());
+  // D, F, l, l′ lead the thirteen.
+  const auto [ml, mlr] = main_sum(detail::kMainLongitude, arg, rate, false);
+  const auto [mb, mbr] = main_sum(detail::kMainLatitude, arg, rate, false);
+  const auto [mr, mrr] = main_sum(detail::kMainDistance, arg, rate, true);
+  const auto [pl, plr] = pert_sum(detail::kPertLongitude, arg, rate, pw);
+  const auto [pb, pbr] = pert_sum(detail::kPertLatitude, arg, rate, pw);
+  const auto [pr, prr] = pert_sum(detail::kPertDistance, arg, rate, pw);
 
   // Spherical coordinates on the mean ecliptic of date from the fixed
-  // departure point of J2000, and their rates per century.
-  const double v = poly(a.w1.data(), pw) + (ml + pl) / kRho;
+  // departure point of J2000 (the mean longitude reduced by whole turns),
+  // and their rates per century.
+  const double v = argument(a.w1.data(), a.w1[1] / 36525.0, at) + (ml + pl) / kRho;
   const double vr = (mlr + plr) / kRho + poly_rate(a.w1.data(), pw);
   const double u = (mb + pb) / kRho;
   const double ur = (mbr + pbr) / kRho;
@@ -298,21 +375,23 @@ StateVector ElpMpp02Moon::evaluate(bool de405_fit, double days) {
   return s;
 }
 
+// Days from J2000.0 in two parts, the larger first: (jd1 − 2451545) is exact
+// for a Julian day number, and jd2 keeps the fraction.
 std::expected<StateVector, AstroError> ElpMpp02Moon::geocentric_state(double jd1, double jd2) const {
-  return evaluate(de405_fit, (jd1 - 2451545.0) + jd2);
+  return evaluate(de405_fit, jd1 - 2451545.0, jd2);
 }
 
 std::expected<Vector3, AstroError> ElpMpp02Moon::geocentric_position(double jd1, double jd2) const {
-  return evaluate(de405_fit, (jd1 - 2451545.0) + jd2).position;
+  return evaluate(de405_fit, jd1 - 2451545.0, jd2).position;
 }
 
 std::expected<StateVector, AstroError> ElpMpp02Moon::geocentric_state_icrs(double jd1, double jd2) const {
-  const StateVector s = evaluate(de405_fit, (jd1 - 2451545.0) + jd2);
+  const StateVector s = evaluate(de405_fit, jd1 - 2451545.0, jd2);
   return StateVector{ecliptic_to_equatorial(s.position), ecliptic_to_equatorial(s.velocity)};
 }
 
 std::expected<Vector3, AstroError> ElpMpp02Moon::geocentric_position_icrs(double jd1, double jd2) const {
-  return ecliptic_to_equatorial(evaluate(de405_fit, (jd1 - 2451545.0) + jd2).position);
+  return ecliptic_to_equatorial(evaluate(de405_fit, jd1 - 2451545.0, jd2).position);
 }
 
 Vector3 ecliptic_to_equatorial(const Vector3& v) {

@@ -183,7 +183,7 @@ StateVector heliocentric_state(Vsop2013Body body, double jd1, double jd2) {
 }
 
 Vector3 earth_from_barycentre(const Vector3& barycentre, double jd1, double jd2, bool de405_fit) {
-  const StateVector moon = moon::ElpMpp02Moon::evaluate(de405_fit, (jd1 - 2451545.0) + jd2);
+  const StateVector moon = moon::ElpMpp02Moon::evaluate(de405_fit, jd1 - 2451545.0, jd2);
   // The obliquity rotation alone: the small equinox offset of the VSOP2013
   // tie is not applied to the Moon.
   const Vector3 m = moon::ecliptic_to_equatorial(moon.position);
@@ -199,7 +199,7 @@ std::expected<Vector3, AstroError> earth_position(double jd1, double jd2, bool d
 
 std::expected<StateVector, AstroError> earth_state(double jd1, double jd2, bool de405_fit) {
   const StateVector b = heliocentric_state(Vsop2013Body::Emb, jd1, jd2);
-  const StateVector moon = moon::ElpMpp02Moon::evaluate(de405_fit, (jd1 - 2451545.0) + jd2);
+  const StateVector moon = moon::ElpMpp02Moon::evaluate(de405_fit, jd1 - 2451545.0, jd2);
   const Vector3 m = moon::ecliptic_to_equatorial(moon.position);
   const Vector3 mv = moon::ecliptic_to_equatorial(moon.velocity);  // km/day
   return StateVector{{b.position.x - kMoonMassShare * m.x / kAuKm, b.position.y - kMoonMassShare * m.y / kAuKm,

@@ -47,43 +47,69 @@ double group_sum(const PowerGroup& g, double t) {
 
 namespace detail {
 
-double tdb_minus_tt_seconds(julian::JulianDate date, double ut, double elong, double u, double v) {
-  // Julian millennia from J2000.0; the order of the additions is the SOFA one.
+namespace {
+
+// The arguments both parts share: t in Julian millennia from J2000.0 (the
+// order of the additions is the SOFA one) and the fundamental arguments
+// [deg → rad] of Simon et al. (1994), w in units of 3600 millennia so that
+// the rates read in arcseconds per millennium.
+struct SeriesArguments {
+  double t, elsun, emsun, d, elj, els;
+};
+
+SeriesArguments series_arguments(julian::JulianDate date) {
   const double t = ((date.jd1 - kJ2000) + date.jd2) / kDaysPerMillennium;
+  const double w = t / 3600.0;
+  return {t,
+          std::fmod(280.46645683 + 1296027711.03429 * w, 360.0) * kDegToRad,   // L of the Sun
+          std::fmod(357.52910918 + 1295965810.481 * w, 360.0) * kDegToRad,     // M of the Sun
+          std::fmod(297.85019547 + 16029616012.090 * w, 360.0) * kDegToRad,    // D of the Moon
+          std::fmod(34.35151874 + 109306899.89453 * w, 360.0) * kDegToRad,     // L of Jupiter
+          std::fmod(50.07744430 + 44046398.47038 * w, 360.0) * kDegToRad};     // L of Saturn
+}
+
+// Topocentric terms [s] (Moyer 1981; Murray 1983).
+double topocentric(const SeriesArguments& a, double ut, double elong, double u, double v) {
   // Local solar time [rad], east longitude positive.
   const double tsol = std::fmod(ut, 1.0) * kTwoPi + elong;
+  return 0.00029e-10 * u * std::sin(tsol + a.elsun - a.els) + 0.00100e-10 * u * std::sin(tsol - 2.0 * a.emsun) +
+         0.00133e-10 * u * std::sin(tsol - a.d) + 0.00133e-10 * u * std::sin(tsol + a.elsun - a.elj) -
+         0.00229e-10 * u * std::sin(tsol + 2.0 * a.elsun + a.emsun) - 0.02200e-10 * v * std::cos(a.elsun + a.emsun) +
+         0.05312e-10 * u * std::sin(tsol - a.emsun) - 0.13677e-10 * u * std::sin(tsol + 2.0 * a.elsun) -
+         1.31840e-10 * v * std::cos(a.elsun) + 3.17679e-10 * u * std::sin(tsol);
+}
 
-  // Fundamental arguments [deg → rad] (Simon et al. 1994); w in units of
-  // 3600 millennia so that the rates read in arcseconds per millennium.
-  const double w = t / 3600.0;
-  const double elsun = std::fmod(280.46645683 + 1296027711.03429 * w, 360.0) * kDegToRad;  // L of the Sun
-  const double emsun = std::fmod(357.52910918 + 1295965810.481 * w, 360.0) * kDegToRad;    // M of the Sun
-  const double d = std::fmod(297.85019547 + 16029616012.090 * w, 360.0) * kDegToRad;       // D of the Moon
-  const double elj = std::fmod(34.35151874 + 109306899.89453 * w, 360.0) * kDegToRad;      // L of Jupiter
-  const double els = std::fmod(50.07744430 + 44046398.47038 * w, 360.0) * kDegToRad;       // L of Saturn
-
-  // Topocentric terms [s] (Moyer 1981; Murray 1983).
-  const double wt = 0.00029e-10 * u * std::sin(tsol + elsun - els) + 0.00100e-10 * u * std::sin(tsol - 2.0 * emsun) +
-                    0.00133e-10 * u * std::sin(tsol - d) + 0.00133e-10 * u * std::sin(tsol + elsun - elj) -
-                    0.00229e-10 * u * std::sin(tsol + 2.0 * elsun + emsun) - 0.02200e-10 * v * std::cos(elsun + emsun) +
-                    0.05312e-10 * u * std::sin(tsol - emsun) - 0.13677e-10 * u * std::sin(tsol + 2.0 * elsun) -
-                    1.31840e-10 * v * std::cos(elsun) + 3.17679e-10 * u * std::sin(tsol);
-
-  // Fairhead & Bretagnon series [s], one sum per power of t, then Horner.
+// Fairhead & Bretagnon series [s], one sum per power of t, then Horner.
+double series(double t) {
   const double w0 = group_sum(kGroups[0], t);
   const double w1 = group_sum(kGroups[1], t);
   const double w2 = group_sum(kGroups[2], t);
   const double w3 = group_sum(kGroups[3], t);
   const double w4 = group_sum(kGroups[4], t);
-  const double series = t * (t * (t * (t * w4 + w3) + w2) + w1) + w0;
+  return t * (t * (t * (t * w4 + w3) + w2) + w1) + w0;
+}
 
-  // Adjustment from the IAU to the JPL planetary masses [s].
-  const double wj = 0.00065e-6 * std::sin(6069.776754 * t + 4.021194) +
-                    0.00033e-6 * std::sin(213.299095 * t + 5.543132) +
-                    (-0.00196e-6 * std::sin(6208.294251 * t + 5.696701)) +
-                    (-0.00173e-6 * std::sin(74.781599 * t + 2.435900)) + 0.03638e-6 * t * t;
+// Adjustment from the IAU to the JPL planetary masses [s].
+double jpl_masses(double t) {
+  return 0.00065e-6 * std::sin(6069.776754 * t + 4.021194) + 0.00033e-6 * std::sin(213.299095 * t + 5.543132) +
+         (-0.00196e-6 * std::sin(6208.294251 * t + 5.696701)) + (-0.00173e-6 * std::sin(74.781599 * t + 2.435900)) +
+         0.03638e-6 * t * t;
+}
 
-  return wt + series + wj;
+}  // namespace
+
+double tdb_minus_tt_seconds(julian::JulianDate date, double ut, double elong, double u, double v) {
+  const SeriesArguments a = series_arguments(date);
+  return topocentric(a, ut, elong, u, v) + series(a.t) + jpl_masses(a.t);
+}
+
+double tdb_minus_tt_geocentric_seconds(julian::JulianDate date) {
+  const double t = ((date.jd1 - kJ2000) + date.jd2) / kDaysPerMillennium;
+  return series(t) + jpl_masses(t);
+}
+
+double tdb_minus_tt_topocentric_seconds(julian::JulianDate date, double ut, double elong, double u, double v) {
+  return topocentric(series_arguments(date), ut, elong, u, v);
 }
 
 double time_of_day_for_series(julian::JulianDate date, double ut1_offset_seconds) {
@@ -101,6 +127,16 @@ std::expected<double, TimeError> compute_tdb_tt_offset(julian::JulianDate date, 
   const auto uv = where.to_geocentric_km();
   if (!uv) return std::unexpected(TimeError::from_astro_error(uv.error()));
   return detail::tdb_minus_tt_seconds(date, ut, where.longitude, uv->first, uv->second);
+}
+
+double tdb_minus_tt_geocentric_seconds(julian::JulianDate date) { return detail::tdb_minus_tt_geocentric_seconds(date); }
+
+std::expected<double, TimeError> tdb_minus_tt_topocentric_seconds(julian::JulianDate date, const Location& where,
+                                                                  double ut1_offset_seconds) {
+  const auto uv = where.to_geocentric_km();
+  if (!uv) return std::unexpected(TimeError::from_astro_error(uv.error()));
+  return detail::tdb_minus_tt_topocentric_seconds(date, detail::time_of_day_for_series(date, ut1_offset_seconds),
+                                                  where.longitude, uv->first, uv->second);
 }
 
 Location greenwich_location() {

@@ -13,6 +13,11 @@ namespace velmor_time::scales::detail {
 // equatorial plane [km].
 double tdb_minus_tt_seconds(julian::JulianDate date, double ut, double elong, double u, double v);
 
+// Its two parts: the series with the JPL-mass adjustment (no observer), and
+// the observer's terms; tdb_minus_tt_seconds is their sum.
+double tdb_minus_tt_geocentric_seconds(julian::JulianDate date);
+double tdb_minus_tt_topocentric_seconds(julian::JulianDate date, double ut, double elong, double u, double v);
+
 // The time of day passed as `ut` for an epoch (p1, p2) and a UT1 offset Δ [s]:
 // the fractional part of p1 + p2 (counted from noon, the Julian-date
 // boundary), shifted by Δ and brought into [0, 1).

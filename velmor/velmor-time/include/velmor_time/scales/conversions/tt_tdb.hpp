@@ -7,6 +7,8 @@
 //                                      adjustment, as IAU SOFA dtdb
 //   greenwich_location()               latitude 51.477928°, longitude 0°, 46 m
 //                                      (not Location::greenwich, which is 0, 0, 0)
+//   tdb_minus_tt_geocentric_seconds    the offset without the observer's terms
+//   tdb_minus_tt_topocentric_seconds   those terms alone
 //
 // Accuracy: a few nanoseconds against the numerical time ephemeris of
 // Fairhead & Bretagnon over 1600–2200 (SOFA dtdb notes); the observer terms
@@ -46,5 +48,14 @@ std::expected<double, TimeError> compute_tdb_tt_offset(julian::JulianDate date, 
 
 // The observer of to_tdb_greenwich / to_tt_greenwich.
 Location greenwich_location();
+
+// The offset of TT::to_tdb_with_location_and_ut1_offset in its two parts,
+// for callers that take the series from elsewhere (a fitted table): the
+// series with the JPL-mass adjustment [s], and the observer's terms [s] at
+// the time of day those conversions derive from the date (the same failure
+// as above). The offset is their sum, to rounding.
+double tdb_minus_tt_geocentric_seconds(julian::JulianDate date);
+std::expected<double, TimeError> tdb_minus_tt_topocentric_seconds(julian::JulianDate date, const Location& where,
+                                                                  double ut1_offset_seconds);
 
 }  // namespace velmor_time::scales::conversions::tt_tdb
