@@ -146,6 +146,27 @@ std::expected<velmor_time::scales::tt::TT, OracleError> tt_with_nutation(double 
   return *tt;
 }
 
+// The apparent state of date of a body seen from o (kernel states) whose
+// light-time corrected state is `relative`, with `geocentric` its rate-exact
+// form [AU, AU/day]: the Sun from the kernel, the context, the chain. A zero
+// distance returns `relative` unchanged.
+std::expected<StateVector, OracleError> apparent_of_date(const SpkFile& k, const StateVector& o, double epoch_tdb,
+                                                         const StateVector& relative, const apparent::State& geocentric) {
+  const auto s = ssb_state(k, 10, epoch_tdb);
+  if (!s) return std::unexpected(s.error());
+  if (norm(position(relative)) == 0.0) return relative;
+  const auto tt = tt_with_nutation(epoch_tdb);
+  if (!tt) return std::unexpected(tt.error());
+  const apparent::ApparentContext context = apparent::ApparentContext::create({*tt, to_au(o), to_au(*s)});
+  const apparent::State& obs = context.geometry().observer;
+  const apparent::State& sun = context.geometry().sun;
+  const apparent::Emission e{0.0, geocentric,
+                             {obs.position + geocentric.position - sun.position,
+                              obs.velocity + geocentric.velocity - sun.velocity},
+                             {}};
+  return to_km(context.body(e).true_equator);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ errors
@@ -239,18 +260,8 @@ std::expected<StateVector, OracleError> Oracle::corrected_state(std::int32_t bod
   const StateVector relative =
       make_state(position(last) - position(*o), velocity(last) - velocity(*o));
 
-  if (c.stellar_aberration && c.gravitational_deflection && frame == Frame::TrueEquatorEquinoxOfDate) {
-    const auto s = ssb_state(k, 10, epoch_tdb);
-    if (!s) return std::unexpected(s.error());
-    if (norm(position(relative)) == 0.0) return relative;
-    const auto tt = tt_with_nutation(epoch_tdb);
-    if (!tt) return std::unexpected(tt.error());
-    const apparent::ApparentContext context = apparent::ApparentContext::create({*tt, to_au(*o), to_au(*s)});
-    apparent::Emission e = *em;
-    e.heliocentric.position = em->body.position - context.geometry().sun.position;
-    e.heliocentric.velocity = em->geocentric.velocity + context.geometry().observer.velocity - context.geometry().sun.velocity;
-    return to_km(context.body(e).true_equator);
-  }
+  if (c.stellar_aberration && c.gravitational_deflection && frame == Frame::TrueEquatorEquinoxOfDate)
+    return apparent_of_date(k, *o, epoch_tdb, relative, em->geocentric);
   if (c.stellar_aberration && !c.gravitational_deflection && frame == Frame::Icrf)
     return spk_apparent_vector_state(center, epoch_tdb, relative);
   if (!c.stellar_aberration && !c.gravitational_deflection && frame == Frame::Icrf) return relative;
@@ -280,18 +291,7 @@ std::expected<StateVector, OracleError> Oracle::spk_apparent_observer_state(std:
   const SpkFile& k = loaded();
   const auto o = ssb_state(k, observer, epoch_tdb);
   if (!o) return std::unexpected(o.error());
-  const auto s = ssb_state(k, 10, epoch_tdb);
-  if (!s) return std::unexpected(s.error());
-  if (norm(position(relative)) == 0.0) return relative;
-  const auto tt = tt_with_nutation(epoch_tdb);
-  if (!tt) return std::unexpected(tt.error());
-  // The relative state stands for the emission: the body at o + relative.
-  const apparent::ApparentContext context = apparent::ApparentContext::create({*tt, to_au(*o), to_au(*s)});
-  const apparent::State geo = to_au(relative);
-  const apparent::State& obs = context.geometry().observer;
-  const apparent::State& sun = context.geometry().sun;
-  const apparent::Emission e{0.0, geo, {obs.position + geo.position - sun.position, obs.velocity + geo.velocity - sun.velocity}, {}};
-  return to_km(context.body(e).true_equator);
+  return apparent_of_date(k, *o, epoch_tdb, relative, to_au(relative));
 }
 
 std::expected<apparent::Place, OracleError> Oracle::apparent_place(std::int32_t body, std::int32_t center,
