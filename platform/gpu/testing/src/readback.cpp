@@ -27,6 +27,9 @@ std::optional<Gpu> lavapipe(const DeviceDescriptor& desc) {
   }
   g.device = dq->first;
   g.queue = dq->second;
+  // An error no scope caught fails the test, unless the test installs its own
+  // callback to expect it.
+  g.device.on_uncaptured_error([](const Error& e) { ADD_FAILURE() << "uncaptured GPU error: " << e.message; });
   return g;
 }
 

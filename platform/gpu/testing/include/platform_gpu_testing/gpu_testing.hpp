@@ -9,7 +9,9 @@
 //   LeakSanitizer ignores leaks inside the driver, the layer and LLVM only.
 //
 //   lavapipe(desc)          instance, adapter, device and queue on the CPU
-//                           adapter; a missing layer or device fails the test
+//                           adapter; a missing layer or device fails the test,
+//                           and so does any GPU error no scope catches (a test
+//                           expecting one installs its own callback)
 //   read_texture(...)       a texture's mip level, copied with 256-byte rows,
 //                           mapped and repacked tightly (width × texel bytes)
 //   read_buffer(...)        bytes of a buffer through a mappable copy
