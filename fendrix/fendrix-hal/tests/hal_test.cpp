@@ -202,7 +202,8 @@ TEST(Hal, SimulatedLossPeriodParser) {
 }
 
 TEST(Hal, SimulatedLossFiresOnEveryThirdAcquisition) {
-  // In a child: the period is read once per process.
+  // In a fresh process: the period is read once per process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         ::setenv("FENDRIX_SIMULATE_DEVICE_LOSS", "3", 1);

@@ -7,12 +7,14 @@ target_link_libraries(platform_gpu PRIVATE Vulkan::Vulkan)
 add_library(platform_gpu_testing OBJECT
   ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/readback.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/validation_watch.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/screenshot.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/screenshot.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/sdl_window.cpp)
 target_include_directories(platform_gpu_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/testing/include
                                                 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 find_package(X11 REQUIRED)
 find_package(PNG REQUIRED)
-target_link_libraries(platform_gpu_testing PUBLIC platform_gpu GTest::gtest ${CMAKE_DL_LIBS} X11::X11 PNG::PNG)
+find_package(SDL2 REQUIRED)
+target_link_libraries(platform_gpu_testing PUBLIC platform_gpu GTest::gtest ${CMAKE_DL_LIBS} X11::X11 PNG::PNG SDL2::SDL2)
 target_compile_definitions(platform_gpu_testing PRIVATE VELMOR_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 
 if(TARGET platform_gpu_tests)
@@ -26,5 +28,4 @@ endif()
 velmor_shaders(TARGET platform_gpu SHADERS ${CMAKE_CURRENT_SOURCE_DIR}/shaders/blit_vs.vert
                                            ${CMAKE_CURRENT_SOURCE_DIR}/shaders/blit_fs.frag)
 
-find_package(SDL2 REQUIRED)
-velmor_xtests(platform_gpu DEPS platform_gpu_testing SDL2::SDL2)
+velmor_xtests(platform_gpu DEPS platform_gpu_testing)

@@ -751,6 +751,8 @@ TextureView Texture::create_view(const TextureViewDescriptor& desc) const {
   return Access::wrap<TextureView>(v);
 }
 
+Texture TextureView::texture() const { return impl_ ? Access::wrap<Texture>(impl_->texture) : Texture{}; }
+
 bool TextureView::valid() const { return impl_ && impl_->valid && !impl_->texture->destroyed; }
 const std::string& TextureView::label() const { return impl_ ? impl_->label : kEmpty; }
 bool Sampler::valid() const { return impl_ && impl_->valid; }

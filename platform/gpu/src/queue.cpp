@@ -20,7 +20,7 @@ const std::shared_ptr<detail::DeviceCore>& core_of(const std::shared_ptr<detail:
 
 }  // namespace
 
-void Queue::write_buffer(const Buffer& buffer, std::uint64_t offset, std::span<const std::byte> data) {
+void Queue::write_buffer(const Buffer& buffer, std::uint64_t offset, std::span<const std::byte> data) const {
   const auto& core = core_of(handle_);
   if (!core || core->is_lost()) return;
   const auto& b = Access::impl(buffer);
@@ -45,7 +45,7 @@ void Queue::write_buffer(const Buffer& buffer, std::uint64_t offset, std::span<c
 }
 
 void Queue::write_texture(const ImageCopyTexture& dst, std::span<const std::byte> data, std::uint32_t bytes_per_row,
-                          std::uint32_t rows_per_image, Extent3d size) {
+                          std::uint32_t rows_per_image, Extent3d size) const {
   const auto& core = core_of(handle_);
   if (!core || core->is_lost()) return;
   auto fail = [&](std::string m) { core->report(ErrorFilter::Validation, std::move(m)); };
@@ -89,7 +89,7 @@ void Queue::write_texture(const ImageCopyTexture& dst, std::span<const std::byte
   core->backend->write_texture({t, dst.mip_level, dst.origin, size, data, bytes_per_row, rows_per_image});
 }
 
-void Queue::submit(std::vector<CommandBuffer> buffers) {
+void Queue::submit(std::vector<CommandBuffer> buffers) const {
   const auto& core = core_of(handle_);
   if (!core || core->is_lost()) return;
   std::vector<std::shared_ptr<detail::CommandBufferImpl>> cbs;
@@ -133,7 +133,7 @@ void Queue::submit(std::vector<CommandBuffer> buffers) {
   }
 }
 
-void Queue::on_submitted_work_done(std::function<void()> done) {
+void Queue::on_submitted_work_done(std::function<void()> done) const {
   const auto& core = core_of(handle_);
   if (!core) return;
   core->pending_done.push_back({core->last_serial, std::move(done)});

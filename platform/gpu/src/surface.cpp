@@ -66,12 +66,20 @@ void Surface::configure(const Device& device, const SurfaceConfiguration& c) con
   std::uint32_t count = c.desired_maximum_frame_latency + 1;
   count = std::max(count, min_images);
   if (max_images != 0) count = std::min(count, max_images);
+  const bool was_configured = impl_->config.has_value();
   impl_->held.reset();
   impl_->kept.reset();
   impl_->images.clear();
   impl_->config.reset();
   ++impl_->generation;
-  if (auto err = impl_->backend->configure(core, c, count, impl_->images)) return fail(*err);
+  if (auto err = impl_->backend->configure(core, c, count, impl_->images)) {
+    if (was_configured) {
+      impl_->config = c;
+      impl_->broken = true;
+    }
+    return fail(*err);
+  }
+  impl_->broken = false;
   impl_->config = c;
   impl_->device = h->core;
 }
@@ -80,6 +88,7 @@ std::expected<SurfaceTexture, SurfaceStatus> Surface::get_current_texture() cons
   if (!impl_ || !impl_->config || !impl_->device || impl_->held) return std::unexpected(SurfaceStatus::Validation);
   if (impl_->device->is_lost()) return std::unexpected(SurfaceStatus::Lost);
   if (impl_->window && impl_->window->is_minimized()) return std::unexpected(SurfaceStatus::Occluded);
+  if (impl_->broken) return std::unexpected(SurfaceStatus::Outdated);
   std::uint32_t index = 0;
   bool suboptimal = false;
   if (impl_->kept) {

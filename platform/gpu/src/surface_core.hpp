@@ -8,6 +8,8 @@
 //      next one handed out, with no second acquisition from the back end.
 //   3. A configure replaces every image; images handed out before it are
 //      forgotten (their present does nothing).
+//   4. A configure the back end refuses leaves a configured surface broken:
+//      it answers Outdated, so that the caller reconfigures.
 
 #include <memory>
 #include <optional>
@@ -51,6 +53,9 @@ struct SurfaceImpl {
   std::vector<std::shared_ptr<TextureImpl>> images;
   std::uint64_t generation = 0;  // counts configures
   std::optional<std::uint32_t> held, kept;
+  // The last configure was refused by the back end: the surface answers
+  // Outdated until a configure succeeds.
+  bool broken = false;
 };
 
 }  // namespace platform_gpu::detail

@@ -75,6 +75,18 @@ TEST(FakeSurface, ConfigureErrorsGoToTheDevicesScope) {
   EXPECT_EQ(e->message, "Surface configure: format Rgba16Float is not offered");
 }
 
+TEST(FakeSurface, RefusedReconfigureLeavesTheSurfaceOutdated) {
+  Rig r;
+  ASSERT_EQ(r.configure(r.config()), std::nullopt);
+  r.script->configures.push_back("gone");
+  ASSERT_TRUE(r.configure(r.config(200, 100)).has_value());
+  EXPECT_EQ(r.surface.get_current_texture().error(), SurfaceStatus::Outdated);
+  ASSERT_EQ(r.configure(r.config(200, 100)), std::nullopt);
+  auto t = r.surface.get_current_texture();
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(t->texture().width(), 200u);
+}
+
 TEST(FakeSurface, MinimisedWindowIsOccluded) {
   Rig r;
   r.configure(r.config());

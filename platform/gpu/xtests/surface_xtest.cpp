@@ -9,9 +9,9 @@
 #include "platform_gpu_testing/gpu_testing.hpp"
 #include "platform_gpu_testing/screenshot.hpp"
 
-// Last: SDL's window-system header brings in Xlib and its macros.
+#include "platform_gpu_testing/sdl_window.hpp"
+
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 
 namespace {
 
@@ -19,41 +19,7 @@ using namespace platform_gpu;
 using platform_gpu_testing::Rgb;
 using platform_gpu_testing::Screenshot;
 
-// A bare SDL2 window seen through the GPU layer's seam.
-class SdlWindow final : public NativeWindow {
- public:
-  SdlWindow(int w, int h) {
-    window_ = SDL_CreateWindow("platform-gpu", 0, 0, w, h, SDL_WINDOW_SHOWN);
-    SDL_VERSION(&info_.version);
-    if (window_ != nullptr) SDL_GetWindowWMInfo(window_, &info_);
-  }
-  ~SdlWindow() override {
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-  }
-  bool ok() const { return window_ != nullptr && info_.subsystem == SDL_SYSWM_X11; }
-  NativeWindowHandle handle() const override {
-    return {NativeWindowHandle::Kind::Xlib, info_.info.x11.display, info_.info.x11.window, nullptr};
-  }
-  std::pair<std::uint32_t, std::uint32_t> inner_size() const override {
-    int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window_, &w, &h);
-    return {static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
-  }
-  bool is_minimized() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
-  void resize(int w, int h) {
-    SDL_SetWindowSize(window_, w, h);
-    for (int i = 0; i < 50 && inner_size() != std::pair<std::uint32_t, std::uint32_t>(w, h); ++i) {
-      SDL_PumpEvents();
-      SDL_Delay(10);
-    }
-  }
-  void* display() const { return info_.info.x11.display; }
-  std::uint64_t xid() const { return info_.info.x11.window; }
-
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_SysWMinfo info_{};
-};
+using platform_gpu_testing::SdlWindow;
 
 class SurfaceX : public ::testing::Test {
  protected:

@@ -109,10 +109,13 @@ class Buffer {
   std::shared_ptr<detail::BufferImpl> impl_{};
 };
 
+class Texture;
+
 class TextureView {
  public:
   TextureView() = default;
   bool valid() const;
+  Texture texture() const;  // the texture it views
   const std::string& label() const;
   friend bool operator==(const TextureView& a, const TextureView& b) { return a.impl_ == b.impl_; }
 
@@ -317,13 +320,13 @@ class CommandEncoder {
 class Queue {
  public:
   Queue() = default;
-  void write_buffer(const Buffer& buffer, std::uint64_t offset, std::span<const std::byte> data);
+  void write_buffer(const Buffer& buffer, std::uint64_t offset, std::span<const std::byte> data) const;
   // Rows of bytes_per_row bytes (no alignment asked), rows_per_image rows per
   // layer, into the texture at origin.
   void write_texture(const ImageCopyTexture& dst, std::span<const std::byte> data, std::uint32_t bytes_per_row,
-                     std::uint32_t rows_per_image, Extent3d size);
-  void submit(std::vector<CommandBuffer> buffers);
-  void on_submitted_work_done(std::function<void()> done);
+                     std::uint32_t rows_per_image, Extent3d size) const;
+  void submit(std::vector<CommandBuffer> buffers) const;
+  void on_submitted_work_done(std::function<void()> done) const;
 
  private:
   friend struct detail::Access;
