@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "env.hpp"
+#include "hal_detail.hpp"
 #include "fendrix_hal/aviso.hpp"
 #include "platform_base/debug_text.hpp"
 
@@ -148,6 +149,22 @@ void instalar_handler_errores(const Device& device) {
   });
 }
 
+namespace detail {
+
+std::optional<HalError> request_hal_device(Hal& hal) {
+  DeviceDescriptor desc;
+  desc.label = "fendrix-hal-device";
+  desc.required_limits = limites_para(hal.adapter);
+  desc.memory_hints = resolver_memory_hint(hal.adapter);
+  auto dq = hal.adapter.request_device(desc);
+  if (!dq) return HalError::request_device(dq.error());
+  hal.device = dq->first;
+  hal.queue = dq->second;
+  return std::nullopt;
+}
+
+}  // namespace detail
+
 std::expected<Hal, HalError> Hal::new_generico(const InstanceMaker& maker, const Surface* compatible) {
   const PowerPreference power = power_preference_override();
   const std::optional<Backends> forced = backend_override();
@@ -162,14 +179,7 @@ std::expected<Hal, HalError> Hal::new_generico(const InstanceMaker& maker, const
     if (!adapter) return std::unexpected(HalError::no_adapter());
   }
   hal.adapter = *adapter;
-  DeviceDescriptor desc;
-  desc.label = "fendrix-hal-device";
-  desc.required_limits = limites_para(hal.adapter);
-  desc.memory_hints = resolver_memory_hint(hal.adapter);
-  auto dq = hal.adapter.request_device(desc);
-  if (!dq) return std::unexpected(HalError::request_device(dq.error()));
-  hal.device = dq->first;
-  hal.queue = dq->second;
+  if (auto e = detail::request_hal_device(hal)) return std::unexpected(*e);
   instalar_handler_errores(hal.device);
   return hal;
 }

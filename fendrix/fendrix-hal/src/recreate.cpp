@@ -1,5 +1,6 @@
 // The rebuild of the GPU stack for a window after a device loss.
 #include "fendrix_hal/aviso.hpp"
+#include "hal_detail.hpp"
 #include "fendrix_hal/hal.hpp"
 #include "fendrix_hal/surface.hpp"
 
@@ -25,14 +26,7 @@ std::expected<std::pair<Hal, WindowSurface>, HalError> Hal::recreate_for_window(
     if (!adapter) return std::unexpected(HalError::no_adapter());
   }
   hal.adapter = *adapter;
-  DeviceDescriptor desc;
-  desc.label = "fendrix-hal-device";
-  desc.required_limits = limites_para(hal.adapter);
-  desc.memory_hints = resolver_memory_hint(hal.adapter);
-  auto dq = hal.adapter.request_device(desc);
-  if (!dq) return std::unexpected(HalError::request_device(dq.error()));
-  hal.device = dq->first;
-  hal.queue = dq->second;
+  if (auto e = detail::request_hal_device(hal)) return std::unexpected(*e);
   // The flag describes the device in use: clear before the new handlers.
   DEVICE_PERDIDO_GLOBAL.store(false, std::memory_order_release);
   instalar_handler_errores(hal.device);

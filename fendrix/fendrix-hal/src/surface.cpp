@@ -212,6 +212,17 @@ std::expected<Frame, SurfaceError> frame_from(std::expected<SurfaceTexture, Surf
 
 bool is_image(SurfaceStatus s) { return s == SurfaceStatus::Success || s == SurfaceStatus::Suboptimal; }
 
+// The answers passed on as they are; none for Outdated and Lost, which the
+// surfaces repair.
+std::optional<SurfaceError> plain_error(SurfaceStatus s) {
+  switch (s) {
+    case SurfaceStatus::Timeout: return SurfaceError(SurfaceError::Kind::Timeout);
+    case SurfaceStatus::Occluded: return SurfaceError(SurfaceError::Kind::Occluded);
+    case SurfaceStatus::Validation: return SurfaceError::other("Validation");
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::expected<WindowSurface, HalError> WindowSurface::create(const Hal& hal, std::shared_ptr<NativeWindow> window) {
@@ -252,12 +263,7 @@ std::expected<Frame, SurfaceError> WindowSurface::acquire() {
   auto st = surface_->get_current_texture();
   const SurfaceStatus first = st ? st->status() : st.error();
   if (!is_image(first)) {
-    switch (first) {
-      case SurfaceStatus::Timeout: return std::unexpected(SurfaceError(SurfaceError::Kind::Timeout));
-      case SurfaceStatus::Occluded: return std::unexpected(SurfaceError(SurfaceError::Kind::Occluded));
-      case SurfaceStatus::Validation: return std::unexpected(SurfaceError::other("Validation"));
-      default: break;
-    }
+    if (auto e = plain_error(first)) return std::unexpected(*e);
     // Outdated or Lost: reconfigure, else recreate.
     if (auto e1 = configure_checked(device_, *surface_, config_)) {
       surface_.reset();
@@ -284,12 +290,7 @@ std::expected<Frame, SurfaceError> WindowSurface::acquire() {
     st = surface_->get_current_texture();
     const SurfaceStatus second = st ? st->status() : st.error();
     if (!is_image(second)) {
-      switch (second) {
-        case SurfaceStatus::Timeout: return std::unexpected(SurfaceError(SurfaceError::Kind::Timeout));
-        case SurfaceStatus::Occluded: return std::unexpected(SurfaceError(SurfaceError::Kind::Occluded));
-        case SurfaceStatus::Validation: return std::unexpected(SurfaceError::other("Validation"));
-        default: return std::unexpected(SurfaceError(SurfaceError::Kind::DeviceLost));
-      }
+      return std::unexpected(plain_error(second).value_or(SurfaceError(SurfaceError::Kind::DeviceLost)));
     }
   }
   return frame_from(std::move(st), intermediate_, overlay_target_, config_);
@@ -361,12 +362,7 @@ std::expected<Frame, SurfaceError> RawSurface::acquire() {
   auto st = surface_.get_current_texture();
   const SurfaceStatus first = st ? st->status() : st.error();
   if (!is_image(first)) {
-    switch (first) {
-      case SurfaceStatus::Timeout: return std::unexpected(SurfaceError(SurfaceError::Kind::Timeout));
-      case SurfaceStatus::Occluded: return std::unexpected(SurfaceError(SurfaceError::Kind::Occluded));
-      case SurfaceStatus::Validation: return std::unexpected(SurfaceError::other("Validation"));
-      default: break;
-    }
+    if (auto e = plain_error(first)) return std::unexpected(*e);
     if (auto e1 = configure_checked(device_, surface_, config_)) {
       if (auto e2 = recreate()) {
         aviso::escribir("fendrix-hal: reconfigurar tras {} falló ({}); recrear también falló ({}) → DeviceLost",

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "env_rows.hpp"
+
 #include "fendrix_hal/aviso_testing.hpp"
 #include "platform_gpu/fake.hpp"
 
@@ -17,14 +19,6 @@ namespace {
 using namespace platform_gpu;
 using fendrix_hal::aviso::CapturaAvisos;
 using Lines = std::vector<std::string>;
-
-void env(const char* name, const std::optional<std::string>& v) {
-  if (v) {
-    ::setenv(name, v->c_str(), 1);
-  } else {
-    ::unsetenv(name);
-  }
-}
 
 class HalEnv : public ::testing::Test {
  protected:

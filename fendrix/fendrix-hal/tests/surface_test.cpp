@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "env_rows.hpp"
+
 #include "fendrix_hal/aviso_testing.hpp"
 
 namespace {
@@ -14,14 +16,6 @@ using fendrix_hal::SurfaceError;
 using fendrix_hal::aviso::CapturaAvisos;
 using F = TextureFormat;
 using Lines = std::vector<std::string>;
-
-void env(const char* name, const std::optional<std::string>& v) {
-  if (v) {
-    ::setenv(name, v->c_str(), 1);
-  } else {
-    ::unsetenv(name);
-  }
-}
 
 TEST(SurfaceChoice, SwapchainFormat) {
   struct Row {
