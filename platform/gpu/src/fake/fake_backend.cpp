@@ -120,7 +120,11 @@ class FakeBackend final : public DeviceBackend {
   }
   std::uint64_t completed_serial() override { return serial_; }
   void wait_idle() override {}
-  void collect(bool) override {}
+  // Writes never submitted hold their buffers; the last handle's shutdown
+  // forgets them.
+  void collect(bool all) override {
+    if (all) pending_.clear();
+  }
   std::byte* mapped_pointer(BufferImpl& b) override { return bytes_of(b)->bytes.data(); }
 
  private:

@@ -1023,6 +1023,7 @@ void VkBackend::wait_idle() {
 }
 
 void VkBackend::collect(bool all) {
+  if (all) pending_.clear();  // writes never submitted hold their objects
   const std::uint64_t done = all ? submitted_ : completed_serial();
   std::vector<InFlight> finished;
   for (auto it = in_flight_.begin(); it != in_flight_.end();) {
