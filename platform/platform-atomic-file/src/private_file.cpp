@@ -18,9 +18,8 @@ std::error_code errno_code() { return {errno, std::generic_category()}; }
 std::optional<std::filesystem::path> user_runtime_dir() {
   const char* v = std::getenv("XDG_RUNTIME_DIR");
   if (v == nullptr || v[0] != '/') return std::nullopt;
-  struct stat st;
-  if (lstat(v, &st) != 0) return std::nullopt;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return std::nullopt;
+  using std::filesystem::perms;
+  if (!is_own_directory(v, perms::group_all | perms::others_all)) return std::nullopt;
   return std::filesystem::path(v);
 }
 
@@ -56,6 +55,12 @@ std::expected<void, std::error_code> append_private(const std::filesystem::path&
 bool is_own_regular_file(const std::filesystem::path& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+}
+
+bool is_own_directory(const std::filesystem::path& path, std::filesystem::perms refused) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & static_cast<unsigned>(refused)) == 0;
 }
 
 }  // namespace platform_atomic_file

@@ -11,6 +11,10 @@
 //                                 refused
 //   is_own_regular_file(path)     `path` is a regular file owned by the user,
 //                                 checked without following a link
+//   is_own_directory(path, refused)
+//                                 `path` is a directory (not a link) owned by
+//                                 the user whose mode holds none of the
+//                                 `refused` permission bits
 //
 // "The user" is the effective user of the process.
 
@@ -27,5 +31,7 @@ std::optional<std::filesystem::path> user_runtime_dir();
 std::expected<void, std::error_code> append_private(const std::filesystem::path& path, std::string_view bytes);
 
 bool is_own_regular_file(const std::filesystem::path& path);
+
+bool is_own_directory(const std::filesystem::path& path, std::filesystem::perms refused);
 
 }  // namespace platform_atomic_file
