@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mivo_config/config.hpp"
+#include "mivo_config/error.hpp"
 #include "platform_json/value.hpp"
 
 namespace mivo_config::detail {
@@ -30,6 +31,10 @@ std::expected<std::optional<MivoConfig>, FileFailure> read_config_file(const std
 
 // Emits "mivo-config: read failed" or "mivo-config: parse failed".
 void warn_failure(const std::filesystem::path& path, const FileFailure& failure);
+
+// Creates every missing directory of `dir` with mode 0700 (the directory
+// holds credentials; XDG asks for private ancestors too).
+std::expected<void, ConfigError> create_private_dirs(const std::filesystem::path& dir);
 
 // Puts the keys of every object inside `v` in byte-wise order.
 void sort_keys(platform_json::Value& v);

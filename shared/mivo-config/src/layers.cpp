@@ -233,9 +233,20 @@ ConfigError file_error(const fs::path& path, const detail::FileFailure& failure)
   return ConfigError::json(fmt::format("{}: {}", quoted(path), failure.text));
 }
 
+std::expected<void, ConfigError> write_json(const fs::path& path, const pj::Value& value,
+                                            std::optional<fs::perms> permissions) {
+  const std::string text = pj::write_pretty(value);
+  auto written = permissions ? platform_atomic_file::replace_whole(path, text, *permissions)
+                             : platform_atomic_file::replace_whole(path, text);
+  if (!written) return std::unexpected(io_error(path, written.error()));
+  return {};
+}
+
+}  // namespace
+
 // Creates every missing directory of `dir` with mode 0700: the directory
 // holds credentials, and the ancestors XDG asks for are private too.
-std::expected<void, ConfigError> create_private_dirs(const fs::path& dir) {
+std::expected<void, ConfigError> detail::create_private_dirs(const fs::path& dir) {
   fs::path partial;
   for (const fs::path& part : dir) {
     partial /= part;
@@ -247,17 +258,6 @@ std::expected<void, ConfigError> create_private_dirs(const fs::path& dir) {
   if (!S_ISDIR(st.st_mode)) return std::unexpected(io_error(dir, std::make_error_code(std::errc::not_a_directory)));
   return {};
 }
-
-std::expected<void, ConfigError> write_json(const fs::path& path, const pj::Value& value,
-                                            std::optional<fs::perms> permissions) {
-  const std::string text = pj::write_pretty(value);
-  auto written = permissions ? platform_atomic_file::replace_whole(path, text, *permissions)
-                             : platform_atomic_file::replace_whole(path, text);
-  if (!written) return std::unexpected(io_error(path, written.error()));
-  return {};
-}
-
-}  // namespace
 
 std::expected<fs::path, ConfigError> MivoConfig::save_to(Layer layer) const {
   if (layer == Layer::Defaults) return std::unexpected(ConfigError::no_config_dir());
@@ -277,7 +277,7 @@ std::expected<fs::path, ConfigError> MivoConfig::save_to(Layer layer) const {
     }
   }
 
-  if (auto made = create_private_dirs(path->parent_path()); !made) return std::unexpected(made.error());
+  if (auto made = detail::create_private_dirs(path->parent_path()); !made) return std::unexpected(made.error());
   pj::Value diff = diff_sparse(efectiva_hasta(layer), to_value(*this));
 
   if (layer == Layer::User) {
@@ -287,7 +287,7 @@ std::expected<fs::path, ConfigError> MivoConfig::save_to(Layer layer) const {
         std::error_code ec;
         if (!fs::remove(*credentials, ec) && ec) return std::unexpected(io_error(*credentials, ec));
       } else {
-        if (auto made = create_private_dirs(credentials->parent_path()); !made) return std::unexpected(made.error());
+        if (auto made = detail::create_private_dirs(credentials->parent_path()); !made) return std::unexpected(made.error());
         const auto owner_only = fs::perms::owner_read | fs::perms::owner_write;
         if (auto w = write_json(*credentials, secrets, owner_only); !w) return std::unexpected(w.error());
       }
