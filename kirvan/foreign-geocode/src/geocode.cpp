@@ -30,8 +30,8 @@ std::atomic<detail::Reloj*> g_reloj{&g_sistema};
 // ULTIMA: the start of the most recent request, absent until the first.
 // Written and read by every buscar under the mutex, never held while sleeping
 // or talking to the service.
-std::mutex g_ultima_m;
-std::optional<Clock::time_point> g_ultima;
+std::mutex ULTIMA_mutex;
+std::optional<Clock::time_point> ULTIMA;
 
 Error red(std::string t) { return Error{Error::Kind::Red, std::move(t)}; }
 Error respuesta(std::string t) { return Error{Error::Kind::Respuesta, std::move(t)}; }
@@ -84,8 +84,8 @@ std::string with_query(std::string base, std::string_view params) {
 namespace detail {
 void usar_reloj(Reloj* reloj) { g_reloj = reloj != nullptr ? reloj : &g_sistema; }
 void olvidar_ultima() {
-  std::lock_guard lk(g_ultima_m);
-  g_ultima.reset();
+  std::lock_guard lk(ULTIMA_mutex);
+  ULTIMA.reset();
 }
 }  // namespace detail
 
@@ -100,9 +100,9 @@ std::string display(const Error& e) {
 
 Clock::duration espera_pendiente() {
   const auto now = g_reloj.load()->ahora();
-  std::lock_guard lk(g_ultima_m);
-  if (!g_ultima) return Clock::duration::zero();
-  const auto next = *g_ultima + kEspaciado;
+  std::lock_guard lk(ULTIMA_mutex);
+  if (!ULTIMA) return Clock::duration::zero();
+  const auto next = *ULTIMA + kEspaciado;
   return next > now ? next - now : Clock::duration::zero();
 }
 
@@ -158,9 +158,9 @@ std::expected<std::vector<Lugar>, Error> buscar(std::string_view consulta, std::
   const auto now = reloj.ahora();
   Clock::time_point start = now;
   {
-    std::lock_guard lk(g_ultima_m);
-    if (g_ultima && *g_ultima + kEspaciado > start) start = *g_ultima + kEspaciado;
-    g_ultima = start;  // reserved before the wait, so no other call can take it
+    std::lock_guard lk(ULTIMA_mutex);
+    if (ULTIMA && *ULTIMA + kEspaciado > start) start = *ULTIMA + kEspaciado;
+    ULTIMA = start;  // reserved before the wait, so no other call can take it
   }
   if (start > now) reloj.dormir(start - now);
 

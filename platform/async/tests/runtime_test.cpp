@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +176,16 @@ TEST(Cancellation, TenThousandSleepsOnFourRuntimesEachEndOnce) {
   for (auto& e : ends) wrong += e.load() != 1;
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(platform_async::detail::reactor_counts().timers, 0u);
+}
+
+Task<int> throws() {
+  co_await platform_async::sleep_for(std::chrono::milliseconds(1));
+  throw std::runtime_error("boom");
+}
+
+TEST(Task, AnEscapingExceptionIsTheProcessStop) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(run(throws()), testing::ExitedWithCode(101), "exception escaped a task: boom");
 }
 
 TEST(Runtime, CreationFailureCarriesTheSystemText) {
