@@ -364,7 +364,7 @@ TEST(CompositorsPixels, BlurMatchesTheTwoPassReferenceIncludingEdgeRows) {
         }
       }
     }
-    // Measured: 1 (the GPU's float sums against the double reference).
+    // Measured: 0 on lavapipe; 1 allows for float sums against the double reference.
     EXPECT_LE(worst, 1);
   };
   auto blur = fendrix_hal::BlurCompositor::create(g->device);
