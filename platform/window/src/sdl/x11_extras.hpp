@@ -1,0 +1,33 @@
+#pragma once
+// What SDL2 does not offer on X11, read through its window-manager info:
+// the native handles, the Xft.dpi scale and themed cursor images. X11's
+// headers (and their macros) stay inside x11_extras.cpp.
+//
+//   sdl_native_handles(w)     X11: display and window; Wayland: display and
+//                             surface; none for other drivers
+//   sdl_x11_scale(w)          Xft.dpi / 96 through Xrm; 1.0 off X11 or unset
+//   load_theme_cursor(w, n)   the current theme's image for CSS name n at the
+//                             theme's size (XcursorLibraryLoadImage); none when
+//                             the theme lacks it
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform_window/types.hpp"
+
+namespace platform_window::detail {
+
+struct ThemeCursorImage {
+  std::uint32_t width = 0, height = 0, xhot = 0, yhot = 0;
+  std::vector<std::uint32_t> argb;  // premultiplied, rows top down
+};
+
+std::optional<NativeHandles> sdl_native_handles(SDL_Window* window);
+double sdl_x11_scale(SDL_Window* window);
+std::optional<ThemeCursorImage> load_theme_cursor(SDL_Window* window, const std::string& css_name);
+
+}  // namespace platform_window::detail

@@ -1,0 +1,246 @@
+// The SDL back end against a real X server (Xvfb, one per case), with the
+// server's own tools as the oracle: xwininfo, xprop, xrdb, xdotool, and the
+// cursor as XFixes reports it.
+#include <algorithm>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+
+namespace {
+
+using namespace platform_window_xtest;
+using platform_window_testing::run_command;
+
+class XWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("XCURSOR_THEME", "DMZ-White", 1);
+    ::unsetenv("XCURSOR_SIZE");
+  }
+};
+
+std::string field(const std::string& text, const std::string& key) {
+  const auto at = text.find(key);
+  if (at == std::string::npos) return {};
+  const auto end = text.find('\n', at);
+  return text.substr(at + key.size(), end - at - key.size());
+}
+
+TEST_F(XWindow, CreatedHiddenThenShownWithItsTitle) {
+  XHarness h;
+  std::shared_ptr<Window> w;
+  std::string before, after, name;
+  h.start = [&](ActiveLoop& l) {
+    w = *l.create_window({"probe · ñandú", 1200, 860, false});
+    h.command({"xwininfo", "-id", window_arg(w)}, [&](ActiveLoop&, CommandResult r) {
+      before = field(r.output, "Map State: ");
+      w->set_visible(true);
+      h.command({"xwininfo", "-id", window_arg(w)}, [&](ActiveLoop&, CommandResult r2) {
+        after = field(r2.output, "Map State: ");
+        h.command({"xprop", "-id", window_arg(w), "_NET_WM_NAME"},
+                  [&](ActiveLoop&, CommandResult r3) { name = r3.output; });
+      });
+    });
+  };
+  h.done = [&] { return !name.empty(); };
+  ASSERT_TRUE(h.run());
+  EXPECT_EQ(before, "IsUnMapped");
+  EXPECT_EQ(after, "IsViewable");
+  EXPECT_TRUE(w->is_visible());
+  EXPECT_EQ(name, "_NET_WM_NAME(UTF8_STRING) = \"probe · ñandú\"\n");
+}
+
+// A 1200 x 860 logical window: its scale, its inner size and the size the
+// server reports.
+void expect_window_size(double scale, PhysicalSize size) {
+  XHarness h;
+  std::shared_ptr<Window> w;
+  std::string info;
+  h.start = [&](ActiveLoop& l) {
+    w = *l.create_window({"probe", 1200, 860, true});
+    h.command({"xwininfo", "-id", window_arg(w)}, [&](ActiveLoop&, CommandResult r) { info = r.output; });
+  };
+  h.done = [&] { return !info.empty(); };
+  ASSERT_TRUE(h.run());
+  EXPECT_EQ(w->scale_factor(), scale);
+  EXPECT_EQ(w->inner_size(), size);
+  EXPECT_EQ(field(info, "Width: "), std::to_string(size.width));
+  EXPECT_EQ(field(info, "Height: "), std::to_string(size.height));
+}
+
+TEST_F(XWindow, LogicalSizeAtScaleOne) { expect_window_size(1.0, {1200, 860}); }
+
+TEST_F(XWindow, XftDpi144ScalesByOneAndAHalf) {
+  // Before the loop opens its connection: Xlib reads the resources then.
+  ASSERT_EQ(run_command({"xrdb", "-merge"}, "Xft.dpi: 144\n").exit_code, 0);
+  expect_window_size(1.5, {1800, 1290});
+}
+
+// Focuses the window (no window manager does it), then runs the xdotool
+// commands one after the other.
+void type_into(XHarness& h, const std::shared_ptr<Window>& w, std::vector<std::vector<std::string>> commands,
+               bool& finished) {
+  commands.insert(commands.begin(), {"xdotool", "windowfocus", "--sync", window_arg(w)});
+  auto next = std::make_shared<std::function<void(std::size_t)>>();
+  // The pending command's callback holds the chain; the chain itself holds
+  // only a weak reference, so nothing is left once the last one has run.
+  *next = [&h, &finished, commands, weak = std::weak_ptr(next)](std::size_t i) {
+    if (i == commands.size()) {
+      finished = true;
+      return;
+    }
+    h.command(commands[i], [chain = weak.lock(), i](ActiveLoop&, CommandResult r) {
+      EXPECT_EQ(r.exit_code, 0) << r.output;
+      (*chain)(i + 1);
+    });
+  };
+  (*next)(0);
+}
+
+std::vector<KeyEvent> pressed_keys(const XHarness& h, WindowId id) {
+  std::vector<KeyEvent> out;
+  for (const auto& k : h.of<KeyboardInput>(id)) {
+    if (k.event.state == ElementState::Pressed) out.push_back(k.event);
+  }
+  return out;
+}
+
+TEST_F(XWindow, TypedTextArrivesWithTheKeys) {
+  // A keyboard that has the letters, as a Spanish one has: SDL 2.26 drops the
+  // presses of keycodes it did not know at start-up (the spare keycode that
+  // xdotool remaps on the fly) and delivers only their text, which is then
+  // an input-method commit.
+  ASSERT_EQ(run_command({"xmodmap", "-e", "keycode 47 = ntilde Ntilde", "-e", "keycode 48 = uacute Uacute", "-e",
+                         "keycode 34 = EuroSign EuroSign"})
+                .exit_code,
+            0);
+  XHarness h;
+  std::shared_ptr<Window> w;
+  bool finished = false;
+  const std::string expected = "hola ñandú €";
+  std::string joined;
+  h.start = [&](ActiveLoop& l) {
+    w = *l.create_window({"probe", 400, 300, true});
+    type_into(h, w, {{"xdotool", "type", "--delay", "20", expected}}, finished);
+  };
+  h.done = [&] {
+    if (!w) return false;
+    joined.clear();
+    for (const auto& k : pressed_keys(h, w->id())) joined += k.text.value_or("");
+    return finished && joined == expected;
+  };
+  EXPECT_TRUE(h.run()) << "got \"" << joined << "\"";
+  EXPECT_TRUE(h.of<Ime>(w->id()).empty()) << "text arrived without its key";
+}
+
+TEST_F(XWindow, ShiftAIsAnUpperCaseCharacterAndLeftHasNoText) {
+  XHarness h;
+  std::shared_ptr<Window> w;
+  bool finished = false;
+  h.start = [&](ActiveLoop& l) {
+    w = *l.create_window({"probe", 400, 300, true});
+    type_into(h, w, {{"xdotool", "key", "shift+a"}, {"xdotool", "key", "Left"}}, finished);
+  };
+  std::vector<std::string> seen;
+  h.done = [&] {
+    if (!w) return false;
+    seen.clear();
+    for (const auto& k : pressed_keys(h, w->id())) {
+      if (std::holds_alternative<Key::Named>(k.logical_key.value) &&
+          std::get<Key::Named>(k.logical_key.value).key == NamedKey::Shift) {
+        continue;
+      }
+      seen.push_back(debug(k.logical_key) + " " + debug(k.text));
+    }
+    return finished && seen.size() == 2;
+  };
+  ASSERT_TRUE(h.run());
+  EXPECT_EQ(seen, (std::vector<std::string>{"Character(\"A\") Some(\"A\")", "Named(ArrowLeft) None"}));
+  // The shift press and release show as modifier changes around the A.
+  const auto mods = h.of<ModifiersChanged>(w->id());
+  ASSERT_GE(mods.size(), 2u);
+  EXPECT_TRUE(mods[0].modifiers.shift);
+  EXPECT_FALSE(mods[1].modifiers.shift);
+}
+
+TEST_F(XWindow, PointerMovesClicksAndWheelSteps) {
+  XHarness h;
+  std::shared_ptr<Window> w;
+  bool finished = false;
+  h.start = [&](ActiveLoop& l) {
+    w = *l.create_window({"probe", 400, 300, true});
+    const std::string id = window_arg(w);
+    type_into(h, w,
+              {{"xdotool", "mousemove", "--sync", "--window", id, "100", "200"},
+               {"xdotool", "click", "1"},
+               {"xdotool", "click", "4"},
+               {"xdotool", "click", "5"}},
+              finished);
+  };
+  h.done = [&] { return finished && w && h.of<MouseWheel>(w->id()).size() == 2; };
+  ASSERT_TRUE(h.run());
+  const auto moves = h.of<CursorMoved>(w->id());
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back(), (CursorMoved{100.0, 200.0}));
+  EXPECT_EQ(h.of<MouseInput>(w->id()),
+            (std::vector<MouseInput>{{ElementState::Pressed, {MouseButton::Kind::Left, 0}},
+                                     {ElementState::Released, {MouseButton::Kind::Left, 0}}}));
+  EXPECT_EQ(h.of<MouseWheel>(w->id()), (std::vector<MouseWheel>{{LineDelta{0, 1}, TouchPhase::Moved},
+                                                                {LineDelta{0, -1}, TouchPhase::Moved}}));
+}
+
+TEST_F(XWindow, ThemeCursorsAreTheThemesImages) {
+  XHarness h;
+  std::shared_ptr<Window> w;
+  std::vector<std::string> report;
+  bool checked = false;
+  h.start = [&](ActiveLoop& l) {
+    w = *l.create_window({"probe", 400, 300, true});
+    h.command({"xdotool", "mousemove", "--sync", "--window", window_arg(w), "50", "50"},
+              [&](ActiveLoop&, CommandResult) {
+                const auto fallback = platform_window_testing::theme_cursor("left_ptr");
+                ASSERT_TRUE(fallback) << "DMZ-White's left_ptr missing";
+                for (CursorKind kind : {5, 6, 8, 9, 12, 13, 14, 19, 20}) {
+                  const std::string css(cursor_css_name(kind));
+                  w->set_cursor(kind);
+                  platform_window_testing::sync_display(w->native_handles()->display);
+                  const auto shown = platform_window_testing::server_cursor();
+                  const auto themed = platform_window_testing::theme_cursor(css);
+                  const auto& expected = themed ? *themed : *fallback;
+                  const bool same = shown && *shown == expected;
+                  report.push_back(css + (themed ? " themed " : " default ") + (same ? "same" : "DIFFERENT"));
+                }
+                checked = true;
+              });
+  };
+  h.done = [&] { return checked; };
+  ASSERT_TRUE(h.run());
+  // DMZ-White has grabbing, copy and help; libXcursor looks for the others
+  // in the "default" theme (Adwaita where it is installed), and a name found
+  // nowhere shows the default cursor.
+  for (const char* own : {"grabbing themed same", "copy themed same", "help themed same"}) {
+    EXPECT_NE(std::find(report.begin(), report.end(), own), report.end()) << own;
+  }
+  for (const auto& line : report) EXPECT_TRUE(line.ends_with(" same")) << line;
+}
+
+TEST_F(XWindow, DeleteWindowMessageClosesOnlyThatWindow) {
+  XHarness h;
+  std::shared_ptr<Window> a, b;
+  h.start = [&](ActiveLoop& l) {
+    a = *l.create_window({"a", 200, 200, true});
+    b = *l.create_window({"b", 200, 200, true});
+    platform_window_testing::send_wm_delete_window(b->native_handles()->window);
+  };
+  h.done = [&] { return b && !h.of<CloseRequested>(b->id()).empty(); };
+  ASSERT_TRUE(h.run());
+  EXPECT_EQ(h.of<CloseRequested>(b->id()).size(), 1u);
+  EXPECT_TRUE(h.of<CloseRequested>(a->id()).empty());
+}
+
+}  // namespace
