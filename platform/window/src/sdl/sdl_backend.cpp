@@ -417,6 +417,9 @@ std::expected<std::shared_ptr<Backend>, std::string> create_sdl_backend() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Touch arrives as touch only; the program decides what a finger means.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // SDL drops a click that comes within 10 ms of a focus change; a desktop
+  // program gets every click, the one that focuses its window included.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(std::string(SDL_GetError()));
   auto ctx = std::make_shared<SdlContext>();
   ctx->wake_type = SDL_RegisterEvents(1);
