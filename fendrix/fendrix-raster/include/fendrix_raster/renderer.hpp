@@ -1,0 +1,80 @@
+#pragma once
+// fendrix_raster::Renderer — a finished vector scene into a GPU texture: the
+// CPU rasteriser draws it into a pixmap kept between frames, and the queue
+// writes the pixmap into the target as premultiplied RGBA8 (what the frame
+// texture and the overlay compositor's default blend expect).
+//
+//   Renderer::create(hal)                   writes the one notice naming the
+//                                           rasteriser and the adapter, then builds
+//   render_to_view(hal, scene, view, w, h, base)
+//   render(hal, scene, frame, base)         into the frame's intermediate view
+//   RasterError, display(), debug()         Init / Render with their texts
+//
+// Invariants:
+//  1. seen_images holds each image identifier once, in the order first seen;
+//     an identifier new to it is marked dirty in the rasteriser, so its pixels
+//     are converted afresh. A scene without any resource patch empties it; a
+//     scene with patches but no image leaves it as it is.
+//  2. A refused render writes nothing into the target and leaves the renderer
+//     usable for the next frame.
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "fendrix_hal/hal.hpp"
+#include "fendrix_hal/surface.hpp"
+#include "platform_gpu/gpu.hpp"
+#include "platform_vector_raster/pixmap.hpp"
+#include "platform_vector_raster/rasterizer.hpp"
+#include "platform_vector_scene/paint.hpp"
+#include "platform_vector_scene/scene.hpp"
+
+namespace fendrix_raster {
+
+class RasterError {
+ public:
+  enum class Kind : std::uint8_t { Init, Render };
+  static RasterError init(std::string text) { return RasterError(Kind::Init, std::move(text)); }
+  static RasterError render(std::string text) { return RasterError(Kind::Render, std::move(text)); }
+  Kind kind() const { return kind_; }
+  const std::string& text() const { return text_; }
+  friend bool operator==(const RasterError&, const RasterError&) = default;
+
+ private:
+  RasterError(Kind k, std::string t) : kind_(k), text_(std::move(t)) {}
+  Kind kind_;
+  std::string text_;
+};
+
+// "vector-raster init: …", "vector-raster render: …"
+std::string display(const RasterError& e);
+// Init("…"), Render("…")
+std::string debug(const RasterError& e);
+
+// The rasteriser's name as the notice and the error texts give it.
+inline constexpr const char* kRasterizerName = "vector-raster";
+
+class Renderer {
+ public:
+  static std::expected<Renderer, RasterError> create(const fendrix_hal::Hal& hal);
+
+  std::expected<void, RasterError> render_to_view(const fendrix_hal::Hal& hal, const platform_vector_scene::Scene& scene,
+                                                  const platform_gpu::TextureView& view, std::uint32_t width,
+                                                  std::uint32_t height, platform_vector_scene::Color base);
+  std::expected<void, RasterError> render(const fendrix_hal::Hal& hal, const platform_vector_scene::Scene& scene,
+                                          const fendrix_hal::Frame& frame, platform_vector_scene::Color base);
+
+  const std::vector<std::uint64_t>& seen_images() const { return seen_images_; }
+
+ private:
+  Renderer() = default;
+  void note_images(const platform_vector_scene::Scene& scene);
+
+  platform_vector_raster::Rasterizer rasterizer_;
+  platform_vector_raster::Pixmap pixmap_;
+  std::vector<std::uint64_t> seen_images_;
+};
+
+}  // namespace fendrix_raster
