@@ -6,33 +6,15 @@
 #include "fendrix_compositor/render/capas.hpp"
 #include "fendrix_compositor/render/filtros.hpp"
 #include "fendrix_text/typesetter.hpp"
+#include "platform_vector_scene/decoder.hpp"
+#include "support/arbol.hpp"
 
 namespace fendrix_compositor::render {
 namespace {
 
-using V = View<int>;
-namespace fl = fendrix_layout;
-
-V boxed(float x, float y, float w, float h) {
-  V v;
-  v.style.position = fl::Position::Absolute;
-  v.style.inset.left = fl::Dimension::length(x);
-  v.style.inset.top = fl::Dimension::length(y);
-  v.style.size = {fl::Dimension::length(w), fl::Dimension::length(h)};
-  return v;
-}
-
-struct Laid {
-  fl::LayoutTree tree;
-  montaje::Mounted<int> m;
-  fl::ComputedLayout layout;
-  explicit Laid(std::vector<V> kids) {
-    V root;
-    root.style.size = {fl::Dimension::length(400), fl::Dimension::length(300)};
-    m = montaje::mount(tree, std::move(root).with_children(std::move(kids)));
-    layout = *tree.compute(m.root, 400, 300);
-  }
-};
+using prueba::boxed;
+using prueba::Laid;
+using prueba::V;
 
 TEST(OverBox, NothingWithoutOverContent) {
   std::vector<V> kids;
@@ -81,6 +63,62 @@ TEST(OverPainters, OffsetRectanglesAndGpuTargets) {
   EXPECT_TRUE(capas::has_gpu_painter(l.m));
   EXPECT_TRUE(capas::paint_gpu(l.m, l.layout, GpuTarget{}, 640, 480));
   EXPECT_EQ(gpu, (std::vector<PaintRect>{{5, 6, 7, 8}}));
+}
+
+// What the over-layer pass writes to its log.
+std::string logged(const Laid& l, platform_vector_scene::Scene& scene, bool& painted) {
+  std::FILE* log = std::tmpfile();
+  fendrix_text::Typesetter ts;
+  painted = capas::paint_over_layers_logged(scene, l.m, l.layout, ts, std::nullopt, std::nullopt, 4, 2, log);
+  std::string out(std::size_t(std::ftell(log)), '\0');
+  std::rewind(log);
+  out.resize(std::fread(out.data(), 1, out.size(), log));
+  std::fclose(log);
+  return out;
+}
+
+V over_box(float x, float y, float w, float h) {
+  V v = boxed(x, y, w, h);
+  v.over_layer = true;
+  v.background = platform_vector_scene::Color{1, 0, 0, 1};
+  return v;
+}
+
+TEST(OverLayers, SubtreesLinesAndOffsets) {
+  platform_vector_scene::Scene scene;
+  bool painted = true;
+  std::vector<V> none;
+  none.push_back(boxed(0, 0, 5, 5));
+  EXPECT_EQ(logged(Laid(std::move(none)), scene, painted), "[over] total capas over pintadas: 0 (nodos=2)\n");
+  EXPECT_FALSE(painted);
+
+  // Two subtrees; the first holds a nested over layer and a custom painter.
+  std::vector<PaintRect> seen;
+  V first = over_box(10, 10, 100, 20);
+  std::vector<V> in;
+  in.push_back(over_box(1, 1, 5, 5));
+  in.push_back(boxed(2, 3, 4, 5).paint_with([&](auto&, auto&, PaintRect r) { seen.push_back(r); }));
+  first = std::move(first).with_children(std::move(in));
+  std::vector<V> kids;
+  kids.push_back(std::move(first));
+  kids.push_back(over_box(0, 200, 8, 8));
+  const Laid l(std::move(kids));
+  EXPECT_EQ(logged(l, scene, painted),
+            "[over] capa #0 idx=1 subtree_end=4 rect=Some(Rect { x: 10.0, y: 10.0, w: 100.0, h: 20.0 })\n"
+            "[over] capa #1 idx=4 subtree_end=5 rect=Some(Rect { x: 0.0, y: 200.0, w: 8.0, h: 8.0 })\n"
+            "[over] total capas over pintadas: 2 (nodos=5)\n");
+  EXPECT_TRUE(painted);
+  EXPECT_EQ(seen, (std::vector<PaintRect>{{12, 13, 4, 5}})) << "the layout rectangle, without the offset";
+  // Three fills, the nested layer's included, each moved by the offset.
+  std::vector<platform_geometry::Point> corners;
+  for (const auto& c : platform_vector_scene::decode(scene.encoding())) {
+    if (c.kind == platform_vector_scene::CommandKind::Fill) {
+      const auto b = c.transform.transform_rect_bbox(c.path.bounding_box());
+      corners.push_back({b.x0, b.y0});
+    }
+  }
+  EXPECT_EQ(corners, (std::vector<platform_geometry::Point>{{6, 8}, {7, 9}, {-4, 198}}));
+  EXPECT_EQ(capas::debug_rect(std::nullopt), "None");
 }
 
 TEST(Collectors, FiltersSkipDropShadowsAndDescendants) {

@@ -1,7 +1,9 @@
 #include "fendrix_compositor/render/capas.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <charconv>
 
 #include "platform_unicode/utf8.hpp"
 
@@ -18,6 +20,26 @@ OverBox node_extent(const fendrix_layout::Rect& r, const std::optional<Shadow>& 
     e.y0 = std::min(e.y0, r.y + oy - reach);
   }
   return e;
+}
+
+namespace {
+
+// A float as a debug form prints it: whole numbers keep a ".0".
+std::string debug_float(float v) {
+  if (std::isnan(v)) return "NaN";
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  std::string s(buf, res.ptr);
+  if (s.find_first_of(".eni") == std::string::npos) s += ".0";
+  return s;
+}
+
+}  // namespace
+
+std::string debug_rect(const std::optional<fendrix_layout::Rect>& r) {
+  if (!r) return "None";
+  return "Some(Rect { x: " + debug_float(r->x) + ", y: " + debug_float(r->y) + ", w: " + debug_float(r->w) +
+         ", h: " + debug_float(r->h) + " })";
 }
 
 bool debug_over_switch(const char* value) {

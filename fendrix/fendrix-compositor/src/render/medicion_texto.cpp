@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/detail/peticion_texto.hpp"
+
 namespace fendrix_compositor::render::medicion {
 
 using fendrix_layout::AvailableSpace;
@@ -31,27 +33,7 @@ fendrix_layout::Size<float> measure_text_node(fendrix_text::Typesetter& ts, cons
     return size_of(ts.layout_spans(tm.text, tm.size, fendrix_text::Color{0, 0, 0, 1}, tm.weight, tm.line_height,
                                    tm.italic, family, tm.underline, tm.strikethrough, *tm.spans, limit, tm.align));
   }
-  fendrix_text::LayoutRequest r;
-  r.text = tm.text;
-  r.size = tm.size;
-  r.max_width = limit;
-  r.align = tm.align;
-  r.line_height = tm.line_height;
-  r.italic = tm.italic;
-  r.family = family;
-  r.weight = tm.weight;
-  r.underline = tm.underline;
-  r.strikethrough = tm.strikethrough;
-  r.letter_spacing = tm.letter_spacing;
-  r.word_spacing = tm.word_spacing;
-  r.wrap_anywhere = tm.wrap_anywhere;
-  r.features = tm.features;
-  r.variations = tm.variations;
-  r.font_width = tm.font_width;
-  const std::optional<std::uint32_t> lines =
-      tm.max_lines ? std::optional(static_cast<std::uint32_t>(std::min<std::size_t>(*tm.max_lines, 0xffffffffu)))
-                   : std::nullopt;
-  return size_of(ts.layout_clamped(r, lines, tm.ellipsis));
+  return size_of(ts.layout_clamped(detail::clamped_request(tm, limit), detail::clamped_lines(tm), tm.ellipsis));
 }
 
 fendrix_layout::Size<float> measure_intrinsic(IntrinsicSize declared, fendrix_layout::KnownSize known,

@@ -4,6 +4,8 @@
 //
 //   OverBox                        an over bounding box by its corners
 //   over_bbox(m, layout)           the over content's extent, shadows included, grown by 8 px
+//   paint_over_layers_at(scene, m, layout, ts, hovered, drop, ox, oy)
+//                                  each outermost over-layer subtree, moved by −offset
 //   paint_over_at(scene, m, layout, ts, ox, oy)   each over painter, its rectangle less the offset
 //   has_over_painter(m), has_gpu_painter(m)
 //   paint_gpu(m, layout, target, w, h)            each GPU painter with its rectangle
@@ -12,9 +14,12 @@
 // Nodes without a layout rectangle are passed over.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "fendrix_compositor/render/montaje.hpp"
+#include "fendrix_compositor/render/rango.hpp"
 #include "fendrix_layout/layout_tree.hpp"
 
 namespace fendrix_compositor::render::capas {
@@ -55,6 +60,51 @@ std::optional<OverBox> over_bbox(const montaje::Mounted<M>& m, const fendrix_lay
   }
   if (!box) return std::nullopt;
   return OverBox{box->x0 - 8.0f, box->y0 - 8.0f, box->x1 + 8.0f, box->y1 + 8.0f};
+}
+
+// "Some(Rect { x: 10.0, … })" or "None": the rectangle as the debug lines
+// show it.
+std::string debug_rect(const std::optional<fendrix_layout::Rect>& r);
+
+// Paints each outermost over-layer subtree with one paint_range call under
+// translate(−ox, −oy); `log` (standard error when debug_over_enabled())
+// gets a line per subtree and a total line.
+template <class M>
+bool paint_over_layers_logged(platform_vector_scene::Scene& scene, const montaje::Mounted<M>& m,
+                              const fendrix_layout::ComputedLayout& layout, fendrix_text::Typesetter& ts,
+                              std::optional<std::size_t> hovered, std::optional<std::size_t> drop_target, float ox,
+                              float oy, std::FILE* log) {
+  const platform_geometry::Affine base = platform_geometry::Affine::translate(-double(ox), -double(oy));
+  std::size_t painted = 0;
+  const std::size_t count = m.nodes.size();
+  for (std::size_t i = 0; i < count;) {
+    const auto& n = m.nodes[i];
+    if (!n.over_layer) {
+      ++i;
+      continue;
+    }
+    const std::size_t end = std::min(count, n.subtree_end);
+    if (log != nullptr) {
+      std::fprintf(log, "[over] capa #%zu idx=%zu subtree_end=%zu rect=%s\n", painted, i, n.subtree_end,
+                   debug_rect(layout.get(n.layout_node)).c_str());
+    }
+    rango::paint_range(scene, m, layout, ts, hovered, drop_target, i, end, base);
+    ++painted;
+    i = std::max(i + 1, end);
+  }
+  if (log != nullptr) std::fprintf(log, "[over] total capas over pintadas: %zu (nodos=%zu)\n", painted, count);
+  return painted > 0;
+}
+
+bool debug_over_enabled();
+
+template <class M>
+bool paint_over_layers_at(platform_vector_scene::Scene& scene, const montaje::Mounted<M>& m,
+                          const fendrix_layout::ComputedLayout& layout, fendrix_text::Typesetter& ts,
+                          std::optional<std::size_t> hovered, std::optional<std::size_t> drop_target, float ox,
+                          float oy) {
+  return paint_over_layers_logged(scene, m, layout, ts, hovered, drop_target, ox, oy,
+                                  debug_over_enabled() ? stderr : nullptr);
 }
 
 template <class M>
