@@ -1,10 +1,13 @@
 // The full frame of the 1200 × 860 reference screen, stage by stage: mount
 // and layout, paint_range into a scene, the CPU raster of that scene, and the
-// scene's fingerprint.
+// scene's fingerprint; with the panels as repaint boundaries, a frame served
+// wholly from the cache against the live paint, and the boundary detector.
 
 #include <benchmark/benchmark.h>
 
+#include "fendrix_compositor/render/cache.hpp"
 #include "fendrix_compositor/render/rango.hpp"
+#include "fendrix_compositor/sugerencia.hpp"
 #include "fendrix_raster/huella.hpp"
 #include "platform_vector_raster/rasterizer.hpp"
 #include "support/pantalla.hpp"
@@ -69,6 +72,34 @@ void BM_ScreenFingerprint(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(fendrix_raster::huella::huella_escena(f.scene));
 }
 BENCHMARK(BM_ScreenFingerprint)->Unit(benchmark::kMicrosecond);
+
+struct BoundaryFrame {
+  fendrix_text::Typesetter ts;
+  prueba::Pantalla p;
+  BoundaryFrame() { prueba::montar_pantalla(p, ts, true); }
+};
+
+void BM_ScreenCachedAllHits(benchmark::State& state) {
+  BoundaryFrame f;
+  cache::RepaintCache c;
+  vs::Scene scene;
+  cache::paint_cached(scene, f.p.m, f.p.layout, f.ts, std::nullopt, std::nullopt, c);
+  const std::uint64_t misses = c.fallos;
+  for (auto _ : state) {
+    scene.reset();
+    cache::paint_cached(scene, f.p.m, f.p.layout, f.ts, std::nullopt, std::nullopt, c);
+    benchmark::DoNotOptimize(scene.encoding().draw_tags.size());
+  }
+  if (c.fallos != misses) state.SkipWithError("a frame missed");
+}
+BENCHMARK(BM_ScreenCachedAllHits)->Unit(benchmark::kMicrosecond);
+
+void BM_ScreenObservar(benchmark::State& state) {
+  BoundaryFrame f;
+  sugerencia::DetectorBoundaries d;
+  for (auto _ : state) benchmark::DoNotOptimize(d.observar(f.p.m, f.p.layout, std::nullopt, std::nullopt).size());
+}
+BENCHMARK(BM_ScreenObservar)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fendrix_compositor::render

@@ -19,14 +19,11 @@ namespace {
 namespace vs = platform_vector_scene;
 namespace geo = platform_geometry;
 using prueba::boxed;
+using prueba::raster;
+using prueba::typesetter;
 using prueba::Laid;
 using prueba::V;
 using prueba::with_child;
-
-fendrix_text::Typesetter& typesetter() {
-  static fendrix_text::Typesetter ts;
-  return ts;
-}
 
 vs::Scene paint(const Laid& l, std::optional<std::size_t> hovered = std::nullopt,
                 std::optional<std::size_t> drop = std::nullopt, std::size_t start = 0,
@@ -65,13 +62,6 @@ V with_alpha(V v) { return std::move(v).with_alpha(0.5f); }
 V clipping(V v) {
   v.clip_children = true;
   return v;
-}
-
-platform_vector_raster::Pixmap raster(const vs::Scene& s, std::uint32_t w, std::uint32_t h) {
-  platform_vector_raster::Rasterizer r;
-  platform_vector_raster::Pixmap p = platform_vector_raster::Pixmap::create(w, h);
-  EXPECT_TRUE(r.render(s, p, vs::Color{1, 1, 1, 1}));
-  return p;
 }
 
 constexpr vs::Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1}, kBlack{0, 0, 0, 1};

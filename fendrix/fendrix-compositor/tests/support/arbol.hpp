@@ -1,12 +1,14 @@
 #pragma once
 // Small mounted and laid-out trees for the painting tests: boxes placed by
-// absolute insets inside a 400 × 300 root.
+// absolute insets inside a 400 × 300 root; the tests' typesetter and raster.
 
 #include <utility>
 #include <vector>
 
 #include "fendrix_compositor/render/montaje.hpp"
 #include "fendrix_layout/layout_tree.hpp"
+#include "fendrix_text/typesetter.hpp"
+#include "platform_vector_raster/rasterizer.hpp"
 
 namespace fendrix_compositor::render::prueba {
 
@@ -28,6 +30,20 @@ inline V with_child(V parent, V child) {
   return std::move(parent).with_children(std::move(kids));
 }
 
+// One typesetter for every test of the process (fonts load once).
+inline fendrix_text::Typesetter& typesetter() {
+  static fendrix_text::Typesetter ts;
+  return ts;
+}
+
+// The scene over white, w × h.
+inline platform_vector_raster::Pixmap raster(const platform_vector_scene::Scene& s, std::uint32_t w, std::uint32_t h) {
+  platform_vector_raster::Rasterizer r;
+  platform_vector_raster::Pixmap p = platform_vector_raster::Pixmap::create(w, h);
+  (void)r.render(s, p, platform_vector_scene::Color{1, 1, 1, 1});
+  return p;
+}
+
 struct Laid {
   fendrix_layout::LayoutTree tree;
   montaje::Mounted<int> m;
@@ -38,7 +54,7 @@ struct Laid {
     m = montaje::mount(tree, std::move(root).with_children(std::move(kids)));
     layout = *tree.compute(m.root, w, h);
   }
-  explicit Laid(V only) : Laid(one(std::move(only))) {}
+  explicit Laid(V only, float w = 400, float h = 300) : Laid(one(std::move(only)), w, h) {}
 
  private:
   static std::vector<V> one(V v) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fendrix_compositor/render/medicion_texto.hpp"
+#include "support/arbol.hpp"
 
 namespace fendrix_compositor::render::prueba {
 
@@ -16,15 +17,6 @@ namespace vs = platform_vector_scene;
 namespace geo = platform_geometry;
 using V = View<int>;
 
-V placed(float x, float y, float w, float h) {
-  V v;
-  v.style.position = fl::Position::Absolute;
-  v.style.inset.left = fl::Dimension::length(x);
-  v.style.inset.top = fl::Dimension::length(y);
-  v.style.size = {fl::Dimension::length(w), fl::Dimension::length(h)};
-  return v;
-}
-
 V label(std::string s, float size, vs::Color c) {
   V v;
   v.text = TextSpec::of(std::move(s), size, c);
@@ -33,7 +25,7 @@ V label(std::string s, float size, vs::Color c) {
 }
 
 V side_panel(bool boundary) {
-  V panel = placed(0, 0, 240, 860);
+  V panel = boxed(0, 0, 240, 860);
   panel.background = vs::Color::rgba8(30, 32, 40);
   panel.style.flex_direction = fl::FlexDirection::Column;
   panel.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(6));
@@ -70,7 +62,7 @@ vs::ImageBrush checker(std::uint32_t n) {
 
 V card(int i, bool boundary, const vs::ImageBrush& image) {
   const float x = 260 + float(i % 4) * 232, y = 500 + float(i / 4) * 118;
-  V c = placed(x, y, 216, 104);
+  V c = boxed(x, y, 216, 104);
   c.background = vs::Color::rgba8(250, 250, 252);
   c.corner_radius = 10;
   c.clip_children = true;
@@ -87,7 +79,7 @@ V card(int i, bool boundary, const vs::ImageBrush& image) {
     kids.push_back(label(std::to_string(k * 15) + "°", 10, vs::Color::rgba8(90, 90, 110)));
   }
   if (i == 0) {
-    V img = placed(150, 30, 60, 60).image(image);
+    V img = boxed(150, 30, 60, 60).image(image);
     img.corner_radius = 8;
     kids.push_back(std::move(img));
   }
@@ -140,8 +132,8 @@ View<int> pantalla_referencia(bool boundaries) {
   std::vector<V> kids;
   kids.push_back(side_panel(boundaries));
   // The chart with its painter, and a strip of labels under it.
-  kids.push_back(placed(460, 10, 480, 480).paint_with(wheel));
-  V strip = placed(260, 10, 190, 480);
+  kids.push_back(boxed(460, 10, 480, 480).paint_with(wheel));
+  V strip = boxed(260, 10, 190, 480);
   strip.style.flex_direction = fl::FlexDirection::Column;
   strip.style.gap = {fl::LengthPercentage::length(0), fl::LengthPercentage::length(1)};
   std::vector<V> lines;
