@@ -103,22 +103,30 @@ set(VELMOR_XVFB_TEST ${CMAKE_CURRENT_LIST_DIR}/xvfb-test.sh)
 set(VELMOR_LSAN_X11_SUPP ${CMAKE_CURRENT_LIST_DIR}/lsan-x11.supp)
 function(velmor_xtests NAME)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE _xt_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/xtests/*.cpp)
-  if(NOT _xt_src)
+  _velmor_wrapped_tests(${NAME} xtests ${VELMOR_XVFB_TEST} ${VELMOR_LSAN_X11_SUPP} DEPS ${A_DEPS} PROPS RESOURCE_LOCK x11)
+endfunction()
+
+# One test executable <name>_<subdir> from <subdir>/**/*.cpp, each case run
+# through a wrapper command that starts what the case needs (an X server, a
+# session bus), with LeakSanitizer suppressions for the libraries behind it.
+function(_velmor_wrapped_tests NAME SUBDIR WRAPPER SUPP)
+  cmake_parse_arguments(A "" "" "DEPS;PROPS" ${ARGN})
+  file(GLOB_RECURSE _wt_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${SUBDIR}/*.cpp)
+  if(NOT _wt_src)
     return()
   endif()
-  set(t ${NAME}_xtests)
-  add_executable(${t} ${_xt_src})
-  target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/xtests)
+  set(t ${NAME}_${SUBDIR})
+  add_executable(${t} ${_wt_src})
+  target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/${SUBDIR})
   target_link_libraries(${t} PRIVATE ${NAME} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${t} PRIVATE VELMOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  set_property(TARGET ${t} PROPERTY CROSSCOMPILING_EMULATOR ${VELMOR_XVFB_TEST})
-  get_filename_component(_xt_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(_xt_props TIMEOUT 600 LABELS ${_xt_dir} RESOURCE_LOCK x11)
+  set_property(TARGET ${t} PROPERTY CROSSCOMPILING_EMULATOR ${WRAPPER})
+  get_filename_component(_wt_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(_wt_props TIMEOUT 600 LABELS ${_wt_dir} ${A_PROPS})
   if(VELMOR_SANITIZE)
-    list(APPEND _xt_props ENVIRONMENT "LSAN_OPTIONS=suppressions=${VELMOR_LSAN_X11_SUPP}")
+    list(APPEND _wt_props ENVIRONMENT "LSAN_OPTIONS=suppressions=${SUPP}")
   endif()
-  gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60 PROPERTIES ${_xt_props})
+  gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60 PROPERTIES ${_wt_props})
 endfunction()
 
 # GLSL shaders compiled to SPIR-V at build time and embedded as uint32_t
@@ -168,4 +176,23 @@ function(velmor_shaders)
   endforeach()
   target_sources(${A_TARGET} PRIVATE ${_headers})
   target_include_directories(${A_TARGET} PRIVATE ${_root})
+endfunction()
+
+# Tests that need a real session bus, kept apart from the library's plain
+# tests like the real-display ones:
+#
+#   velmor_dbus_tests(platform_accessibility DEPS PkgConfig::ATSPI)
+#
+# called from a cmake/ fragment of the library. It builds <name>_bustests
+# from bustests/**/*.cpp and registers every case with CTest under the
+# library's directory label. Each case runs in its own process under a
+# session bus of its own, which the test command starts itself through
+# cmake/dbus-test.sh (dbus-run-session, settings in memory). Under the
+# sanitizer build LeakSanitizer ignores leaks inside libatspi, GLib and
+# libdbus-1 only (cmake/lsan-dbus.supp).
+set(VELMOR_DBUS_TEST ${CMAKE_CURRENT_LIST_DIR}/dbus-test.sh)
+set(VELMOR_LSAN_DBUS_SUPP ${CMAKE_CURRENT_LIST_DIR}/lsan-dbus.supp)
+function(velmor_dbus_tests NAME)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  _velmor_wrapped_tests(${NAME} bustests ${VELMOR_DBUS_TEST} ${VELMOR_LSAN_DBUS_SUPP} DEPS ${A_DEPS})
 endfunction()

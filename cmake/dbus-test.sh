@@ -1,0 +1,19 @@
+#!/bin/sh
+# Runs one test case of a D-Bus test binary under a session bus of its own
+# (dbus-run-session), so that the services it starts — the accessibility bus
+# launcher and registry — live and die with the case. Each case gets a
+# runtime directory of its own, where the launcher puts the accessibility
+# bus's socket, so that cases run side by side never share one; settings go
+# to GSettings' memory back end, so a flag a test switches on never reaches
+# the user's stored settings and the next case starts from the defaults.
+# Listing the cases needs no bus, so that runs the binary directly.
+for arg in "$@"; do
+  case "$arg" in
+    --gtest_list_tests) exec "$@" ;;
+  esac
+done
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/velmor-bus.XXXXXX") || exit 1
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime" GSETTINGS_BACKEND=memory
+dbus-run-session -- "$@"

@@ -1,0 +1,189 @@
+#include "atspi/served.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <deque>
+
+namespace platform_accessibility::atspi {
+
+std::string node_path(NodeId id) { return std::string(kAccessiblePrefix) + "/" + std::to_string(id); }
+
+std::optional<PathTarget> parse_path(std::string_view path) {
+  if (path == kRootPath) return PathTarget{true, 0};
+  if (!path.starts_with(kAccessiblePrefix) || path.size() <= kAccessiblePrefix.size() + 1 ||
+      path[kAccessiblePrefix.size()] != '/')
+    return std::nullopt;
+  const std::string_view digits = path.substr(kAccessiblePrefix.size() + 1);
+  NodeId id = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+  // Only the canonical spelling names a node: no sign, no leading zeros.
+  if (ec != std::errc() || end != digits.data() + digits.size() || (digits.size() > 1 && digits[0] == '0'))
+    return std::nullopt;
+  return PathTarget{false, id};
+}
+
+RoleInfo atspi_role(const Node& node) {
+  switch (node.role) {
+    case Role::Button: return {43, "push button"};
+    case Role::TextInput: return {79, "entry"};
+    case Role::Heading: return {83, "heading"};
+    case Role::CheckBox: return {7, "check box"};
+    case Role::Label: return {29, "label"};
+    case Role::Link: return {88, "link"};
+    case Role::MenuItem: return {35, "menu item"};
+    case Role::Tab: return {37, "page tab"};
+    case Role::Image: return {27, "image"};
+    case Role::Slider: return {51, "slider"};
+    case Role::Group: return {99, "grouping"};
+    case Role::TabList: return {38, "page tab list"};
+    case Role::Toolbar: return {63, "tool bar"};
+    case Role::MenuBar: return {34, "menu bar"};
+    case Role::Menu: return {33, "menu"};
+    case Role::List: return {31, "list"};
+    case Role::ListItem: return {32, "list item"};
+    case Role::Tree: return {65, "tree"};
+    case Role::TreeItem: return {91, "tree item"};
+    case Role::Table: return {55, "table"};
+    case Role::Row: return {90, "table row"};
+    case Role::Cell: return {56, "table cell"};
+    case Role::ColumnHeader: return {10, "column header"};
+    case Role::ProgressIndicator: return {42, "progress bar"};
+    case Role::Alert: return {2, "alert"};
+    case Role::Status: return {54, "status bar"};
+    case Role::Tooltip: return {64, "tool tip"};
+    // This AT-SPI2 has no switch role.
+    case Role::Switch: return {62, "toggle button"};
+    case Role::Dialog: return {16, "dialog"};
+    case Role::MultilineTextInput: return {79, "entry"};
+    case Role::Terminal: return {60, "terminal"};
+    case Role::Splitter: return {50, "separator"};
+    case Role::GenericContainer: return {39, "panel"};
+    case Role::Window: return {23, "frame"};
+  }
+  return {39, "panel"};
+}
+
+StateSet node_states(const Node& node, bool focused) {
+  StateSet s{};
+  auto add = [&s](State st) {
+    const auto n = static_cast<std::uint32_t>(st);
+    s[n / 32] |= 1u << (n % 32);
+  };
+  if (!node.disabled) {
+    add(State::Enabled);
+    add(State::Sensitive);
+  }
+  add(State::Showing);
+  add(State::Visible);
+  if (node.has_action(Action::Focus)) add(State::Focusable);
+  if (focused) add(State::Focused);
+  if (node.toggled == true) add(State::Checked);
+  if (node.expanded) {
+    add(State::Expandable);
+    add(*node.expanded ? State::Expanded : State::Collapsed);
+  }
+  if (node.read_only) add(State::ReadOnly);
+  if (node.required) add(State::Required);
+  if (node.role == Role::TextInput || node.role == Role::MultilineTextInput) {
+    add(node.role == Role::MultilineTextInput ? State::MultiLine : State::SingleLine);
+    if (!node.read_only) add(State::Editable);
+  }
+  return s;
+}
+
+std::vector<Action> listed_actions(const Node& node) {
+  std::vector<Action> out;
+  for (Action a : {Action::Click, Action::Expand, Action::Collapse})
+    if (node.has_action(a)) out.push_back(a);
+  return out;
+}
+
+Served::Served(TreeUpdate u, platform_window::PhysicalPosition o) : update(std::move(u)), origin(o) {
+  entries.reserve(update.nodes.size());
+  for (const auto& [id, node] : update.nodes) {
+    // A repeated id keeps its first node.
+    if (index.emplace(id, entries.size()).second) entries.push_back(Entry{id, &node, {}, -1, {}});
+  }
+  auto root = index.find(update.tree.root);
+  if (root == index.end()) return;
+  has_window = true;
+  // Parents are claimed breadth first from the window, so that what is served
+  // is a tree: every node has at most one parent and no cycle is reachable.
+  std::vector<bool> claimed(entries.size(), false);
+  claimed[root->second] = true;
+  entries[root->second].index_in_parent = 0;
+  std::deque<std::size_t> queue{root->second};
+  while (!queue.empty()) {
+    Entry& e = entries[queue.front()];
+    queue.pop_front();
+    for (NodeId child : e.node->children) {
+      auto it = index.find(child);
+      if (it == index.end() || claimed[it->second]) continue;
+      claimed[it->second] = true;
+      Entry& c = entries[it->second];
+      c.parent = e.id;
+      c.index_in_parent = static_cast<std::int32_t>(e.children.size());
+      e.children.push_back(child);
+      queue.push_back(it->second);
+    }
+  }
+}
+
+const Served::Entry* Served::find(NodeId id) const {
+  auto it = index.find(id);
+  return it == index.end() ? nullptr : &entries[it->second];
+}
+
+namespace {
+
+// The origin that `coord` coordinates are relative to, in window pixels.
+std::array<double, 2> coord_origin(const Served& served, const Served::Entry& e, Coord coord) {
+  switch (coord) {
+    case Coord::Screen: return {-double(served.origin.x), -double(served.origin.y)};
+    case Coord::Parent:
+      if (e.parent)
+        if (const auto* p = served.find(*e.parent); p && p->node->bounds) return {p->node->bounds->x0, p->node->bounds->y0};
+      return {0, 0};
+    case Coord::Window: return {0, 0};
+  }
+  return {0, 0};
+}
+
+}  // namespace
+
+std::array<std::int32_t, 4> extents(const Served& served, const Served::Entry& e, Coord coord) {
+  if (!e.node->bounds) return {0, 0, 0, 0};
+  const Bounds& b = *e.node->bounds;
+  const auto [ox, oy] = coord_origin(served, e, coord);
+  const auto x0 = std::lround(b.x0 - ox), y0 = std::lround(b.y0 - oy);
+  const auto x1 = std::lround(b.x1 - ox), y1 = std::lround(b.y1 - oy);
+  return {std::int32_t(x0), std::int32_t(y0), std::int32_t(x1 - x0), std::int32_t(y1 - y0)};
+}
+
+std::array<double, 2> to_window(const Served& served, const Served::Entry& e, Coord coord, double x, double y) {
+  const auto [ox, oy] = coord_origin(served, e, coord);
+  return {x + ox, y + oy};
+}
+
+std::optional<NodeId> descendant_at(const Served& served, const Served::Entry& e, double x, double y) {
+  std::optional<NodeId> found;
+  const Served::Entry* at = &e;
+  // Children painted later lie on top, so the last child that holds the point wins.
+  for (bool descended = true; descended;) {
+    descended = false;
+    for (auto it = at->children.rbegin(); it != at->children.rend(); ++it) {
+      const auto* c = served.find(*it);
+      if (!c || !c->node->bounds) continue;
+      const Bounds& b = *c->node->bounds;
+      if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) {
+        found = c->id;
+        at = c;
+        descended = true;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace platform_accessibility::atspi

@@ -1,0 +1,94 @@
+#pragma once
+// What the AT-SPI2 back end serves, made from one tree update: the objects
+// by path, the child lists with dangling ids left out, each node's parent and
+// index, and the mapping of roles and states onto AT-SPI2's numbers.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform_accessibility/tree.hpp"
+#include "platform_window/types.hpp"
+
+namespace platform_accessibility::atspi {
+
+inline constexpr std::string_view kAccessiblePrefix = "/org/a11y/atspi/accessible";
+inline constexpr std::string_view kRootPath = "/org/a11y/atspi/accessible/root";
+inline constexpr std::string_view kNullPath = "/org/a11y/atspi/null";
+inline constexpr std::string_view kCachePath = "/org/a11y/atspi/cache";
+
+// "/org/a11y/atspi/accessible/<decimal id>".
+std::string node_path(NodeId id);
+
+// The object a path names: the application root, or a node id.
+struct PathTarget {
+  bool root = false;
+  NodeId id = 0;
+};
+std::optional<PathTarget> parse_path(std::string_view path);
+
+// AT-SPI2 role numbers and names.
+inline constexpr std::uint32_t kRoleApplication = 75;
+struct RoleInfo {
+  std::uint32_t number;
+  std::string_view name;
+};
+RoleInfo atspi_role(const Node& node);
+
+// AT-SPI2 state numbers used here.
+enum class State : std::uint32_t {
+  Checked = 4, Collapsed = 5, Editable = 7, Enabled = 8, Expandable = 9, Expanded = 10, Focusable = 11,
+  Focused = 12, MultiLine = 17, Sensitive = 24, Showing = 25, SingleLine = 26, Visible = 30,
+  Required = 33, ReadOnly = 43,
+};
+using StateSet = std::array<std::uint32_t, 2>;
+StateSet node_states(const Node& node, bool focused);
+inline bool has_state(const StateSet& s, State st) {
+  const auto n = static_cast<std::uint32_t>(st);
+  return (s[n / 32] >> (n % 32)) & 1u;
+}
+
+// The actions of the Action interface, in the order it lists them.
+std::vector<Action> listed_actions(const Node& node);
+
+// Coordinate types of the Component interface.
+enum class Coord : std::uint32_t { Screen = 0, Window = 1, Parent = 2 };
+
+struct Served {
+  struct Entry {
+    NodeId id = 0;
+    const Node* node = nullptr;
+    std::optional<NodeId> parent;  // none: the application root for the window, else unattached
+    std::int32_t index_in_parent = -1;
+    std::vector<NodeId> children;  // those present, each under one parent only
+  };
+
+  Served() = default;
+  Served(TreeUpdate update, platform_window::PhysicalPosition origin);
+
+  const Entry* find(NodeId id) const;
+  bool is_window(NodeId id) const { return has_window && id == update.tree.root; }
+
+  TreeUpdate update;
+  platform_window::PhysicalPosition origin{};
+  bool has_window = false;
+  std::vector<Entry> entries;  // in the update's order
+  std::unordered_map<NodeId, std::size_t> index;
+};
+
+// Bounds in the given coordinates (parent: relative to the parent's bounds
+// when it has them), as AT-SPI2's integer extents (x, y, width, height).
+std::array<std::int32_t, 4> extents(const Served& served, const Served::Entry& e, Coord coord);
+
+// A point given in `coord` coordinates of `e`, in window coordinates.
+std::array<double, 2> to_window(const Served& served, const Served::Entry& e, Coord coord, double x, double y);
+
+// The deepest descendant of `e` whose bounds hold the window point; none when
+// no child holds it.
+std::optional<NodeId> descendant_at(const Served& served, const Served::Entry& e, double x, double y);
+
+}  // namespace platform_accessibility::atspi
