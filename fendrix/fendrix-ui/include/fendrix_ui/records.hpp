@@ -1,0 +1,85 @@
+#pragma once
+// Records the runtime state keeps between events and frames. The gesture,
+// key and selection records carry what their handlers need so far; the
+// handlers that fill them extend them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "fendrix_compositor/records.hpp"
+#include "fendrix_compositor/render/montaje.hpp"
+#include "fendrix_layout/layout_tree.hpp"
+#include "fendrix_ui/eventloop/reloj.hpp"
+#include "platform_window/events.hpp"
+
+namespace fendrix_ui {
+
+template <class M>
+struct OverlayCache {
+  std::optional<std::size_t> hover;
+  fendrix_compositor::render::montaje::Mounted<M> montado;
+  fendrix_layout::ComputedLayout layout;
+};
+
+// The last full frame of the main window: what hit testing and the
+// accessibility tree read between frames.
+template <class M>
+struct RenderCache {
+  std::optional<std::size_t> destino;
+  std::optional<OverlayCache<M>> overlay;
+  fendrix_compositor::render::montaje::Mounted<M> montado;
+  fendrix_layout::ComputedLayout layout;
+};
+
+struct UltimoCuadro {
+  std::uint32_t ancho = 0, alto = 0;  // tam
+  bool animando = false;
+  bool ripple_activo = false;
+  bool overlay_activo = false;
+  // 1: the frame needed GPU compositing; 0: it did not; 2: unknown (no full
+  // frame since start, since the hit cache was rebuilt or the GPU stack was).
+  std::uint8_t compuesto = 2;
+};
+
+struct HuellaPrevia {
+  bool valida = false;
+  std::uint64_t huella = 0;
+  std::uint32_t ancho = 0, alto = 0;
+};
+
+template <class M>
+struct DragState {
+  std::size_t nodo = 0;
+  double inicio_x = 0, inicio_y = 0;
+  std::optional<std::uint64_t> dato;
+  std::optional<fendrix_compositor::CargaArrastre> carga;
+};
+
+template <class M>
+struct PendingLongPress {
+  eventloop::Instante limite{};
+  std::optional<M> mensaje;
+  float x = 0, y = 0, ancho = 0, alto = 0;  // the press point and node size
+};
+
+template <class M>
+struct ToquePendiente {
+  eventloop::Instante limite{};
+  bool soltado = false;
+  std::optional<M> mensaje;
+};
+
+// The held key of the synthetic auto-repeat.
+struct TeclaRepetida {
+  eventloop::Instante limite{};
+  platform_window::KeyEvent evento;
+  bool armado = false;
+};
+
+struct SeleccionTexto {
+  std::uint64_t clave = 0;
+  std::size_t ancla = 0, cursor = 0;  // byte offsets
+};
+
+}  // namespace fendrix_ui

@@ -1,0 +1,237 @@
+#pragma once
+// Scripted fakes of the runtime's neighbours, for headless tests on the
+// window layer's fake back end.
+//
+//   Registro        one ordered log shared by every fake (thread-safe)
+//   Rastro          a move-only token: logs "crea X#n" when made and
+//                   "suelta X#n" when the last owner drops it
+//   GuionGpu        what creation, acquisitions and renders answer
+//   TraitsKit       the GPU stack, compositors, typesetter and accessibility
+//                   adapter of the runtime, all logging
+//   A11yGrabador    records its window's visibility at creation; `activo`
+//   AppGuion        a scripted application: counts views, logs messages,
+//                   runs hooks at init and update
+//   RelojKit        the back end's clock plus a shift the application adds
+//                   (so init or update can "take" time)
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fendrix_ui/app.hpp"
+#include "fendrix_ui/handle.hpp"
+#include "fendrix_ui/runtime.hpp"
+#include "platform_base/stop.hpp"
+#include "platform_window/fake.hpp"
+
+namespace fendrix_ui::kit {
+
+class Registro {
+ public:
+  void anotar(std::string s) {
+    std::lock_guard l(m_);
+    lineas_.push_back(std::move(s));
+  }
+  std::vector<std::string> lineas() const {
+    std::lock_guard l(m_);
+    return lineas_;
+  }
+  // The lines that start with `prefijo`, in order.
+  std::vector<std::string> con(std::string_view prefijo) const {
+    std::vector<std::string> out;
+    for (const std::string& s : lineas())
+      if (s.starts_with(prefijo)) out.push_back(s);
+    return out;
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::vector<std::string> lineas_;
+};
+
+class Rastro {
+ public:
+  Rastro() = default;
+  Rastro(std::shared_ptr<Registro> log, std::string nombre) : log_(std::move(log)), nombre_(std::move(nombre)) {
+    log_->anotar("crea " + nombre_);
+  }
+  Rastro(Rastro&& o) noexcept : log_(std::move(o.log_)), nombre_(std::move(o.nombre_)) {}
+  Rastro& operator=(Rastro&& o) noexcept {
+    if (this != &o) {
+      soltar();
+      log_ = std::move(o.log_);
+      nombre_ = std::move(o.nombre_);
+    }
+    return *this;
+  }
+  ~Rastro() { soltar(); }
+  const std::string& nombre() const { return nombre_; }
+
+ private:
+  void soltar() {
+    if (log_) log_->anotar("suelta " + nombre_);
+    log_.reset();
+  }
+  std::shared_ptr<Registro> log_;
+  std::string nombre_;
+};
+
+struct GuionGpu {
+  std::optional<std::string> fallo_hal, fallo_surface, fallo_renderer;
+};
+
+struct HalFalso {
+  Rastro rastro;
+};
+
+// Its zero sides become 1; any use after soltar_vk_surface stops the process.
+struct SurfaceFalsa {
+  Rastro rastro;
+  std::shared_ptr<Registro> log;
+  std::uint32_t ancho = 1, alto = 1;
+  bool sin_vk = false;
+  void resize(std::uint32_t w, std::uint32_t h) {
+    vivo();
+    ancho = w == 0 ? 1 : w;
+    alto = h == 0 ? 1 : h;
+    log->anotar("resize " + std::to_string(ancho) + "x" + std::to_string(alto));
+  }
+  void soltar_vk_surface() { sin_vk = true; }
+  void vivo() const {
+    if (sin_vk) platform_base::stop("surface used after soltar_vk_surface");
+  }
+};
+
+struct RendererFalso {
+  Rastro rastro;
+};
+struct CompositorFalso {
+  Rastro rastro;
+};
+struct TypesetterFalso {};
+
+struct A11yGrabador {
+  Rastro rastro;
+  bool ventana_visible = false;  // at creation
+  bool activo = false;
+  ManejadoresA11y manejadores;
+};
+
+template <class Tag>
+struct RegistroVacio {};
+
+class TraitsKit {
+ public:
+  using Hal = HalFalso;
+  using Surface = SurfaceFalsa;
+  using Renderer = RendererFalso;
+  using Scene = RegistroVacio<struct SceneTag>;
+  using OverlayCompositor = CompositorFalso;
+  using BlurCompositor = CompositorFalso;
+  using ColorFilterCompositor = CompositorFalso;
+  using ScratchOver = RegistroVacio<struct ScratchTag>;
+  using Typesetter = TypesetterFalso;
+  using LayoutTree = RegistroVacio<struct LayoutTag>;
+  using RetainedLayout = RegistroVacio<struct RetainedTag>;
+  using MemoRegistry = RegistroVacio<struct MemoTag>;
+  using AnimRegistry = RegistroVacio<struct AnimTag>;
+  using SizeAnimRegistry = RegistroVacio<struct SizeAnimTag>;
+  using HeroRegistry = RegistroVacio<struct HeroTag>;
+  using RippleRegistry = RegistroVacio<struct RippleTag>;
+  using RepaintCache = RegistroVacio<struct RepaintTag>;
+  using DetectorBoundaries = RegistroVacio<struct DetectorTag>;
+  using A11yAdapter = A11yGrabador;
+
+  explicit TraitsKit(std::shared_ptr<Registro> log) : log(std::move(log)) {}
+
+  std::shared_ptr<Registro> log;
+  GuionGpu guion;
+
+  std::expected<Hal, std::string> crear_hal(std::shared_ptr<platform_gpu::NativeWindow> w) {
+    log->anotar("crear_hal " + tam(*w));
+    if (guion.fallo_hal) return std::unexpected(*guion.fallo_hal);
+    return Hal{Rastro(log, "hal#" + std::to_string(++n_hal_))};
+  }
+  std::expected<Surface, std::string> crear_surface(const Hal&, std::shared_ptr<platform_gpu::NativeWindow> w) {
+    if (guion.fallo_surface) return std::unexpected(*guion.fallo_surface);
+    const auto [ancho, alto] = w->inner_size();
+    return Surface{Rastro(log, "surface#" + std::to_string(++n_surface_)), log, ancho == 0 ? 1 : ancho,
+                   alto == 0 ? 1 : alto};
+  }
+  std::expected<Renderer, std::string> crear_renderer(const Hal&) {
+    if (guion.fallo_renderer) return std::unexpected(*guion.fallo_renderer);
+    return Renderer{Rastro(log, "renderer")};
+  }
+  CompositorFalso crear_overlay(const Hal&) { return {Rastro(log, "overlay")}; }
+  CompositorFalso crear_blur(const Hal&) { return {Rastro(log, "blur")}; }
+  CompositorFalso crear_filtro(const Hal&) { return {Rastro(log, "filtro")}; }
+  TypesetterFalso crear_typesetter() { return {}; }
+  A11yGrabador crear_a11y(platform_window::Window& w, ManejadoresA11y m) {
+    return A11yGrabador{Rastro(log, std::string("a11y visible=") + (w.is_visible() ? "1" : "0")), w.is_visible(),
+                        false, std::move(m)};
+  }
+
+ private:
+  static std::string tam(const platform_gpu::NativeWindow& w) {
+    const auto [a, b] = w.inner_size();
+    return std::to_string(a) + "x" + std::to_string(b);
+  }
+  int n_hal_ = 0, n_surface_ = 0;
+};
+
+class RelojKit final : public eventloop::Reloj {
+ public:
+  explicit RelojKit(const platform_window::ActiveLoop& loop) : loop_(loop) {}
+  eventloop::Instante ahora() const override { return loop_.now() + extra; }
+  std::chrono::nanoseconds extra{0};
+
+ private:
+  const platform_window::ActiveLoop& loop_;
+};
+
+struct ModeloGuion {
+  int valor = 0;
+  Rastro rastro;
+};
+
+struct AppGuion {
+  using Model = ModeloGuion;
+  using Msg = int;
+
+  std::shared_ptr<Registro> log;
+  std::function<void(Handle<Msg>&)> al_init;
+  std::function<void(int)> al_update;
+  mutable int vistas = 0;
+
+  Model init(Handle<Msg>& h) {
+    log->anotar("init");
+    if (al_init) al_init(h);
+    return Model{0, Rastro(log, "modelo")};
+  }
+  Model update(Model m, Msg msg, Handle<Msg>&) {
+    log->anotar("update " + std::to_string(msg));
+    if (al_update) al_update(msg);
+    m.valor += msg;
+    return m;
+  }
+  fendrix_compositor::View<Msg> view(const Model&) const {
+    ++vistas;
+    return {};
+  }
+  std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model&) const { return std::nullopt; }
+  std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent&) const { return std::nullopt; }
+  std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
+    return std::nullopt;
+  }
+  Msg on_resize(float, float) const { return 0; }
+};
+
+static_assert(App<AppGuion>);
+
+}  // namespace fendrix_ui::kit
