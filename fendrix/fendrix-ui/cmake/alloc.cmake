@@ -11,8 +11,19 @@ if(FENDRIX_UI_PERF_ALLOC)
 endif()
 
 if(TARGET fendrix_ui_tests)
-  add_executable(fendrix_ui_alloc_tests ${CMAKE_CURRENT_SOURCE_DIR}/alloc_tests/contador_test.cpp
-                                        $<TARGET_OBJECTS:fendrix_ui_contador>)
+  add_executable(fendrix_ui_alloc_tests ${CMAKE_CURRENT_SOURCE_DIR}/alloc_tests/contador_test.cpp)
+  if(NOT FENDRIX_UI_PERF_ALLOC)
+    target_sources(fendrix_ui_alloc_tests PRIVATE $<TARGET_OBJECTS:fendrix_ui_contador>)
+  endif()
   target_link_libraries(fendrix_ui_alloc_tests PRIVATE fendrix_ui GTest::gtest GTest::gtest_main)
   gtest_discover_tests(fendrix_ui_alloc_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS fendrix-ui)
+endif()
+
+# The benchmarks count with the product's counter too (allocations per
+# dispatched message), and reach the test kit.
+if(TARGET fendrix_ui_bench)
+  if(NOT FENDRIX_UI_PERF_ALLOC)
+    target_sources(fendrix_ui_bench PRIVATE $<TARGET_OBJECTS:fendrix_ui_contador>)
+  endif()
+  target_include_directories(fendrix_ui_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 endif()

@@ -1,0 +1,125 @@
+// The demo program in a real window under the test's own X server, with the
+// server's tools as the oracle (xdotool, xwininfo) and lavapipe as the only
+// Vulkan device, the Khronos validation layer on.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform_window_testing/x_helpers.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform_window_testing::run_command;
+
+struct Hijo {
+  pid_t pid = -1;
+  std::string salida_path;
+  std::string salida() const {
+    std::ifstream f(salida_path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+};
+
+// Starts the demo with `env` added; its standard error (and its standard
+// output, unless `stdout_cerrado`) goes to a file; with `stdout_cerrado` its
+// standard output is a pipe whose reader has already gone.
+Hijo lanzar(const std::vector<std::string>& env, bool stdout_cerrado = false) {
+  Hijo h;
+  char plantilla[] = "/tmp/fendrix-demo-XXXXXX";
+  const int fd = ::mkstemp(plantilla);
+  h.salida_path = plantilla;
+  int tubo[2] = {-1, -1};
+  if (stdout_cerrado && ::pipe(tubo) != 0) ADD_FAILURE() << "pipe";
+  h.pid = ::fork();
+  if (h.pid == 0) {
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    ::dup2(fd, 2);
+    if (stdout_cerrado) {
+      ::close(tubo[0]);
+      ::dup2(tubo[1], 1);
+    } else {
+      ::dup2(fd, 1);
+    }
+    ::execl(FENDRIX_UI_DEMO, FENDRIX_UI_DEMO, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fd);
+  if (stdout_cerrado) {
+    ::close(tubo[0]);
+    ::close(tubo[1]);
+  }
+  return h;
+}
+
+int esperar_fin(const Hijo& h, std::chrono::seconds tope = 30s) {
+  const auto fin = std::chrono::steady_clock::now() + tope;
+  int status = 0;
+  while (::waitpid(h.pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > fin) {
+      ::kill(h.pid, SIGKILL);
+      ::waitpid(h.pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::optional<std::uint64_t> buscar_ventana(const Hijo& h) {
+  const auto fin = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < fin) {
+    const auto r = run_command({"xdotool", "search", "--onlyvisible", "--name", "^velmor .* canvas \\(fendrix\\)$"});
+    if (r.exit_code == 0 && !r.output.empty()) return std::stoull(r.output);
+    int status = 0;
+    if (::waitpid(h.pid, &status, WNOHANG) != 0) return std::nullopt;
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+const std::vector<std::string> kValidacion = {"VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation"};
+
+TEST(Demo, OpensItsWindowAndClosesWithZeroWithoutValidationErrors) {
+  Hijo h = lanzar(kValidacion);
+  const auto w = buscar_ventana(h);
+  ASSERT_TRUE(w.has_value()) << h.salida();
+  const auto info = run_command({"xwininfo", "-id", std::to_string(*w)});
+  EXPECT_THAT(info.output, ::testing::HasSubstr("Width: 1200"));
+  EXPECT_THAT(info.output, ::testing::HasSubstr("Height: 860"));
+  EXPECT_THAT(info.output, ::testing::HasSubstr("Map State: IsViewable"));
+  platform_window_testing::send_wm_delete_window(*w);
+  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
+  EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
+  ::unlink(h.salida_path.c_str());
+}
+
+TEST(Demo, NoVulkanDriverStopsAtHal) {
+  Hijo h = lanzar({"VK_DRIVER_FILES=/nonexistent/icd.json", "VK_ICD_FILENAMES=/nonexistent/icd.json"});
+  EXPECT_EQ(esperar_fin(h), 101) << h.salida();
+  EXPECT_THAT(h.salida(), ::testing::HasSubstr("hal: "));
+  ::unlink(h.salida_path.c_str());
+}
+
+TEST(Demo, ClosedStandardOutputWithTimingStillEndsWithZero) {
+  Hijo h = lanzar({"FENDRIX_TIMING="}, /*stdout_cerrado=*/true);
+  const auto w = buscar_ventana(h);
+  ASSERT_TRUE(w.has_value()) << h.salida();
+  platform_window_testing::send_wm_delete_window(*w);
+  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
+  ::unlink(h.salida_path.c_str());
+}
+
+}  // namespace
