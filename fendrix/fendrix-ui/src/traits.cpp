@@ -16,8 +16,10 @@ std::expected<TraitsProduccion::Surface, std::string> TraitsProduccion::crear_su
   return std::move(*surface);
 }
 
-std::expected<TraitsProduccion::Renderer, std::string> TraitsProduccion::crear_renderer(const Hal&) {
-  return RendererPendiente{};
+std::expected<TraitsProduccion::Renderer, std::string> TraitsProduccion::crear_renderer(const Hal& hal) {
+  auto renderer = fendrix_raster::Renderer::create(hal);
+  if (!renderer) return std::unexpected(fendrix_raster::display(renderer.error()));
+  return std::move(*renderer);
 }
 
 TraitsProduccion::OverlayCompositor TraitsProduccion::crear_overlay(const Hal& hal) {

@@ -1,8 +1,7 @@
 #pragma once
 // The production traits of the runtime: the real GPU layer, compositors,
-// typesetter and layout tree. Neighbours not built yet stand behind the thin
-// placeholders below, each replaced by the real type when it exists:
-//   RendererPendiente      the 2D renderer of the scene (renders nothing)
+// renderer, typesetter and layout tree. Neighbours not built yet stand behind
+// the thin placeholders below, each replaced by the real type when it exists:
 //   RegistroPendiente<Tag> the animation, hero, ripple, memo, retained-layout,
 //                          repaint-cache and boundary-detector records
 //   AdaptadorA11yNulo      the accessibility adapter, never active
@@ -15,13 +14,12 @@
 #include "fendrix_hal/hal.hpp"
 #include "fendrix_hal/surface.hpp"
 #include "fendrix_layout/layout_tree.hpp"
+#include "fendrix_raster/renderer.hpp"
 #include "fendrix_text/typesetter.hpp"
 #include "fendrix_ui/runtime.hpp"
 #include "platform_vector_scene/scene.hpp"
 
 namespace fendrix_ui {
-
-struct RendererPendiente {};
 
 template <class Tag>
 struct RegistroPendiente {};
@@ -34,7 +32,7 @@ class AdaptadorA11yNulo {
 struct TraitsProduccion {
   using Hal = fendrix_hal::Hal;
   using Surface = fendrix_hal::WindowSurface;
-  using Renderer = RendererPendiente;
+  using Renderer = fendrix_raster::Renderer;
   using Scene = platform_vector_scene::Scene;
   using OverlayCompositor = fendrix_hal::OverlayCompositor;
   using BlurCompositor = fendrix_hal::BlurCompositor;
