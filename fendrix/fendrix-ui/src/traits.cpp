@@ -1,5 +1,8 @@
 #include "fendrix_ui/traits.hpp"
 
+#include "fendrix_raster/huella.hpp"
+#include "platform_base/overloaded.hpp"
+
 namespace fendrix_ui {
 
 std::expected<TraitsProduccion::Hal, std::string> TraitsProduccion::crear_hal(
@@ -35,6 +38,52 @@ TraitsProduccion::Typesetter TraitsProduccion::crear_typesetter() { return fendr
 
 TraitsProduccion::A11yAdapter TraitsProduccion::crear_a11y(platform_window::Window&, const ManejadoresA11y&) {
   return AdaptadorA11yNulo{};
+}
+
+std::optional<std::string> TraitsProduccion::renderizar(Renderer& r, const Hal& hal, const Scene& scene,
+                                                       const Frame& frame, platform_vector_scene::Color base,
+                                                       bool capa_overlay) {
+  auto hecho = capa_overlay ? r.render_to_view(hal, scene, frame.overlay_view, frame.width, frame.height, base)
+                            : r.render(hal, scene, frame, base);
+  if (!hecho) return fendrix_raster::display(hecho.error());
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> TraitsProduccion::huella(const Scene& scene) const {
+  return fendrix_raster::huella::huella_escena(scene);
+}
+
+void TraitsProduccion::enviar(const Hal& hal, Encoder encoder) const {
+  std::vector<platform_gpu::CommandBuffer> buffers;
+  buffers.push_back(encoder.finish());
+  hal.queue.submit(std::move(buffers));
+}
+
+void TraitsProduccion::blur(BlurCompositor& b, const Hal& hal, Encoder& e, const Frame& f, fendrix_hal::PixelRect r,
+                            float std_dev) {
+  b.blur(hal.device, const_cast<platform_gpu::Queue&>(hal.queue), e, f.intermediate_view, f.width, f.height, r,
+         std_dev);
+}
+
+void TraitsProduccion::filtro(BlurCompositor& b, ColorFilterCompositor& c, const Hal& hal, Encoder& e, const Frame& f,
+                              const fendrix_compositor::render::pintado::FilterPass& pass) {
+  const fendrix_hal::PixelRect r{pass.x, pass.y, pass.w, pass.h};
+  auto& queue = const_cast<platform_gpu::Queue&>(hal.queue);
+  std::visit(platform_base::Overloaded{
+                 [&](const fendrix_compositor::FilterBlur& fb) {
+                   b.blur(hal.device, queue, e, f.intermediate_view, f.width, f.height, r, fb.std_dev);
+                 },
+                 [&](const fendrix_compositor::FilterColorMatrix& m) {
+                   c.apply(hal.device, queue, e, f.intermediate_view, f.width, f.height, r, m.matrix);
+                 },
+                 // Drop shadows are painted into the scene.
+                 [](const fendrix_compositor::FilterDropShadow&) {},
+             },
+             pass.op);
+}
+
+void TraitsProduccion::componer_overlay(OverlayCompositor& o, const Hal& hal, Encoder& e, const Frame& f) {
+  o.composite(hal.device, const_cast<platform_gpu::Queue&>(hal.queue), e, f.intermediate_view, f.overlay_view);
 }
 
 }  // namespace fendrix_ui

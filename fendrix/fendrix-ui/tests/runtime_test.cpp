@@ -31,7 +31,7 @@ TEST(Runtime, FirstResumeBuildsTheWindowHiddenThenShownBeforeInit) {
   c.app.al_init = [&](Handle<int>&) { visible_en_init = c.backend->window(1)->is_visible(); };
   fendrix_hal::aviso::CapturaAvisos captura;
   ::setenv("FENDRIX_TIMING", "", 1);
-  c.correr();
+  c.correr([](auto& rt) { rt.al_redibujar([](auto&) {}); });  // the lifecycle alone, no frame
   ::unsetenv("FENDRIX_TIMING");
 
   const auto& recs = c.backend->records();

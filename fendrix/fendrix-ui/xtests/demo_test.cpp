@@ -92,10 +92,22 @@ std::optional<std::uint64_t> buscar_ventana(const Hijo& h) {
 
 const std::vector<std::string> kValidacion = {"VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation"};
 
+std::size_t veces(const std::string& texto, std::string_view que) {
+  std::size_t n = 0;
+  for (std::size_t p = texto.find(que); p != std::string::npos; p = texto.find(que, p + 1)) ++n;
+  return n;
+}
+
 TEST(Demo, OpensItsWindowAndClosesWithZeroWithoutValidationErrors) {
-  Hijo h = lanzar(kValidacion);
+  std::vector<std::string> env = kValidacion;
+  env.push_back("FENDRIX_TIMING=");
+  Hijo h = lanzar(env);
   const auto w = buscar_ventana(h);
   ASSERT_TRUE(w.has_value()) << h.salida();
+  // The first frame is presented before the window is closed.
+  for (auto fin = std::chrono::steady_clock::now() + 10s;
+       veces(h.salida(), "primer-present") == 0 && std::chrono::steady_clock::now() < fin;)
+    std::this_thread::sleep_for(20ms);
   const auto info = run_command({"xwininfo", "-id", std::to_string(*w)});
   EXPECT_THAT(info.output, ::testing::HasSubstr("Width: 1200"));
   EXPECT_THAT(info.output, ::testing::HasSubstr("Height: 860"));
@@ -103,6 +115,7 @@ TEST(Demo, OpensItsWindowAndClosesWithZeroWithoutValidationErrors) {
   platform_window_testing::send_wm_delete_window(*w);
   EXPECT_EQ(esperar_fin(h), 0) << h.salida();
   EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
+  EXPECT_EQ(veces(h.salida(), "[fendrix-timing] primer-present epoch_ms="), 1u) << h.salida();
   ::unlink(h.salida_path.c_str());
 }
 

@@ -44,6 +44,7 @@
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/perf.hpp"
+#include "fendrix_ui/eventloop/redraw.hpp"
 #include "fendrix_ui/eventloop/reloj.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
 #include "fendrix_ui/handle.hpp"
@@ -191,6 +192,7 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
   double umbral_update = eventloop::vigia::umbral_ms();
 
   A& app() { return app_; }
+  T& traits() { return traits_; }
 
   void resumed(platform_window::ActiveLoop& loop) override {
     if (state) return;
@@ -280,8 +282,12 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
     if (!state || !state->window || state->window->id() != id) return;
     if (std::holds_alternative<platform_window::CloseRequested>(event)) {
       loop.exit();
-    } else if (redraw && al_redibujar_) {
-      al_redibujar_(*this);
+    } else if (redraw) {
+      if (al_redibujar_) {
+        al_redibujar_(*this);
+      } else {
+        eventloop::redraw::handle_redraw(*this);
+      }
     }
   }
 
@@ -322,7 +328,8 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
     state->window->request_redraw();
   }
 
-  // What a redraw request of the main window runs (the frame pipeline).
+  // Replaces what a redraw request of the main window runs (the frame
+  // pipeline), for tests.
   void al_redibujar(std::function<void(Runtime&)> f) { al_redibujar_ = std::move(f); }
 
  private:

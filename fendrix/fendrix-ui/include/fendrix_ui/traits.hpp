@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "fendrix_compositor/render/capas.hpp"
+#include "fendrix_compositor/render/filtros.hpp"
 #include "fendrix_hal/compositors.hpp"
 #include "fendrix_hal/hal.hpp"
 #include "fendrix_hal/surface.hpp"
@@ -58,6 +60,36 @@ struct TraitsProduccion {
   ColorFilterCompositor crear_filtro(const Hal& hal);
   Typesetter crear_typesetter();
   A11yAdapter crear_a11y(platform_window::Window& window, const ManejadoresA11y& manejadores);
+
+  // The frame's GPU work (eventloop/redraw.hpp). Passes draw into the frame's
+  // intermediate target, where the renderer draws the scene.
+  using Frame = fendrix_hal::Frame;
+  using Encoder = platform_gpu::CommandEncoder;
+  std::expected<Frame, fendrix_hal::SurfaceError> adquirir(Surface& s) { return s.acquire(); }
+  std::pair<std::uint32_t, std::uint32_t> tam_surface(const Surface& s) const { return {s.width(), s.height()}; }
+  std::optional<std::string> renderizar(Renderer& r, const Hal& hal, const Scene& scene, const Frame& frame,
+                                        platform_vector_scene::Color base, bool capa_overlay);
+  void presentar(Surface& s, Frame frame, const Hal& hal) { s.present(std::move(frame), hal); }
+  // Painting of the mounted tree belongs to the compositor, which has none
+  // yet: the scene stays empty until it does.
+  template <class M>
+  void pintar(Scene&, const fendrix_compositor::render::montaje::Mounted<M>&, const fendrix_layout::ComputedLayout&,
+              Typesetter&, std::optional<std::size_t>, std::optional<std::size_t>) {}
+  std::optional<std::uint64_t> huella(const Scene& scene) const;
+  Encoder crear_encoder(const Hal& hal) const { return hal.device.create_command_encoder("fendrix-ui-gpu-paint"); }
+  void enviar(const Hal& hal, Encoder encoder) const;
+  void blur(BlurCompositor& b, const Hal& hal, Encoder& e, const Frame& f, fendrix_hal::PixelRect r, float std_dev);
+  void filtro(BlurCompositor& b, ColorFilterCompositor& c, const Hal& hal, Encoder& e, const Frame& f,
+              const fendrix_compositor::render::pintado::FilterPass& pass);
+  template <class M>
+  bool pintar_gpu(const fendrix_compositor::render::montaje::Mounted<M>& m, const fendrix_layout::ComputedLayout& l,
+                  const Hal& hal, Encoder&, const Frame& f, bool) {
+    fendrix_compositor::GpuTarget target;
+    target.device = const_cast<platform_gpu::Device*>(&hal.device);
+    target.queue = const_cast<platform_gpu::Queue*>(&hal.queue);
+    return fendrix_compositor::render::capas::paint_gpu(m, l, target, f.width, f.height);
+  }
+  void componer_overlay(OverlayCompositor& o, const Hal& hal, Encoder& e, const Frame& f);
 };
 
 }  // namespace fendrix_ui

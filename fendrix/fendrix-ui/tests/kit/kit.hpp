@@ -26,7 +26,12 @@
 
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/handle.hpp"
+#include "fendrix_compositor/render/filtros.hpp"
+#include "fendrix_hal/surface.hpp"
+#include "fendrix_layout/layout_tree.hpp"
+#include "fendrix_text/typesetter.hpp"
 #include "fendrix_ui/runtime.hpp"
+#include "platform_vector_scene/scene.hpp"
 #include "platform_base/stop.hpp"
 #include "platform_window/fake.hpp"
 
@@ -84,7 +89,15 @@ class Rastro {
 
 struct GuionGpu {
   std::optional<std::string> fallo_hal, fallo_surface, fallo_renderer;
+  // One entry per acquisition / render, in order; past the end: success.
+  std::deque<std::optional<fendrix_hal::SurfaceError>> acquires;
+  std::deque<std::optional<std::string>> renders;
 };
+
+struct FrameFalso {
+  int n = 0;
+};
+struct EncoderFalso {};
 
 struct HalFalso {
   Rastro rastro;
@@ -114,7 +127,6 @@ struct RendererFalso {
 struct CompositorFalso {
   Rastro rastro;
 };
-struct TypesetterFalso {};
 
 struct A11yGrabador {
   Rastro rastro;
@@ -131,13 +143,13 @@ class TraitsKit {
   using Hal = HalFalso;
   using Surface = SurfaceFalsa;
   using Renderer = RendererFalso;
-  using Scene = RegistroVacio<struct SceneTag>;
+  using Scene = platform_vector_scene::Scene;
   using OverlayCompositor = CompositorFalso;
   using BlurCompositor = CompositorFalso;
   using ColorFilterCompositor = CompositorFalso;
   using ScratchOver = RegistroVacio<struct ScratchTag>;
-  using Typesetter = TypesetterFalso;
-  using LayoutTree = RegistroVacio<struct LayoutTag>;
+  using Typesetter = fendrix_text::Typesetter;
+  using LayoutTree = fendrix_layout::LayoutTree;
   using RetainedLayout = RegistroVacio<struct RetainedTag>;
   using MemoRegistry = RegistroVacio<struct MemoTag>;
   using AnimRegistry = RegistroVacio<struct AnimTag>;
@@ -171,18 +183,65 @@ class TraitsKit {
   CompositorFalso crear_overlay(const Hal&) { return {Rastro(log, "overlay")}; }
   CompositorFalso crear_blur(const Hal&) { return {Rastro(log, "blur")}; }
   CompositorFalso crear_filtro(const Hal&) { return {Rastro(log, "filtro")}; }
-  TypesetterFalso crear_typesetter() { return {}; }
+  // One typesetter for every run of a test binary: loading fonts is the slow part.
+  fendrix_text::Typesetter crear_typesetter() { return fendrix_text::Typesetter::create(); }
   A11yGrabador crear_a11y(platform_window::Window& w, ManejadoresA11y m) {
     return A11yGrabador{Rastro(log, std::string("a11y visible=") + (w.is_visible() ? "1" : "0")), w.is_visible(),
                         false, std::move(m)};
   }
+
+  // The frame's GPU work, logged.
+  using Frame = FrameFalso;
+  using Encoder = EncoderFalso;
+  std::expected<Frame, fendrix_hal::SurfaceError> adquirir(Surface& s) {
+    s.vivo();
+    log->anotar("acquire");
+    if (!guion.acquires.empty()) {
+      auto r = std::move(guion.acquires.front());
+      guion.acquires.pop_front();
+      if (r) return std::unexpected(*r);
+    }
+    return Frame{++n_frame_};
+  }
+  std::pair<std::uint32_t, std::uint32_t> tam_surface(const Surface& s) const { return {s.ancho, s.alto}; }
+  std::optional<std::string> renderizar(Renderer&, const Hal&, const Scene&, const Frame&,
+                                        platform_vector_scene::Color base, bool capa_overlay) {
+    log->anotar(std::string(capa_overlay ? "render overlay" : "render") + (base.a == 0.0f ? " transparente" : " negro"));
+    if (guion.renders.empty()) return std::nullopt;
+    auto r = std::move(guion.renders.front());
+    guion.renders.pop_front();
+    return r;
+  }
+  void presentar(Surface&, Frame, const Hal&) { log->anotar("present"); }
+  template <class M>
+  void pintar(Scene&, const fendrix_compositor::render::montaje::Mounted<M>& m, const fendrix_layout::ComputedLayout&,
+              Typesetter&, std::optional<std::size_t> hover, std::optional<std::size_t>) {
+    log->anotar("pintar " + std::to_string(m.nodes.size()) + (hover ? " hover" : ""));
+  }
+  std::optional<std::uint64_t> huella(const Scene&) const { return 42; }
+  Encoder crear_encoder(const Hal&) { return {}; }
+  void enviar(const Hal&, Encoder) { log->anotar("submit"); }
+  void blur(BlurCompositor&, const Hal&, Encoder&, const Frame&, fendrix_hal::PixelRect, float) { log->anotar("blur"); }
+  void filtro(BlurCompositor&, ColorFilterCompositor&, const Hal&, Encoder&, const Frame&,
+              const fendrix_compositor::render::pintado::FilterPass&) {
+    log->anotar("filtro");
+  }
+  template <class M>
+  bool pintar_gpu(const fendrix_compositor::render::montaje::Mounted<M>& m, const fendrix_layout::ComputedLayout&,
+                  const Hal&, Encoder&, const Frame&, bool capa_overlay) {
+    bool alguno = false;
+    for (const auto& n : m.nodes) alguno |= static_cast<bool>(n.rare().gpu_painter);
+    if (alguno) log->anotar(capa_overlay ? "gpu en capa overlay" : "gpu");
+    return alguno;
+  }
+  void componer_overlay(OverlayCompositor&, const Hal&, Encoder&, const Frame&) { log->anotar("composite overlay"); }
 
  private:
   static std::string tam(const platform_gpu::NativeWindow& w) {
     const auto [a, b] = w.inner_size();
     return std::to_string(a) + "x" + std::to_string(b);
   }
-  int n_hal_ = 0, n_surface_ = 0;
+  int n_hal_ = 0, n_surface_ = 0, n_frame_ = 0;
 };
 
 class RelojKit final : public eventloop::Reloj {
@@ -207,6 +266,8 @@ struct AppGuion {
   std::shared_ptr<Registro> log;
   std::function<void(Handle<Msg>&)> al_init;
   std::function<void(int)> al_update;
+  std::function<fendrix_compositor::View<Msg>()> vista;
+  std::function<std::optional<fendrix_compositor::View<Msg>>()> vista_overlay;
   mutable int vistas = 0;
 
   Model init(Handle<Msg>& h) {
@@ -222,9 +283,11 @@ struct AppGuion {
   }
   fendrix_compositor::View<Msg> view(const Model&) const {
     ++vistas;
-    return {};
+    return vista ? vista() : fendrix_compositor::View<Msg>{};
   }
-  std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model&) const { return std::nullopt; }
+  std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model&) const {
+    return vista_overlay ? vista_overlay() : std::nullopt;
+  }
   std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent&) const { return std::nullopt; }
   std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
     return std::nullopt;

@@ -1,0 +1,306 @@
+#pragma once
+// fendrix_ui::eventloop::redraw — one frame of the main window.
+//
+//   handle_redraw(rt)          the retained re-present when nothing can have
+//                              changed, else the full frame
+//   politica_acquire(st, e)    what a failed acquisition does (notices,
+//                              counters, redraw, GPU rebuild)
+//
+// The frame reaches the GPU stack through the runtime's traits (runtime.hpp):
+//   adquirir(surface) → expected<Frame, fendrix_hal::SurfaceError>
+//   tam_surface(surface) → (width, height)
+//   renderizar(renderer, hal, scene, frame, base, capa_overlay) → optional error text
+//   presentar(surface, frame, hal)
+//   pintar(scene, mounted, layout, typesetter, hover, drop)
+//   huella(scene) → optional u64
+//   crear_encoder(hal), enviar(hal, encoder)
+//   blur(compositor, hal, encoder, frame, rect, std_dev, capa_overlay)
+//   filtro(blur, filtro, hal, encoder, frame, pass)
+//   pintar_gpu(mounted, layout, hal, encoder, frame, capa_overlay) → any painter ran
+//   componer_overlay(compositor, hal, encoder, frame)
+//
+// Facts:
+//   1. Re-present only with a render cache, no drag or long press pending, no
+//      animation, ripple, overlay or GPU compositing in the last frame
+//      (compuesto 0) and an unchanged surface size. Its acquire error other
+//      than DeviceLost, or a failed render, falls through to the full frame.
+//   2. A full frame leaves cache_render present and the spare slots empty.
+//   3. No command buffer is submitted when no GPU pass was recorded.
+//   4. Occluded skips silently (OCLUIDOS); DeviceLost asks for a rebuild;
+//      other failures count, write a notice for the first three, request a
+//      redraw up to the seventh and ask for a rebuild at the eighth.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "fendrix_compositor/render/capas.hpp"
+#include "fendrix_compositor/render/filtros.hpp"
+#include "fendrix_compositor/render/medicion_texto.hpp"
+#include "fendrix_compositor/render/montaje.hpp"
+#include "fendrix_hal/compositors.hpp"
+#include "fendrix_hal/surface.hpp"
+#include "fendrix_ui/eventloop/eventloop.hpp"
+#include "fendrix_ui/eventloop/perf.hpp"
+#include "fendrix_ui/eventloop/vigia.hpp"
+#include "fendrix_ui/fantasma.hpp"
+#include "fendrix_ui/geometria.hpp"
+#include "fendrix_ui/records.hpp"
+#include "platform_base/stop.hpp"
+#include "platform_vector_scene/scene.hpp"
+
+namespace fendrix_ui::eventloop::redraw {
+
+inline constexpr std::uint32_t kFallosAntesDeRehacer = 8;
+inline constexpr platform_vector_scene::Color kNegro{0.0f, 0.0f, 0.0f, 1.0f};
+inline constexpr platform_vector_scene::Color kTransparente{0.0f, 0.0f, 0.0f, 0.0f};
+
+struct Decision {
+  bool pedir_redraw = false;
+};
+
+// D: applies the policy to the state's counters; returns whether to request
+// another redraw.
+template <class State>
+Decision politica_acquire(State& st, const fendrix_hal::SurfaceError& e) {
+  using K = fendrix_hal::SurfaceError::Kind;
+  if (e.kind() == K::Occluded) {
+    perf::OCLUIDOS.fetch_add(1, std::memory_order_relaxed);
+    return {};
+  }
+  if (e.kind() == K::DeviceLost) {
+    st.gpu_perdida = true;
+    return {};
+  }
+  st.fallos_acquire += 1;
+  const std::uint32_t n = st.fallos_acquire;
+  if (n < 4)
+    aviso_error(fmt::format("fendrix-ui: acquire falló ({}), salteo el frame ({}/{})", fendrix_hal::debug(e), n,
+                            kFallosAntesDeRehacer));
+  if (n <= 7) return {true};
+  aviso_error(fmt::format("fendrix-ui: {} acquire fallidos seguidos (último: {}) → rehago el stack GPU",
+                          kFallosAntesDeRehacer, fendrix_hal::debug(e)));
+  st.fallos_acquire = 0;
+  st.gpu_perdida = true;
+  return {};
+}
+
+namespace detail {
+
+inline double us_desde(Instante t0) { return duracion_us(ahora() - t0); }
+
+// A: the last full frame again, unchanged. True when the frame is done
+// (presented, or a rebuild requested); false to go on with the full frame.
+template <class Rt>
+bool re_presentar(Rt& rt) {
+  auto& st = *rt.state;
+  auto& tr = rt.traits();
+  const auto& u = st.ultimo_cuadro;
+  if (!st.cache_render || st.arrastre || st.pulsacion_larga || u.animando || u.ripple_activo || u.overlay_activo ||
+      u.compuesto != 0)
+    return false;
+  if (tr.tam_surface(*st.surface) != std::pair{u.ancho, u.alto}) return false;
+  st.huella_previa.valida = false;
+  perf::RETENIDOS.fetch_add(1, std::memory_order_relaxed);
+  auto frame = tr.adquirir(*st.surface);
+  if (!frame) {
+    if (frame.error().kind() == fendrix_hal::SurfaceError::Kind::DeviceLost) {
+      st.gpu_perdida = true;
+      return true;
+    }
+    return false;
+  }
+  if (tr.renderizar(*st.renderer, *st.gpu, *st.scene, *frame, kNegro, false)) return false;
+  timing_primer_present();
+  notificar_present(*st.window);
+  tr.presentar(*st.surface, std::move(*frame), *st.gpu);
+  if (perf::interval()) perf::sellar_fin();
+  (void)modo_vsync_activo();
+  return true;
+}
+
+}  // namespace detail
+
+template <class Rt>
+void handle_redraw(Rt& rt) {
+  namespace montaje = fendrix_compositor::render::montaje;
+  using Msg = typename Rt::Msg;
+  auto& st = *rt.state;
+  auto& tr = rt.traits();
+  if (detail::re_presentar(rt)) return;
+
+  // B1–B3.
+  if (!st.model) platform_base::stop("model");
+  const bool stats = perf::interval().has_value();
+  perf::FrameSample s{};
+  Instante t_inicio{}, t{};
+  if (stats) {
+    s.entre_us = perf::hueco();
+    t_inicio = ahora();
+  }
+  auto frame = tr.adquirir(*st.surface);
+  if (!frame) {
+    if (politica_acquire(st, frame.error()).pedir_redraw) st.window->request_redraw();
+    return;
+  }
+  st.fallos_acquire = 0;
+  if (stats) {
+    s.acquire_us = detail::us_desde(t_inicio);
+    perf::set_tam_view(sizeof(fendrix_compositor::View<Msg>));
+    t = ahora();
+  }
+  const auto [ancho, alto] = tr.tam_surface(*st.surface);
+
+  // B4–B9: the views.
+  fendrix_compositor::View<Msg> vista = vigia::aplicar_view(rt.app(), *st.model);
+  auto vista_overlay = vigia::aplicar_view_overlay(rt.app(), *st.model);
+  if (stats && !perf::CENSO_HECHO.exchange(true)) {
+    std::uint64_t nodos = 0, raros = 0;
+    fendrix_compositor::censo_rec(vista, nodos, raros);
+    perf::set_censo(nodos, raros);
+  }
+  if (stats) {
+    s.view_us = detail::us_desde(t);
+    t = ahora();
+  }
+
+  // B10–B11: what the mount may reuse, then the mount.
+  std::optional<fendrix_layout::ComputedLayout> reciclado = std::move(st.layout_reciclado);
+  st.layout_reciclado.reset();
+  std::optional<montaje::Mounted<Msg>> previo;
+  if (st.montado_reciclado) {
+    previo = std::move(st.montado_reciclado);
+    st.montado_reciclado.reset();
+  } else if (st.cache_render) {
+    previo = std::move(st.cache_render->montado);
+    reciclado = std::move(st.cache_render->layout);
+    st.cache_render.reset();
+  }
+  s.mount_reciclado = previo.has_value();
+  s.layout_reciclado = reciclado.has_value();
+  st.layout_main->clear();
+  montaje::Mounted<Msg> montado = montaje::mount(*st.layout_main, std::move(vista));
+  previo.reset();
+  if (stats) {
+    s.mount_us = detail::us_desde(t);
+    t = ahora();
+  }
+
+  // B12: layout at the frame size.
+  if (reciclado) reciclado->limpiar();
+  fendrix_compositor::render::medicion::LeafMeasure<Msg> medir(montado, *st.typesetter, true);
+  auto layout = st.layout_main->compute_with_measure_reciclando(montado.root, static_cast<float>(ancho),
+                                                                static_cast<float>(alto), medir, std::move(reciclado));
+  if (!layout) platform_base::stop("layout");
+  if (stats) {
+    s.layout_us = detail::us_desde(t);
+    t = ahora();
+  }
+
+  // B15: the overlay in a layout of its own.
+  std::optional<OverlayCache<Msg>> overlay;
+  if (vista_overlay) {
+    st.layout_overlay->clear();
+    auto m = montaje::mount(*st.layout_overlay, std::move(*vista_overlay));
+    fendrix_compositor::render::medicion::LeafMeasure<Msg> medir_o(m, *st.typesetter, true);
+    auto l = st.layout_overlay->compute_with_measure_reciclando(m.root, static_cast<float>(ancho),
+                                                                static_cast<float>(alto), medir_o, std::nullopt);
+    if (!l) platform_base::stop("layout overlay");
+    overlay.emplace(OverlayCache<Msg>{std::nullopt, std::move(m), std::move(*l)});
+  }
+  const bool overlay_aparte = overlay && fendrix_compositor::render::capas::has_gpu_painter(montado);
+
+  // B17–B24: painting.
+  *st.scene = platform_vector_scene::Scene{};
+  // With an overlay open the main tree gets no hover.
+  tr.pintar(*st.scene, montado, *layout, *st.typesetter, overlay ? std::nullopt : st.bajo_puntero,
+            std::optional<std::size_t>{});
+  if (st.arrastre && st.arrastre->carga) {
+    const fantasma::Carga carga{st.arrastre->carga->kind, std::max<std::uint64_t>(st.arrastre->carga->paths.size(), 1)};
+    const auto c = fantasma::caja(static_cast<float>(st.puntero_x), static_cast<float>(st.puntero_y),
+                                  fantasma::ancho_contenido(carga), static_cast<float>(ancho), static_cast<float>(alto));
+    fendrix_layout::LayoutTree arbol;
+    auto mf = montaje::mount(arbol, fantasma::vista<Msg>(carga, c));
+    fendrix_compositor::render::medicion::LeafMeasure<Msg> medir_f(mf, *st.typesetter, false);
+    auto lf = arbol.compute_with_measure_reciclando(mf.root, static_cast<float>(ancho), static_cast<float>(alto),
+                                                    medir_f, std::nullopt);
+    if (!lf) platform_base::stop("layout del fantasma");
+    tr.pintar(*st.scene, mf, *lf, *st.typesetter, std::nullopt, std::nullopt);
+  }
+  if (overlay && !overlay_aparte)
+    tr.pintar(*st.scene, overlay->montado, overlay->layout, *st.typesetter, overlay->hover, std::nullopt);
+  if (stats) {
+    s.paint_us = detail::us_desde(t);
+    t = ahora();
+  }
+
+  // B25–B27: fingerprint and render.
+  const std::optional<std::uint64_t> huella = tr.huella(*st.scene);
+  if (skip_habilitado() && huella && st.huella_previa.valida) {
+    // Compared for diagnostics only: an equal fingerprint changes nothing.
+    (void)(*huella == st.huella_previa.huella && ancho == st.huella_previa.ancho && alto == st.huella_previa.alto);
+  }
+  st.huella_previa = HuellaPrevia{huella.has_value(), huella.value_or(0), ancho, alto};
+  if (auto err = tr.renderizar(*st.renderer, *st.gpu, *st.scene, *frame, kNegro, false)) {
+    aviso_error("render error: " + *err);
+    st.huella_previa.valida = false;
+  }
+  if (stats) {
+    s.raster_us = detail::us_desde(t);
+    t = ahora();
+  }
+  if (overlay_aparte) {
+    *st.scene = platform_vector_scene::Scene{};
+    tr.pintar(*st.scene, overlay->montado, overlay->layout, *st.typesetter, overlay->hover, std::nullopt);
+    if (auto err = tr.renderizar(*st.renderer, *st.gpu, *st.scene, *frame, kTransparente, true))
+      aviso_error("render overlay error: " + *err);
+  }
+
+  // B28–B29 with C: the GPU passes in recording order.
+  auto encoder = tr.crear_encoder(*st.gpu);
+  bool pases = false;
+  for (const auto& b : fendrix_compositor::render::pintado::collect_backdrop_blurs(montado, *layout)) {
+    tr.blur(*st.blur, *st.gpu, encoder, *frame, fendrix_hal::PixelRect{b.x, b.y, b.w, b.h}, b.std_dev);
+    pases = true;
+  }
+  for (const auto& f : fendrix_compositor::render::pintado::collect_filters(montado, *layout)) {
+    tr.filtro(*st.blur, *st.filtro, *st.gpu, encoder, *frame, f);
+    pases = true;
+  }
+  pases |= tr.pintar_gpu(montado, *layout, *st.gpu, encoder, *frame, false);
+  if (overlay) pases |= tr.pintar_gpu(overlay->montado, overlay->layout, *st.gpu, encoder, *frame, overlay_aparte);
+  if (overlay_aparte) {
+    tr.componer_overlay(*st.overlay, *st.gpu, encoder, *frame);
+    pases = true;
+  }
+  if (pases) tr.enviar(*st.gpu, std::move(encoder));
+  if (stats) {
+    s.gpu_us = detail::us_desde(t);
+    t = ahora();
+  }
+
+  // B30–B31.
+  timing_primer_present();
+  notificar_present(*st.window);
+  tr.presentar(*st.surface, std::move(*frame), *st.gpu);
+  if (stats) {
+    s.present_us = detail::us_desde(t);
+    s.total_us = detail::us_desde(t_inicio) - s.acquire_us;
+    s.eventos_us = perf::tomar_otros();
+    s.nodos = montado.nodes.size();
+    perf::sellar_fin();
+    perf::submit(s);
+  }
+  (void)modo_vsync_activo();
+
+  // B33–B35: what the next frame and input handling read.
+  st.ultimo_cuadro = UltimoCuadro{ancho, alto, false, false, overlay.has_value(), static_cast<std::uint8_t>(pases ? 1 : 0)};
+  geometria::publicar_de(montado, *layout);
+  st.cache_render.emplace(RenderCache<Msg>{std::nullopt, std::move(overlay), std::move(montado), std::move(*layout)});
+}
+
+}  // namespace fendrix_ui::eventloop::redraw

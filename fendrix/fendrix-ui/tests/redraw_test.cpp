@@ -1,0 +1,178 @@
+#include "fendrix_ui/eventloop/redraw.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "fendrix_hal/aviso_testing.hpp"
+#include "kit/corrida.hpp"
+
+namespace fendrix_ui {
+namespace {
+
+using namespace std::chrono_literals;
+using fendrix_compositor::View;
+using fendrix_hal::SurfaceError;
+using kit::Corrida;
+using Kind = platform_window::FakeRecord::Kind;
+using ::testing::ElementsAre;
+
+// The log from the first line starting with `desde` on.
+std::vector<std::string> tras(const std::vector<std::string>& log, std::string_view desde, std::size_t n = 0) {
+  std::size_t vistos = 0;
+  for (auto it = log.begin(); it != log.end(); ++it)
+    if (it->starts_with(desde) && vistos++ == n) return {it, log.end()};
+  return {};
+}
+
+std::vector<std::string> del_cuadro(const Corrida& c) {
+  std::vector<std::string> out;
+  for (const std::string& l : c.log->lineas())
+    if (!l.starts_with("crea") && !l.starts_with("suelta") && !l.starts_with("crear") && l != "init") out.push_back(l);
+  return out;
+}
+
+void redraw_at(Corrida& c, int ms) { c.backend->window_event_at(c.t(ms), 1, platform_window::RedrawRequested{}); }
+
+TEST(Redraw, SecondRedrawWithoutChangesRePresents) {
+  Corrida c;
+  c.backend->resume_at(c.t(0));
+  redraw_at(c, 10);
+  std::uint8_t compuesto_antes = 9;
+  c.backend->call_at(c.t(0), [&](auto&) { compuesto_antes = c.rt->state->ultimo_cuadro.compuesto; });
+  const std::uint64_t retenidos = eventloop::perf::RETENIDOS.load();
+  c.correr();
+  EXPECT_EQ(compuesto_antes, 2);
+  EXPECT_EQ(c.app.vistas, 1);
+  EXPECT_EQ(eventloop::perf::RETENIDOS.load() - retenidos, 1u);
+  EXPECT_THAT(del_cuadro(c), ElementsAre("acquire", "pintar 1", "render negro", "present",  // the full frame
+                                         "acquire", "render negro", "present"));           // the same scene again
+}
+
+TEST(Redraw, UpdatesAndResizesForceAFullFrame) {
+  Corrida c;
+  c.backend->resume_at(c.t(0));
+  bool reciclado_antes = false, reciclado_despues = true;
+  c.backend->call_at(c.t(5), [&](auto&) {
+    c.rt->dispatch_model(1);
+    reciclado_antes = c.rt->state->montado_reciclado.has_value();
+  });
+  c.backend->call_at(c.t(15), [&](auto&) {
+    reciclado_despues = c.rt->state->montado_reciclado.has_value();
+    c.rt->state->surface->ancho = 800;  // the surface changed size behind the frame's back
+    c.rt->state->window->request_redraw();
+  });
+  c.correr();
+  EXPECT_TRUE(reciclado_antes);
+  EXPECT_FALSE(reciclado_despues);  // the frame took the tree put aside
+  EXPECT_EQ(c.app.vistas, 3);       // first frame, after the update, after the resize
+}
+
+TEST(Redraw, OverlayPassesAndComposition) {
+  struct Caso {
+    bool gpu_en_principal;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {true, {"acquire", "pintar 2", "render negro", "pintar 1", "render overlay transparente", "gpu",
+              "composite overlay", "submit", "present"}},
+      {false, {"acquire", "pintar 1", "pintar 1", "render negro", "present"}},
+  };
+  for (const Caso& caso : casos) {
+    Corrida c;
+    c.backend->resume_at(c.t(0));
+    redraw_at(c, 10);  // never a re-present while the overlay is open
+    c.app.vista = [&] {
+      View<int> raiz;
+      if (caso.gpu_en_principal) raiz.children.push_back(View<int>{}.gpu_paint_with([](auto&&...) {}));
+      return raiz;
+    };
+    c.app.vista_overlay = [] { return std::optional<View<int>>(View<int>{}); };
+    std::uint8_t compuesto = 9;
+    c.backend->call_at(c.t(5), [&](auto&) { compuesto = c.rt->state->ultimo_cuadro.compuesto; });
+    c.correr();
+    const auto log = del_cuadro(c);
+    const std::vector<std::string> primero(log.begin(), log.begin() + std::min(log.size(), caso.esperado.size()));
+    EXPECT_EQ(primero, caso.esperado) << caso.gpu_en_principal;
+    EXPECT_EQ(c.app.vistas, 2) << caso.gpu_en_principal;
+    EXPECT_EQ(compuesto, caso.gpu_en_principal ? 1 : 0);
+  }
+}
+
+struct Contadores {
+  std::uint32_t fallos_acquire = 0;
+  bool gpu_perdida = false;
+};
+
+TEST(Redraw, AcquireFailurePolicy) {
+  fendrix_hal::aviso::CapturaAvisos captura;
+  Contadores st;
+  std::vector<bool> redraws;
+  for (int i = 0; i < 9; ++i) {
+    redraws.push_back(eventloop::redraw::politica_acquire(st, SurfaceError(SurfaceError::Kind::Timeout)).pedir_redraw);
+    if (i == 7) {
+      EXPECT_TRUE(st.gpu_perdida);
+      st.gpu_perdida = false;
+    }
+  }
+  EXPECT_THAT(redraws, ElementsAre(true, true, true, true, true, true, true, false, true));
+  EXPECT_THAT(captura.lineas(),
+              ElementsAre("fendrix-ui: acquire falló (Timeout), salteo el frame (1/8)",
+                          "fendrix-ui: acquire falló (Timeout), salteo el frame (2/8)",
+                          "fendrix-ui: acquire falló (Timeout), salteo el frame (3/8)",
+                          "fendrix-ui: 8 acquire fallidos seguidos (último: Timeout) → rehago el stack GPU",
+                          "fendrix-ui: acquire falló (Timeout), salteo el frame (1/8)"));
+  captura.limpiar();
+
+  Contadores oc{5, false};
+  const std::uint64_t ocluidos = eventloop::perf::OCLUIDOS.load();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(eventloop::redraw::politica_acquire(oc, SurfaceError(SurfaceError::Kind::Occluded)).pedir_redraw);
+  EXPECT_EQ(eventloop::perf::OCLUIDOS.load() - ocluidos, 3u);
+  EXPECT_EQ(oc.fallos_acquire, 5u);
+  EXPECT_TRUE(captura.lineas().empty());
+
+  Contadores otro;
+  eventloop::redraw::politica_acquire(otro, SurfaceError::other("a\"b"));
+  EXPECT_THAT(captura.lineas(), ElementsAre("fendrix-ui: acquire falló (Other(\"a\\\"b\")), salteo el frame (1/8)"));
+}
+
+TEST(Redraw, FailuresOnTheRetainedPathAndInTheMainRender) {
+  // DeviceLost while re-presenting: a rebuild is asked for, no full frame follows.
+  {
+    Corrida c;
+    c.backend->resume_at(c.t(0));
+    redraw_at(c, 10);
+    c.backend->call_at(c.t(5), [&](auto&) { c.traits.guion.acquires.push_back(SurfaceError(SurfaceError::Kind::DeviceLost)); });
+    bool perdida = false;
+    c.backend->call_at(c.t(15), [&](auto&) { perdida = c.rt->state->gpu_perdida; });
+    c.correr();
+    EXPECT_TRUE(perdida);
+    EXPECT_THAT(tras(del_cuadro(c), "acquire", 1), ElementsAre("acquire"));
+  }
+  // A failed render is reported, the frame is still presented, the fingerprint dropped.
+  {
+    Corrida c;
+    c.traits.guion.renders.push_back("x");
+    c.backend->resume_at(c.t(0));
+    bool huella_valida = true;
+    c.backend->call_at(c.t(5), [&](auto&) { huella_valida = c.rt->state->huella_previa.valida; });
+    fendrix_hal::aviso::CapturaAvisos captura;
+    c.correr();
+    EXPECT_THAT(captura.lineas(), ElementsAre("render error: x"));
+    EXPECT_THAT(del_cuadro(c), ElementsAre("acquire", "pintar 1", "render negro", "present"));
+    EXPECT_FALSE(huella_valida);
+  }
+  // A failed acquisition of a full frame asks for another redraw.
+  {
+    Corrida c;
+    c.traits.guion.acquires.push_back(SurfaceError(SurfaceError::Kind::Lost));
+    c.backend->resume_at(c.t(0));
+    fendrix_hal::aviso::CapturaAvisos captura;
+    c.correr();
+    EXPECT_EQ(c.cuantos(Kind::RequestRedraw), 2u);
+    EXPECT_EQ(c.app.vistas, 1);
+  }
+}
+
+}  // namespace
+}  // namespace fendrix_ui
