@@ -373,6 +373,14 @@ struct View {
     raro().cursor = c;
     return std::move(*this);
   }
+  // A memoised subtree: `builder` makes the node's subtree, rebuilt only
+  // when `version` or the node's laid-out size changes; the node's own
+  // children are not mounted.
+  template <class F>
+  View memo(std::uint64_t key, std::uint64_t version, F&& builder) && {
+    raro().memo = MemoNode<M>{share<View()>(std::forward<F>(builder)), key, version};
+    return std::move(*this);
+  }
   View repaint_boundary(std::uint64_t key) && {
     raro().repaint_boundary = key;
     return std::move(*this);
