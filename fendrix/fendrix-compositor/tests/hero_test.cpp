@@ -4,8 +4,10 @@
 
 #include "cuadro_fijo.hpp"
 #include "fendrix_compositor/hero.hpp"
+#include "fendrix_compositor/render/rango.hpp"
 #include "fendrix_compositor/render/transformacion.hpp"
 #include "fendrix_compositor/ripple.hpp"
+#include "fendrix_text/typesetter.hpp"
 #include "platform_vector_raster/rasterizer.hpp"
 
 namespace fendrix_compositor {
@@ -78,6 +80,31 @@ TEST(Hero, ReversalStartsFromTheLastRectangleAndUnseenKeysArePruned) {
   EXPECT_FALSE(reg.reconcile(gone.m.nodes, gone.layout, when(0.6)));
   EXPECT_TRUE(reg.rects.empty());
   EXPECT_TRUE(reg.tweens.empty());
+}
+
+// In the frame of the move the hero transform puts the node at its old
+// place: painting applies it about the node's centre.
+TEST(Hero, PaintedAtTheOldPlace) {
+  hero::HeroRegistry reg;
+  auto red_at = [](float x) {
+    V node = at(x, 0, 50, 50);
+    node.background = vs::Color{1, 0, 0, 1};
+    node.raro().hero = HeroSpec{1, anim::identity_easing, std::chrono::seconds(1)};
+    return Frame(kids(at(0, 0, 400, 400), std::move(node)));
+  };
+  Frame before = red_at(0);
+  reg.reconcile(before.m.nodes, before.layout, when(0));
+  Frame moved = red_at(100);
+  ASSERT_TRUE(reg.reconcile(moved.m.nodes, moved.layout, when(0)));
+  static fendrix_text::Typesetter ts;
+  vs::Scene scene;
+  render::rango::paint_range(scene, moved.m, moved.layout, ts, std::nullopt, std::nullopt, 0, moved.m.nodes.size(),
+                             Affine::identity());
+  vr::Rasterizer r;
+  vr::Pixmap p = vr::Pixmap::create(160, 50);
+  ASSERT_TRUE(r.render(scene, p, vs::Color{1, 1, 1, 1}));
+  for (const std::uint32_t x : {0u, 49u}) EXPECT_EQ(p.at(x, 25)[1], 0) << "covered at x " << x;
+  for (const std::uint32_t x : {100u, 149u}) EXPECT_EQ(p.at(x, 25)[1], 255) << "untouched at x " << x;
 }
 
 ripple::Splash splash(float x, float y, Duration d = std::chrono::seconds(1)) {
