@@ -289,5 +289,77 @@ TEST(AtspiProvider, EnumerationDuringUpdatesSeesWholeTrees) {
   EXPECT_TRUE(done.load());
 }
 
+// What a listener of libatspi received, copied out of the callback.
+struct Heard {
+  std::string type, source_name, text;
+  int detail1 = 0;
+};
+std::vector<Heard> heard;
+
+void on_event(AtspiEvent* e, void*) {
+  Heard h{e->type ? e->type : "", name_of(e->source), "", e->detail1};
+  if (G_VALUE_HOLDS_STRING(&e->any_data)) h.text = g_value_get_string(&e->any_data);
+  heard.push_back(h);
+  g_boxed_free(ATSPI_TYPE_EVENT, e);
+}
+
+bool heard_event(const std::string& type, const std::string& source) {
+  for (const Heard& h : heard)
+    if (h.type == type && h.source_name == source) return true;
+  return false;
+}
+
+TEST(AtspiProvider, EventsValueAndText) {
+  TreeUpdate u = canvas();
+  u.nodes[0].second.children.insert(u.nodes[0].second.children.end(), {1002, 1003});
+  u.nodes.push_back({1002, Node{.role = Role::TextInput, .label = "nombre", .value = "hola ñandú"}});
+  u.nodes.push_back({1003, Node{.role = Role::Slider, .label = "orbe", .value = "0.25"}});
+  Provider p;
+  activate(p, u);
+  Obj app;
+  ASSERT_TRUE(eventually([&] { return bool(app = find_app(Provider::kAppName)); }));
+  auto frames = children(app.get());
+  ASSERT_EQ(frames.size(), 1u);
+  auto kids = children(frames[0].get());
+  ASSERT_EQ(kids.size(), 4u);
+
+  AtspiText* text = atspi_accessible_get_text_iface(kids[2].get());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(atspi_text_get_character_count(text, nullptr), 10);
+  EXPECT_EQ(take(atspi_text_get_text(text, 0, -1, nullptr)), "hola ñandú");
+  EXPECT_EQ(take(atspi_text_get_text(text, 5, 7, nullptr)), "ña");
+  g_object_unref(text);
+  AtspiValue* value = atspi_accessible_get_value_iface(kids[3].get());
+  ASSERT_TRUE(value);
+  EXPECT_EQ(atspi_value_get_current_value(value, nullptr), 0.25);
+  g_object_unref(value);
+  EXPECT_FALSE(atspi_accessible_get_value_iface(kids[0].get()));
+
+  AtspiEventListener* listener = atspi_event_listener_new(on_event, nullptr, nullptr);
+  for (const char* type : {"object:property-change:accessible-name", "object:state-changed:focused", "focus:"})
+    ASSERT_TRUE(atspi_event_listener_register(listener, type, nullptr)) << type;
+  u.nodes[2].second.label = "Sol en Tauro";
+  u.focus = kButton;
+  ASSERT_TRUE(p.push(u));
+  const bool all = eventually([] {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    return heard_event("object:property-change:accessible-name", "Sol en Tauro") &&
+           heard_event("object:state-changed:focused", "Nueva carta") && heard_event("focus:", "Nueva carta") &&
+           heard_event("object:state-changed:focused", "velmor · canvas (fendrix)");
+  });
+  ASSERT_TRUE(all);
+  for (const Heard& h : heard) {
+    if (h.type == "object:property-change:accessible-name") {
+      EXPECT_EQ(h.text, "Sol en Tauro");
+    }
+    if (h.type == "object:state-changed:focused") {
+      EXPECT_EQ(h.detail1, h.source_name == "Nueva carta" ? 1 : 0) << h.source_name;
+    }
+  }
+  EXPECT_TRUE(has_state(kids[0].get(), ATSPI_STATE_FOCUSED));
+  g_object_unref(listener);
+}
+
 }  // namespace
 }  // namespace a11y_bus_test

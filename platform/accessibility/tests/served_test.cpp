@@ -1,7 +1,11 @@
-// What the AT-SPI2 back end makes of malformed updates: always a tree.
+// What the AT-SPI2 back end makes of updates: always a tree, events from the
+// differences between two, and the texts of the Value and Text interfaces.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "atspi/served.hpp"
+#include "platform_unicode/utf8.hpp"
 
 namespace {
 
@@ -49,6 +53,108 @@ TEST(Served, PathsNameOneObjectEach) {
                           "/org/a11y/atspi/accessible/-1", "/org/a11y/atspi/accessible/1/2",
                           "/org/a11y/atspi/accessible/18446744073709551616", "/org/a11y/atspi/accessibleX/1"})
     EXPECT_FALSE(atspi::parse_path(bad)) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+TreeUpdate canvas_update(NodeId focus, const char* label_text) {
+  TreeUpdate u;
+  Node window{.role = Role::Window, .label = "w", .children = {1000, 1001}};
+  Node button{.role = Role::Button, .label = "Nueva carta"};
+  Node label{.role = Role::Label, .label = label_text};
+  u.nodes = {{1, window}, {1000, button}, {1001, label}};
+  u.tree.root = 1;
+  u.focus = focus;
+  return u;
+}
+
+std::vector<std::string> described(const Served* before, const Served& after) {
+  std::vector<std::string> out;
+  for (const auto& e : atspi::changes(before, after)) out.push_back(atspi::describe(e));
+  return out;
+}
+
+TEST(Served, ChangesBecomeEvents) {
+  const Served first(canvas_update(1, "Sol en Aries"), {});
+  EXPECT_EQ(described(nullptr, first),
+            (std::vector<std::string>{"1 AddAccessible", "1000 AddAccessible", "1001 AddAccessible",
+                                      "root ChildrenChanged add 0 child 1", "1 StateChanged focused 1", "1 Focus"}));
+  EXPECT_TRUE(described(&first, Served(canvas_update(1, "Sol en Aries"), {})).empty());
+
+  struct Case {
+    const char* name;
+    std::function<void(TreeUpdate&)> change;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {"focus moves", [](TreeUpdate& u) { u.focus = 1000; },
+       {"1 StateChanged focused 0", "1000 StateChanged focused 1", "1000 Focus"}},
+      {"texts", [](TreeUpdate& u) {
+         u.nodes[2].second.label = "Sol en Tauro";
+         u.nodes[1].second.description = "d";
+         u.nodes[1].second.value = "v";
+       },
+       {"1000 PropertyChange accessible-description 0 'd'", "1000 PropertyChange accessible-value 0 'v'",
+        "1001 PropertyChange accessible-name 0 'Sol en Tauro'"}},
+      {"states", [](TreeUpdate& u) {
+         u.nodes[1].second.toggled = true;
+         u.nodes[1].second.expanded = true;
+         u.nodes[2].second.disabled = true;
+       },
+       {"1000 StateChanged checked 1", "1000 StateChanged expanded 1", "1001 StateChanged enabled 0"}},
+      {"toggled false is not checked", [](TreeUpdate& u) { u.nodes[1].second.toggled = false; }, {}},
+      {"a child goes", [](TreeUpdate& u) {
+         u.nodes.pop_back();
+         u.nodes[0].second.children = {1000};
+       },
+       {"1001 RemoveAccessible", "1 ChildrenChanged remove 1 child 1001"}},
+      {"a child comes", [](TreeUpdate& u) {
+         u.nodes.push_back({1002, Node{.role = Role::Image}});
+         u.nodes[0].second.children = {1002, 1000, 1001};
+       },
+       {"1002 AddAccessible", "1 ChildrenChanged add 0 child 1002"}},
+  };
+  for (const Case& c : cases) {
+    TreeUpdate u = canvas_update(1, "Sol en Aries");
+    c.change(u);
+    EXPECT_EQ(described(&first, Served(u, {})), c.events) << c.name;
+  }
+}
+
+TEST(Served, ValueAndText) {
+  struct ValueCase {
+    Role role;
+    const char* value;
+    std::optional<double> number;
+  };
+  for (const ValueCase& c : {ValueCase{Role::Slider, "0.25", 0.25}, ValueCase{Role::ProgressIndicator, "-3", -3.0},
+                             ValueCase{Role::Slider, "1e3", 1000.0}, ValueCase{Role::Slider, "0.25 ", std::nullopt},
+                             ValueCase{Role::Slider, "", std::nullopt}, ValueCase{Role::Slider, "nan", std::nullopt},
+                             ValueCase{Role::Slider, "inf", std::nullopt}, ValueCase{Role::Label, "0.25", std::nullopt}})
+    EXPECT_EQ(atspi::numeric_value(Node{.role = c.role, .value = c.value}), c.number) << c.value;
+
+  EXPECT_EQ(atspi::text_of(Node{.role = Role::TextInput, .label = "l", .value = "hola ñandú"}), "hola ñandú");
+  EXPECT_EQ(atspi::text_of(Node{.role = Role::MultilineTextInput}), "");
+  EXPECT_EQ(atspi::text_of(Node{.role = Role::Label, .label = "Sol", .value = "v"}), "Sol");
+  EXPECT_FALSE(atspi::text_of(Node{.role = Role::Button, .label = "b"}));
+
+  const std::string_view t = "hola ñandú";
+  EXPECT_EQ(platform_unicode::scalar_count(t), 10u);
+  EXPECT_EQ(atspi::char_range(t, 0, -1), t);
+  EXPECT_EQ(atspi::char_range(t, 5, 7), "ña");
+  EXPECT_EQ(atspi::char_range(t, 9, 100), "ú");
+  EXPECT_EQ(atspi::char_range(t, -4, 2), "ho");
+  EXPECT_EQ(atspi::char_range(t, 6, 3), "");
+  EXPECT_EQ(atspi::char_at(t, 5), U'ñ');
+  EXPECT_EQ(atspi::char_at(t, 10), 0u);
+  EXPECT_EQ(atspi::char_at(t, -1), 0u);
+
+  TreeUpdate u;
+  u.nodes = {{1, Node{.role = Role::Label, .label = "a\xff" "b"}}};
+  u.tree.root = 1;
+  EXPECT_EQ(*Served(u, {}).find(1)->node->label, "a\xEF\xBF\xBD" "b");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "atspi/served.hpp"
+#include "platform_unicode/utf8.hpp"
 
 namespace platform_accessibility {
 
@@ -32,6 +33,10 @@ constexpr const char* kIfApplication = "org.a11y.atspi.Application";
 constexpr const char* kIfComponent = "org.a11y.atspi.Component";
 constexpr const char* kIfAction = "org.a11y.atspi.Action";
 constexpr const char* kIfCache = "org.a11y.atspi.Cache";
+constexpr const char* kIfValue = "org.a11y.atspi.Value";
+constexpr const char* kIfText = "org.a11y.atspi.Text";
+constexpr const char* kIfEventObject = "org.a11y.atspi.Event.Object";
+constexpr const char* kIfEventFocus = "org.a11y.atspi.Event.Focus";
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr const char* kIfSocket = "org.a11y.atspi.Socket";
 constexpr std::uint32_t kLayerWidget = 3, kLayerWindow = 7;
@@ -104,6 +109,9 @@ class AtspiBackend final : public Backend {
   int application_property(const char* property, sd_bus_message* reply);
   int set_application_id(sd_bus_message* value);
   int action_property(const char* path, sd_bus_message* reply, sd_bus_error* error);
+  int value_property(const char* path, const char* property, sd_bus_message* reply, sd_bus_error* error);
+  int text_property(const char* path, const char* property, sd_bus_message* reply, sd_bus_error* error);
+  int text_method(sd_bus_message* m, sd_bus_error* error);
   int accessible_method(sd_bus_message* m, sd_bus_error* error);
   int component_method(sd_bus_message* m, sd_bus_error* error);
   int action_method(sd_bus_message* m, sd_bus_error* error);
@@ -142,6 +150,7 @@ class AtspiBackend final : public Backend {
   int append_cache_item(sd_bus_message* m, const Served::Entry& e) const;
   std::vector<std::string> interfaces(const Target& t) const;
   void post(const ActionRequest& request) { handlers_.action_requested(request); }
+  void emit(const atspi::Event& event);
 
   AppInfo app_;
   Handlers handlers_;
@@ -194,6 +203,15 @@ int component_call(sd_bus_message* m, void* userdata, sd_bus_error* error) {
 int action_call(sd_bus_message* m, void* userdata, sd_bus_error* error) {
   return self(userdata).action_method(m, error);
 }
+int value_get(sd_bus*, const char* path, const char*, const char* property, sd_bus_message* reply, void* userdata,
+              sd_bus_error* error) {
+  return self(userdata).value_property(path, property, reply, error);
+}
+int text_get(sd_bus*, const char* path, const char*, const char* property, sd_bus_message* reply, void* userdata,
+             sd_bus_error* error) {
+  return self(userdata).text_property(path, property, reply, error);
+}
+int text_call(sd_bus_message* m, void* userdata, sd_bus_error* error) { return self(userdata).text_method(m, error); }
 int cache_call(sd_bus_message* m, void* userdata, sd_bus_error* error) { return self(userdata).get_items(m, error); }
 int status_signal(sd_bus_message* m, void* userdata, sd_bus_error*) { return self(userdata).status_changed(m); }
 int embed_reply(sd_bus_message* m, void* userdata, sd_bus_error*) { return self(userdata).embedded(m); }
@@ -256,6 +274,27 @@ const sd_bus_vtable kActionVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
+// The tree carries no range, so the bounds and the step read 0.
+const sd_bus_vtable kValueVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_PROPERTY("MinimumValue", "d", value_get, 0, 0),
+    SD_BUS_PROPERTY("MaximumValue", "d", value_get, 0, 0),
+    SD_BUS_PROPERTY("MinimumIncrement", "d", value_get, 0, 0),
+    SD_BUS_PROPERTY("CurrentValue", "d", value_get, 0, 0),
+    SD_BUS_PROPERTY("Text", "s", value_get, 0, 0),
+    SD_BUS_VTABLE_END,
+};
+
+// Read-only text: no caret, no selection, no editing.
+const sd_bus_vtable kTextVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_PROPERTY("CharacterCount", "i", text_get, 0, 0),
+    SD_BUS_PROPERTY("CaretOffset", "i", text_get, 0, 0),
+    SD_BUS_METHOD("GetText", "ii", "s", text_call, 0),
+    SD_BUS_METHOD("GetCharacterAtOffset", "i", "i", text_call, 0),
+    SD_BUS_VTABLE_END,
+};
+
 const sd_bus_vtable kCacheVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("GetItems", "", "a((so)(so)(so)iiassusau)", cache_call, 0),
@@ -305,6 +344,8 @@ bool AtspiBackend::connect() {
       {kIfApplication, kApplicationVtable},
       {kIfComponent, kComponentVtable},
       {kIfAction, kActionVtable},
+      {kIfValue, kValueVtable},
+      {kIfText, kTextVtable},
   };
   for (const auto& [interface, vtable] : tables)
     if (sd_bus_add_fallback_vtable(a11y_, nullptr, prefix.c_str(), interface, vtable, find_trampoline, this) < 0)
@@ -375,7 +416,47 @@ void AtspiBackend::refresh_locked() {
   // An update that raced with a deactivation is dropped with the tree.
   if (link_ != Link::In) return;
   origin_ = origin;
+  std::unique_ptr<Served> before = std::move(served_);
   served_ = std::make_unique<Served>(std::move(update), origin);
+  // Assistive technologies keep caches of their own; the differences between
+  // the trees tell them what to drop.
+  for (const auto& e : atspi::changes(before.get(), *served_)) emit(e);
+}
+
+void AtspiBackend::emit(const atspi::Event& e) {
+  using Kind = atspi::Event::Kind;
+  sd_bus_message* raw = nullptr;
+  const std::string path = e.source ? atspi::node_path(*e.source) : std::string(atspi::kRootPath);
+  const std::string cache(atspi::kCachePath);
+  int r = 0;
+  if (e.kind == Kind::AddAccessible || e.kind == Kind::RemoveAccessible) {
+    const bool add = e.kind == Kind::AddAccessible;
+    r = sd_bus_message_new_signal(a11y_, &raw, cache.c_str(), kIfCache, add ? "AddAccessible" : "RemoveAccessible");
+    Message m(raw);
+    const auto* entry = served_->find(*e.source);
+    if (r >= 0) r = add ? (entry ? append_cache_item(raw, *entry) : -EINVAL) : append_node_ref(raw, e.source);
+    if (r >= 0) sd_bus_send(nullptr, raw, nullptr);
+    return;
+  }
+  static constexpr const char* kMembers[] = {"StateChanged", "PropertyChange", "ChildrenChanged", "Focus"};
+  r = sd_bus_message_new_signal(a11y_, &raw, path.c_str(), e.kind == Kind::Focus ? kIfEventFocus : kIfEventObject,
+                                kMembers[static_cast<int>(e.kind)]);
+  Message m(raw);
+  if (r >= 0) r = sd_bus_message_append(raw, "sii", e.detail.c_str(), e.detail1, std::int32_t(0));
+  if (r >= 0) {
+    if (e.text) {
+      r = sd_bus_message_append(raw, "v", "s", e.text->c_str());
+    } else if (e.child) {
+      r = sd_bus_message_open_container(raw, 'v', "(so)");
+      if (r >= 0) r = append_node_ref(raw, e.child);
+      if (r >= 0) r = sd_bus_message_close_container(raw);
+    } else {
+      r = sd_bus_message_append(raw, "v", "i", std::int32_t(0));
+    }
+  }
+  if (r >= 0) r = sd_bus_message_open_container(raw, 'a', "{sv}");
+  if (r >= 0) r = sd_bus_message_close_container(raw);
+  if (r >= 0) sd_bus_send(nullptr, raw, nullptr);
 }
 
 void AtspiBackend::apply_status() {
@@ -467,6 +548,10 @@ int AtspiBackend::find(const char* path, const char* interface, void** found) {
     has = !t->root && t->entry->node->bounds.has_value();
   else if (std::strcmp(interface, kIfAction) == 0)
     has = !t->root && !atspi::listed_actions(*t->entry->node).empty();
+  else if (std::strcmp(interface, kIfValue) == 0)
+    has = !t->root && atspi::numeric_value(*t->entry->node).has_value();
+  else if (std::strcmp(interface, kIfText) == 0)
+    has = !t->root && atspi::text_of(*t->entry->node).has_value();
   if (!has) return 0;
   *found = this;
   return 1;
@@ -480,6 +565,8 @@ std::vector<std::string> AtspiBackend::interfaces(const Target& t) const {
   }
   if (t.entry->node->bounds) out.emplace_back(kIfComponent);
   if (!atspi::listed_actions(*t.entry->node).empty()) out.emplace_back(kIfAction);
+  if (atspi::numeric_value(*t.entry->node)) out.emplace_back(kIfValue);
+  if (atspi::text_of(*t.entry->node)) out.emplace_back(kIfText);
   return out;
 }
 
@@ -545,6 +632,38 @@ int AtspiBackend::action_property(const char* path, sd_bus_message* reply, sd_bu
   const auto t = target_locked(path);
   if (!t || t->root) return unknown(error, path);
   return sd_bus_message_append(reply, "i", std::int32_t(atspi::listed_actions(*t->entry->node).size()));
+}
+
+int AtspiBackend::value_property(const char* path, const char* property, sd_bus_message* reply, sd_bus_error* error) {
+  std::lock_guard lock(mutex_);
+  const auto t = target_locked(path);
+  const auto value = t && !t->root ? atspi::numeric_value(*t->entry->node) : std::nullopt;
+  if (!value) return unknown(error, path);
+  if (std::strcmp(property, "Text") == 0) return sd_bus_message_append(reply, "s", t->entry->node->value->c_str());
+  return sd_bus_message_append(reply, "d", std::strcmp(property, "CurrentValue") == 0 ? *value : 0.0);
+}
+
+int AtspiBackend::text_property(const char* path, const char* property, sd_bus_message* reply, sd_bus_error* error) {
+  std::lock_guard lock(mutex_);
+  const auto t = target_locked(path);
+  const auto text = t && !t->root ? atspi::text_of(*t->entry->node) : std::nullopt;
+  if (!text) return unknown(error, path);
+  if (std::strcmp(property, "CaretOffset") == 0) return sd_bus_message_append(reply, "i", std::int32_t(-1));
+  return sd_bus_message_append(reply, "i", std::int32_t(platform_unicode::scalar_count(*text)));
+}
+
+int AtspiBackend::text_method(sd_bus_message* m, sd_bus_error* error) {
+  const char* path = sd_bus_message_get_path(m);
+  const bool get_text = std::strcmp(sd_bus_message_get_member(m), "GetText") == 0;
+  std::int32_t a = 0, b = 0;
+  const int r = get_text ? sd_bus_message_read(m, "ii", &a, &b) : sd_bus_message_read(m, "i", &a);
+  if (r < 0) return r;
+  std::lock_guard lock(mutex_);
+  const auto t = target_locked(path);
+  const auto text = t && !t->root ? atspi::text_of(*t->entry->node) : std::nullopt;
+  if (!text) return unknown(error, path);
+  if (get_text) return sd_bus_reply_method_return(m, "s", std::string(atspi::char_range(*text, a, b)).c_str());
+  return sd_bus_reply_method_return(m, "i", std::int32_t(atspi::char_at(*text, a)));
 }
 
 int AtspiBackend::accessible_method(sd_bus_message* m, sd_bus_error* error) {

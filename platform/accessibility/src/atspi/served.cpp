@@ -1,8 +1,12 @@
 #include "atspi/served.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <deque>
+#include <unordered_set>
+
+#include "platform_unicode/utf8.hpp"
 
 namespace platform_accessibility::atspi {
 
@@ -98,7 +102,53 @@ std::vector<Action> listed_actions(const Node& node) {
   return out;
 }
 
+std::optional<double> numeric_value(const Node& node) {
+  if ((node.role != Role::Slider && node.role != Role::ProgressIndicator) || !node.value) return std::nullopt;
+  const std::string& v = *node.value;
+  double out = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(out)) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string_view> text_of(const Node& node) {
+  switch (node.role) {
+    case Role::TextInput:
+    case Role::MultilineTextInput: return node.value ? std::string_view(*node.value) : std::string_view();
+    case Role::Label: return node.label ? std::string_view(*node.label) : std::string_view();
+    default: return std::nullopt;
+  }
+}
+
+namespace {
+
+// The byte offset of character `n` (the text's size when beyond it).
+std::size_t byte_of_char(std::string_view text, std::int64_t n) {
+  std::size_t i = 0;
+  for (; n > 0 && i < text.size(); --n) i += platform_unicode::decode_utf8(text, i).length;
+  return i;
+}
+
+}  // namespace
+
+std::string_view char_range(std::string_view text, std::int32_t start, std::int32_t end) {
+  const std::size_t b0 = byte_of_char(text, std::max<std::int32_t>(start, 0));
+  const std::size_t b1 = end < 0 ? text.size() : byte_of_char(text, end);
+  return b1 <= b0 ? std::string_view() : text.substr(b0, b1 - b0);
+}
+
+char32_t char_at(std::string_view text, std::int32_t offset) {
+  if (offset < 0) return 0;
+  const std::size_t b = byte_of_char(text, offset);
+  return b < text.size() ? platform_unicode::decode_utf8(text, b).scalar : 0;
+}
+
 Served::Served(TreeUpdate u, platform_window::PhysicalPosition o) : update(std::move(u)), origin(o) {
+  // D-Bus carries only well-formed UTF-8: an ill-formed byte of a toolkit's
+  // text is shown as U+FFFD rather than failing every call that names it.
+  for (auto& [id, node] : update.nodes)
+    for (auto* text : {&node.label, &node.description, &node.value})
+      if (*text && !platform_unicode::is_well_formed_utf8(**text)) **text = platform_unicode::well_formed_utf8(**text);
   entries.reserve(update.nodes.size());
   for (const auto& [id, node] : update.nodes) {
     // A repeated id keeps its first node.
@@ -184,6 +234,80 @@ std::optional<NodeId> descendant_at(const Served& served, const Served::Entry& e
     }
   }
   return found;
+}
+
+std::string describe(const Event& e) {
+  static constexpr const char* kKinds[] = {"StateChanged", "PropertyChange", "ChildrenChanged",
+                                           "Focus",        "AddAccessible",  "RemoveAccessible"};
+  std::string out = (e.source ? std::to_string(*e.source) : "root") + " " + kKinds[static_cast<int>(e.kind)];
+  if (!e.detail.empty()) out += " " + e.detail + " " + std::to_string(e.detail1);
+  if (e.text) out += " '" + *e.text + "'";
+  if (e.child) out += " child " + std::to_string(*e.child);
+  return out;
+}
+
+namespace {
+
+using Kind = Event::Kind;
+
+Event state_event(NodeId id, const char* state, bool on) {
+  return Event{Kind::StateChanged, id, state, on ? 1 : 0, std::nullopt, std::nullopt};
+}
+
+// Children of `before_children` gone from `after_children` ("remove", with
+// their old index), then those new in it ("add", with their new index).
+void children_events(std::optional<NodeId> parent, const std::vector<NodeId>& before_children,
+                     const std::vector<NodeId>& after_children, std::vector<Event>& out) {
+  const std::unordered_set<NodeId> was(before_children.begin(), before_children.end());
+  const std::unordered_set<NodeId> is(after_children.begin(), after_children.end());
+  for (std::size_t i = 0; i < before_children.size(); ++i)
+    if (!is.contains(before_children[i]))
+      out.push_back(Event{Kind::ChildrenChanged, parent, "remove", std::int32_t(i), std::nullopt, before_children[i]});
+  for (std::size_t i = 0; i < after_children.size(); ++i)
+    if (!was.contains(after_children[i]))
+      out.push_back(Event{Kind::ChildrenChanged, parent, "add", std::int32_t(i), std::nullopt, after_children[i]});
+}
+
+std::vector<NodeId> window_list(const Served* s) {
+  return s && s->has_window ? std::vector<NodeId>{s->update.tree.root} : std::vector<NodeId>{};
+}
+
+}  // namespace
+
+std::vector<Event> changes(const Served* before, const Served& after) {
+  std::vector<Event> out;
+  if (before)
+    for (const auto& e : before->entries)
+      if (!after.find(e.id)) out.push_back(Event{Kind::RemoveAccessible, e.id, "", 0, std::nullopt, std::nullopt});
+  for (const auto& e : after.entries)
+    if (!before || !before->find(e.id)) out.push_back(Event{Kind::AddAccessible, e.id, "", 0, std::nullopt, std::nullopt});
+  children_events(std::nullopt, window_list(before), window_list(&after), out);
+  if (before)
+    for (const auto& e : after.entries) {
+      const auto* old = before->find(e.id);
+      if (!old) continue;
+      const Node &a = *old->node, &b = *e.node;
+      children_events(e.id, old->children, e.children, out);
+      if ((a.toggled == true) != (b.toggled == true)) out.push_back(state_event(e.id, "checked", b.toggled == true));
+      if ((a.expanded == true) != (b.expanded == true)) out.push_back(state_event(e.id, "expanded", b.expanded == true));
+      if (a.disabled != b.disabled) out.push_back(state_event(e.id, "enabled", !b.disabled));
+      const std::pair<const char*, std::optional<std::string> Node::*> texts[] = {
+          {"accessible-name", &Node::label}, {"accessible-description", &Node::description}, {"accessible-value", &Node::value}};
+      for (const auto& [name, field] : texts)
+        if (a.*field != b.*field)
+          out.push_back(Event{Kind::PropertyChange, e.id, name, 0, (b.*field).value_or(""), std::nullopt});
+    }
+  const NodeId old_focus = before ? before->update.focus : 0;
+  const bool focus_was_served = before && before->find(old_focus);
+  const bool focus_is_served = after.find(after.update.focus) != nullptr;
+  if (!focus_was_served || old_focus != after.update.focus) {
+    if (focus_was_served && after.find(old_focus)) out.push_back(state_event(old_focus, "focused", false));
+    if (focus_is_served) {
+      out.push_back(state_event(after.update.focus, "focused", true));
+      out.push_back(Event{Kind::Focus, after.update.focus, "", 0, std::nullopt, std::nullopt});
+    }
+  }
+  return out;
 }
 
 }  // namespace platform_accessibility::atspi

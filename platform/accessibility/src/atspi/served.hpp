@@ -55,6 +55,21 @@ inline bool has_state(const StateSet& s, State st) {
 // The actions of the Action interface, in the order it lists them.
 std::vector<Action> listed_actions(const Node& node);
 
+// The number a slider's or a progress indicator's value text reads as; none
+// for other roles and for texts that are not a whole decimal number.
+std::optional<double> numeric_value(const Node& node);
+
+// The text of the Text interface: a text input's value, a label's label; none
+// for other roles.
+std::optional<std::string_view> text_of(const Node& node);
+
+// Characters [start, end) of a UTF-8 text, counted as Unicode scalar values;
+// end −1 (or past the end) means the end, and the range is clamped.
+std::string_view char_range(std::string_view text, std::int32_t start, std::int32_t end);
+
+// The scalar value of character `offset`, 0 when out of range.
+char32_t char_at(std::string_view text, std::int32_t offset);
+
 // Coordinate types of the Component interface.
 enum class Coord : std::uint32_t { Screen = 0, Window = 1, Parent = 2 };
 
@@ -90,5 +105,28 @@ std::array<double, 2> to_window(const Served& served, const Served::Entry& e, Co
 // The deepest descendant of `e` whose bounds hold the window point; none when
 // no child holds it.
 std::optional<NodeId> descendant_at(const Served& served, const Served::Entry& e, double x, double y);
+
+// What changed between two served trees, as AT-SPI2 events. `source` none
+// is the application root.
+struct Event {
+  enum class Kind : std::uint8_t { StateChanged, PropertyChange, ChildrenChanged, Focus, AddAccessible, RemoveAccessible };
+  Kind kind = Kind::StateChanged;
+  std::optional<NodeId> source;
+  std::string detail;  // "focused", "accessible-name", "add", …
+  std::int32_t detail1 = 0;
+  std::optional<std::string> text;  // the data of a property change
+  std::optional<NodeId> child;      // the data of a children change
+  friend bool operator==(const Event&, const Event&) = default;
+};
+
+// "1000 StateChanged focused 1", "root ChildrenChanged add 0 child 1",
+// "1 PropertyChange accessible-name 0 'x'", "1001 AddAccessible".
+std::string describe(const Event& e);
+
+// Events of the change from `before` (none: nothing was served) to `after`:
+// additions and removals (Cache), children added and removed under nodes
+// that stay, focus, the checked, expanded and enabled states, and the name,
+// description and value.
+std::vector<Event> changes(const Served* before, const Served& after);
 
 }  // namespace platform_accessibility::atspi
