@@ -8,7 +8,7 @@ namespace {
 
 class NullBackend final : public Backend {
  public:
-  void start(AppInfo, Handlers, platform_window::PhysicalPosition) override {}
+  void start(AppInfo, Handlers) override {}
   bool active() const override { return false; }
   void submit(TreeUpdate, platform_window::PhysicalPosition) override {}
 };
@@ -24,8 +24,7 @@ Adapter::Adapter(std::shared_ptr<const platform_window::Window> window, AppInfo 
   // shown before its adapter exists would stay unknown to it.
   if (window && window->is_visible()) platform_base::stop("accessibility adapter created after the window was first shown");
   if (!backend_) backend_ = null_backend();
-  backend_->start(std::move(app), std::move(handlers),
-                  window ? window->inner_position() : platform_window::PhysicalPosition{});
+  backend_->start(std::move(app), std::move(handlers));
 }
 
 Adapter::~Adapter() = default;

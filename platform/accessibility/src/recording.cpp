@@ -49,7 +49,7 @@ void Recording::deactivate() {
 class RecordingBackend final : public Backend {
  public:
   explicit RecordingBackend(std::shared_ptr<Recording> r) : r_(std::move(r)) {}
-  void start(AppInfo app, Handlers handlers, platform_window::PhysicalPosition) override {
+  void start(AppInfo app, Handlers handlers) override {
     std::lock_guard lock(r_->mutex_);
     r_->app_ = std::move(app);
     r_->handlers_ = std::move(handlers);

@@ -45,7 +45,7 @@ struct Handlers {
 class Backend {
  public:
   virtual ~Backend() = default;
-  virtual void start(AppInfo app, Handlers handlers, platform_window::PhysicalPosition origin) = 0;
+  virtual void start(AppInfo app, Handlers handlers) = 0;
   virtual bool active() const = 0;
   // `origin` is the window's client area on the screen when the update was made.
   virtual void submit(TreeUpdate update, platform_window::PhysicalPosition origin) = 0;

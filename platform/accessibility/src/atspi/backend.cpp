@@ -84,10 +84,9 @@ class AtspiBackend final : public Backend {
     if (wake_fd_ >= 0) close(wake_fd_);
   }
 
-  void start(AppInfo app, Handlers handlers, PhysicalPosition origin) override {
+  void start(AppInfo app, Handlers handlers) override {
     app_ = std::move(app);
     handlers_ = std::move(handlers);
-    origin_ = origin;
     wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_fd_ < 0) return;
     thread_ = std::thread([this] { run(); });
@@ -136,7 +135,7 @@ class AtspiBackend final : public Backend {
   bool connect();
   void loop();
   void apply_status();
-  void deactivate();
+  void deactivate(bool notify = true);
   // With mutex_ held: the newest update becomes the served one.
   void refresh_locked();
   std::optional<Target> target_locked(const char* path) const;
@@ -161,7 +160,6 @@ class AtspiBackend final : public Backend {
   std::mutex mutex_;
   std::optional<std::pair<TreeUpdate, PhysicalPosition>> pending_;  // under mutex_
   std::unique_ptr<Served> served_;                                  // under mutex_
-  PhysicalPosition origin_;
 
   // The bus thread's own.
   sd_bus* session_ = nullptr;
@@ -305,7 +303,9 @@ const sd_bus_vtable kCacheVtable[] = {
 
 void AtspiBackend::run() {
   if (connect()) loop();
-  if (link_ != Link::Out) deactivate();
+  // Dropped or cut off: leave the desktop. The handlers are not called on the
+  // way out, when their owner may already be going.
+  if (link_ != Link::Out) deactivate(/*notify=*/!stop_);
   if (a11y_) sd_bus_flush_close_unref(a11y_);
   if (session_) sd_bus_flush_close_unref(session_);
   a11y_ = session_ = nullptr;
@@ -315,6 +315,8 @@ void AtspiBackend::run() {
 // bridge simply stays inactive until it is dropped.
 bool AtspiBackend::connect() {
   if (sd_bus_open_user(&session_) < 0) return false;
+  // A launcher that never answers must not hold the adapter's drop for long.
+  sd_bus_set_method_call_timeout(session_, 5'000'000);
   if (sd_bus_match_signal(session_, nullptr, nullptr, "/org/a11y/bus", "org.freedesktop.DBus.Properties",
                           "PropertiesChanged", status_signal, this) < 0)
     return false;
@@ -415,7 +417,6 @@ void AtspiBackend::refresh_locked() {
   pending_.reset();
   // An update that raced with a deactivation is dropped with the tree.
   if (link_ != Link::In) return;
-  origin_ = origin;
   std::unique_ptr<Served> before = std::move(served_);
   served_ = std::make_unique<Served>(std::move(update), origin);
   // Assistive technologies keep caches of their own; the differences between
@@ -496,7 +497,7 @@ int AtspiBackend::embedded(sd_bus_message* reply) {
   return 0;
 }
 
-void AtspiBackend::deactivate() {
+void AtspiBackend::deactivate(bool notify) {
   if (link_ == Link::In && a11y_) {
     const std::string root(atspi::kRootPath);
     sd_bus_call_method_async(a11y_, nullptr, kRegistry, root.c_str(), kIfSocket, "Unembed", nullptr, nullptr, "(so)",
@@ -510,7 +511,7 @@ void AtspiBackend::deactivate() {
     served_.reset();
     pending_.reset();
   }
-  if (was_in) handlers_.deactivated();
+  if (was_in && notify) handlers_.deactivated();
 }
 
 int AtspiBackend::status_changed(sd_bus_message* m) {
