@@ -157,6 +157,23 @@ inline Obj find_app(const std::string& app_name) {
   return nullptr;
 }
 
+// Our application once the desktop lists it, its one frame and the frame's
+// children (both empty when the application never showed up).
+struct Opened {
+  Obj app, frame;
+  std::vector<Obj> kids;
+};
+inline Opened open_app(const std::string& app_name) {
+  Opened o;
+  if (!eventually([&] { return bool(o.app = find_app(app_name)); })) return o;
+  auto frames = children(o.app.get());
+  EXPECT_EQ(frames.size(), 1u);
+  if (frames.size() != 1) return o;
+  o.frame = std::move(frames[0]);
+  o.kids = children(o.frame.get());
+  return o;
+}
+
 inline bool has_state(AtspiAccessible* a, AtspiStateType s) {
   AtspiStateSet* set = atspi_accessible_get_state_set(a);
   const bool has = atspi_state_set_contains(set, s);

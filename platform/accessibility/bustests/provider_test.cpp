@@ -76,11 +76,7 @@ TEST(AtspiProvider, InactiveUntilEnabledThenServesTheTree) {
 TEST(AtspiProvider, ActionsReachTheHandler) {
   Provider p;
   activate(p);
-  Obj app;
-  ASSERT_TRUE(eventually([&] { return bool(app = find_app(Provider::kAppName)); }));
-  auto frames = children(app.get());
-  ASSERT_EQ(frames.size(), 1u);
-  auto kids = children(frames[0].get());
+  auto [app, frame, kids] = open_app(Provider::kAppName);
   ASSERT_EQ(kids.size(), 2u);
   AtspiAction* action = atspi_accessible_get_action_iface(kids[0].get());
   AtspiComponent* component = atspi_accessible_get_component_iface(kids[0].get());
@@ -230,13 +226,9 @@ TEST(AtspiProvider, RoleTable) {
 
   Provider p;
   activate(p, u);
-  Obj app;
-  ASSERT_TRUE(eventually([&] { return bool(app = find_app(Provider::kAppName)); }));
-  auto frames = children(app.get());
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(role_name_of(frames[0].get()), rows.back().atspi_name);
-  auto kids = children(frames[0].get());
+  auto [app, frame, kids] = open_app(Provider::kAppName);
   ASSERT_EQ(kids.size(), rows.size() - 1);
+  EXPECT_EQ(role_name_of(frame.get()), rows.back().atspi_name);
   for (std::size_t i = 0; i < kids.size(); ++i) {
     EXPECT_EQ(name_of(kids[i].get()), role_name(rows[i].role));
     EXPECT_EQ(role_name_of(kids[i].get()), rows[i].atspi_name) << role_name(rows[i].role);
@@ -316,11 +308,7 @@ TEST(AtspiProvider, EventsValueAndText) {
   u.nodes.push_back({1003, Node{.role = Role::Slider, .label = "orbe", .value = "0.25"}});
   Provider p;
   activate(p, u);
-  Obj app;
-  ASSERT_TRUE(eventually([&] { return bool(app = find_app(Provider::kAppName)); }));
-  auto frames = children(app.get());
-  ASSERT_EQ(frames.size(), 1u);
-  auto kids = children(frames[0].get());
+  auto [app, frame, kids] = open_app(Provider::kAppName);
   ASSERT_EQ(kids.size(), 4u);
 
   AtspiText* text = atspi_accessible_get_text_iface(kids[2].get());
