@@ -34,6 +34,12 @@ struct Theme {
 
   static constexpr std::size_t kColors = 16;
   static constexpr std::size_t kDestructive = 12;  // index of fg_destructive
+  // The roles' names, in role order; the settings' palette slots use them too.
+  static constexpr std::array<std::string_view, kColors> kRoleNames = {
+      "bg_app",     "bg_panel",       "bg_panel_alt", "bg_input",  "bg_input_focus", "bg_button",
+      "bg_button_hover", "bg_selected", "bg_row_hover", "fg_text", "fg_muted",       "fg_placeholder",
+      "fg_destructive", "border",      "border_focus", "accent",
+  };
 
   // The colour of role i (0 bg_app … 15 accent); i < 16.
   Color& at(std::size_t i);
