@@ -19,12 +19,9 @@ void append_arc(BezPath& p, double cx, double cy, double r, double a0, double sw
   }
 }
 
+// The polygon circle: the arc from angle 0 over a whole turn (θᵢ = i · 2π / n).
 void append_circle(BezPath& p, double cx, double cy, double r, std::uint32_t n) {
-  for (std::uint32_t i = 0; i <= n; ++i) {
-    const double a = static_cast<double>(i) * kTwoPi / static_cast<double>(n);
-    const platform_geometry::Point q{cx + r * std::cos(a), cy + r * std::sin(a)};
-    if (i == 0) p.move_to(q); else p.line_to(q);
-  }
+  append_arc(p, cx, cy, r, 0.0, kTwoPi, n);
 }
 
 }  // namespace
