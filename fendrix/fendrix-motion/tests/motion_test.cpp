@@ -5,10 +5,14 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "fendrix_motion/motion.hpp"
 #include "fendrix_theme/motion.hpp"
@@ -111,4 +115,23 @@ TEST(AnimateRealClock, PostsBetweenOneAndEightTicks) {
   const auto got = run(fm::Duration::from_millis(80));
   EXPECT_GE(got.size(), 1u);
   EXPECT_LE(got.size(), 8u);
+}
+
+// No room for another thread's stack: the process stops with exit 101.
+TEST(AnimateDeathTest, UnstartableThreadStopsTheProcess) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' own mappings fail first under an address-space limit";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto starve_then_animate = [] {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    const rlim_t now = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + (1u << 20), now + (1u << 20)};  // far less than a thread stack
+    ::setrlimit(RLIMIT_AS, &limit);
+    fm::animate(CallbackHandle{std::make_shared<Recorder>()}, fm::Duration::from_millis(80),
+                [](float fraction) { return fraction; });
+  };
+  EXPECT_EXIT(starve_then_animate(), ::testing::ExitedWithCode(101), "failed to spawn thread");
 }
