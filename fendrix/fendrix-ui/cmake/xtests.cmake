@@ -2,7 +2,7 @@
 find_package(SDL2 REQUIRED)
 add_executable(fendrix_ui_demo ${CMAKE_CURRENT_SOURCE_DIR}/xtests/demo/main.cc)
 target_link_libraries(fendrix_ui_demo PRIVATE fendrix_ui)
-velmor_xtests(fendrix_ui DEPS platform_window_testing)
+velmor_xtests(fendrix_ui DEPS platform_window_testing platform_gpu_testing)
 if(TARGET fendrix_ui_xtests)
   add_dependencies(fendrix_ui_xtests fendrix_ui_demo)
   target_compile_definitions(fendrix_ui_xtests PRIVATE FENDRIX_UI_DEMO="$<TARGET_FILE:fendrix_ui_demo>")

@@ -15,6 +15,9 @@
 #include <sstream>
 #include <thread>
 
+#include <X11/Xlib.h>
+
+#include "platform_gpu_testing/screenshot.hpp"
 #include "platform_window_testing/x_helpers.hpp"
 
 namespace {
@@ -116,6 +119,28 @@ TEST(Demo, OpensItsWindowAndClosesWithZeroWithoutValidationErrors) {
   EXPECT_EQ(esperar_fin(h), 0) << h.salida();
   EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
   EXPECT_EQ(veces(h.salida(), "[fendrix-timing] primer-present epoch_ms="), 1u) << h.salida();
+  ::unlink(h.salida_path.c_str());
+}
+
+TEST(Demo, PaintsTheButtonOverTheRootsBackground) {
+  Hijo h = lanzar({});
+  const auto w = buscar_ventana(h);
+  ASSERT_TRUE(w.has_value()) << h.salida();
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  using platform_gpu_testing::Rgb;
+  auto cerca = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; };
+  const Rgb boton{40, 110, 200}, fondo{24, 26, 32};
+  // The button's top-left inside the root's 24 px padding, clear of its rounded corner.
+  const auto shot = platform_gpu_testing::wait_for(
+      d, *w, [&](const auto& s) { return s.width > 40 && cerca(s.at(30, 30), boton); }, 10.0);
+  platform_gpu_testing::save_png(shot, "fendrix-ui-demo");
+  ASSERT_GT(shot.width, 40u);
+  EXPECT_TRUE(cerca(shot.at(30, 30), boton)) << shot.at(30, 30).r << "," << shot.at(30, 30).g << "," << shot.at(30, 30).b;
+  EXPECT_TRUE(cerca(shot.at(8, 8), fondo)) << shot.at(8, 8).r << "," << shot.at(8, 8).g << "," << shot.at(8, 8).b;
+  XCloseDisplay(d);
+  platform_window_testing::send_wm_delete_window(*w);
+  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
   ::unlink(h.salida_path.c_str());
 }
 

@@ -2,16 +2,19 @@
 // The production traits of the runtime: the real GPU layer, compositors,
 // renderer, typesetter and layout tree. Neighbours not built yet stand behind
 // the thin placeholders below, each replaced by the real type when it exists:
-//   RegistroPendiente<Tag> the animation, hero, ripple, memo, retained-layout,
-//                          repaint-cache and boundary-detector records
+//   RegistroPendiente<Tag> the animation, hero, ripple, memo and retained-layout
+//                          records
 //   AdaptadorA11yNulo      the accessibility adapter, never active
 
 #include <expected>
 #include <memory>
 #include <string>
 
+#include "fendrix_compositor/render/cache.hpp"
 #include "fendrix_compositor/render/capas.hpp"
 #include "fendrix_compositor/render/filtros.hpp"
+#include "fendrix_compositor/render/rango.hpp"
+#include "fendrix_compositor/sugerencia.hpp"
 #include "fendrix_hal/compositors.hpp"
 #include "fendrix_hal/hal.hpp"
 #include "fendrix_hal/surface.hpp"
@@ -48,8 +51,8 @@ struct TraitsProduccion {
   using SizeAnimRegistry = RegistroPendiente<struct SizeAnimTag>;
   using HeroRegistry = RegistroPendiente<struct HeroTag>;
   using RippleRegistry = RegistroPendiente<struct RippleTag>;
-  using RepaintCache = RegistroPendiente<struct RepaintTag>;
-  using DetectorBoundaries = RegistroPendiente<struct DetectorTag>;
+  using RepaintCache = fendrix_compositor::render::cache::RepaintCache;
+  using DetectorBoundaries = fendrix_compositor::sugerencia::DetectorBoundaries;
   using A11yAdapter = AdaptadorA11yNulo;
 
   std::expected<Hal, std::string> crear_hal(std::shared_ptr<platform_gpu::NativeWindow> window);
@@ -70,11 +73,18 @@ struct TraitsProduccion {
   std::optional<std::string> renderizar(Renderer& r, const Hal& hal, const Scene& scene, const Frame& frame,
                                         platform_vector_scene::Color base, bool capa_overlay);
   void presentar(Surface& s, Frame frame, const Hal& hal) { s.present(std::move(frame), hal); }
-  // Painting of the mounted tree belongs to the compositor, which has none
-  // yet: the scene stays empty until it does.
+  // The main tree through the repaint cache; the overlay and the ghost whole.
   template <class M>
-  void pintar(Scene&, const fendrix_compositor::render::montaje::Mounted<M>&, const fendrix_layout::ComputedLayout&,
-              Typesetter&, std::optional<std::size_t>, std::optional<std::size_t>) {}
+  void pintar(Scene& scene, const fendrix_compositor::render::montaje::Mounted<M>& m,
+              const fendrix_layout::ComputedLayout& l, Typesetter& ts, std::optional<std::size_t> hover,
+              std::optional<std::size_t> drop, RepaintCache* cache) {
+    if (cache) {
+      fendrix_compositor::render::cache::paint_cached(scene, m, l, ts, hover, drop, *cache);
+    } else {
+      fendrix_compositor::render::rango::paint_range(scene, m, l, ts, hover, drop, 0, m.nodes.size(),
+                                                     platform_geometry::Affine::identity());
+    }
+  }
   std::optional<std::uint64_t> huella(const Scene& scene) const;
   Encoder crear_encoder(const Hal& hal) const { return hal.device.create_command_encoder("fendrix-ui-gpu-paint"); }
   void enviar(const Hal& hal, Encoder encoder) const;

@@ -177,6 +177,15 @@ void reportar_boundaries(std::span<const Sugerencia> sugerencias) {
   if (const auto m = boundary_hint()) detail::reportar_boundaries_con(sugerencias, *m);
 }
 
+void reportar_boundaries(const std::vector<fendrix_compositor::sugerencia::SugerenciaBoundary>& sugerencias) {
+  const auto m = boundary_hint();
+  if (!m) return;
+  std::vector<Sugerencia> propias;
+  propias.reserve(sugerencias.size());
+  for (const auto& s : sugerencias) propias.push_back({s.nodos, fendrix_compositor::sugerencia::describir(s)});
+  detail::reportar_boundaries_con(propias, *m);
+}
+
 void set_tam_view(std::uint64_t bytes) { TAM_VIEW = bytes; }
 
 void set_censo(std::uint64_t nodos, std::uint64_t con_raro) { CENSO = {nodos, con_raro}; }

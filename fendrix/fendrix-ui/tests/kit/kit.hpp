@@ -215,7 +215,7 @@ class TraitsKit {
   void presentar(Surface&, Frame, const Hal&) { log->anotar("present"); }
   template <class M>
   void pintar(Scene&, const fendrix_compositor::render::montaje::Mounted<M>& m, const fendrix_layout::ComputedLayout&,
-              Typesetter&, std::optional<std::size_t> hover, std::optional<std::size_t>) {
+              Typesetter&, std::optional<std::size_t> hover, std::optional<std::size_t>, RepaintCache*) {
     log->anotar("pintar " + std::to_string(m.nodes.size()) + (hover ? " hover" : ""));
   }
   std::optional<std::uint64_t> huella(const Scene&) const { return 42; }

@@ -32,6 +32,9 @@ struct DemoApp {
     raiz.children.push_back(std::move(boton));
     raiz.children.push_back(std::move(texto));
     raiz.style.flex_direction = fl::FlexDirection::Column;
+    raiz.style.align_items = fl::AlignItems::Start;
+    raiz.style.gap = {fl::LengthPercentage::length(12.0f), fl::LengthPercentage::length(12.0f)};
+    raiz.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
     raiz.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(24.0f));
     raiz.background = Color::rgba8(24, 26, 32);
     return raiz;

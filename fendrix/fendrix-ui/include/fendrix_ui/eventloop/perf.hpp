@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "fendrix_compositor/sugerencia.hpp"
 #include "fendrix_ui/eventloop/reloj.hpp"
 
 namespace fendrix_ui::eventloop::perf {
@@ -73,6 +74,8 @@ void submit(const FrameSample& sample);
 void report(std::span<const FrameSample> samples);
 std::string linea_report(std::span<const FrameSample> samples);
 void reportar_boundaries(std::span<const Sugerencia> sugerencias);
+// The compositor's boundary detector's suggestions.
+void reportar_boundaries(const std::vector<fendrix_compositor::sugerencia::SugerenciaBoundary>& sugerencias);
 
 void set_tam_view(std::uint64_t bytes);
 void set_censo(std::uint64_t nodos, std::uint64_t con_raro);

@@ -11,7 +11,7 @@
 //   tam_surface(surface) → (width, height)
 //   renderizar(renderer, hal, scene, frame, base, capa_overlay) → optional error text
 //   presentar(surface, frame, hal)
-//   pintar(scene, mounted, layout, typesetter, hover, drop)
+//   pintar(scene, mounted, layout, typesetter, hover, drop, repaint cache or null)
 //   huella(scene) → optional u64
 //   crear_encoder(hal), enviar(hal, encoder)
 //   blur(compositor, hal, encoder, frame, rect, std_dev, capa_overlay)
@@ -40,6 +40,7 @@
 
 #include "fendrix_compositor/render/capas.hpp"
 #include "fendrix_compositor/render/filtros.hpp"
+#include "fendrix_compositor/render/hit.hpp"
 #include "fendrix_compositor/render/medicion_texto.hpp"
 #include "fendrix_compositor/render/montaje.hpp"
 #include "fendrix_hal/compositors.hpp"
@@ -214,11 +215,24 @@ void handle_redraw(Rt& rt) {
   }
   const bool overlay_aparte = overlay && fendrix_compositor::render::capas::has_gpu_painter(montado);
 
+  // B16: pointer tests against this frame's trees.
+  namespace hit = fendrix_compositor::render::hit;
+  const float px = static_cast<float>(st.puntero_x), py = static_cast<float>(st.puntero_y);
+  std::optional<std::size_t> hover, destino;
+  if (overlay) {
+    overlay->hover = hit::hit_test_hover(overlay->montado.nodes, overlay->layout, px, py);
+  } else {
+    hover = hit::hit_test_hover(montado.nodes, *layout, px, py);
+  }
+  if (st.arrastre && st.arrastre->dato) destino = hit::hit_test_drop(montado.nodes, *layout, px, py);
+  st.bajo_puntero = hover;
+
   // B17–B24: painting.
   *st.scene = platform_vector_scene::Scene{};
-  // With an overlay open the main tree gets no hover.
-  tr.pintar(*st.scene, montado, *layout, *st.typesetter, overlay ? std::nullopt : st.bajo_puntero,
-            std::optional<std::size_t>{});
+  tr.pintar(*st.scene, montado, *layout, *st.typesetter, hover, destino, &*st.repaint_cache);
+  if constexpr (requires { st.detector->observar(montado, *layout, hover, destino); }) {
+    if (st.detector) perf::reportar_boundaries(st.detector->observar(montado, *layout, hover, destino));
+  }
   if (st.arrastre && st.arrastre->carga) {
     const fantasma::Carga carga{st.arrastre->carga->kind, std::max<std::uint64_t>(st.arrastre->carga->paths.size(), 1)};
     const auto c = fantasma::caja(static_cast<float>(st.puntero_x), static_cast<float>(st.puntero_y),
@@ -229,10 +243,10 @@ void handle_redraw(Rt& rt) {
     auto lf = arbol.compute_with_measure_reciclando(mf.root, static_cast<float>(ancho), static_cast<float>(alto),
                                                     medir_f, std::nullopt);
     if (!lf) platform_base::stop("layout del fantasma");
-    tr.pintar(*st.scene, mf, *lf, *st.typesetter, std::nullopt, std::nullopt);
+    tr.pintar(*st.scene, mf, *lf, *st.typesetter, std::nullopt, std::nullopt, nullptr);
   }
   if (overlay && !overlay_aparte)
-    tr.pintar(*st.scene, overlay->montado, overlay->layout, *st.typesetter, overlay->hover, std::nullopt);
+    tr.pintar(*st.scene, overlay->montado, overlay->layout, *st.typesetter, overlay->hover, std::nullopt, nullptr);
   if (stats) {
     s.paint_us = detail::us_desde(t);
     t = ahora();
@@ -255,7 +269,7 @@ void handle_redraw(Rt& rt) {
   }
   if (overlay_aparte) {
     *st.scene = platform_vector_scene::Scene{};
-    tr.pintar(*st.scene, overlay->montado, overlay->layout, *st.typesetter, overlay->hover, std::nullopt);
+    tr.pintar(*st.scene, overlay->montado, overlay->layout, *st.typesetter, overlay->hover, std::nullopt, nullptr);
     if (auto err = tr.renderizar(*st.renderer, *st.gpu, *st.scene, *frame, kTransparente, true))
       aviso_error("render overlay error: " + *err);
   }
@@ -300,7 +314,7 @@ void handle_redraw(Rt& rt) {
   // B33–B35: what the next frame and input handling read.
   st.ultimo_cuadro = UltimoCuadro{ancho, alto, false, false, overlay.has_value(), static_cast<std::uint8_t>(pases ? 1 : 0)};
   geometria::publicar_de(montado, *layout);
-  st.cache_render.emplace(RenderCache<Msg>{std::nullopt, std::move(overlay), std::move(montado), std::move(*layout)});
+  st.cache_render.emplace(RenderCache<Msg>{destino, std::move(overlay), std::move(montado), std::move(*layout)});
 }
 
 }  // namespace fendrix_ui::eventloop::redraw
