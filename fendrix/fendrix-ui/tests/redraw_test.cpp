@@ -176,3 +176,34 @@ TEST(Redraw, FailuresOnTheRetainedPathAndInTheMainRender) {
 
 }  // namespace
 }  // namespace fendrix_ui
+
+namespace fendrix_ui {
+namespace {
+
+// FENDRIX_PERF is read once per process: the case runs in a child of its own.
+TEST(RedrawPerf, OneSamplePerFullFrameNonePerRePresent) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("FENDRIX_PERF", "2", 1);
+        Corrida c;
+        c.backend->resume_at(c.t(0));                                              // full frame 1
+        c.backend->window_event_at(c.t(10), 1, platform_window::RedrawRequested{});  // re-present
+        c.backend->call_at(c.t(20), [&](auto&) { c.rt->dispatch_model(1); });      // full frame 2
+        c.backend->call_at(c.t(30), [&](auto&) { c.rt->dispatch_model(1); });      // full frame 3
+        fendrix_hal::aviso::CapturaAvisos captura;
+        c.correr();
+        std::vector<std::string> informes;
+        for (const std::string& l : captura.lineas())
+          if (l.starts_with("[fendrix-perf] ")) informes.push_back(l);
+        const bool bien = informes.size() == 1 && informes[0].starts_with("[fendrix-perf] n=2 ") &&
+                          informes[0].find(" retenidos 1 ") != std::string::npos;
+        for (const std::string& l : informes) std::fprintf(stderr, "%s\n", l.c_str());
+        std::fflush(stderr);
+        std::_Exit(bien ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace fendrix_ui
