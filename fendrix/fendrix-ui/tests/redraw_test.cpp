@@ -207,3 +207,37 @@ TEST(RedrawPerf, OneSamplePerFullFrameNonePerRePresent) {
 
 }  // namespace
 }  // namespace fendrix_ui
+
+namespace fendrix_ui {
+namespace {
+
+TEST(Redraw, SelectionHighlightOnlyInPlainText) {
+  struct Caso {
+    bool con_spans;
+    std::uint32_t caminos;  // filled paths in the scene (the kit's painting draws none)
+  };
+  for (const Caso caso : {Caso{false, 2}, Caso{true, 0}}) {
+    Corrida c;
+    c.backend->resume_at(c.t(0));
+    c.app.vista = [&] {
+      View<int> t = View<int>{}.with_text("Sol en Aries y Luna en Tauro", 16.0f, {});
+      t.style.size = {fendrix_layout::Dimension::length(120.0f), fendrix_layout::Dimension::automatic()};
+      t.raro().selectable = 5;
+      if (caso.con_spans) t.text->spans.emplace();
+      View<int> raiz;
+      raiz.children.push_back(std::move(t));
+      return raiz;
+    };
+    std::uint32_t caminos = 99;
+    c.backend->call_at(c.t(1), [&](auto&) {
+      c.rt->state->seleccion = SeleccionTexto{5, 0, 24};  // across the wrap: two lines
+      c.rt->dispatch_model(0);
+    });
+    c.backend->call_at(c.t(2), [&](auto&) { caminos = c.rt->state->scene->encoding().n_paths; });
+    c.correr();
+    EXPECT_EQ(caminos, caso.caminos) << caso.con_spans;
+  }
+}
+
+}  // namespace
+}  // namespace fendrix_ui

@@ -38,6 +38,7 @@
 
 #include <fmt/format.h>
 
+#include "fendrix_compositor/layout_builder.hpp"
 #include "fendrix_compositor/render/capas.hpp"
 #include "fendrix_compositor/render/filtros.hpp"
 #include "fendrix_compositor/render/hit.hpp"
@@ -46,6 +47,7 @@
 #include "fendrix_hal/compositors.hpp"
 #include "fendrix_hal/surface.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
+#include "fendrix_ui/eventloop/helpers.hpp"
 #include "fendrix_ui/eventloop/perf.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
 #include "fendrix_ui/fantasma.hpp"
@@ -157,7 +159,9 @@ void handle_redraw(Rt& rt) {
   const auto [ancho, alto] = tr.tam_surface(*st.surface);
 
   // B4–B9: the views.
-  fendrix_compositor::View<Msg> vista = vigia::aplicar_view(rt.app(), *st.model);
+  fendrix_compositor::View<Msg> vista = fendrix_compositor::layout_builder::resolve_layout_builders<Msg>(
+      [&] { return vigia::aplicar_view(rt.app(), *st.model); }, static_cast<float>(ancho), static_cast<float>(alto),
+      *st.typesetter);
   auto vista_overlay = vigia::aplicar_view_overlay(rt.app(), *st.model);
   if (stats && !perf::CENSO_HECHO.exchange(true)) {
     std::uint64_t nodos = 0, raros = 0;
@@ -232,6 +236,16 @@ void handle_redraw(Rt& rt) {
   tr.pintar(*st.scene, montado, *layout, *st.typesetter, hover, destino, &*st.repaint_cache);
   if constexpr (requires { st.detector->observar(montado, *layout, hover, destino); }) {
     if (st.detector) perf::reportar_boundaries(st.detector->observar(montado, *layout, hover, destino));
+  }
+  // B21: the selection highlight, in plain text only.
+  if (st.seleccion) {
+    for (const auto& n : montado.nodes) {
+      if (n.rare().selectable != st.seleccion->clave) continue;
+      const auto r = layout->get(n.layout_node);
+      if (n.text && !n.text->spans && !n.text->runs && r)
+        helpers::pintar_seleccion(*st.scene, *st.typesetter, *n.text, *r, st.seleccion->ancla, st.seleccion->cursor);
+      break;
+    }
   }
   if (st.arrastre && st.arrastre->carga) {
     const fantasma::Carga carga{st.arrastre->carga->kind, std::max<std::uint64_t>(st.arrastre->carga->paths.size(), 1)};
