@@ -241,3 +241,33 @@ TEST(Redraw, SelectionHighlightOnlyInPlainText) {
 
 }  // namespace
 }  // namespace fendrix_ui
+
+namespace fendrix_ui {
+namespace {
+
+TEST(Redraw, RunningRipplesAskForTheNextFrameUntilTheyEnd) {
+  Corrida c;
+  c.backend->resume_at(c.t(0));
+  c.app.vista = [] {
+    View<int> boton;
+    boton.style.size = {fendrix_layout::Dimension::length(50.0f), fendrix_layout::Dimension::length(20.0f)};
+    boton.raro().ripple = fendrix_compositor::RippleSpec{{1, 1, 1, 1}, 3, 250ms};
+    View<int> raiz;
+    raiz.children.push_back(std::move(boton));
+    return raiz;
+  };
+  c.backend->call_at(c.t(0), [&](auto&) { c.rt->state->ripples->trigger(3, 5, 5, {1, 1, 1, 1}, 250ms, c.reloj.ahora()); });
+  std::vector<bool> activo;
+  c.correr([&](auto& rt) {
+    rt.al_redibujar([&](auto& r) {
+      eventloop::redraw::handle_redraw(r);
+      activo.push_back(r.state->ultimo_cuadro.ripple_activo);
+      c.reloj.extra += 100ms;  // each frame takes 100 ms of the runtime's clock
+    });
+  });
+  EXPECT_THAT(activo, ElementsAre(true, true, true, false));
+  EXPECT_EQ(c.cuantos(Kind::RequestRedraw), 4u);  // the resume's, then one per running frame
+}
+
+}  // namespace
+}  // namespace fendrix_ui

@@ -2,8 +2,7 @@
 // The production traits of the runtime: the real GPU layer, compositors,
 // renderer, typesetter and layout tree. Neighbours not built yet stand behind
 // the thin placeholders below, each replaced by the real type when it exists:
-//   RegistroPendiente<Tag> the animation, hero, ripple, memo and retained-layout
-//                          records
+//   RegistroPendiente<Tag> the memo and retained-layout records
 //   AdaptadorA11yNulo      the accessibility adapter, never active
 
 #include <expected>
@@ -15,6 +14,9 @@
 #include "fendrix_compositor/render/filtros.hpp"
 #include "fendrix_compositor/render/rango.hpp"
 #include "fendrix_compositor/sugerencia.hpp"
+#include "fendrix_compositor/anim.hpp"
+#include "fendrix_compositor/hero.hpp"
+#include "fendrix_compositor/ripple.hpp"
 #include "fendrix_hal/compositors.hpp"
 #include "fendrix_hal/hal.hpp"
 #include "fendrix_hal/surface.hpp"
@@ -47,10 +49,10 @@ struct TraitsProduccion {
   using LayoutTree = fendrix_layout::LayoutTree;
   using RetainedLayout = RegistroPendiente<struct RetainedTag>;
   using MemoRegistry = RegistroPendiente<struct MemoTag>;
-  using AnimRegistry = RegistroPendiente<struct AnimTag>;
-  using SizeAnimRegistry = RegistroPendiente<struct SizeAnimTag>;
-  using HeroRegistry = RegistroPendiente<struct HeroTag>;
-  using RippleRegistry = RegistroPendiente<struct RippleTag>;
+  using AnimRegistry = fendrix_compositor::anim::AnimRegistry;
+  using SizeAnimRegistry = fendrix_compositor::anim::SizeAnimRegistry;
+  using HeroRegistry = fendrix_compositor::hero::HeroRegistry;
+  using RippleRegistry = fendrix_compositor::ripple::RippleRegistry;
   using RepaintCache = fendrix_compositor::render::cache::RepaintCache;
   using DetectorBoundaries = fendrix_compositor::sugerencia::DetectorBoundaries;
   using A11yAdapter = AdaptadorA11yNulo;
@@ -84,6 +86,12 @@ struct TraitsProduccion {
       fendrix_compositor::render::rango::paint_range(scene, m, l, ts, hover, drop, 0, m.nodes.size(),
                                                      platform_geometry::Affine::identity());
     }
+  }
+  template <class M>
+  void pintar_rango(Scene& scene, const fendrix_compositor::render::montaje::Mounted<M>& m,
+                    const fendrix_layout::ComputedLayout& l, Typesetter& ts, std::size_t start, std::size_t end) {
+    fendrix_compositor::render::rango::paint_range(scene, m, l, ts, std::nullopt, std::nullopt, start, end,
+                                                   platform_geometry::Affine::identity());
   }
   std::optional<std::uint64_t> huella(const Scene& scene) const;
   Encoder crear_encoder(const Hal& hal) const { return hal.device.create_command_encoder("fendrix-ui-gpu-paint"); }

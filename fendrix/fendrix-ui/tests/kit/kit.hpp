@@ -26,7 +26,10 @@
 
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/handle.hpp"
+#include "fendrix_compositor/anim.hpp"
+#include "fendrix_compositor/hero.hpp"
 #include "fendrix_compositor/render/filtros.hpp"
+#include "fendrix_compositor/ripple.hpp"
 #include "fendrix_hal/surface.hpp"
 #include "fendrix_layout/layout_tree.hpp"
 #include "fendrix_text/typesetter.hpp"
@@ -152,10 +155,10 @@ class TraitsKit {
   using LayoutTree = fendrix_layout::LayoutTree;
   using RetainedLayout = RegistroVacio<struct RetainedTag>;
   using MemoRegistry = RegistroVacio<struct MemoTag>;
-  using AnimRegistry = RegistroVacio<struct AnimTag>;
-  using SizeAnimRegistry = RegistroVacio<struct SizeAnimTag>;
-  using HeroRegistry = RegistroVacio<struct HeroTag>;
-  using RippleRegistry = RegistroVacio<struct RippleTag>;
+  using AnimRegistry = fendrix_compositor::anim::AnimRegistry;
+  using SizeAnimRegistry = fendrix_compositor::anim::SizeAnimRegistry;
+  using HeroRegistry = fendrix_compositor::hero::HeroRegistry;
+  using RippleRegistry = fendrix_compositor::ripple::RippleRegistry;
   using RepaintCache = RegistroVacio<struct RepaintTag>;
   using DetectorBoundaries = RegistroVacio<struct DetectorTag>;
   using A11yAdapter = A11yGrabador;
@@ -217,6 +220,11 @@ class TraitsKit {
   void pintar(Scene&, const fendrix_compositor::render::montaje::Mounted<M>& m, const fendrix_layout::ComputedLayout&,
               Typesetter&, std::optional<std::size_t> hover, std::optional<std::size_t>, RepaintCache*) {
     log->anotar("pintar " + std::to_string(m.nodes.size()) + (hover ? " hover" : ""));
+  }
+  template <class M>
+  void pintar_rango(Scene&, const fendrix_compositor::render::montaje::Mounted<M>&, const fendrix_layout::ComputedLayout&,
+                    Typesetter&, std::size_t start, std::size_t end) {
+    log->anotar("pintar rango " + std::to_string(start) + ".." + std::to_string(end));
   }
   std::optional<std::uint64_t> huella(const Scene&) const { return 42; }
   Encoder crear_encoder(const Hal&) { return {}; }

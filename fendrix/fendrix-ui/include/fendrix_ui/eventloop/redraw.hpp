@@ -12,6 +12,7 @@
 //   renderizar(renderer, hal, scene, frame, base, capa_overlay) → optional error text
 //   presentar(surface, frame, hal)
 //   pintar(scene, mounted, layout, typesetter, hover, drop, repaint cache or null)
+//   pintar_rango(scene, mounted, layout, typesetter, start, end)   one subtree alone
 //   huella(scene) → optional u64
 //   crear_encoder(hal), enviar(hal, encoder)
 //   blur(compositor, hal, encoder, frame, rect, std_dev, capa_overlay)
@@ -38,7 +39,10 @@
 
 #include <fmt/format.h>
 
+#include "fendrix_compositor/anim.hpp"
+#include "fendrix_compositor/hero.hpp"
 #include "fendrix_compositor/layout_builder.hpp"
+#include "fendrix_compositor/ripple.hpp"
 #include "fendrix_compositor/render/capas.hpp"
 #include "fendrix_compositor/render/filtros.hpp"
 #include "fendrix_compositor/render/hit.hpp"
@@ -162,6 +166,8 @@ void handle_redraw(Rt& rt) {
   fendrix_compositor::View<Msg> vista = fendrix_compositor::layout_builder::resolve_layout_builders<Msg>(
       [&] { return vigia::aplicar_view(rt.app(), *st.model); }, static_cast<float>(ancho), static_cast<float>(alto),
       *st.typesetter);
+  const Instante now = ahora();
+  const bool animando_tam = fendrix_compositor::anim::reconcile_size_anim(vista, *st.size_anims, now);
   auto vista_overlay = vigia::aplicar_view_overlay(rt.app(), *st.model);
   if (stats && !perf::CENSO_HECHO.exchange(true)) {
     std::uint64_t nodos = 0, raros = 0;
@@ -206,6 +212,11 @@ void handle_redraw(Rt& rt) {
     t = ahora();
   }
 
+  // B14: animations of the mounted nodes.
+  const bool animando_nodos = st.anims->reconcile(montado.nodes, now);
+  st.anims->prepare_underlays(montado.nodes, now);
+  const bool animando_heroes = st.heroes->reconcile(montado.nodes, *layout, now);
+
   // B15: the overlay in a layout of its own.
   std::optional<OverlayCache<Msg>> overlay;
   if (vista_overlay) {
@@ -237,6 +248,20 @@ void handle_redraw(Rt& rt) {
   if constexpr (requires { st.detector->observar(montado, *layout, hover, destino); }) {
     if (st.detector) perf::reportar_boundaries(st.detector->observar(montado, *layout, hover, destino));
   }
+  // B19–B20: pictures of nodes that may leave, then the ghosts of those gone.
+  for (const auto& [i, fin, clave] : st.anims->live_exit_nodes(montado.nodes, now)) {
+    auto& nodo = montado.nodes[i];
+    if (!nodo.rare().anim) platform_base::stop("nodo exit lleva anim");
+    std::optional<platform_vector_scene::Scene> apartada = std::move(nodo.underlay);
+    nodo.underlay.reset();
+    platform_vector_scene::Scene foto;
+    tr.pintar_rango(foto, montado, *layout, *st.typesetter, i, fin);
+    nodo.underlay = std::move(apartada);
+    const auto r = layout->get(nodo.layout_node).value_or(fendrix_layout::Rect{});
+    st.anims->store_live_exit_en(clave, std::move(foto), r.x + r.w / 2.0f, r.y + r.h / 2.0f, *nodo.rare().anim, now);
+  }
+  st.anims->replay_ghosts(*st.scene, now, static_cast<float>(ancho), static_cast<float>(alto));
+
   // B21: the selection highlight, in plain text only.
   if (st.seleccion) {
     for (const auto& n : montado.nodes) {
@@ -247,6 +272,7 @@ void handle_redraw(Rt& rt) {
       break;
     }
   }
+  const bool ripple_activo = st.ripples->paint(*st.scene, montado.nodes, *layout, now);
   if (st.arrastre && st.arrastre->carga) {
     const fantasma::Carga carga{st.arrastre->carga->kind, std::max<std::uint64_t>(st.arrastre->carga->paths.size(), 1)};
     const auto c = fantasma::caja(static_cast<float>(st.puntero_x), static_cast<float>(st.puntero_y),
@@ -325,8 +351,12 @@ void handle_redraw(Rt& rt) {
   }
   (void)modo_vsync_activo();
 
-  // B33–B35: what the next frame and input handling read.
-  st.ultimo_cuadro = UltimoCuadro{ancho, alto, false, false, overlay.has_value(), static_cast<std::uint8_t>(pases ? 1 : 0)};
+  // B32–B35: the next frame while anything runs; what the next frame and
+  // input handling read.
+  const bool animando = animando_tam || animando_nodos || animando_heroes;
+  if (animando || ripple_activo) st.window->request_redraw();
+  st.ultimo_cuadro =
+      UltimoCuadro{ancho, alto, animando, ripple_activo, overlay.has_value(), static_cast<std::uint8_t>(pases ? 1 : 0)};
   geometria::publicar_de(montado, *layout);
   st.cache_render.emplace(RenderCache<Msg>{destino, std::move(overlay), std::move(montado), std::move(*layout)});
 }
