@@ -7,3 +7,11 @@ if(TARGET fendrix_ui_xtests)
   add_dependencies(fendrix_ui_xtests fendrix_ui_demo)
   target_compile_definitions(fendrix_ui_xtests PRIVATE FENDRIX_UI_DEMO="$<TARGET_FILE:fendrix_ui_demo>")
 endif()
+
+# The frame benchmarks open a real window (run under xvfb-run -a); one event
+# loop per process, so the binary has its own main.
+if(VELMOR_BENCH)
+  add_executable(fendrix_ui_frame_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench_ventana/frame_bench.cc)
+  target_include_directories(fendrix_ui_frame_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/xtests)
+  target_link_libraries(fendrix_ui_frame_bench PRIVATE fendrix_ui benchmark::benchmark)
+endif()
