@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 
+#include "fendrix_widget_text_editor_core/sintaxis.hpp"
 #include "platform_unicode/utf8.hpp"
 
 namespace fendrix_widget_text_editor_core::highlight {
@@ -79,6 +80,9 @@ Owner nuevo_propietario() {
 
 Lines Highlighter::highlight(std::string_view text, Owner) const {
   if (tl_hook) tl_hook(language);
+  if (language == Language::Json) return sintaxis::json::json(text);
+  if (language == Language::Ron) return sintaxis::ron::ron(text);
+  if (const sintaxis::Descriptor* d = sintaxis::descriptor_de(language)) return sintaxis::tokenizar(text, *d);
   return plain_lines(text);
 }
 
