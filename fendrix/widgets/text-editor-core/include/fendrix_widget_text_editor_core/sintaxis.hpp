@@ -13,6 +13,11 @@
 //                          keys and field names (a string or identifier
 //                          followed by spaces and ":") as Function
 //
+// The hand-written lexers, each over the whole text with the state it carries
+// from line to line (fences, mark-up comments and tags, CSS comments and
+// blocks): toml(text, Toml or Ini) with valor_toml(chars, from) as its value
+// scanner, yaml, markdown, marcado (HTML and XML), css, diff.
+//
 // Columns count characters. Nothing fails: an unterminated string ends at
 // its line's end; anything no rule takes is a one-character Operator.
 
@@ -63,6 +68,14 @@ std::optional<std::size_t> buscar(std::u32string_view chars, std::size_t from, s
 bool clasificar(bool ignore_case, std::string_view word, std::span<const std::string_view> list);
 bool inicio_ident(char32_t c, std::u32string_view extra_inicio);
 bool cuerpo_ident(char32_t c, const Descriptor& d);
+
+std::vector<highlight::Span> valor_toml(std::u32string_view chars, std::size_t from);
+highlight::Lines toml(std::string_view text, highlight::Language mode);
+highlight::Lines yaml(std::string_view text);
+highlight::Lines markdown(std::string_view text);
+highlight::Lines marcado(std::string_view text);
+highlight::Lines css(std::string_view text);
+highlight::Lines diff(std::string_view text);
 
 // The descriptor a language is tokenized with, if it is one of the
 // tokenizer's languages.
