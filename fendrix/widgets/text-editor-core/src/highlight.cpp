@@ -153,10 +153,12 @@ Owner nuevo_propietario() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-Lines Highlighter::highlight(std::string_view text, Owner) const {
+Lines Highlighter::highlight(std::string_view text, Owner owner) const {
   if (tl_hook) tl_hook(language);
   switch (language) {
     case Language::Text: return plain_lines(text);
+    case Language::Rust: return highlight_treesitter(language, text, rust_kind, owner);
+    case Language::Python: return highlight_treesitter(language, text, python_kind, owner);
     case Language::Wat: {
       Lines out;
       for (std::string_view line : iterate_lines(text)) out.push_back(wat_line(line));
@@ -175,10 +177,6 @@ Lines Highlighter::highlight(std::string_view text, Owner) const {
   if (const sintaxis::Descriptor* d = sintaxis::descriptor_de(language)) return sintaxis::tokenizar(text, *d);
   return plain_lines(text);
 }
-
-void apply_pending_edits(Language, const std::vector<InputEdit>&, Owner) {}
-
-void invalidate_tree_cache(Language, Owner) {}
 
 void set_highlight_hook(HighlightHook hook) { tl_hook = std::move(hook); }
 

@@ -60,8 +60,9 @@ TEST(Highlight, EveryLanguageCoversEveryLine) {
     const std::vector<std::string_view> lines = hl::iterate_lines(text);
     for (std::size_t i = 0; i < hl::kLanguageCount; ++i) {
       const auto lang = static_cast<hl::Language>(i);
-      if (lang == hl::Language::Rust || lang == hl::Language::Python) continue;
-      const hl::Lines got = hl::Highlighter{lang}.highlight(text);
+      // Each text is new to the highlighter: a fresh owner, so no tree of an
+      // unrelated text is taken as the old one.
+      const hl::Lines got = hl::Highlighter{lang}.highlight(text, hl::nuevo_propietario());
       ASSERT_EQ(got.size(), lines.size()) << hl::rotulo(lang) << ": " << text;
       for (std::size_t l = 0; l < lines.size(); ++l) {
         std::size_t c = 0;

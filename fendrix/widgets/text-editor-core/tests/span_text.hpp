@@ -4,6 +4,7 @@
 //   K Keyword, T Type, F Function, S String, N Constant, C Comment,
 //   O Operator, U Punctuation, I Identifier, P Plain, - no class
 
+#include <ostream>
 #include <string>
 
 #include "fendrix_widget_text_editor_core/highlight.hpp"
@@ -26,3 +27,8 @@ inline std::string render(const fendrix_widget_text_editor_core::highlight::Line
 }
 
 }  // namespace span_text
+
+namespace fendrix_widget_text_editor_core::highlight {
+// Failure messages print spans as "F0-3".
+inline void PrintTo(const Span& s, std::ostream* os) { *os << span_text::render({{s}}); }
+}  // namespace fendrix_widget_text_editor_core::highlight

@@ -1,7 +1,10 @@
 #pragma once
 // Coloured spans for a whole text, one list per line, in one of 56 languages.
 //
-//   Language             one byte; rotulo(l) is its label ("C++", "C#", "WAT")
+//   Language             one byte; rotulo(l) is its label ("C++", "C#", "WAT");
+//                        from_file_name (special names, stems, extensions) and
+//                        from_cell_language (names of at most 13 bytes), ASCII case
+//                        ignored, Text for anything unknown
 //   TokenClass           ten classes; kNoClass (10) marks "no class"
 //   Span                 start and end columns in characters, and a class
 //   InputEdit / Point    an incremental parser's edit record: start, old end and
@@ -14,17 +17,26 @@
 //   Highlighter{l}.highlight(t, owner)   the spans of every line
 //   apply_pending_edits(l, edits, owner), invalidate_tree_cache(l, owner)
 //                        keep an owner's syntax tree in step with its text
+//   highlight_treesitter(l, text, kind, owner)   Rust and Python through their
+//                        grammars: an incremental parse against the owner's last
+//                        tree on this thread, leaves classified by rust_kind or
+//                        python_kind (Rust comments and raw strings taken whole)
+//   make_ts_parser(l)    a parser holding the grammar, or none
 //   nuevo_propietario()  a fresh owner id (never 0; 0 is the shared owner)
 //
 // The tree of a language is kept per thread and per owner, so that two
 // editors of one language never feed their edits into one tree.
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct TSParser;
 
 namespace fendrix_widget_text_editor_core::highlight {
 
@@ -38,6 +50,8 @@ enum class Language : std::uint8_t {
 inline constexpr std::size_t kLanguageCount = 56;
 
 std::string_view rotulo(Language l);
+Language from_file_name(std::string_view name);
+Language from_cell_language(std::string_view name);
 
 enum class TokenClass : std::uint8_t {
   Keyword, Type, Function, String, Constant, Comment, Operator, Punctuation, Identifier, Plain,
@@ -84,6 +98,27 @@ struct Highlighter {
 
 void apply_pending_edits(Language l, const std::vector<InputEdit>& edits, Owner owner = 0);
 void invalidate_tree_cache(Language l, Owner owner = 0);
+
+using KindFn = TokenClass (*)(std::string_view kind, std::string_view parent, std::optional<std::string_view> field,
+                              std::string_view text);
+Lines highlight_treesitter(Language l, std::string_view text, KindFn kind, Owner owner = 0);
+TokenClass rust_kind(std::string_view kind, std::string_view parent, std::optional<std::string_view> field,
+                     std::string_view text);
+TokenClass python_kind(std::string_view kind, std::string_view parent, std::optional<std::string_view> field,
+                       std::string_view text);
+TokenClass simbolo(std::string_view kind);
+bool empieza_en_mayuscula(std::string_view text);
+
+struct ParserDelete {
+  void operator()(TSParser* p) const;
+};
+using ParserTS = std::unique_ptr<TSParser, ParserDelete>;
+std::optional<ParserTS> make_ts_parser(Language l);
+
+// Test seams, per thread: make_ts_parser refuses every language; the syntax
+// tree an owner holds for a language, as tree-sitter prints it ("" for none).
+void set_refuse_parsers(bool refuse);
+std::string tree_string(Language l, Owner owner = 0);
 
 // Test seam: called with the language at every highlight on this thread.
 using HighlightHook = std::function<void(Language)>;

@@ -1,0 +1,242 @@
+// Rust and Python highlighting through tree-sitter: one parser per language
+// and thread, one syntax tree per language, owner and thread, incremental
+// reparses after reported edits, and the kind functions that class leaves.
+
+#include <tree_sitter/api.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <span>
+#include <unordered_map>
+
+#include "fendrix_widget_text_editor_core/highlight.hpp"
+#include "platform_unicode/properties.hpp"
+#include "platform_unicode/utf8.hpp"
+
+extern "C" const TSLanguage* tree_sitter_python();
+extern "C" const TSLanguage* tree_sitter_rust();
+
+namespace fendrix_widget_text_editor_core::highlight {
+
+void ParserDelete::operator()(TSParser* p) const { ts_parser_delete(p); }
+
+namespace {
+
+struct TreeDelete {
+  void operator()(TSTree* t) const { ts_tree_delete(t); }
+};
+using TreeTS = std::unique_ptr<TSTree, TreeDelete>;
+
+thread_local std::unordered_map<Language, ParserTS> PARSER_POOL;
+thread_local std::map<std::pair<Language, Owner>, TreeTS> TREE_CACHE;
+thread_local bool tl_refuse = false;
+
+bool in(std::string_view word, std::span<const std::string_view> list) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+bool ends_in_comment(std::string_view parent) { return parent.size() >= 7 && parent.ends_with("comment"); }
+
+constexpr std::array<std::string_view, 42> kRustKeywords = {
+    "as", "async", "await", "box", "break", "const", "continue", "crate", "default", "dyn", "else", "enum", "extern",
+    "fn", "for", "gen", "if", "impl", "in", "let", "loop", "macro_rules!", "match", "mod", "move", "mut", "pub",
+    "ref", "return", "self", "Self", "static", "struct", "super", "trait", "try", "type", "union", "unsafe", "use",
+    "where", "while"};
+constexpr std::array<std::string_view, 37> kPythonKeywords = {
+    "and", "as", "assert", "async", "await", "break", "case", "class", "continue", "def", "del", "elif", "else",
+    "except", "False", "finally", "for", "from", "global", "if", "import", "in", "is", "lambda", "match", "None",
+    "nonlocal", "not", "or", "pass", "raise", "return", "True", "try", "while", "with", "yield"};
+constexpr std::array<std::string_view, 3> kRustWholeLeaves = {"line_comment", "block_comment", "raw_string_literal"};
+
+const char* read_text(void* payload, std::uint32_t byte, TSPoint, std::uint32_t* read) {
+  const auto* text = static_cast<const std::string_view*>(payload);
+  if (byte >= text->size()) {
+    *read = 0;
+    return "";
+  }
+  *read = static_cast<std::uint32_t>(text->size() - byte);
+  return text->data() + byte;
+}
+
+bool char_boundary(std::string_view text, std::size_t i) {
+  return i == text.size() || (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80);
+}
+
+// The character count of a line's first `bytes` bytes.
+std::size_t column_of(std::string_view line, std::uint32_t bytes) {
+  return platform_unicode::scalar_count(line.substr(0, std::min<std::size_t>(bytes, line.size())));
+}
+
+TSInputEdit to_ts(const InputEdit& e) {
+  return TSInputEdit{e.start_byte,
+                     e.old_end_byte,
+                     e.new_end_byte,
+                     {e.start_point.row, e.start_point.column},
+                     {e.old_end_point.row, e.old_end_point.column},
+                     {e.new_end_point.row, e.new_end_point.column}};
+}
+
+}  // namespace
+
+TokenClass simbolo(std::string_view kind) {
+  if (kind.empty()) return kNoClass;
+  const auto punct = [](unsigned char c) {
+    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+  };
+  if (!std::all_of(kind.begin(), kind.end(), [&](char c) { return punct(static_cast<unsigned char>(c)); })) {
+    return kNoClass;
+  }
+  static constexpr std::array<std::string_view, 14> kPunctuation = {"#", "(", ")", ",", ".", ":", ";",
+                                                                    "[", "]", "{", "}", "::", "->", "=>"};
+  return in(kind, kPunctuation) ? TokenClass::Punctuation : TokenClass::Operator;
+}
+
+bool empieza_en_mayuscula(std::string_view text) {
+  if (text.empty()) return false;
+  const char32_t c = platform_unicode::decode_utf8(text, 0).scalar;
+  if (c >= U'A' && c <= U'Z') return true;
+  return c > 0xBF && platform_unicode::is_uppercase(c);
+}
+
+TokenClass rust_kind(std::string_view kind, std::string_view parent, std::optional<std::string_view> field,
+                     std::string_view text) {
+  static constexpr std::array<std::string_view, 4> kStringParents = {"char_literal", "string_literal",
+                                                                     "raw_string_literal", "byte_string_literal"};
+  if (in(parent, kStringParents)) return TokenClass::String;
+  if (ends_in_comment(parent)) return TokenClass::Comment;
+  if (in(kind, kRustKeywords)) return TokenClass::Keyword;
+  if (kind == "primitive_type" || kind == "type_identifier") return TokenClass::Type;
+  static constexpr std::array<std::string_view, 6> kStrings = {"char_literal",   "string_literal",     "string_content",
+                                                               "escape_sequence", "raw_string_literal", "byte_string_literal"};
+  if (in(kind, kStrings)) return TokenClass::String;
+  static constexpr std::array<std::string_view, 5> kConstants = {"true", "false", "integer_literal", "float_literal",
+                                                                 "boolean_literal"};
+  if (in(kind, kConstants)) return TokenClass::Constant;
+  if (kind == "line_comment" || kind == "block_comment" || kind == "doc_comment") return TokenClass::Comment;
+  if (kind == "field_identifier" || kind == "shorthand_field_identifier") return TokenClass::Identifier;
+  if (kind != "identifier") return simbolo(kind);
+  if ((field == "name" && (parent == "function_item" || parent == "function_signature_item")) ||
+      (field == "function" && (parent == "call_expression" || parent == "generic_function"))) {
+    return TokenClass::Function;
+  }
+  if (parent == "lifetime") return TokenClass::Type;
+  if (parent == "attribute" || parent == "macro_invocation" || parent == "macro_definition") return TokenClass::Function;
+  return empieza_en_mayuscula(text) ? TokenClass::Type : TokenClass::Identifier;
+}
+
+TokenClass python_kind(std::string_view kind, std::string_view parent, std::optional<std::string_view> field,
+                       std::string_view text) {
+  if (parent == "string" || parent == "concatenated_string") return TokenClass::String;
+  if (ends_in_comment(parent)) return TokenClass::Comment;
+  if (in(kind, kPythonKeywords)) return TokenClass::Keyword;
+  if (kind == "type_conversion") return TokenClass::Type;
+  static constexpr std::array<std::string_view, 5> kStrings = {"string", "string_start", "string_content",
+                                                               "string_end", "escape_sequence"};
+  if (in(kind, kStrings)) return TokenClass::String;
+  static constexpr std::array<std::string_view, 5> kConstants = {"integer", "float", "true", "false", "none"};
+  if (in(kind, kConstants)) return TokenClass::Constant;
+  if (kind == "comment") return TokenClass::Comment;
+  if (kind != "identifier") return simbolo(kind);
+  if (parent == "call" && field == "function") return TokenClass::Function;
+  if (parent == "type") return TokenClass::Type;
+  if (parent == "decorator") return TokenClass::Function;
+  if (parent == "attribute" && field == "attribute") return TokenClass::Identifier;
+  if (parent == "class_definition" && field == "name") return TokenClass::Type;
+  if (parent == "keyword_argument" && field == "name") return TokenClass::Identifier;
+  if (parent == "function_definition" && field == "name") return TokenClass::Function;
+  return empieza_en_mayuscula(text) ? TokenClass::Type : TokenClass::Identifier;
+}
+
+std::optional<ParserTS> make_ts_parser(Language l) {
+  if (tl_refuse) return std::nullopt;
+  const TSLanguage* grammar = l == Language::Python ? tree_sitter_python() : l == Language::Rust ? tree_sitter_rust() : nullptr;
+  if (!grammar) return std::nullopt;
+  ParserTS p(ts_parser_new());
+  if (!ts_parser_set_language(p.get(), grammar)) return std::nullopt;
+  return p;
+}
+
+Lines highlight_treesitter(Language l, std::string_view text, KindFn kind, Owner owner) {
+  ParserTS& parser = PARSER_POOL[l];
+  if (!parser) {
+    std::optional<ParserTS> made = make_ts_parser(l);
+    parser = made ? std::move(*made) : ParserTS(ts_parser_new());
+  }
+  const auto key = std::pair{l, owner};
+  TreeTS old;
+  if (const auto it = TREE_CACHE.find(key); it != TREE_CACHE.end()) old.reset(ts_tree_copy(it->second.get()));
+  std::string_view source = text;
+  const TSInput input{&source, read_text, TSInputEncodingUTF8};
+  TreeTS tree(ts_parser_parse(parser.get(), old.get(), input));
+  if (!tree) return plain_lines(text);
+  const TSNode root = ts_tree_root_node(tree.get());
+  TREE_CACHE[key] = std::move(tree);
+
+  const std::vector<std::string_view> lines = iterate_lines(text);
+  Lines out(lines.size());
+  struct Entry {
+    std::string_view parent;
+    TSNode node;
+    std::optional<std::string_view> field;
+  };
+  std::vector<Entry> stack{{"", root, std::nullopt}};
+  while (!stack.empty()) {
+    const Entry e = stack.back();
+    stack.pop_back();
+    const std::string_view node_kind = ts_node_type(e.node);
+    const std::uint32_t children = ts_node_child_count(e.node);
+    const bool whole = l == Language::Rust && in(node_kind, kRustWholeLeaves);
+    if (children > 0 && !whole) {
+      for (std::uint32_t i = children; i-- > 0;) {
+        const char* f = ts_node_field_name_for_child(e.node, i);
+        stack.push_back({node_kind, ts_node_child(e.node, i), f ? std::optional<std::string_view>(f) : std::nullopt});
+      }
+      continue;
+    }
+    const std::uint32_t b0 = ts_node_start_byte(e.node), b1 = ts_node_end_byte(e.node);
+    const std::string_view leaf =
+        b0 <= b1 && b1 <= text.size() && char_boundary(text, b0) && char_boundary(text, b1) ? text.substr(b0, b1 - b0)
+                                                                                         : std::string_view();
+    const TokenClass k = kind(node_kind, e.parent, e.field, leaf);
+    if (k == kNoClass) continue;
+    const TSPoint p0 = ts_node_start_point(e.node), p1 = ts_node_end_point(e.node);
+    for (std::uint32_t row = p0.row; row <= p1.row && row < lines.size(); ++row) {
+      const std::size_t start = row == p0.row ? column_of(lines[row], p0.column) : 0;
+      const std::size_t end =
+          row == p1.row ? column_of(lines[row], p1.column) : platform_unicode::scalar_count(lines[row]);
+      out[row].push_back(Span{start, end, k});
+    }
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::stable_sort(out[i].begin(), out[i].end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    out[i] = fill_gaps(out[i], platform_unicode::scalar_count(lines[i]));
+  }
+  return out;
+}
+
+void apply_pending_edits(Language l, const std::vector<InputEdit>& edits, Owner owner) {
+  if (edits.empty()) return;
+  const auto it = TREE_CACHE.find({l, owner});
+  if (it == TREE_CACHE.end()) return;
+  for (const InputEdit& e : edits) {
+    const TSInputEdit te = to_ts(e);
+    ts_tree_edit(it->second.get(), &te);
+  }
+}
+
+void invalidate_tree_cache(Language l, Owner owner) { TREE_CACHE.erase({l, owner}); }
+
+void set_refuse_parsers(bool refuse) { tl_refuse = refuse; }
+
+std::string tree_string(Language l, Owner owner) {
+  const auto it = TREE_CACHE.find({l, owner});
+  if (it == TREE_CACHE.end()) return {};
+  char* s = ts_node_string(ts_tree_root_node(it->second.get()));
+  std::string out(s);
+  std::free(s);
+  return out;
+}
+
+}  // namespace fendrix_widget_text_editor_core::highlight
