@@ -65,6 +65,17 @@ std::optional<std::size_t> find_u32(std::u32string_view s, std::size_t from, std
   return p == std::u32string_view::npos ? std::nullopt : std::optional<std::size_t>(p);
 }
 
+// A comment from j to the end of `closer`, or to the line end when it stays
+// open; gives the column after it.
+std::size_t comment_until(std::u32string_view s, std::size_t j, std::u32string_view closer, bool& open,
+                          std::vector<Span>& out) {
+  const auto p = find_u32(s, j, closer);
+  const std::size_t e = p ? *p + closer.size() : s.size();
+  out.push_back({j, e, TokenClass::Comment});
+  open = !p;
+  return e;
+}
+
 // Runs `line` over every line of the text and completes each with fill_gaps.
 template <typename F>
 highlight::Lines each_line(std::string_view text, F line) {
@@ -277,11 +288,7 @@ highlight::Lines marcado(std::string_view text) {
     for (std::size_t j = 0; j < n;) {
       const char32_t c = s[j];
       if (comment) {
-        const auto p = find_u32(s, j, U"-->");
-        const std::size_t e = p ? *p + 3 : n;
-        out.push_back({j, e, TokenClass::Comment});
-        comment = !p;
-        j = e;
+        j = comment_until(s, j, U"-->", comment, out);
       } else if (tag) {
         if (c == U'"' || c == U'\'') {
           const std::size_t e = quoted(s, j);
@@ -339,11 +346,7 @@ highlight::Lines css(std::string_view text) {
       const char32_t c = s[j];
       const char32_t next = j + 1 < n ? s[j + 1] : 0;
       if (comment) {
-        const auto p = find_u32(s, j, U"*/");
-        const std::size_t e = p ? *p + 2 : n;
-        out.push_back({j, e, TokenClass::Comment});
-        comment = !p;
-        j = e;
+        j = comment_until(s, j, U"*/", comment, out);
       } else if (c == U'/' && next == U'*') {
         comment = true;
       } else if (c == U'/' && next == U'/') {

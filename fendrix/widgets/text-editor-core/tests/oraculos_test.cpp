@@ -15,6 +15,7 @@
 #include "fendrix_widget_text_editor_core/highlight.hpp"
 #include "fendrix_widget_text_editor_core/sintaxis.hpp"
 #include "platform_unicode/utf8.hpp"
+#include "oracle_tools.hpp"
 #include "platform_unicode/white_space.hpp"
 
 namespace {
@@ -22,22 +23,9 @@ namespace {
 namespace hl = fendrix_widget_text_editor_core::highlight;
 namespace sx = fendrix_widget_text_editor_core::sintaxis;
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string output_of(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  if (!pipe) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
-  return out;
-}
+using oracle_tools::columns;
+using oracle_tools::kData;
+using oracle_tools::slurp;
 
 std::set<std::string> lines_of(const std::string& s) {
   std::set<std::string> out;
@@ -47,21 +35,6 @@ std::set<std::string> lines_of(const std::string& s) {
   }
   return out;
 }
-
-// The characters from column a to b of a line.
-std::string columns(std::string_view line, std::size_t a, std::size_t b) {
-  std::string out;
-  std::size_t col = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    const std::size_t len = platform_unicode::decode_utf8(line, i).length;
-    if (col >= a && col < b) out.append(line.substr(i, len));
-    i += len;
-    ++col;
-  }
-  return out;
-}
-
-const std::filesystem::path kData = VELMOR_TEST_DATA_DIR;
 
 // "section\tkey" for every key span, the section being the last header.
 std::set<std::string> toml_keys(const std::string& text) {
@@ -92,11 +65,9 @@ TEST(LexerOracles, TomlKeysAreTheKeysTomllibFinds) {
       "  for p in h.split('.'): v=v[p.strip()]\n"
       "  for k in v:\n"
       "    if h+'.'+k not in hs: print(h+'\\t'+k)\n";
-  const std::filesystem::path py = std::filesystem::path(testing::TempDir()) / "toml_keys.py";
-  std::ofstream(py) << script;
   for (const char* name : {"cargo_like.toml", "pyproject_like.toml"}) {
     SCOPED_TRACE(name);
-    const std::set<std::string> expected = lines_of(output_of(std::string(VELMOR_PYTHON) + " " + py.string() + " " + (kData / name).string()));
+    const std::set<std::string> expected = lines_of(oracle_tools::run_python("toml_keys.py", script, (kData / name).string()));
     ASSERT_GT(expected.size(), 5u);
     EXPECT_EQ(toml_keys(slurp(kData / name)), expected);
   }
@@ -124,9 +95,8 @@ TEST(LexerOracles, JsonFunctionSpansAreTheObjectKeys) {
       "json.load(open(sys.argv[1],encoding='utf-8'),object_pairs_hook=hook)\n"
       "spans=[json.loads(l) for l in open(sys.argv[2],encoding='utf-8').read().splitlines()]\n"
       "print('equal' if sorted(keys)==sorted(spans) else repr((sorted(keys),sorted(spans))))\n";
-  std::ofstream(dir / "json_keys.py") << script;
-  EXPECT_EQ(output_of(std::string(VELMOR_PYTHON) + " " + (dir / "json_keys.py").string() + " " +
-                      (kData / "sample.json").string() + " " + (dir / "json_functions.txt").string()),
+  EXPECT_EQ(oracle_tools::run_python("json_keys.py", script,
+                                     (kData / "sample.json").string() + " " + (dir / "json_functions.txt").string()),
             "equal\n");
 }
 
@@ -134,7 +104,7 @@ TEST(LexerOracles, DiffOfTwoFiles) {
   const std::filesystem::path dir = testing::TempDir();
   std::ofstream(dir / "before.txt") << "uno\ndos\ntres\ncuatro\n";
   std::ofstream(dir / "after.txt") << "uno\nDOS\ntres\ncuatro\ncinco\n";
-  const std::string text = output_of("diff -u " + (dir / "before.txt").string() + " " + (dir / "after.txt").string());
+  const std::string text = oracle_tools::output_of("diff -u " + (dir / "before.txt").string() + " " + (dir / "after.txt").string());
   const hl::Lines spans = sx::diff(text);
   const std::vector<std::string_view> lines = hl::iterate_lines(text);
   std::size_t headers = 0, hunks = 0, added = 0, removed = 0;

@@ -17,6 +17,7 @@
 
 #include "fendrix_widget_text_editor_core/highlight.hpp"
 #include "platform_unicode/utf8.hpp"
+#include "oracle_tools.hpp"
 #include "span_text.hpp"
 
 namespace {
@@ -25,14 +26,8 @@ namespace hl = fendrix_widget_text_editor_core::highlight;
 using hl::Language;
 using hl::TokenClass;
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-const std::filesystem::path kData = VELMOR_TEST_DATA_DIR;
+using oracle_tools::kData;
+using oracle_tools::slurp;
 
 TEST(Languages, FileAndCellNames) {
   const std::vector<std::pair<const char*, Language>> files = {
@@ -244,33 +239,21 @@ TEST(TreeSitterFixtures, DefinitionsFromPythonsAst) {
       "import ast,sys\n"
       "for n in ast.walk(ast.parse(open(sys.argv[1],encoding='utf-8').read())):\n"
       "  if isinstance(n,(ast.FunctionDef,ast.AsyncFunctionDef,ast.ClassDef)):\n"
-      "    import io; sys.stdout.write(f'{n.lineno-1}\\t{n.name}\\n')\n";
-  const std::filesystem::path py = std::filesystem::path(testing::TempDir()) / "definitions.py";
-  std::ofstream(py) << script;
-  const std::string cmd = std::string(VELMOR_PYTHON) + " " + py.string() + " " + (kData / "modulo.py").string();
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  ASSERT_TRUE(pipe);
+      "    print(f'{n.lineno-1}\\t{n.name}')\n";
   const std::string text = slurp(kData / "modulo.py");
   const std::vector<std::string_view> lines = hl::iterate_lines(text);
   const hl::Owner owner = hl::nuevo_propietario();
   const hl::Lines spans = hl::Highlighter{Language::Python}.highlight(text, owner);
-  char buf[256];
+  std::istringstream rows(oracle_tools::run_python("definitions.py", script, (kData / "modulo.py").string()));
   int found = 0;
-  while (fgets(buf, sizeof buf, pipe.get())) {
-    std::string row(buf);
+  for (std::string row; std::getline(rows, row);) {
     const std::size_t tab = row.find('\t');
     const std::size_t line = std::stoul(row.substr(0, tab));
-    const std::string name = row.substr(tab + 1, row.size() - tab - 2);
+    const std::string name = row.substr(tab + 1);
     bool named = false;
     for (const hl::Span& s : spans.at(line)) {
-      std::string t;
-      std::size_t col = 0;
-      for (std::size_t i = 0; i < lines[line].size(); ++col) {
-        const std::size_t len = platform_unicode::decode_utf8(lines[line], i).length;
-        if (col >= s.start && col < s.end) t.append(lines[line].substr(i, len));
-        i += len;
-      }
-      named = named || (t == name && (s.kind == TokenClass::Function || s.kind == TokenClass::Type));
+      named = named || (oracle_tools::columns(lines[line], s.start, s.end) == name &&
+                        (s.kind == TokenClass::Function || s.kind == TokenClass::Type));
     }
     EXPECT_TRUE(named) << name << " on line " << line;
     ++found;
