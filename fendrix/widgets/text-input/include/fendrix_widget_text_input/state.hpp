@@ -35,6 +35,7 @@ namespace fendrix_widget_text_input {
 
 using fendrix_widget_text_editor::state::EditorState;
 using fendrix_widget_text_editor::state::Instant;
+using fendrix_widget_text_editor_core::cursor::Pos;
 
 struct TextInputEvent {
   struct Key {
@@ -105,6 +106,24 @@ class TextInputState {
   void aplicar_metricas(const Metricas& m) { metricas_->fijar(m); }
   void marcar_actividad(std::uint64_t ms) const { actividad->store(ms, std::memory_order_relaxed); }
   std::uint64_t actividad_ms() const { return actividad->load(std::memory_order_relaxed); }
+
+  // The multi-line area (area.hpp).
+  bool handle_area(const TextInputEvent& ev, fendrix_widget_text_editor_core::clipboard::Clipboard& cb);
+  bool handle_area_at(const TextInputEvent& ev, fendrix_widget_text_editor_core::clipboard::Clipboard& cb, Instant t);
+  std::pair<std::size_t, std::size_t> line_col_at(float x, float y) const;
+  void set_caret_2d(float x, float y);
+  void extend_sel_2d(float x, float y);
+  void place_caret_2d(float x, float y);
+  void place_caret_2d_at(float x, float y, Instant t);
+  bool move_vertical_visual(int direction, bool extend);
+  bool move_horizontal_visual(bool to_end, bool extend);
+  std::size_t vrow_del_caret() const;
+  bool en_primer_renglon_visual() const { return vrow_del_caret() == 0; }
+  bool en_ultimo_renglon_visual() const { return vrow_del_caret() + 1 >= renglones_visuales(); }
+  std::size_t renglones_visuales() const { return renglones_visuales_de(text()); }
+  std::size_t renglones_visuales_de(std::string_view t) const;
+  std::size_t avance_en_renglon() const;
+  float ancho_ajuste(const Metricas& m) const;
 
   EditorState editor;
   std::optional<float> x_deseada{};
