@@ -107,6 +107,10 @@ fendrix_compositor::View<M> build_input(const TextInputState& s, const std::stri
   const detail::Partes k = detail::partes(s, placeholder, focused, p);
 
   View<M> text = View<M>{}.with_text(k.display, 13.0f, k.text_color);
+  // One line from the left edge, as the scroll and the painters measure it:
+  // the view tree would otherwise wrap and centre a text wider than the box.
+  text.text->nowrap = true;
+  text.text->align = fendrix_text::TextAlign::Start;
   if (k.scroll > 0.0f) text.raro().transform = platform_geometry::Affine::translate(-k.scroll, 0.0);
 
   View<M> inner;
@@ -116,6 +120,7 @@ fendrix_compositor::View<M> build_input(const TextInputState& s, const std::stri
   inner.style.align_items = fendrix_layout::AlignItems::Center;
   inner.background = k.background;
   inner.corner_radius = p.radius - 1.0f;
+  inner.clip_children = true;  // the scrolled text stays inside the box
   if (p.glass) inner = std::move(inner).paint_with(pintor_vidrio(k.background, p.radius - 1.0f));
   if (k.pintor) inner = std::move(inner).paint_over(*k.pintor);
   inner.children.push_back(std::move(text));
