@@ -1,7 +1,15 @@
-// One whole natal chart (eleven bodies, the south node, Placidus houses) on the
-// analytic sky session, beside the same chart from Swiss Ephemeris
-// (swe_calc_ut per body plus swe_houses_ex on its DE431 files). The ratio of
-// the two times is the figure to read.
+// One whole natal chart (the ten bodies and the mean node with their speeds,
+// Placidus houses) on the analytic sky session, beside the same chart from
+// Swiss Ephemeris (swe_calc_ut per body with SEFLG_SPEED plus swe_houses_ex),
+// once on its DE431-based files (SWIEPH) and once on its own analytic theory
+// (MOSEPH). Every iteration takes the next of 4096 births spread over
+// 1800–2300 and the globe, so no cache of either side keeps the last
+// instant's work. NatalChartRatio times both sides on the same births and
+// reports ours / theirs.
+#include <chrono>
+#include <random>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 #include <swephexp.h>
 
@@ -11,40 +19,111 @@ namespace {
 
 constexpr double kDeg = 0.017453292519943295;
 
-velmor_astrology::birth_data::BirthData lima() {
-  velmor_astrology::birth_data::BirthData b;
-  b.instant = *velmor_sky::instant::Instant::from_civil_local(1990, 5, 17, 10, 30, 0.0, -300);
-  b.location = {-12.05 * kDeg, -77.04 * kDeg, 0.0};
-  return b;
+struct Birth {
+  velmor_astrology::birth_data::BirthData data;
+  double jd_ut;
+  double latitude_deg;
+  double longitude_deg;
+};
+
+const std::vector<Birth>& births() {
+  static const std::vector<Birth> all = [] {
+    std::vector<Birth> out;
+    std::mt19937_64 rng(1990);
+    std::uniform_int_distribution<int> year(1800, 2299), month(1, 12), day(1, 28), hour(0, 23), minute(0, 59);
+    std::uniform_real_distribution<double> lat(-60.0, 60.0), lon(-180.0, 180.0);
+    while (out.size() < 4096) {
+      Birth b;
+      auto at = velmor_sky::instant::Instant::from_civil_utc(year(rng), static_cast<std::uint8_t>(month(rng)),
+                                                             static_cast<std::uint8_t>(day(rng)),
+                                                             static_cast<std::uint8_t>(hour(rng)),
+                                                             static_cast<std::uint8_t>(minute(rng)), 0.0);
+      if (!at) continue;
+      b.latitude_deg = lat(rng);
+      b.longitude_deg = lon(rng);
+      b.data.instant = *at;
+      b.data.location = {b.latitude_deg * kDeg, b.longitude_deg * kDeg, 0.0};
+      const auto ut1 = at->ut1();
+      if (!ut1) continue;
+      b.jd_ut = ut1->jd1() + ut1->jd2();
+      out.push_back(b);
+    }
+    return out;
+  }();
+  return all;
+}
+
+const velmor_sky::session::EphemerisSession& session() {
+  static const auto s = *velmor_sky::session::EphemerisSession::open({});
+  return s;
+}
+
+void ours(const Birth& b) {
+  static const velmor_astrology::chart_config::ChartConfig config;
+  auto chart = velmor_astrology::chart::NatalChart::compute(b.data, config, session());
+  benchmark::DoNotOptimize(chart);
+}
+
+void theirs(const Birth& b, int flag) {
+  static const int bodies[] = {SE_SUN,    SE_MOON,   SE_MERCURY, SE_VENUS, SE_MARS,     SE_JUPITER,
+                               SE_SATURN, SE_URANUS, SE_NEPTUNE, SE_PLUTO, SE_MEAN_NODE};
+  double xx[6];
+  char serr[AS_MAXCH];
+  for (int body : bodies) benchmark::DoNotOptimize(swe_calc_ut(b.jd_ut, body, flag | SEFLG_SPEED, xx, serr));
+  double cusps[13];
+  double ascmc[10];
+  benchmark::DoNotOptimize(swe_houses_ex(b.jd_ut, 0, b.latitude_deg, b.longitude_deg, 'P', cusps, ascmc));
+  benchmark::ClobberMemory();
 }
 
 void BM_NatalChart(benchmark::State& state) {
-  const auto session = *velmor_sky::session::EphemerisSession::open({});
-  const auto birth = lima();
-  const velmor_astrology::chart_config::ChartConfig config;
-  for (auto _ : state) {
-    auto chart = velmor_astrology::chart::NatalChart::compute(birth, config, session);
-    benchmark::DoNotOptimize(chart);
-  }
+  const auto& all = births();
+  session();
+  std::size_t i = 0;
+  for (auto _ : state) ours(all[i++ % all.size()]);
 }
-BENCHMARK(BM_NatalChart);
+BENCHMARK(BM_NatalChart)->Unit(benchmark::kMicrosecond);
 
 void BM_SwissEphemerisChart(benchmark::State& state) {
   swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH));
-  const auto birth = lima();
-  const double jd_ut = birth.instant.ut1()->jd1() + birth.instant.ut1()->jd2();
-  const int bodies[] = {SE_SUN, SE_MOON, SE_MERCURY, SE_VENUS, SE_MARS, SE_JUPITER,
-                        SE_SATURN, SE_URANUS, SE_NEPTUNE, SE_PLUTO, SE_MEAN_NODE};
-  for (auto _ : state) {
-    double xx[6];
-    char serr[256];
-    for (int b : bodies) benchmark::DoNotOptimize(swe_calc_ut(jd_ut, b, SEFLG_SWIEPH | SEFLG_SPEED, xx, serr));
-    double cusps[13];
-    double ascmc[10];
-    benchmark::DoNotOptimize(swe_houses_ex(jd_ut, 0, -12.05, -77.04, 'P', cusps, ascmc));
-    benchmark::ClobberMemory();
-  }
+  const int flag = static_cast<int>(state.range(0));
+  const auto& all = births();
+  std::size_t i = 0;
+  for (auto _ : state) theirs(all[i++ % all.size()], flag);
 }
-BENCHMARK(BM_SwissEphemerisChart);
+BENCHMARK(BM_SwissEphemerisChart)->Arg(SEFLG_SWIEPH)->Arg(SEFLG_MOSEPH)->ArgName("flag")->Unit(benchmark::kMicrosecond);
+
+// Both sides on each birth in turn, timed apart: the mean time of each and
+// their ratios.
+void BM_NatalChartRatio(benchmark::State& state) {
+  swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH));
+  const auto& all = births();
+  session();
+  using clock = std::chrono::steady_clock;
+  clock::duration ours_total{}, swieph_total{}, moseph_total{};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Birth& b = all[i++ % all.size()];
+    const auto t0 = clock::now();
+    ours(b);
+    const auto t1 = clock::now();
+    theirs(b, SEFLG_SWIEPH);
+    const auto t2 = clock::now();
+    theirs(b, SEFLG_MOSEPH);
+    const auto t3 = clock::now();
+    ours_total += t1 - t0;
+    swieph_total += t2 - t1;
+    moseph_total += t3 - t2;
+  }
+  const auto us = [&](clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
+  };
+  state.counters["ours_us"] = us(ours_total);
+  state.counters["swieph_us"] = us(swieph_total);
+  state.counters["moseph_us"] = us(moseph_total);
+  state.counters["ratio_swieph"] = us(ours_total) / us(swieph_total);
+  state.counters["ratio_moseph"] = us(ours_total) / us(moseph_total);
+}
+BENCHMARK(BM_NatalChartRatio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

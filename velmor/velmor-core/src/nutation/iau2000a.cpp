@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "detail/fundamental_args.hpp"
+#include "velmor_core/fast_trig.hpp"
 #include "nutation/detail/series.hpp"
 
 namespace velmor_core::nutation::iau2000a {
@@ -31,8 +32,7 @@ NutationAngles NutationIAU2000A::compute_lunisolar(double l, double lp, double f
   for (std::size_t i = kLunisolarCount; i-- > 0;) {
     const LunisolarTerm& x = kLunisolarTerms[i];
     const double arg = lunisolar_argument(x, l, lp, f, d, om);
-    const double s = std::sin(arg);
-    const double c = std::cos(arg);
+    const auto [s, c] = velmor_core::fast_trig::sincos_in_range(arg);
     dp += (x.sp + x.spt * t) * s + x.cp * c;
     de += (x.ce + x.cet * t) * c + x.se * s;
   }
@@ -64,15 +64,16 @@ NutationAngles NutationIAU2000A::compute_planetary(double t) {
     double sum = 0.0;
     for (std::size_t j = 0; j < 13; ++j) sum += static_cast<double>(x.n[j]) * args[j];
     const double arg = std::fmod(sum, fa::kTwoPi);
-    const double s = std::sin(arg);
-    const double c = std::cos(arg);
+    const auto [s, c] = velmor_core::fast_trig::sincos_in_range(arg);
     dp += static_cast<double>(x.sp) * s + static_cast<double>(x.cp) * c;
     de += static_cast<double>(x.se) * s + static_cast<double>(x.ce) * c;
   }
   return {dp * kUnitToRad, de * kUnitToRad};
 }
 
-NutationRates NutationIAU2000A::compute_with_rates(double jd1, double jd2) {
+namespace {
+
+NutationRates uncached_with_rates(double jd1, double jd2) {
   const double t = ((jd1 - 2451545.0) + jd2) / 36525.0;
   // The luni-solar series as compute_lunisolar, with each term's rate.
   const double l = fa::fa_l(t), lp = fa::fa_lp_mhb(t), f = fa::fa_f(t), d = fa::fa_d_mhb(t), om = fa::fa_om(t);
@@ -85,8 +86,7 @@ NutationRates NutationIAU2000A::compute_with_rates(double jd1, double jd2) {
     const double rate = static_cast<double>(x.nl) * lr + static_cast<double>(x.nlp) * lpr +
                         static_cast<double>(x.nf) * fr + static_cast<double>(x.nd) * dr +
                         static_cast<double>(x.nom) * omr;
-    const double s = std::sin(arg);
-    const double c = std::cos(arg);
+    const auto [s, c] = velmor_core::fast_trig::sincos_in_range(arg);
     const double ap = x.sp + x.spt * t;
     const double ae = x.ce + x.cet * t;
     dp += ap * s + x.cp * c;
@@ -121,8 +121,7 @@ NutationRates NutationIAU2000A::compute_with_rates(double jd1, double jd2) {
       rate += static_cast<double>(x.n[j]) * rates[j];
     }
     const double arg = std::fmod(sum, fa::kTwoPi);
-    const double s = std::sin(arg);
-    const double c = std::cos(arg);
+    const auto [s, c] = velmor_core::fast_trig::sincos_in_range(arg);
     pp += static_cast<double>(x.sp) * s + static_cast<double>(x.cp) * c;
     pe += static_cast<double>(x.se) * s + static_cast<double>(x.ce) * c;
     ppr += (static_cast<double>(x.sp) * c - static_cast<double>(x.cp) * s) * rate;
@@ -132,12 +131,29 @@ NutationRates NutationIAU2000A::compute_with_rates(double jd1, double jd2) {
                        (ppr + dpr) * kUnitToRad, (per + der) * kUnitToRad};
 }
 
+}  // namespace
+
+// The last date asked for on this thread is kept: the sidereal time, the
+// obliquity and every apparent place of one instant take the same nutation.
+NutationRates NutationIAU2000A::compute_with_rates(double jd1, double jd2) {
+  thread_local struct {
+    double jd1 = 0.0;
+    double jd2 = 0.0;
+    bool valid = false;
+    NutationRates value{};
+  } last;
+  if (!last.valid || last.jd1 != jd1 || last.jd2 != jd2) {
+    last.value = uncached_with_rates(jd1, jd2);
+    last.jd1 = jd1;
+    last.jd2 = jd2;
+    last.valid = true;
+  }
+  return last.value;
+}
+
 std::expected<NutationAngles, AstroError> NutationIAU2000A::compute(double jd1, double jd2) {
-  const double t = ((jd1 - 2451545.0) + jd2) / 36525.0;
-  const NutationAngles ls =
-      compute_lunisolar(fa::fa_l(t), fa::fa_lp_mhb(t), fa::fa_f(t), fa::fa_d_mhb(t), fa::fa_om(t), t);
-  const NutationAngles pl = compute_planetary(t);
-  return NutationAngles{pl.dpsi + ls.dpsi, pl.deps + ls.deps};
+  const NutationRates n = compute_with_rates(jd1, jd2);
+  return NutationAngles{n.dpsi, n.deps};
 }
 
 }  // namespace velmor_core::nutation::iau2000a

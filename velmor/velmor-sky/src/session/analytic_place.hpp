@@ -21,17 +21,31 @@ namespace velmor_sky::session::detail {
 
 namespace ap = velmor_coords::apparent;
 
+// The context at the source's instant, filled from its observer and Sun.
 template <class Source>
-std::expected<ap::Place, SkyError> analytic_place(Source& source, std::int32_t id,
-                                                  const velmor_time::scales::tt::TT& tt) {
+std::expected<ap::ApparentContext, SkyError> analytic_context(Source& source, const velmor_time::scales::tt::TT& tt) {
   const auto observer = source.observer();
   if (!observer) return std::unexpected(observer.error());
   const auto sun = source.sun();
   if (!sun) return std::unexpected(sun.error());
-  const ap::ApparentContext context = ap::ApparentContext::create({tt, *observer, *sun});
-  const auto em = ap::emission(*observer, *sun, [&](double offset) { return source.body(id, offset); });
+  return ap::ApparentContext::create({tt, *observer, *sun});
+}
+
+// One body through a context filled from the same source.
+template <class Source>
+std::expected<ap::Place, SkyError> analytic_body(Source& source, const ap::ApparentContext& context, std::int32_t id) {
+  const ap::EpochGeometry& g = context.geometry();
+  const auto em = ap::emission(g.observer, g.sun, [&](double offset) { return source.body(id, offset); });
   if (!em) return std::unexpected(em.error());
   return context.body(*em);
+}
+
+template <class Source>
+std::expected<ap::Place, SkyError> analytic_place(Source& source, std::int32_t id,
+                                                  const velmor_time::scales::tt::TT& tt) {
+  const auto context = analytic_context(source, tt);
+  if (!context) return std::unexpected(context.error());
+  return analytic_body(source, *context, id);
 }
 
 }  // namespace velmor_sky::session::detail

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "fitted/fitted.hpp"
 #include "session/analytic_place.hpp"
 #include "velmor_coords/apparent.hpp"
 #include "velmor_core/angle/validate.hpp"
@@ -103,25 +104,51 @@ PlanetStateFn heliocentric_route(std::int32_t id) {
 constexpr double kSunGmAuDay =
     velmor_core::constants::kSunGm * 86400.0 * 86400.0 / (kAuKm * kAuKm * kAuKm);
 
+fitted::Table fitted_table(std::int32_t id) {
+  switch (id) {
+    case 1: return fitted::Table::Mercury;
+    case 2: return fitted::Table::Venus;
+    case 4: return fitted::Table::Mars;
+    case 5: return fitted::Table::Jupiter;
+    case 6: return fitted::Table::Saturn;
+    case 7: return fitted::Table::Uranus;
+    case 8: return fitted::Table::Neptune;
+    default: return fitted::Table::Pluto;
+  }
+}
+
 // The analytic theories at one two-part TDB instant: the heliocentric Earth
 // (VSOP2013 barycentre less the ELP/MPP02 Moon's share), the Sun about the
-// barycentre (epv00's series), the bodies from their own theories.
+// barycentre (epv00's series), the bodies from their own theories. Within
+// 1800–2300 every state comes from the tables fitted to those theories at
+// build time (fitted/fitted.hpp), so each light-time step takes the body
+// afresh at t − τ; outside it, from the series themselves.
 //
 // Over the light time the Sun moves linearly (its acceleration, 2e-7 m/s²,
 // leaves 3 cm in eight minutes) and so does the Earth carrying the Moon, with
 // the Sun's pull added (the Moon's own on the Earth leaves 0.03 mm in 1.3 s).
-// A planet is evaluated at t and at t − τ₀; the light-time iteration's later
-// refinements (τ moves by |v|τ/c from τ₀) carry the state at t − τ₀
-// linearly, the neglected acceleration term staying below a micro-arcsecond.
-class SeriesSource {
+// From the series a planet is evaluated at t and at t − τ₀; the light-time
+// iteration's later refinements (τ moves by |v|τ/c from τ₀) carry the state
+// at t − τ₀ linearly, the neglected acceleration term staying below a
+// micro-arcsecond.
+class TheorySource {
  public:
-  SeriesSource(const TT& tt, double tdb1, double tdb2) : tdb1_(tdb1), tdb2_(tdb2), sun_(ap::sun_barycentric(tt)) {}
+  TheorySource(const TT& tt, double tdb1, double tdb2) : tdb1_(tdb1), tdb2_(tdb2), sun_(ap::sun_barycentric(tt)) {}
 
   std::expected<ap::State, SkyError> observer() {
-    const auto e = velmor_ephemeris::earth::Vsop2013Earth{false}.heliocentric_state(tdb1_, tdb2_);
-    if (!e) return analytic_error("VSOP heliocentric error", e.error());
-    earth_helio_ = e->position;
-    observer_ = ap::State{sun_.position + e->position, sun_.velocity + e->velocity};
+    const auto emb = fitted::state(fitted::Table::Emb, tdb1_, tdb2_);
+    const auto moon = fitted::state(fitted::Table::Moon, tdb1_, tdb2_);
+    velmor_ephemeris::StateVector e;
+    if (emb && moon) {
+      constexpr double share = velmor_ephemeris::planets::kMoonMassShare / kAuKm;
+      e = {emb->position - moon->position * share, emb->velocity - moon->velocity * share};
+    } else {
+      const auto series = velmor_ephemeris::earth::Vsop2013Earth{false}.heliocentric_state(tdb1_, tdb2_);
+      if (!series) return analytic_error("VSOP heliocentric error", series.error());
+      e = *series;
+    }
+    earth_helio_ = e.position;
+    observer_ = ap::State{sun_.position + e.position, sun_.velocity + e.velocity};
     return observer_;
   }
   std::expected<ap::State, SkyError> sun() const { return sun_; }
@@ -131,12 +158,19 @@ class SeriesSource {
     const Vector3 sun_at = sun_.position + sun_.velocity * offset;
     if (id == kSunSpkId) return ap::State{sun_at, sun_.velocity};
     if (id == kMoonSpkId) {
-      const auto m = velmor_ephemeris::moon::ElpMpp02Moon{false}.geocentric_state_icrs(tdb1_, tdb2_ + offset);
-      if (!m) return analytic_error("ELP/MPP02 error", m.error());
+      auto m = fitted::state(fitted::Table::Moon, tdb1_, tdb2_ + offset);
+      if (!m) {
+        const auto series = velmor_ephemeris::moon::ElpMpp02Moon{false}.geocentric_state_icrs(tdb1_, tdb2_ + offset);
+        if (!series) return analytic_error("ELP/MPP02 error", series.error());
+        m = *series;
+      }
       const Vector3 a = earth_helio_ * (-kSunGmAuDay / std::pow(norm(earth_helio_), 3));
       return ap::State{observer_.position + observer_.velocity * offset + a * (0.5 * offset * offset) +
                            m->position * (1.0 / kAuKm),
                        observer_.velocity + a * offset + m->velocity * (1.0 / kAuKm)};
+    }
+    if (const auto h = fitted::state(fitted_table(id), tdb1_, tdb2_ + offset)) {
+      return ap::State{sun_at + h->position, sun_.velocity + h->velocity};
     }
     if (evaluations_ < 2) {
       const auto h = heliocentric_route(id)(tdb1_, tdb2_ + offset);
@@ -149,6 +183,9 @@ class SeriesSource {
     return ap::State{anchor_.position + anchor_.velocity * (offset - anchor_offset_), anchor_.velocity};
   }
 
+  // Before the next body.
+  void next_body() { evaluations_ = 0; }
+
  private:
   double tdb1_;
   double tdb2_;
@@ -159,6 +196,32 @@ class SeriesSource {
   double anchor_offset_ = 0.0;
   ap::State anchor_{};
 };
+
+// The Earth, the Sun, the nutation and the matrices of the last instant
+// asked for on this thread, so that the bodies of one chart share them: a
+// chart asks for a dozen bodies at one instant. Only the analytic back end's
+// states are kept; they depend on nothing but the instant.
+struct AnalyticEpoch {
+  double tdb1;
+  double tdb2;
+  double tt1;
+  double tt2;
+  TheorySource source;
+  ap::ApparentContext context;
+};
+
+std::expected<ap::Place, SkyError> analytic_place_at(const TT& tt, double tdb1, double tdb2, std::int32_t id) {
+  thread_local std::optional<AnalyticEpoch> last;
+  if (!last || last->tdb1 != tdb1 || last->tdb2 != tdb2 || last->tt1 != tt.jd1() || last->tt2 != tt.jd2()) {
+    last.reset();
+    TheorySource source(tt, tdb1, tdb2);
+    auto context = detail::analytic_context(source, tt);
+    if (!context) return std::unexpected(std::move(context.error()));
+    last.emplace(AnalyticEpoch{tdb1, tdb2, tt.jd1(), tt.jd2(), source, *context});
+  }
+  last->source.next_body();
+  return detail::analytic_body(last->source, last->context, id);
+}
 
 std::expected<HorizonPosition, SkyError> horizon_of_direction(const Observer& observer, const instant::Instant& at,
                                                               const Vector3& tet, bool apply_parallax);
@@ -219,8 +282,7 @@ std::expected<ApparentPosition, SkyError> EphemerisSession::planet_apparent(
   } else {
     auto tdb = at.tdb();
     if (!tdb) return std::unexpected(std::move(tdb.error()));
-    SeriesSource source(*tt, tdb->jd1(), tdb->jd2());
-    place = detail::analytic_place(source, id, *tt);
+    place = analytic_place_at(*tt, tdb->jd1(), tdb->jd2(), id);
   }
   if (!place) return std::unexpected(std::move(place.error()));
   ApparentPosition out;

@@ -10,7 +10,10 @@
 // Conventions 2003, Chapter 5; the method of the SOFA routine nut00a, with
 // which the results agree to rounding. Nutation of the CIP with respect to the
 // mean equator and equinox of date, free core nutation excluded. Costs 1365
-// sine-cosine pairs and remainders; allocates nothing.
+// remainders and sine-cosine pairs (velmor_core::fast_trig, within 2 ulp of the
+// C library's); allocates nothing. Each thread keeps its
+// last date's result, so asking again at the same date costs nothing (one
+// instant's sidereal time, obliquity and apparent places share it).
 
 #include <expected>
 
@@ -22,7 +25,7 @@ using velmor_core::errors::AstroError;
 using velmor_core::nutation::types::NutationAngles;
 using velmor_core::nutation::types::NutationRates;
 
-// A stateless model value: every operation is a pure function.
+// A stateless model value: every operation is a pure function of its arguments.
 struct NutationIAU2000A {
   // jd1 + jd2: TT Julian date; t = ((jd1 − 2451545) + jd2) / 36525. No input fails.
   static std::expected<NutationAngles, AstroError> compute(double jd1, double jd2);

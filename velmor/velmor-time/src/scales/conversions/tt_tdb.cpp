@@ -96,16 +96,33 @@ double jpl_masses(double t) {
          0.03638e-6 * t * t;
 }
 
+// The geocentric part at t, kept for the last t asked for on this thread:
+// every place of one instant converts the same TT to TDB, and each
+// conversion back from TDB asks three times.
+double geocentric_part(double t) {
+  thread_local struct {
+    double t = 0.0;
+    bool valid = false;
+    double value = 0.0;
+  } last;
+  if (!last.valid || last.t != t) {
+    last.value = series(t) + jpl_masses(t);
+    last.t = t;
+    last.valid = true;
+  }
+  return last.value;
+}
+
 }  // namespace
 
 double tdb_minus_tt_seconds(julian::JulianDate date, double ut, double elong, double u, double v) {
   const SeriesArguments a = series_arguments(date);
-  return topocentric(a, ut, elong, u, v) + series(a.t) + jpl_masses(a.t);
+  return topocentric(a, ut, elong, u, v) + geocentric_part(a.t);
 }
 
 double tdb_minus_tt_geocentric_seconds(julian::JulianDate date) {
   const double t = ((date.jd1 - kJ2000) + date.jd2) / kDaysPerMillennium;
-  return series(t) + jpl_masses(t);
+  return geocentric_part(t);
 }
 
 double tdb_minus_tt_topocentric_seconds(julian::JulianDate date, double ut, double elong, double u, double v) {

@@ -1,0 +1,53 @@
+#pragma once
+// The layout of the Chebyshev tables fitted to the analytic theories at build
+// time (tools/fit_tables.cpp writes them, fitted.cpp reads them): for each
+// body, whole segments of `segment_days` from kFirstJd, each holding
+// `coefficients` Chebyshev coefficients for x, then y, then z, on ICRS axes
+// (AU about the Sun for the planets and the Earth-Moon barycentre, km about
+// the Earth for the Moon). Nothing else is stored: the blob is the segments
+// of every body in this order, as native doubles.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace velmor_sky::fitted {
+
+enum class Table : std::uint8_t { Mercury, Venus, Emb, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto, Moon };
+
+struct Layout {
+  Table table;
+  std::uint32_t segment_days;
+  std::uint32_t coefficients;
+};
+
+// TDB Julian dates of 1800-01-01 and 2300-01-01, 0h.
+inline constexpr double kFirstJd = 2378496.5;
+inline constexpr double kLastJd = 2561118.5;
+inline constexpr std::uint32_t kSpanDays = 182622;
+
+inline constexpr std::array<Layout, 10> kLayouts = {{
+    {Table::Mercury, 32, 21},
+    {Table::Venus, 64, 16},
+    {Table::Emb, 64, 24},
+    {Table::Mars, 64, 15},
+    {Table::Jupiter, 64, 13},
+    {Table::Saturn, 48, 14},
+    {Table::Uranus, 64, 16},
+    {Table::Neptune, 64, 17},
+    {Table::Pluto, 64, 18},
+    {Table::Moon, 12, 24},
+}};
+
+constexpr std::size_t segments(const Layout& l) { return (kSpanDays + l.segment_days - 1) / l.segment_days; }
+constexpr std::size_t doubles(const Layout& l) { return segments(l) * 3 * l.coefficients; }
+
+// Where each body's segments start in the blob, in doubles, and the total.
+constexpr std::array<std::size_t, kLayouts.size() + 1> offsets() {
+  std::array<std::size_t, kLayouts.size() + 1> out{};
+  for (std::size_t i = 0; i < kLayouts.size(); ++i) out[i + 1] = out[i] + doubles(kLayouts[i]);
+  return out;
+}
+inline constexpr auto kOffsets = offsets();
+
+}  // namespace velmor_sky::fitted

@@ -1,0 +1,102 @@
+// The tables fitted at build time against the series they were fitted to, at
+// random instants over their span: geocentric directions within 1e-4″, the
+// Moon within 1 mm, the directions' rates within 1e-6 °/day of the series'
+// analytic rates.
+#include <cmath>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "fitted/fitted.hpp"
+#include "velmor_ephemeris/earth.hpp"
+#include "velmor_ephemeris/moon.hpp"
+#include "velmor_ephemeris/planets.hpp"
+
+namespace {
+
+namespace f = velmor_sky::fitted;
+namespace pl = velmor_ephemeris::planets;
+using velmor_core::matrix::vector3::Vector3;
+using velmor_ephemeris::StateVector;
+
+constexpr double kArcsec = 4.84813681109536e-6;
+constexpr double kDegree = 0.017453292519943295;
+constexpr double kAuKm = 149597870.7;
+
+// The angle between two directions [rad] and the difference of their
+// directions' rates [rad/day].
+struct Apart {
+  double angle;
+  double rate;
+};
+Apart apart(const StateVector& a, const StateVector& b) {
+  const auto unit_rate = [](const StateVector& s) {
+    const double r = norm(s.position);
+    const Vector3 u = s.position / r;
+    return std::pair{u, (s.velocity - u * dot(u, s.velocity)) / r};
+  };
+  const auto [ua, ra] = unit_rate(a);
+  const auto [ub, rb] = unit_rate(b);
+  return {std::atan2(norm(cross(ua, ub)), dot(ua, ub)), norm(ra - rb)};
+}
+
+StateVector minus(const StateVector& a, const StateVector& b) {
+  return {a.position - b.position, a.velocity - b.velocity};
+}
+
+TEST(FittedTables, FollowTheSeriesOverTheirSpan) {
+  using Series = std::expected<StateVector, velmor_core::errors::AstroError> (*)(double, double);
+  const struct {
+    f::Table table;
+    Series series;
+  } planets[] = {
+      {f::Table::Mercury, pl::Vsop2013Mercury::heliocentric_state},
+      {f::Table::Venus, pl::Vsop2013Venus::heliocentric_state},
+      {f::Table::Mars, pl::Vsop2013Mars::heliocentric_state},
+      {f::Table::Jupiter, pl::Vsop2013Jupiter::heliocentric_state},
+      {f::Table::Saturn, pl::Vsop2013Saturn::heliocentric_state},
+      {f::Table::Uranus, pl::Vsop2013Uranus::heliocentric_state},
+      {f::Table::Neptune, pl::Vsop2013Neptune::heliocentric_state},
+      {f::Table::Pluto, pl::Vsop2013Pluto::heliocentric_state},
+  };
+  std::mt19937_64 rng(2300);
+  std::uniform_real_distribution<double> day(0.0, f::kSpanDays - 1.0), fraction(0.0, 1.0);
+  double worst_angle = 0.0, worst_rate = 0.0, worst_moon_km = 0.0;
+  for (int i = 0; i < 2000; ++i) {
+    const double jd1 = f::kFirstJd + std::floor(day(rng));
+    const double jd2 = fraction(rng);
+    const auto moon = f::state(f::Table::Moon, jd1, jd2);
+    const auto emb = f::state(f::Table::Emb, jd1, jd2);
+    ASSERT_TRUE(moon && emb) << jd1 << " + " << jd2;
+    const StateVector moon_series = *velmor_ephemeris::moon::ElpMpp02Moon{false}.geocentric_state_icrs(jd1, jd2);
+    worst_moon_km = std::max(worst_moon_km, norm(moon->position - moon_series.position));
+    const double share = pl::kMoonMassShare / kAuKm;
+    const StateVector earth{emb->position - moon->position * share, emb->velocity - moon->velocity * share};
+    const StateVector earth_series = *velmor_ephemeris::earth::Vsop2013Earth{false}.heliocentric_state(jd1, jd2);
+    Apart worst = apart(*moon, moon_series);
+    const Apart sun = apart(earth, earth_series);
+    worst = {std::max(worst.angle, sun.angle), std::max(worst.rate, sun.rate)};
+    for (const auto& p : planets) {
+      const auto fit = f::state(p.table, jd1, jd2);
+      ASSERT_TRUE(fit);
+      const Apart a = apart(minus(*fit, earth), minus(*p.series(jd1, jd2), earth_series));
+      worst = {std::max(worst.angle, a.angle), std::max(worst.rate, a.rate)};
+    }
+    worst_angle = std::max(worst_angle, worst.angle);
+    worst_rate = std::max(worst_rate, worst.rate);
+  }
+  EXPECT_LT(worst_angle, 1e-4 * kArcsec);
+  EXPECT_LT(worst_rate, 1e-6 * kDegree);
+  EXPECT_LT(worst_moon_km, 1e-6);
+  std::printf("worst %.2e\" in direction, %.2e deg/day in rate, Moon %.3f mm\n", worst_angle / kArcsec,
+              worst_rate / kDegree, worst_moon_km * 1e6);
+}
+
+TEST(FittedTables, NothingOutsideTheirSpan) {
+  EXPECT_FALSE(f::state(f::Table::Moon, f::kFirstJd, -1e-9));
+  EXPECT_FALSE(f::state(f::Table::Mars, f::kLastJd, 0.0));
+  EXPECT_FALSE(f::state(f::Table::Mars, std::nan(""), 0.0));
+  EXPECT_TRUE(f::state(f::Table::Mars, f::kLastJd, -1e-6));
+}
+
+}  // namespace
