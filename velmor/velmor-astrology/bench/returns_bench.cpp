@@ -1,8 +1,14 @@
-// A solar return beside swe_solcross_ut on the same target, the session
-// evaluations one return scan costs (60 per period over 1.5 periods, plus the
-// bisection), and the transits of ten bodies to a chart's fifteen points at
-// one moment (one position per body, one reservation of the result list).
+// Solar and lunar returns beside swe_solcross_ut and swe_mooncross_ut, one
+// body's apparent place beside swe_calc_ut, and the transits of ten bodies to
+// a chart's fifteen points at one moment. Every iteration starts from the
+// next of 1024 instants spread over 1800–2300 (with its own target), so no
+// cache of either side keeps the last instant's work; the Ratio benchmarks
+// time both sides on the same cases and report ours / theirs. Swiss
+// Ephemeris runs on its DE431-based files (SWIEPH).
+#include <chrono>
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <swephexp.h>
@@ -14,51 +20,146 @@
 namespace {
 
 constexpr double kDeg = 0.017453292519943295;
+using velmor_sky::body::Body;
+using velmor_sky::instant::Instant;
 
 const velmor_sky::session::EphemerisSession& session() {
   static const auto s = *velmor_sky::session::EphemerisSession::open({});
   return s;
 }
 
-velmor_sky::instant::Instant start() { return *velmor_sky::instant::Instant::from_civil_utc(2024, 4, 17, 5, 0, 0.0); }
+struct Case {
+  Instant start;
+  double jd_ut;
+  double target_deg;
+};
 
-void BM_SolarReturn(benchmark::State& state) {
-  std::int64_t evaluations = 0;
+const std::vector<Case>& cases() {
+  static const std::vector<Case> all = [] {
+    std::vector<Case> out;
+    std::mt19937_64 rng(2024);
+    std::uniform_int_distribution<int> year(1800, 2298), month(1, 12), day(1, 28), hour(0, 23);
+    std::uniform_real_distribution<double> target(0.0, 360.0);
+    while (out.size() < 1024) {
+      const auto at = Instant::from_civil_utc(year(rng), static_cast<std::uint8_t>(month(rng)),
+                                              static_cast<std::uint8_t>(day(rng)), static_cast<std::uint8_t>(hour(rng)),
+                                              0, 0.0);
+      if (!at) continue;
+      const auto ut1 = at->ut1();
+      if (!ut1) continue;
+      out.push_back({*at, ut1->jd1() + ut1->jd2(), target(rng)});
+    }
+    swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH));
+    return out;
+  }();
+  return all;
+}
+
+const Case& next_case(std::size_t& i) { return cases()[i++ % cases().size()]; }
+
+void our_return(const Case& c, Body body) {
+  auto r = velmor_astrology::returns::next_return(session(), body, c.target_deg * kDeg, c.start, std::nullopt);
+  benchmark::DoNotOptimize(r);
+}
+void their_return(const Case& c, Body body) {
+  char serr[AS_MAXCH];
+  benchmark::DoNotOptimize(body == Body::Sun ? swe_solcross_ut(c.target_deg, c.jd_ut, SEFLG_SWIEPH, serr)
+                                             : swe_mooncross_ut(c.target_deg, c.jd_ut, SEFLG_SWIEPH, serr));
+}
+void our_place(const Case& c, Body body) {
+  benchmark::DoNotOptimize(session().body_apparent(body, c.start, std::nullopt));
+}
+void their_place(const Case& c, Body body) {
+  double xx[6];
+  char serr[AS_MAXCH];
+  const int id = body == Body::Mars ? SE_MARS : SE_MOON;
+  benchmark::DoNotOptimize(swe_calc_ut(c.jd_ut, id, SEFLG_SWIEPH | SEFLG_SPEED, xx, serr));
+}
+
+using Side = void (*)(const Case&, Body);
+
+void BM_Ours(benchmark::State& state, Side side, Body body) {
+  std::size_t i = 0;
+  session();
+  for (auto _ : state) side(next_case(i), body);
+}
+void BM_Theirs(benchmark::State& state, Side side, Body body) {
+  std::size_t i = 0;
+  for (auto _ : state) side(next_case(i), body);
+}
+BENCHMARK_CAPTURE(BM_Ours, SolarReturn, our_return, Body::Sun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Theirs, SweSolcross, their_return, Body::Sun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Ours, LunarReturn, our_return, Body::Moon)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Theirs, SweMooncross, their_return, Body::Moon)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Ours, MarsPlace, our_place, Body::Mars)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Theirs, SweCalcMars, their_place, Body::Mars)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Ours, MoonPlace, our_place, Body::Moon)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Theirs, SweCalcMoon, their_place, Body::Moon)->Unit(benchmark::kMicrosecond);
+
+// Both sides on each case in turn, timed apart: the mean time of each and
+// their ratio.
+void BM_Ratio(benchmark::State& state, Side ours, Side theirs, Body body) {
+  using clock = std::chrono::steady_clock;
+  clock::duration a{}, b{};
+  std::size_t i = 0;
+  session();
   for (auto _ : state) {
-    auto longitude = [&](const velmor_sky::instant::Instant& t) -> std::expected<double, velmor_sky::SkyError> {
+    const Case& c = next_case(i);
+    const auto t0 = clock::now();
+    ours(c, body);
+    const auto t1 = clock::now();
+    theirs(c, body);
+    const auto t2 = clock::now();
+    a += t1 - t0;
+    b += t2 - t1;
+  }
+  const auto us = [&](clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
+  };
+  state.counters["ours_us"] = us(a);
+  state.counters["swe_us"] = us(b);
+  state.counters["ratio"] = us(a) / us(b);
+}
+BENCHMARK_CAPTURE(BM_Ratio, SolarReturn, our_return, their_return, Body::Sun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Ratio, LunarReturn, our_return, their_return, Body::Moon)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Ratio, MarsPlace, our_place, their_place, Body::Mars)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Ratio, MoonPlace, our_place, their_place, Body::Moon)->Unit(benchmark::kMicrosecond);
+
+// The session evaluations one solar return scan costs (60 per period over
+// 1.5 periods, plus the bisection).
+void BM_SolarReturnEvaluations(benchmark::State& state) {
+  std::int64_t evaluations = 0;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Case& c = next_case(i);
+    auto longitude = [&](const Instant& t) -> std::expected<double, velmor_sky::SkyError> {
       ++evaluations;
-      auto p = session().body_apparent(velmor_sky::body::Body::Sun, t, std::nullopt);
+      auto p = session().body_apparent(Body::Sun, t, std::nullopt);
       if (!p) return std::unexpected(p.error());
       return p->longitude;
     };
-    auto r = velmor_astrology::returns::detail::next_return_with(longitude, velmor_sky::body::Body::Sun, 56.3 * kDeg,
-                                                                 start(), std::nullopt);
+    auto r = velmor_astrology::returns::detail::next_return_with(longitude, Body::Sun, c.target_deg * kDeg, c.start,
+                                                                 std::nullopt);
     benchmark::DoNotOptimize(r);
   }
   state.counters["evaluations"] = benchmark::Counter(double(evaluations), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SolarReturn)->Unit(benchmark::kMillisecond);
-
-void BM_SweSolcross(benchmark::State& state) {
-  swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH));
-  const double jd = start().jd();
-  char serr[AS_MAXCH];
-  for (auto _ : state) benchmark::DoNotOptimize(swe_solcross_ut(56.3, jd, SEFLG_SWIEPH, serr));
-}
-BENCHMARK(BM_SweSolcross)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolarReturnEvaluations)->Unit(benchmark::kMillisecond);
 
 void BM_CurrentTransits(benchmark::State& state) {
   velmor_astrology::birth_data::BirthData b;
-  b.instant = *velmor_sky::instant::Instant::from_civil_local(1990, 5, 17, 10, 30, 0.0, -300);
+  b.instant = *Instant::from_civil_local(1990, 5, 17, 10, 30, 0.0, -300);
   b.location = {-12.05 * kDeg, -77.04 * kDeg, 0.0};
   const auto natal = *velmor_astrology::chart::NatalChart::compute(b, {}, session());
   const auto targets = velmor_astrology::transits::default_natal_targets(natal);
   const auto& kinds = velmor_astrology::aspect::all_kinds();
-  std::vector<velmor_sky::body::Body> bodies;
-  for (int i = 0; i < 10; ++i) bodies.push_back(static_cast<velmor_sky::body::Body>(i));
+  std::vector<Body> bodies;
+  for (int i = 0; i < 10; ++i) bodies.push_back(static_cast<Body>(i));
   const velmor_astrology::aspect::OrbTable orbs;
+  std::size_t i = 0;
   for (auto _ : state) {
-    auto t = velmor_astrology::transits::find_current_transits(natal, session(), start(), bodies, targets, orbs, kinds);
+    auto t = velmor_astrology::transits::find_current_transits(natal, session(), next_case(i).start, bodies, targets,
+                                                               orbs, kinds);
     benchmark::DoNotOptimize(t);
   }
 }

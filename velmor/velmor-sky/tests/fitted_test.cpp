@@ -1,16 +1,21 @@
 // The tables fitted at build time against the series they were fitted to, at
 // random instants over their span: geocentric directions within 1e-4″, the
 // Moon within 1 mm, the directions' rates within 1e-6 °/day of the series'
-// analytic rates.
+// analytic rates; the nutation within 10 µas, TDB − TT within 1 ps, the Sun
+// about the barycentre within 1 m.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "fitted/fitted.hpp"
+#include "velmor_coords/apparent.hpp"
+#include "velmor_core/nutation/iau2006a.hpp"
 #include "velmor_ephemeris/earth.hpp"
 #include "velmor_ephemeris/moon.hpp"
 #include "velmor_ephemeris/planets.hpp"
+#include "velmor_time/scales/conversions/tt_tdb.hpp"
 
 namespace {
 
@@ -62,6 +67,7 @@ TEST(FittedTables, FollowTheSeriesOverTheirSpan) {
   std::mt19937_64 rng(2300);
   std::uniform_real_distribution<double> day(0.0, f::kSpanDays - 1.0), fraction(0.0, 1.0);
   double worst_angle = 0.0, worst_rate = 0.0, worst_moon_km = 0.0;
+  double worst_nutation = 0.0, worst_tdb = 0.0, worst_sun_km = 0.0;
   for (int i = 0; i < 2000; ++i) {
     const double jd1 = f::kFirstJd + std::floor(day(rng));
     const double jd2 = fraction(rng);
@@ -74,8 +80,8 @@ TEST(FittedTables, FollowTheSeriesOverTheirSpan) {
     const StateVector earth{emb->position - moon->position * share, emb->velocity - moon->velocity * share};
     const StateVector earth_series = *velmor_ephemeris::earth::Vsop2013Earth{false}.heliocentric_state(jd1, jd2);
     Apart worst = apart(*moon, moon_series);
-    const Apart sun = apart(earth, earth_series);
-    worst = {std::max(worst.angle, sun.angle), std::max(worst.rate, sun.rate)};
+    const Apart from_sun = apart(earth, earth_series);
+    worst = {std::max(worst.angle, from_sun.angle), std::max(worst.rate, from_sun.rate)};
     for (const auto& p : planets) {
       const auto fit = f::state(p.table, jd1, jd2);
       ASSERT_TRUE(fit);
@@ -83,13 +89,29 @@ TEST(FittedTables, FollowTheSeriesOverTheirSpan) {
       worst = {std::max(worst.angle, a.angle), std::max(worst.rate, a.rate)};
     }
     worst_angle = std::max(worst_angle, worst.angle);
+    // The time table and the Sun are argued by TT; the same date serves.
+    const auto time = f::state(f::Table::Time, jd1, jd2);
+    const auto sun = f::state(f::Table::Sun, jd1, jd2);
+    ASSERT_TRUE(time && sun);
+    const auto nutation = velmor_core::nutation::iau2006a::NutationIAU2006A::compute(jd1, jd2);
+    worst_nutation = std::max({worst_nutation, std::fabs(time->position.x - nutation->dpsi),
+                               std::fabs(time->position.y - nutation->deps)});
+    worst_tdb = std::max(worst_tdb, std::fabs(time->position.z - velmor_time::scales::conversions::tt_tdb::
+                                                                     tdb_minus_tt_geocentric_seconds({jd1, jd2})));
+    const auto sun_series = velmor_coords::apparent::sun_barycentric(velmor_time::scales::tt::TT(jd1, jd2));
+    worst_sun_km = std::max(worst_sun_km, norm(sun->position - sun_series.position) * kAuKm);
     worst_rate = std::max(worst_rate, worst.rate);
   }
   EXPECT_LT(worst_angle, 1e-4 * kArcsec);
   EXPECT_LT(worst_rate, 1e-6 * kDegree);
   EXPECT_LT(worst_moon_km, 1e-6);
-  std::printf("worst %.2e\" in direction, %.2e deg/day in rate, Moon %.3f mm\n", worst_angle / kArcsec,
-              worst_rate / kDegree, worst_moon_km * 1e6);
+  EXPECT_LT(worst_nutation, 1e-5 * kArcsec);
+  EXPECT_LT(worst_tdb, 1e-12);
+  EXPECT_LT(worst_sun_km, 1e-3);
+  std::printf("worst %.2e\" in direction, %.2e deg/day in rate, Moon %.3f mm; nutation %.1f uas, TDB %.1e s, "
+              "Sun %.2f m\n",
+              worst_angle / kArcsec, worst_rate / kDegree, worst_moon_km * 1e6, worst_nutation / kArcsec * 1e6,
+              worst_tdb, worst_sun_km * 1e3);
 }
 
 TEST(FittedTables, NothingOutsideTheirSpan) {

@@ -1,7 +1,8 @@
 // Fits Chebyshev tables to the analytic theories over 1800–2300 (the layout
 // of src/fitted/layout.hpp): VSOP2013 for the planets and the Earth-Moon
-// barycentre, ELP/MPP02 for the Moon, each segment interpolated at its n
-// Chebyshev nodes. Segments are shared out over the machine's cores.
+// barycentre, ELP/MPP02 for the Moon, epv00's series for the Sun about the
+// barycentre, the IAU 2006/2000A nutation and TDB − TT, each segment
+// interpolated at its n Chebyshev nodes. Segments are shared out over the machine's cores.
 //
 //   fit_tables OUT.bin     the tables, native doubles
 //   fit_tables --check     a sample of segments: the largest difference from
@@ -19,8 +20,11 @@
 
 #include "fitted/chebyshev.hpp"
 #include "fitted/layout.hpp"
+#include "velmor_coords/apparent.hpp"
+#include "velmor_core/nutation/iau2006a.hpp"
 #include "velmor_ephemeris/moon.hpp"
 #include "velmor_ephemeris/planets.hpp"
+#include "velmor_time/scales/conversions/tt_tdb.hpp"
 
 namespace {
 
@@ -41,6 +45,13 @@ Vector3 series(f::Table table, double jd1, double jd2) {
     case f::Table::Neptune: r = pl::Vsop2013Neptune::heliocentric_position(jd1, jd2); break;
     case f::Table::Pluto: r = pl::Vsop2013Pluto::heliocentric_position(jd1, jd2); break;
     case f::Table::Moon: r = velmor_ephemeris::moon::ElpMpp02Moon{false}.geocentric_position_icrs(jd1, jd2); break;
+    case f::Table::Sun: r = velmor_coords::apparent::sun_barycentric(velmor_time::scales::tt::TT(jd1, jd2)).position; break;
+    case f::Table::Time: {
+      const auto n = velmor_core::nutation::iau2006a::NutationIAU2006A::compute(jd1, jd2);
+      r = Vector3{n->dpsi, n->deps,
+                  velmor_time::scales::conversions::tt_tdb::tdb_minus_tt_geocentric_seconds({jd1, jd2})};
+      break;
+    }
   }
   return *r;
 }
@@ -121,9 +132,9 @@ int check() {
         worst_rel = std::max(worst_rel, e / norm(want));
       }
     }
-    const double km = l.table == f::Table::Moon ? 1.0 : 149597870.7;
-    std::printf("table %d: %u days x %u: worst %.3g m (%.3g rel)\n", static_cast<int>(l.table), l.segment_days,
-                l.coefficients, worst * km * 1000.0, worst_rel);
+    const double km = l.table == f::Table::Moon ? 1.0 : l.table == f::Table::Time ? 1e-3 : 149597870.7;
+    std::printf("table %d: %u days x %u: worst %.3g (m, or rad/s) (%.3g rel)\n", static_cast<int>(l.table),
+                l.segment_days, l.coefficients, worst * km * 1000.0, worst_rel);
   }
   return 0;
 }

@@ -20,11 +20,12 @@
 // J2000.0 precession alone and the mean obliquity, on both backends. The
 // analytic backend fills it from VSOP2013 and ELP/MPP02 (the Sun about the
 // barycentre from SOFA epv00's series), the kernel backend from the kernel.
-// Over 1800–2300 the analytic backend reads the theories through Chebyshev
-// tables fitted to them when the program is built (within 2.2e-5″ of the
-// series as seen from the Earth, the Moon within 0.11 mm), outside it the
-// series; each thread keeps the last instant's Earth, Sun, nutation and
-// matrices, so the bodies of one chart share them.
+// Over 1800–2300 the analytic backend reads the theories, the Sun's series,
+// the nutation and TDB − TT through Chebyshev tables fitted to them when the
+// program is built (within 2.2e-5″ of the series as seen from the Earth, the
+// Moon within 0.11 mm, the nutation within 7 µas), outside it the series;
+// each thread keeps the last instant's Earth, Sun, nutation and matrices, so
+// the bodies of one chart share them.
 // Speeds are the exact rates of that chain (light time's own rate, the
 // changing aberration and deflection, the moving equator and equinox).
 // Against Swiss Ephemeris on DE431, 1900–2100: Sun to Neptune within 1.04″,

@@ -2,10 +2,13 @@
 // The layout of the Chebyshev tables fitted to the analytic theories at build
 // time (tools/fit_tables.cpp writes them, fitted.cpp reads them): for each
 // body, whole segments of `segment_days` from kFirstJd, each holding
-// `coefficients` Chebyshev coefficients for x, then y, then z, on ICRS axes
-// (AU about the Sun for the planets and the Earth-Moon barycentre, km about
-// the Earth for the Moon). Nothing else is stored: the blob is the segments
-// of every body in this order, as native doubles.
+// `coefficients` Chebyshev coefficients for x, then y, then z: on ICRS axes
+// AU about the Sun for the planets and the Earth-Moon barycentre (VSOP2013),
+// km about the Earth for the Moon (ELP/MPP02), AU about the barycentre for
+// the Sun (SOFA epv00's series); for the time table the IAU 2006/2000A Δψ
+// and Δε [rad] and the geocentric TDB − TT [s]. The planets and the Moon are
+// argued by TDB, the Sun and the time table by TT. Nothing else is stored:
+// the blob is the segments of every table in this order, as native doubles.
 
 #include <array>
 #include <cstddef>
@@ -13,7 +16,7 @@
 
 namespace velmor_sky::fitted {
 
-enum class Table : std::uint8_t { Mercury, Venus, Emb, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto, Moon };
+enum class Table : std::uint8_t { Mercury, Venus, Emb, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto, Moon, Sun, Time };
 
 struct Layout {
   Table table;
@@ -26,7 +29,7 @@ inline constexpr double kFirstJd = 2378496.5;
 inline constexpr double kLastJd = 2561118.5;
 inline constexpr std::uint32_t kSpanDays = 182622;
 
-inline constexpr std::array<Layout, 10> kLayouts = {{
+inline constexpr std::array<Layout, 12> kLayouts = {{
     {Table::Mercury, 32, 21},
     {Table::Venus, 64, 16},
     {Table::Emb, 64, 24},
@@ -37,6 +40,8 @@ inline constexpr std::array<Layout, 10> kLayouts = {{
     {Table::Neptune, 64, 17},
     {Table::Pluto, 64, 18},
     {Table::Moon, 12, 24},
+    {Table::Sun, 64, 13},
+    {Table::Time, 16, 16},
 }};
 
 constexpr std::size_t segments(const Layout& l) { return (kSpanDays + l.segment_days - 1) / l.segment_days; }

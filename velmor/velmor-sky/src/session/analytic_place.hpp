@@ -21,13 +21,16 @@ namespace velmor_sky::session::detail {
 
 namespace ap = velmor_coords::apparent;
 
-// The context at the source's instant, filled from its observer and Sun.
+// The context at the source's instant, filled from its observer and Sun;
+// the nutation given, or else the series'.
 template <class Source>
-std::expected<ap::ApparentContext, SkyError> analytic_context(Source& source, const velmor_time::scales::tt::TT& tt) {
+std::expected<ap::ApparentContext, SkyError> analytic_context(Source& source, const velmor_time::scales::tt::TT& tt,
+                                                              const ap::NutationRates* nutation = nullptr) {
   const auto observer = source.observer();
   if (!observer) return std::unexpected(observer.error());
   const auto sun = source.sun();
   if (!sun) return std::unexpected(sun.error());
+  if (nutation != nullptr) return ap::ApparentContext::create({tt, *observer, *sun}, *nutation);
   return ap::ApparentContext::create({tt, *observer, *sun});
 }
 

@@ -13,6 +13,7 @@
 #include "velmor_ephemeris/earth.hpp"
 #include "velmor_ephemeris/moon.hpp"
 #include "velmor_ephemeris/planets.hpp"
+#include "velmor_time/scales/conversions/tt_tdb.hpp"
 #include "velmor_time/sidereal/gast.hpp"
 #include "velmor_validation/asteroids.hpp"
 #include "velmor_validation/lunar.hpp"
@@ -133,7 +134,7 @@ fitted::Table fitted_table(std::int32_t id) {
 // micro-arcsecond.
 class TheorySource {
  public:
-  TheorySource(const TT& tt, double tdb1, double tdb2) : tdb1_(tdb1), tdb2_(tdb2), sun_(ap::sun_barycentric(tt)) {}
+  TheorySource(double tdb1, double tdb2, const ap::State& sun) : tdb1_(tdb1), tdb2_(tdb2), sun_(sun) {}
 
   std::expected<ap::State, SkyError> observer() {
     const auto emb = fitted::state(fitted::Table::Emb, tdb1_, tdb2_);
@@ -202,22 +203,52 @@ class TheorySource {
 // chart asks for a dozen bodies at one instant. Only the analytic back end's
 // states are kept; they depend on nothing but the instant.
 struct AnalyticEpoch {
-  double tdb1;
-  double tdb2;
   double tt1;
   double tt2;
   TheorySource source;
   ap::ApparentContext context;
 };
 
-std::expected<ap::Place, SkyError> analytic_place_at(const TT& tt, double tdb1, double tdb2, std::int32_t id) {
+// TDB for the Greenwich observer as TT::to_tdb_greenwich forms it, with
+// the geocentric series' value given [s].
+std::expected<std::pair<double, double>, SkyError> greenwich_tdb(const TT& tt, double geocentric_seconds) {
+  namespace conv = velmor_time::scales::conversions::tt_tdb;
+  static const velmor_core::location::core::Location greenwich = conv::greenwich_location();
+  const auto topocentric = conv::tdb_minus_tt_topocentric_seconds({tt.jd1(), tt.jd2()}, greenwich, 0.0);
+  if (!topocentric) return std::unexpected(SkyError::from_time(topocentric.error()));
+  const double days = (geocentric_seconds + *topocentric) / 86400.0;
+  if (std::fabs(tt.jd1()) > std::fabs(tt.jd2())) return std::pair{tt.jd1(), tt.jd2() + days};
+  return std::pair{tt.jd1() + days, tt.jd2()};
+}
+
+std::expected<ap::Place, SkyError> analytic_place_at(const instant::Instant& at, const TT& tt, std::int32_t id) {
   thread_local std::optional<AnalyticEpoch> last;
-  if (!last || last->tdb1 != tdb1 || last->tdb2 != tdb2 || last->tt1 != tt.jd1() || last->tt2 != tt.jd2()) {
+  if (!last || last->tt1 != tt.jd1() || last->tt2 != tt.jd2()) {
     last.reset();
-    TheorySource source(tt, tdb1, tdb2);
-    auto context = detail::analytic_context(source, tt);
+    // Within the tables' span the nutation, TDB − TT and the Sun are read
+    // from them too, as the bodies are.
+    const auto time = fitted::state(fitted::Table::Time, tt.jd1(), tt.jd2());
+    const auto sun = fitted::state(fitted::Table::Sun, tt.jd1(), tt.jd2());
+    std::pair<double, double> tdb;
+    if (time) {
+      auto t = greenwich_tdb(tt, time->position.z);
+      if (!t) return std::unexpected(std::move(t.error()));
+      tdb = *t;
+    } else {
+      auto t = at.tdb();
+      if (!t) return std::unexpected(std::move(t.error()));
+      tdb = {t->jd1(), t->jd2()};
+    }
+    TheorySource source(tdb.first, tdb.second,
+                        sun ? ap::State{sun->position, sun->velocity} : ap::sun_barycentric(tt));
+    constexpr double days_per_century = 36525.0;
+    const ap::NutationRates nutation =
+        time ? ap::NutationRates{time->position.x, time->position.y, time->velocity.x * days_per_century,
+                                 time->velocity.y * days_per_century}
+             : ap::NutationRates{};
+    auto context = detail::analytic_context(source, tt, time ? &nutation : nullptr);
     if (!context) return std::unexpected(std::move(context.error()));
-    last.emplace(AnalyticEpoch{tdb1, tdb2, tt.jd1(), tt.jd2(), source, *context});
+    last.emplace(AnalyticEpoch{tt.jd1(), tt.jd2(), source, *context});
   }
   last->source.next_body();
   return detail::analytic_body(last->source, last->context, id);
@@ -268,21 +299,19 @@ std::expected<ApparentPosition, SkyError> EphemerisSession::body_apparent(
 
 std::expected<ApparentPosition, SkyError> EphemerisSession::planet_apparent(
     Body body, const instant::Instant& at, const std::optional<Observer>& observer) const {
-  auto jd_tdb = at.jd_tdb();
-  if (!jd_tdb) return std::unexpected(std::move(jd_tdb.error()));
   auto tt = at.tt();
   if (!tt) return std::unexpected(std::move(tt.error()));
   const std::int32_t id = *body::spk_id(body);
 
   std::expected<ap::Place, SkyError> place = std::unexpected(SkyError::spk_required());
   if (oracle_.kernel() != nullptr) {
+    auto jd_tdb = at.jd_tdb();
+    if (!jd_tdb) return std::unexpected(std::move(jd_tdb.error()));
     auto p = oracle_.apparent_place(id, body::kEarthSpkId, *jd_tdb);
     if (!p) return backend(std::move(p.error()));
     place = *p;
   } else {
-    auto tdb = at.tdb();
-    if (!tdb) return std::unexpected(std::move(tdb.error()));
-    place = analytic_place_at(*tt, tdb->jd1(), tdb->jd2(), id);
+    place = analytic_place_at(at, *tt, id);
   }
   if (!place) return std::unexpected(std::move(place.error()));
   ApparentPosition out;
