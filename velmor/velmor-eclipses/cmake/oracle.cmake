@@ -3,3 +3,6 @@
 if(TARGET velmor_eclipses_tests)
   target_link_libraries(velmor_eclipses_tests PRIVATE oracle::swe)
 endif()
+if(TARGET velmor_eclipses_bench)
+  target_link_libraries(velmor_eclipses_bench PRIVATE oracle::swe)
+endif()

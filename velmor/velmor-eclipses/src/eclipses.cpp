@@ -9,8 +9,7 @@
 #include "kinds.hpp"
 #include "scan.hpp"
 #include "velmor_core/matrix/vector3.hpp"
-#include "velmor_ephemeris/moon.hpp"
-#include "velmor_ephemeris/sun.hpp"
+#include "velmor_sky/fitted.hpp"
 
 namespace velmor_eclipses {
 
@@ -26,18 +25,11 @@ constexpr double kMoonDiameterKm = 3474.8;
 constexpr double kShadowEnlargement = 1.02;    // Chauvenet: the atmosphere's 2%
 constexpr double kDegPerRad = 180.0 / M_PI;
 
-Vector3 sun_au(const UTC& t) {
-  auto s = velmor_ephemeris::sun::Vsop2013Sun::geocentric_position(t.jd1(), t.jd2());
-  if (!s) platform_base::stop("Sun geo: " + velmor_core::errors::debug(s.error()));
-  return *s;
-}
+// Through the tables fitted to the theories within 1800–2300 (a scan reads
+// thousands of instants), the series themselves outside.
+Vector3 sun_au(const UTC& t) { return velmor_sky::fitted::geocentric_sun_au(t.jd1(), t.jd2()); }
 
-Vector3 moon_km(const UTC& t) {
-  const velmor_ephemeris::moon::ElpMpp02Moon moon{false};
-  auto m = moon.geocentric_position_icrs(t.jd1(), t.jd2());
-  if (!m) platform_base::stop("Moon geo: " + velmor_core::errors::debug(m.error()));
-  return *m;
-}
+Vector3 moon_km(const UTC& t) { return velmor_sky::fitted::geocentric_moon_km(t.jd1(), t.jd2()); }
 
 }  // namespace
 

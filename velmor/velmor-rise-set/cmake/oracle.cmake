@@ -3,3 +3,6 @@
 if(TARGET velmor_rise_set_tests)
   target_link_libraries(velmor_rise_set_tests PRIVATE oracle::swe)
 endif()
+if(TARGET velmor_rise_set_bench)
+  target_link_libraries(velmor_rise_set_bench PRIVATE oracle::swe)
+endif()

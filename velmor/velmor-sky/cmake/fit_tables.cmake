@@ -4,7 +4,7 @@
 include(${CMAKE_SOURCE_DIR}/cmake/velmor_embed.cmake)
 find_package(Threads REQUIRED)
 add_executable(velmor_sky_fit_tables ${CMAKE_CURRENT_LIST_DIR}/../tools/fit_tables.cpp)
-target_include_directories(velmor_sky_fit_tables PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src)
+target_include_directories(velmor_sky_fit_tables PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src ${CMAKE_CURRENT_LIST_DIR}/../include)
 target_link_libraries(velmor_sky_fit_tables PRIVATE velmor_ephemeris velmor_coords velmor_time velmor_core Threads::Threads)
 set(_fit_out ${CMAKE_CURRENT_BINARY_DIR}/generated/fitted_tables.bin)
 add_custom_command(

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fitted/fitted.hpp"
+#include "velmor_sky/fitted.hpp"
 #include "velmor_coords/apparent.hpp"
 #include "velmor_core/nutation/iau2006a.hpp"
 #include "velmor_ephemeris/earth.hpp"
@@ -65,7 +65,7 @@ TEST(FittedTables, FollowTheSeriesOverTheirSpan) {
       {f::Table::Pluto, pl::Vsop2013Pluto::heliocentric_state},
   };
   std::mt19937_64 rng(2300);
-  std::uniform_real_distribution<double> day(0.0, f::kSpanDays - 1.0), fraction(0.0, 1.0);
+  std::uniform_real_distribution<double> day(0.0, f::kLastJd - f::kFirstJd - 1.0), fraction(0.0, 1.0);
   double worst_angle = 0.0, worst_rate = 0.0, worst_moon_km = 0.0;
   double worst_nutation = 0.0, worst_tdb = 0.0, worst_sun_km = 0.0;
   for (int i = 0; i < 2000; ++i) {

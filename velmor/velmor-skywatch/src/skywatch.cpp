@@ -9,9 +9,7 @@
 #include <string_view>
 
 #include "platform_base/stop.hpp"
-#include "velmor_ephemeris/moon.hpp"
-#include "velmor_ephemeris/planets.hpp"
-#include "velmor_ephemeris/sun.hpp"
+#include "velmor_sky/fitted.hpp"
 
 namespace velmor_skywatch {
 
@@ -30,33 +28,25 @@ double wrap(double x, double m) {
   return r;
 }
 
-Vector3 or_stop(std::expected<Vector3, velmor_core::errors::AstroError> v, std::string_view who) {
-  if (!v) platform_base::stop(std::string(who) + ": " + velmor_core::errors::debug(v.error()));
-  return *v;
-}
-
 }  // namespace
 
+// Through the tables fitted to the theories within 1800–2300 (a day's rise
+// and set reads 145 instants and more), the series themselves outside.
 Vector3 geocentric_position_au(Body body, const UTC& t) {
-  namespace pl = velmor_ephemeris::planets;
+  namespace f = velmor_sky::fitted;
   const double a = t.jd1();
   const double b = t.jd2();
   switch (body) {
-    case Body::Sun:
-      return or_stop(velmor_ephemeris::sun::Vsop2013Sun::geocentric_position(a, b), "Sun geo");
-    case Body::Moon: {
-      const velmor_ephemeris::moon::ElpMpp02Moon moon{false};
-      const Vector3 km = or_stop(moon.geocentric_position_icrs(a, b), "Moon geo");
-      return {km.x / kAstronomicalUnitKm, km.y / kAstronomicalUnitKm, km.z / kAstronomicalUnitKm};
-    }
-    case Body::Mercury: return or_stop(pl::Vsop2013Mercury::geocentric_position(a, b), "Mercury geo");
-    case Body::Venus: return or_stop(pl::Vsop2013Venus::geocentric_position(a, b), "Venus geo");
-    case Body::Mars: return or_stop(pl::Vsop2013Mars::geocentric_position(a, b), "Mars geo");
-    case Body::Jupiter: return or_stop(pl::Vsop2013Jupiter::geocentric_position(a, b), "Jupiter geo");
-    case Body::Saturn: return or_stop(pl::Vsop2013Saturn::geocentric_position(a, b), "Saturn geo");
-    case Body::Uranus: return or_stop(pl::Vsop2013Uranus::geocentric_position(a, b), "Uranus geo");
-    case Body::Neptune: return or_stop(pl::Vsop2013Neptune::geocentric_position(a, b), "Neptune geo");
-    case Body::Pluto: return or_stop(pl::Vsop2013Pluto::geocentric_position(a, b), "Pluto geo");
+    case Body::Sun: return f::geocentric_sun_au(a, b);
+    case Body::Moon: return f::geocentric_moon_km(a, b) / kAstronomicalUnitKm;
+    case Body::Mercury: return f::geocentric_planet_au(f::Table::Mercury, a, b);
+    case Body::Venus: return f::geocentric_planet_au(f::Table::Venus, a, b);
+    case Body::Mars: return f::geocentric_planet_au(f::Table::Mars, a, b);
+    case Body::Jupiter: return f::geocentric_planet_au(f::Table::Jupiter, a, b);
+    case Body::Saturn: return f::geocentric_planet_au(f::Table::Saturn, a, b);
+    case Body::Uranus: return f::geocentric_planet_au(f::Table::Uranus, a, b);
+    case Body::Neptune: return f::geocentric_planet_au(f::Table::Neptune, a, b);
+    case Body::Pluto: return f::geocentric_planet_au(f::Table::Pluto, a, b);
   }
   platform_base::stop("sky-watch body outside Sun … Pluto");
 }

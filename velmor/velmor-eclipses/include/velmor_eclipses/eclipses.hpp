@@ -10,7 +10,8 @@
 //   find_solar_eclipses(start, end, step)
 //
 // Geometric, geocentric places from VSOP2013 (Sun) and ELP/MPP02 (Moon, LLR
-// fit), the instant used unchanged as their epoch (callers pass UTC).
+// fit), within 1800–2300 through the tables fitted to them (velmor_sky::
+// fitted), the instant used unchanged as their epoch (callers pass UTC).
 // Lunar: the shadow cones of a spherical Earth of 6378.137 km and a Sun of
 // 695,700 km, enlarged by 2% for the atmosphere (Chauvenet's rule); the
 // umbral magnitude is the fraction of the Moon's diameter (3474.8 km) inside

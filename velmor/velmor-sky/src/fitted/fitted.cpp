@@ -1,9 +1,15 @@
-#include "fitted/fitted.hpp"
+#include "velmor_sky/fitted.hpp"
 
 #include <cmath>
 #include <cstddef>
 
 #include "fitted/chebyshev.hpp"
+#include "fitted/layout.hpp"
+#include "platform_base/stop.hpp"
+#include "velmor_core/constants.hpp"
+#include "velmor_ephemeris/moon.hpp"
+#include "velmor_ephemeris/planets.hpp"
+#include "velmor_ephemeris/sun.hpp"
 
 extern "C" const unsigned char velmor_sky_fitted_tables[];
 extern "C" const unsigned char velmor_sky_fitted_tables_end[];
@@ -42,6 +48,52 @@ std::optional<velmor_ephemeris::StateVector> state(Table table, double jd1, doub
   return velmor_ephemeris::StateVector{{sums.value[0], sums.value[1], sums.value[2]},
                                        {sums.derivative[0] / half, sums.derivative[1] / half,
                                         sums.derivative[2] / half}};
+}
+
+namespace {
+
+// The series never fail; the result type is the ephemerides' common one.
+Vector3 or_stop(const std::expected<Vector3, velmor_core::errors::AstroError>& v) {
+  if (!v) platform_base::stop("analytic series: " + velmor_core::errors::debug(v.error()));
+  return *v;
+}
+
+// The heliocentric Earth from the barycentre's and the Moon's tables.
+std::optional<Vector3> earth_au(double jd1, double jd2) {
+  const auto emb = state(Table::Emb, jd1, jd2);
+  const auto moon = state(Table::Moon, jd1, jd2);
+  if (!emb || !moon) return std::nullopt;
+  return emb->position - moon->position * (velmor_ephemeris::planets::kMoonMassShare / velmor_core::constants::kAuKm);
+}
+
+}  // namespace
+
+Vector3 geocentric_sun_au(double jd1, double jd2) {
+  if (const auto e = earth_au(jd1, jd2)) return -*e;
+  return or_stop(velmor_ephemeris::sun::Vsop2013Sun::geocentric_position(jd1, jd2));
+}
+
+Vector3 geocentric_moon_km(double jd1, double jd2) {
+  if (const auto m = state(Table::Moon, jd1, jd2)) return m->position;
+  return or_stop(velmor_ephemeris::moon::ElpMpp02Moon{false}.geocentric_position_icrs(jd1, jd2));
+}
+
+Vector3 geocentric_planet_au(Table table, double jd1, double jd2) {
+  const auto e = earth_au(jd1, jd2);
+  const auto p = state(table, jd1, jd2);
+  if (e && p && table <= Table::Pluto && table != Table::Emb) return p->position - *e;
+  namespace pl = velmor_ephemeris::planets;
+  switch (table) {
+    case Table::Mercury: return or_stop(pl::Vsop2013Mercury::geocentric_position(jd1, jd2));
+    case Table::Venus: return or_stop(pl::Vsop2013Venus::geocentric_position(jd1, jd2));
+    case Table::Mars: return or_stop(pl::Vsop2013Mars::geocentric_position(jd1, jd2));
+    case Table::Jupiter: return or_stop(pl::Vsop2013Jupiter::geocentric_position(jd1, jd2));
+    case Table::Saturn: return or_stop(pl::Vsop2013Saturn::geocentric_position(jd1, jd2));
+    case Table::Uranus: return or_stop(pl::Vsop2013Uranus::geocentric_position(jd1, jd2));
+    case Table::Neptune: return or_stop(pl::Vsop2013Neptune::geocentric_position(jd1, jd2));
+    case Table::Pluto: return or_stop(pl::Vsop2013Pluto::geocentric_position(jd1, jd2));
+    default: platform_base::stop("geocentric_planet_au: not a planet's table");
+  }
 }
 
 }  // namespace velmor_sky::fitted

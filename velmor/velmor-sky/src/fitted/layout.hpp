@@ -14,9 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace velmor_sky::fitted {
+#include "velmor_sky/fitted.hpp"
 
-enum class Table : std::uint8_t { Mercury, Venus, Emb, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto, Moon, Sun, Time };
+namespace velmor_sky::fitted {
 
 struct Layout {
   Table table;
@@ -24,9 +24,6 @@ struct Layout {
   std::uint32_t coefficients;
 };
 
-// TDB Julian dates of 1800-01-01 and 2300-01-01, 0h.
-inline constexpr double kFirstJd = 2378496.5;
-inline constexpr double kLastJd = 2561118.5;
 inline constexpr std::uint32_t kSpanDays = 182622;
 
 inline constexpr std::array<Layout, 12> kLayouts = {{

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "fitted/fitted.hpp"
+#include "velmor_sky/fitted.hpp"
 #include "session/analytic_place.hpp"
 #include "velmor_coords/apparent.hpp"
 #include "velmor_core/angle/validate.hpp"

@@ -69,7 +69,8 @@ std::array<std::pair<Body, SkyPosition>, 10> sky_positions_all(const UTC& t, con
 std::pair<double, double> ecuatorial_a_horizontal(double ra_deg, double dec_deg, double lst_deg, double lat_deg);
 
 // The Moon from ELP/MPP02 (LLR fit) divided by the astronomical unit; the Sun
-// and the planets from VSOP2013.
+// and the planets from VSOP2013; within 1800–2300 through the tables fitted
+// to them (velmor_sky::fitted, within 0.1 mm and 2.2e-5″ of the series).
 Vector3 geocentric_position_au(Body body, const UTC& t);
 
 // IAU 1982 Greenwich mean sidereal time (Aoki et al. 1982, A&A 105, 359; the

@@ -1,0 +1,53 @@
+#pragma once
+// velmor_sky::fitted — the analytic theories through Chebyshev tables fitted
+// to them when the program is built: VSOP2013 (the planets and the
+// Earth-Moon barycentre), ELP/MPP02 (the Moon, LLR fit), SOFA epv00's Sun
+// about the barycentre, and the IAU 2006/2000A nutation with TDB − TT, over
+// 1800-01-01 – 2300-01-01.
+//
+//   state(table, jd1, jd2)              one table's value and rate per day, or none
+//                                       outside the span (or if the tables are not whole)
+//   geocentric_sun_au(jd1, jd2)         as velmor_ephemeris::sun::Vsop2013Sun::geocentric_position
+//   geocentric_moon_km(jd1, jd2)        as ElpMpp02Moon{false}.geocentric_position_icrs
+//   geocentric_planet_au(table, jd1, jd2)   as Vsop2013<planet>::geocentric_position
+//
+// The geocentric positions come from the tables within their span and from
+// the series outside it; the series stay callable on their own. Measured
+// against the series at 2,000 random instants (tests/fitted_test.cpp):
+// directions from the Earth within 2.2e-5″, their rates within 3.3e-8 °/day,
+// the Moon within 0.11 mm, the nutation within 7 µas, TDB − TT within
+// 1e-14 s, the Sun about the barycentre within 0.3 m; the rates are the
+// segments' own derivatives. 26 MB in all: the Moon 8.8 MB, the time table
+// 4.4 MB. Pure functions over static read-only data; any thread.
+
+#include <cstdint>
+#include <optional>
+
+#include "velmor_core/matrix/vector3.hpp"
+#include "velmor_ephemeris/state_vector.hpp"
+
+namespace velmor_sky::fitted {
+
+using velmor_core::matrix::vector3::Vector3;
+
+// Each table's units and time scale: AU and AU/day about the Sun on ICRS
+// axes for the planets and the barycentre, km about the Earth for the Moon
+// (both TDB); AU about the barycentre for the Sun, and (Δψ, Δε [rad], TDB −
+// TT [s]) for Time (both TT).
+enum class Table : std::uint8_t { Mercury, Venus, Emb, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto, Moon, Sun, Time };
+
+// TDB (or TT) Julian dates of 1800-01-01 and 2300-01-01, 0h.
+inline constexpr double kFirstJd = 2378496.5;
+inline constexpr double kLastJd = 2561118.5;
+
+// The table's value and rate per day at the Julian date jd1 + jd2.
+std::optional<velmor_ephemeris::StateVector> state(Table table, double jd1, double jd2);
+
+// Geometric positions at the TDB Julian date jd1 + jd2, ICRS axes: the Sun
+// and the planets [AU] from the Earth's centre (the barycentre less the
+// Moon's share), the Moon [km]. table: Mercury … Pluto, but Emb.
+Vector3 geocentric_sun_au(double jd1, double jd2);
+Vector3 geocentric_moon_km(double jd1, double jd2);
+Vector3 geocentric_planet_au(Table table, double jd1, double jd2);
+
+}  // namespace velmor_sky::fitted
