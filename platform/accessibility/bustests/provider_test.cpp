@@ -155,6 +155,14 @@ TEST(AtspiProvider, ScreenReaderAloneActivates) {
   EXPECT_EQ(p.initial.load(), 1);
 }
 
+TEST(AtspiProvider, DroppedAdapterLeavesTheDesktop) {
+  std::optional<Provider> p(std::in_place);
+  activate(*p);
+  ASSERT_TRUE(eventually([&] { return bool(find_app(Provider::kAppName)); }));
+  p.reset();
+  EXPECT_TRUE(eventually([&] { return !find_app(Provider::kAppName); }));
+}
+
 TEST(AtspiProvider, BadInputIsAnsweredAndServingGoesOn) {
   Provider p;
   TreeUpdate dangling = canvas();
