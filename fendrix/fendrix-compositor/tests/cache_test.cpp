@@ -1,11 +1,12 @@
 // The repaint-boundary cache frame after frame, its pixels against live
 // painting through the CPU rasteriser, and the boundary suggestions.
 
+#include "fendrix_compositor/render/cache.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "fendrix_compositor/render/cache.hpp"
 #include "fendrix_compositor/sugerencia.hpp"
 #include "fendrix_text/typesetter.hpp"
 #include "platform_vector_raster/rasterizer.hpp"
@@ -18,23 +19,24 @@ namespace {
 namespace vs = platform_vector_scene;
 namespace vr = platform_vector_raster;
 using prueba::boxed;
+using prueba::Laid;
 using prueba::raster;
 using prueba::typesetter;
-using prueba::Laid;
 using prueba::V;
 using prueba::with_child;
 
-constexpr vs::Color kBlue{0, 0, 1, 1}, kRed{1, 0, 0, 1}, kInk{0.1f, 0.1f, 0.1f, 1};
+constexpr vs::Color kCacheBlue{0, 0, 1, 1}, kCacheRed{1, 0, 0, 1}, kCacheInk{0.1f, 0.1f, 0.1f, 1};
 
 int max_difference(const vr::Pixmap& a, const vr::Pixmap& b) {
   int worst = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) worst = std::max(worst, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+  for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    worst = std::max(worst, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
   return worst;
 }
 
 template <class M>
-vs::Scene live(const montaje::Mounted<M>& m, const fendrix_layout::ComputedLayout& layout,
-               std::optional<std::size_t> hovered = std::nullopt) {
+vs::Scene live_paint(const montaje::Mounted<M>& m, const fendrix_layout::ComputedLayout& layout,
+                     std::optional<std::size_t> hovered = std::nullopt) {
   vs::Scene s;
   rango::paint_range(s, m, layout, typesetter(), hovered, std::nullopt, 0, m.nodes.size(),
                      platform_geometry::Affine::identity());
@@ -42,12 +44,12 @@ vs::Scene live(const montaje::Mounted<M>& m, const fendrix_layout::ComputedLayou
 }
 
 // Paints one frame from the cache and checks it against a live paint.
-struct Frames {
+struct CacheFrames {
   cache::RepaintCache cache;
   void frame(const Laid& l, std::optional<std::size_t> hovered = std::nullopt) {
     vs::Scene s;
     cache::paint_cached(s, l.m, l.layout, typesetter(), hovered, std::nullopt, cache);
-    EXPECT_LE(max_difference(raster(s, 200, 120), raster(live(l.m, l.layout, hovered), 200, 120)), 1);
+    EXPECT_LE(max_difference(raster(s, 200, 120), raster(live_paint(l.m, l.layout, hovered), 200, 120)), 1);
   }
   std::pair<std::uint64_t, std::uint64_t> counts() const { return {cache.aciertos, cache.fallos}; }
 };
@@ -56,16 +58,16 @@ using Counts = std::pair<std::uint64_t, std::uint64_t>;
 // A card with a border, a text line and an inner box, marked as boundary 7
 // at (x, 20); `change` edits it before it is mounted.
 Laid card_at(float x, const std::function<void(V&)>& change = {}) {
-  V card = boxed(x, 20, 120, 60).border(2, kInk).repaint_boundary(7);
-  card.background = kBlue;
+  V card = boxed(x, 20, 120, 60).border(2, kCacheInk).repaint_boundary(7);
+  card.background = kCacheBlue;
   card.corner_radius = 6;
   std::vector<V> kids;
   V line = boxed(8, 8, 100, 20);
-  line.text = TextSpec::of("Sol en Aries", 13, kInk);
+  line.text = TextSpec::of("Sol en Aries", 13, kCacheInk);
   line.text->align = fendrix_text::TextAlign::Start;
   kids.push_back(std::move(line));
   V inner = boxed(8, 34, 40, 16);
-  inner.background = kRed;
+  inner.background = kCacheRed;
   inner.hover_background = vs::Color{0, 1, 0, 1};
   kids.push_back(std::move(inner));
   card = std::move(card).with_children(std::move(kids));
@@ -74,23 +76,23 @@ Laid card_at(float x, const std::function<void(V&)>& change = {}) {
 }
 
 TEST(RepaintCache, NoBoundaryPaintsOnceAndEmptiesTheCache) {
-  Frames f;
+  CacheFrames f;
   f.cache.entradas[99] = cache::CachedBoundary{};
   V plain = boxed(10, 10, 50, 50);
-  plain.background = kBlue;
+  plain.background = kCacheBlue;
   f.frame(Laid(std::move(plain), 200, 120));
   EXPECT_TRUE(f.cache.entradas.empty());
   EXPECT_EQ(f.counts(), Counts(0, 0));
 }
 
 TEST(RepaintCache, MovedIsAHitChangedIsAMiss) {
-  Frames f;
+  CacheFrames f;
   f.frame(card_at(20));
   EXPECT_EQ(f.counts(), Counts(0, 1));
   f.frame(card_at(30));  // pixels checked against live painting at the new place
   EXPECT_EQ(f.counts(), Counts(1, 1));
   const std::uint64_t before = f.cache.entradas.at(7).huella;
-  f.frame(card_at(30, [](V& v) { v.background = kRed; }));
+  f.frame(card_at(30, [](V& v) { v.background = kCacheRed; }));
   EXPECT_EQ(f.counts(), Counts(1, 2));
   EXPECT_EQ(f.cache.entradas.size(), 1u);
   EXPECT_NE(f.cache.entradas.at(7).huella, before) << "the new fragment replaced the old one";
@@ -98,24 +100,26 @@ TEST(RepaintCache, MovedIsAHitChangedIsAMiss) {
 
 TEST(RepaintCache, EligibleBoundaries) {
   // Under a node with alpha: never cached.
-  Frames under;
+  CacheFrames under;
   for (int i = 0; i < 2; ++i) {
     V parent = boxed(0, 0, 200, 120).with_alpha(0.5f);
-    under.frame(Laid(with_child(std::move(parent), [] {
-      V b = boxed(10, 10, 40, 40).repaint_boundary(3);
-      b.background = kBlue;
-      return b;
-    }()), 200, 120));
+    under.frame(Laid(with_child(std::move(parent),
+                                [] {
+                                  V b = boxed(10, 10, 40, 40).repaint_boundary(3);
+                                  b.background = kCacheBlue;
+                                  return b;
+                                }()),
+                     200, 120));
   }
   EXPECT_TRUE(under.cache.entradas.empty());
   EXPECT_EQ(under.counts(), Counts(0, 0));
   // With alpha itself, holding a nested boundary: only the outer one.
-  Frames outer;
+  CacheFrames outer;
   for (int i = 0; i < 2; ++i) {
     V nested = boxed(5, 5, 20, 20).repaint_boundary(5);
-    nested.background = kRed;
-    outer.frame(Laid(with_child(boxed(10, 10, 80, 80).with_alpha(0.5f).repaint_boundary(4), std::move(nested)),
-                     200, 120));
+    nested.background = kCacheRed;
+    outer.frame(
+        Laid(with_child(boxed(10, 10, 80, 80).with_alpha(0.5f).repaint_boundary(4), std::move(nested)), 200, 120));
   }
   EXPECT_EQ(outer.cache.entradas.size(), 1u);
   EXPECT_TRUE(outer.cache.entradas.contains(4));
@@ -123,7 +127,7 @@ TEST(RepaintCache, EligibleBoundaries) {
 }
 
 TEST(RepaintCache, LiveWhileHoveredOrPainted) {
-  Frames f;
+  CacheFrames f;
   const std::size_t inner = 3;  // root, card, line, inner
   f.frame(card_at(20));
   f.frame(card_at(20), inner);
@@ -133,9 +137,10 @@ TEST(RepaintCache, LiveWhileHoveredOrPainted) {
   f.frame(card_at(20));
   EXPECT_EQ(f.counts(), Counts(0, 2)) << "the pointer left: a miss";
   // A custom painter inside: live every frame, never stored.
-  Frames painted;
+  CacheFrames painted;
   for (int i = 0; i < 2; ++i) {
-    painted.frame(card_at(20, [](V& v) { v.children.push_back(boxed(0, 0, 4, 4).paint_with([](auto&, auto&, auto) {})); }));
+    painted.frame(
+        card_at(20, [](V& v) { v.children.push_back(boxed(0, 0, 4, 4).paint_with([](auto&, auto&, auto) {})); }));
   }
   EXPECT_TRUE(painted.cache.entradas.empty());
   EXPECT_EQ(painted.counts(), Counts(0, 0));
@@ -144,36 +149,50 @@ TEST(RepaintCache, LiveWhileHoveredOrPainted) {
 TEST(RepaintCache, EveryPaintedFieldCounts) {
   auto text_of = [](V& card) -> TextSpec& { return *card.children[0].text; };
   const std::pair<const char*, std::function<void(V&)>> changes[] = {
-      {"hover_background", [](V& v) { v.hover_background = kRed; }},
-      {"blend", [](V& v) { v.raro().blend = vs::BlendMode{vs::Mix::Multiply, vs::Compose::SrcOver}; }},
-      {"sticky", [](V& v) { v.children[1].raro().sticky = Sticky{0.0f, {}, {}, {}}; }},
-      {"clip shape", [](V& v) {
+      {"hover_background", [](V& v) { v.hover_background = kCacheRed; }},
+      {"blend",
+       [](V& v) {
+         v.raro().blend = vs::BlendMode{vs::Mix::Multiply, vs::Compose::SrcOver};
+       }},
+      {"sticky",
+       [](V& v) {
+         v.children[1].raro().sticky = Sticky{0.0f, {}, {}, {}};
+       }},
+      {"clip shape",
+       [](V& v) {
          v.clip_children = true;
          v.raro().clip_inset = std::array<float, 4>{0, 0, 30, 0};
        }},
-      {"drop shadow", [](V& v) { v.raro().filters = {FilterDropShadow{kInk, 3, {2, 2}, 0}}; }},
-      {"spans", [&](V& v) {
+      {"drop shadow",
+       [](V& v) {
+         v.raro().filters = {FilterDropShadow{kCacheInk, 3, {2, 2}, 0}};
+       }},
+      {"spans",
+       [&](V& v) {
          fendrix_text::TextSpan big;
          big.end = 3;
          big.size = 20.0f;
          text_of(v).spans = std::vector<fendrix_text::TextSpan>{big};
        }},
-      {"runs", [&](V& v) { text_of(v).runs = std::vector<std::tuple<std::size_t, std::size_t, Color>>{{0, 3, kRed}}; }},
+      {"runs",
+       [&](V& v) {
+         text_of(v).runs = std::vector<std::tuple<std::size_t, std::size_t, Color>>{{0, 3, kCacheRed}};
+       }},
       {"family", [&](V& v) { text_of(v).family = "Liberation Mono"; }},
       {"underline", [&](V& v) { text_of(v).underline = true; }},
   };
   for (const auto& [what, change] : changes) {
-    Frames f;
+    CacheFrames f;
     f.frame(card_at(20));
     f.frame(card_at(20, change));
     EXPECT_EQ(f.counts(), Counts(0, 2)) << what;
   }
   // A gradient in layout pixels does not move with its boundary.
   auto absolute = [](V& v) {
-    v.raro().gradient = vs::Gradient::linear({0, 0}, {200, 0}, {{0, kRed}, {1, kBlue}});
+    v.raro().gradient = vs::Gradient::linear({0, 0}, {200, 0}, {{0, kCacheRed}, {1, kCacheBlue}});
     v.raro().gradient_absolute = true;
   };
-  Frames g;
+  CacheFrames g;
   g.frame(card_at(20, absolute));
   g.frame(card_at(30, absolute));
   EXPECT_EQ(g.counts(), Counts(0, 2));
@@ -191,7 +210,7 @@ TEST(RepaintCache, ReferenceScreenFromTheCacheMatchesLive) {
   }
   EXPECT_EQ(c.fallos, 13u) << "the panel and twelve cards";
   EXPECT_EQ(c.aciertos, 13u);
-  EXPECT_LE(max_difference(from_cache, raster(live(p.m, p.layout), prueba::kPantallaW, prueba::kPantallaH)), 1);
+  EXPECT_LE(max_difference(from_cache, raster(live_paint(p.m, p.layout), prueba::kPantallaW, prueba::kPantallaH)), 1);
 }
 
 // ---- boundary suggestions ----
@@ -203,10 +222,10 @@ Laid panel_of(std::size_t size, const std::function<void(V&)>& change = {}) {
   std::vector<V> kids;
   for (std::size_t i = 1; i < size; ++i) {
     V k = boxed(float(i), 0, 5, 5);
-    k.hover_background = kRed;
+    k.hover_background = kCacheRed;
     kids.push_back(std::move(k));
   }
-  kids[0].text = TextSpec::of("Panel de aspectos", 12, kInk);
+  kids[0].text = TextSpec::of("Panel de aspectos", 12, kCacheInk);
   panel = std::move(panel).with_children(std::move(kids));
   if (change) change(panel);
   std::vector<V> top;
@@ -236,7 +255,7 @@ TEST(Sugerencias, StillSubtreesAfterThirtyFrames) {
   }
 }
 
-// Frames until the panel is suggested (0: not within 40).
+// CacheFrames until the panel is suggested (0: not within 40).
 int frames_to_suggestion(sugerencia::DetectorBoundaries& d, const Laid& l, std::optional<std::size_t> hovered = {}) {
   for (int frame = 1; frame <= 40; ++frame) {
     if (!d.observar(l.m, l.layout, hovered, std::nullopt).empty()) return frame;

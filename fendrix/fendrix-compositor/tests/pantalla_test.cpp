@@ -1,6 +1,8 @@
 // The reference screen painted whole and rasterised on the CPU; the raster
 // is written once as PNG into the test's temporary directory.
 
+#include "support/pantalla.hpp"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 
 #include "fendrix_compositor/render/rango.hpp"
 #include "platform_vector_raster/rasterizer.hpp"
-#include "support/pantalla.hpp"
 
 namespace fendrix_compositor::render {
 namespace {
@@ -18,7 +19,7 @@ namespace vs = platform_vector_scene;
 namespace vr = platform_vector_raster;
 
 // Premultiplied RGBA into Cairo's native-endian ARGB32, then PNG.
-bool write_png(const vr::Pixmap& p, const std::filesystem::path& path) {
+bool write_screen_png(const vr::Pixmap& p, const std::filesystem::path& path) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(p.width), int(p.height));
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
@@ -60,7 +61,7 @@ TEST(ReferenceScreen, PaintsEveryPart) {
   const auto texts = std::count_if(s.p.m.nodes.begin(), s.p.m.nodes.end(), [](const auto& n) { return bool(n.text); });
   EXPECT_GE(texts, 300);
   const auto png = std::filesystem::path(testing::TempDir()) / "pantalla-referencia.png";
-  EXPECT_TRUE(write_png(s.pixmap, png)) << png;
+  EXPECT_TRUE(write_screen_png(s.pixmap, png)) << png;
   s.expect_rgb(1190, 300, {236, 238, 242}, 0, "the window's background");
   s.expect_rgb(3, 855, {30, 32, 40}, 0, "the side panel");
   s.expect_rgb(692, 596, {250, 250, 252}, 1, "an opaque card");

@@ -2,12 +2,13 @@
 // engine measures again, and memoised subtrees, watched through a counting
 // builder and the spliced node list.
 
+#include "fendrix_compositor/render/retenido.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "fendrix_compositor/render/memo.hpp"
-#include "fendrix_compositor/render/retenido.hpp"
 #include "support/arbol.hpp"
 
 namespace fendrix_compositor::render {
@@ -20,17 +21,17 @@ using prueba::typesetter;
 using prueba::V;
 using Sig = std::optional<std::uint64_t>;
 
-constexpr vs::Color kInk{0.1f, 0.1f, 0.1f, 1};
+constexpr vs::Color kLeafInk{0.1f, 0.1f, 0.1f, 1};
 
 V text_leaf(std::string s) {
   V v;
-  v.text = TextSpec::of(std::move(s), 14, kInk);
+  v.text = TextSpec::of(std::move(s), 14, kLeafInk);
   return v;
 }
 
 // A column of five leaves: two plain texts, a text with spans, a text with
 // coloured runs and a leaf without text (nodes 1 to 5).
-V column(const std::function<void(std::vector<V>&)>& change = {}) {
+V leaf_column(const std::function<void(std::vector<V>&)>& change = {}) {
   std::vector<V> kids;
   kids.push_back(text_leaf("Uno"));
   kids.push_back(text_leaf("Dos"));
@@ -40,7 +41,7 @@ V column(const std::function<void(std::vector<V>&)>& change = {}) {
   bold.weight = 700.0f;
   kids.back().text->spans = std::vector<fendrix_text::TextSpan>{bold};
   kids.push_back(text_leaf("Cuatro"));
-  kids.back().text->runs = std::vector<std::tuple<std::size_t, std::size_t, Color>>{{0, 2, kInk}};
+  kids.back().text->runs = std::vector<std::tuple<std::size_t, std::size_t, Color>>{{0, 2, kLeafInk}};
   kids.emplace_back();
   if (change) change(kids);
   V root;
@@ -48,9 +49,9 @@ V column(const std::function<void(std::vector<V>&)>& change = {}) {
   return std::move(root).with_children(std::move(kids));
 }
 
-// Frames through the retained mount; `measured` holds the node indices the
+// RetainFrames through the retained mount; `measured` holds the node indices the
 // layout engine measured in the last frame.
-struct Frames {
+struct RetainFrames {
   fl::LayoutTree tree;
   std::optional<retenido::RetainedLayout> retained;
   std::optional<montaje::Mounted<int>> previous;
@@ -76,8 +77,8 @@ struct Frames {
 };
 
 TEST(RetainedLayout, FirstFrameAndUnchangedFrames) {
-  Frames f;
-  EXPECT_FALSE(f.frame(column()));
+  RetainFrames f;
+  EXPECT_FALSE(f.frame(leaf_column()));
   EXPECT_EQ(f.retained->shape, (std::vector<std::size_t>{5, 0, 0, 0, 0, 0}));
   EXPECT_EQ(f.retained->signatures.size(), 6u);
   ASSERT_EQ(f.retained->layout_ids.size(), 6u);
@@ -85,7 +86,7 @@ TEST(RetainedLayout, FirstFrameAndUnchangedFrames) {
   EXPECT_EQ(f.retained->signatures[3], std::nullopt) << "spans";
   EXPECT_EQ(f.retained->signatures[4], Sig(0)) << "runs";
   EXPECT_EQ(f.retained->signatures[5], Sig(0)) << "no text";
-  EXPECT_TRUE(f.frame(column()));
+  EXPECT_TRUE(f.frame(leaf_column()));
   EXPECT_EQ(f.measured, (std::set<std::size_t>{3})) << "only the text with spans";
 }
 
@@ -97,33 +98,39 @@ TEST(RetainedLayout, WhatMeasuresAgain) {
   };
   const Case cases[] = {
       {"a string", [](auto& k) { k[1].text->text = "Dos!"; }, {2, 3}},
-      {"colour", [](auto& k) { k[0].text->color = vs::Color{1, 0, 0, 1}; }, {3}},
+      {"colour",
+       [](auto& k) {
+         k[0].text->color = vs::Color{1, 0, 0, 1};
+       },
+       {3}},
       {"underline", [](auto& k) { k[0].text->underline = true; }, {3}},
       {"strikethrough", [](auto& k) { k[1].text->strikethrough = true; }, {3}},
       {"a runs text", [](auto& k) { k[3].text->text = "Cinco"; }, {3}},
-      {"text gained", [](auto& k) { k[4].text = TextSpec::of("Seis", 14, kInk); }, {3, 5}},
+      {"text gained", [](auto& k) { k[4].text = TextSpec::of("Seis", 14, kLeafInk); }, {3, 5}},
       {"text lost", [](auto& k) { k[0].text.reset(); }, {1, 3}},
   };
   for (const Case& c : cases) {
-    Frames f;
-    f.frame(column());
-    EXPECT_TRUE(f.frame(column(c.change))) << c.what;
+    RetainFrames f;
+    f.frame(leaf_column());
+    EXPECT_TRUE(f.frame(leaf_column(c.change))) << c.what;
     EXPECT_EQ(f.measured, c.measured) << c.what;
   }
 }
 
 TEST(RetainedLayout, NewShapeMountsAfresh) {
-  Frames f;
-  f.frame(column());
-  auto grown = [](std::vector<V>& k) { k[4] = std::move(k[4]).with_children([] {
-    std::vector<V> one;
-    one.push_back(text_leaf("Siete"));
-    return one;
-  }()); };
-  EXPECT_FALSE(f.frame(column(grown)));
+  RetainFrames f;
+  f.frame(leaf_column());
+  auto grown = [](std::vector<V>& k) {
+    k[4] = std::move(k[4]).with_children([] {
+      std::vector<V> one;
+      one.push_back(text_leaf("Siete"));
+      return one;
+    }());
+  };
+  EXPECT_FALSE(f.frame(leaf_column(grown)));
   EXPECT_EQ(f.measured.size(), 5u) << "every text leaf, the new one included";
   EXPECT_EQ(f.retained->layout_ids.size(), 7u);
-  EXPECT_TRUE(f.frame(column(grown))) << "compared against the new shape";
+  EXPECT_TRUE(f.frame(leaf_column(grown))) << "compared against the new shape";
 }
 
 TEST(RetainedLayout, TrimAndSignatures) {
@@ -138,18 +145,18 @@ TEST(RetainedLayout, TrimAndSignatures) {
   retenido::trim_nodes(kept);
   EXPECT_EQ(kept.capacity(), 80u);
 
-  const TextSpec base = TextSpec::of("Luna", 12, kInk);
+  const TextSpec base = TextSpec::of("Luna", 12, kLeafInk);
   const Sig sig = retenido::text_signature(base);
   EXPECT_EQ(retenido::text_signature(base), sig);
   const std::function<void(TextSpec&)> listed[] = {
-      [](TextSpec& t) { t.text = "Sol"; },           [](TextSpec& t) { t.max_lines = 2; },
-      [](TextSpec& t) { t.features = "smcp"; },      [](TextSpec& t) { t.variations = "wght 500"; },
-      [](TextSpec& t) { t.family = "Inter"; },       [](TextSpec& t) { t.size = 13; },
-      [](TextSpec& t) { t.weight = 500; },           [](TextSpec& t) { t.line_height = 1.5f; },
-      [](TextSpec& t) { t.letter_spacing = 1; },     [](TextSpec& t) { t.word_spacing = 1; },
-      [](TextSpec& t) { t.font_width = 90; },        [](TextSpec& t) { t.italic = true; },
-      [](TextSpec& t) { t.ellipsis = true; },        [](TextSpec& t) { t.nowrap = true; },
-      [](TextSpec& t) { t.wrap_anywhere = true; },   [](TextSpec& t) { t.align = fendrix_text::TextAlign::End; },
+      [](TextSpec& t) { t.text = "Sol"; },         [](TextSpec& t) { t.max_lines = 2; },
+      [](TextSpec& t) { t.features = "smcp"; },    [](TextSpec& t) { t.variations = "wght 500"; },
+      [](TextSpec& t) { t.family = "Inter"; },     [](TextSpec& t) { t.size = 13; },
+      [](TextSpec& t) { t.weight = 500; },         [](TextSpec& t) { t.line_height = 1.5f; },
+      [](TextSpec& t) { t.letter_spacing = 1; },   [](TextSpec& t) { t.word_spacing = 1; },
+      [](TextSpec& t) { t.font_width = 90; },      [](TextSpec& t) { t.italic = true; },
+      [](TextSpec& t) { t.ellipsis = true; },      [](TextSpec& t) { t.nowrap = true; },
+      [](TextSpec& t) { t.wrap_anywhere = true; }, [](TextSpec& t) { t.align = fendrix_text::TextAlign::End; },
   };
   std::set<std::uint64_t> seen{*sig};
   for (const auto& change : listed) {
@@ -177,7 +184,7 @@ struct Counted {
   }
 };
 
-V marked(float x, float y, float w, float h, std::uint64_t key, std::uint64_t version, Counted& b) {
+V memo_box(float x, float y, float w, float h, std::uint64_t key, std::uint64_t version, Counted& b) {
   return boxed(x, y, w, h).memo(key, version, [&b] { return b(); });
 }
 
@@ -200,7 +207,7 @@ struct MemoFrame {
   fl::Rect rect(std::size_t i) const { return layout.get(m.nodes[i].layout_node).value_or(fl::Rect{-1, -1, -1, -1}); }
 };
 
-std::vector<V> one(V v) {
+std::vector<V> single(V v) {
   std::vector<V> kids;
   kids.push_back(std::move(v));
   return kids;
@@ -210,28 +217,28 @@ TEST(Memo, ReuseMovesRebuildsOnSizeOrVersion) {
   memo::MemoRegistry<int> reg;
   Counted b;
   {
-    const MemoFrame none(one(boxed(0, 0, 5, 5)), reg);
+    const MemoFrame none(single(boxed(0, 0, 5, 5)), reg);
     EXPECT_TRUE(none.records.empty());
   }
-  const MemoFrame first(one(marked(10, 20, 100, 50, 7, 1, b)), reg);
+  const MemoFrame first(single(memo_box(10, 20, 100, 50, 7, 1, b)), reg);
   EXPECT_EQ(b.calls, 1);
   ASSERT_EQ(first.m.nodes.size(), 5u) << "root, placeholder, panel and its two leaves";
   EXPECT_EQ(first.rect(2), (fl::Rect{10, 20, 0, 50})) << "the panel at the placeholder, stretched to its height";
   EXPECT_EQ(first.rect(4), (fl::Rect{12, 26, 10, 5}));
-  const MemoFrame moved(one(marked(30, 40, 100, 50, 7, 1, b)), reg);
+  const MemoFrame moved(single(memo_box(30, 40, 100, 50, 7, 1, b)), reg);
   EXPECT_EQ(b.calls, 1) << "reused";
   EXPECT_EQ(moved.rect(4), (fl::Rect{32, 46, 10, 5}));
   EXPECT_EQ(moved.m.nodes[1].rare().memo->builder, nullptr) << "the marker lost its builder";
-  (void)MemoFrame(one(marked(30, 40, 101, 50, 7, 1, b)), reg);
+  (void)MemoFrame(single(memo_box(30, 40, 101, 50, 7, 1, b)), reg);
   EXPECT_EQ(b.calls, 2) << "one pixel wider";
-  (void)MemoFrame(one(marked(30, 40, 101, 50, 7, 2, b)), reg);
+  (void)MemoFrame(single(memo_box(30, 40, 101, 50, 7, 2, b)), reg);
   EXPECT_EQ(b.calls, 3) << "a new version";
   // A key that disappears is gone after the next pass that runs; a record
   // whose placeholder has no rectangle keeps its entry.
   Counted other;
-  (void)MemoFrame(one(marked(0, 0, 20, 20, 8, 1, other)), reg);
+  (void)MemoFrame(single(memo_box(0, 0, 20, 20, 8, 1, other)), reg);
   EXPECT_FALSE(reg.entries.contains(7));
-  MemoFrame placed(one(marked(0, 0, 20, 20, 8, 1, other)), reg);
+  MemoFrame placed(single(memo_box(0, 0, 20, 20, 8, 1, other)), reg);
   fl::ComputedLayout empty;
   memo::splice_memos(placed.m.nodes, empty, placed.records, reg, typesetter());
   EXPECT_TRUE(reg.entries.contains(8));
@@ -241,10 +248,10 @@ TEST(Memo, SyntheticIdsAndIndices) {
   memo::MemoRegistry<int> reg;
   Counted a, c;
   std::vector<V> kids;
-  kids.push_back(boxed(0, 0, 5, 5));                // 1: before, encloses nothing
-  kids.push_back(marked(10, 10, 60, 40, 1, 1, a));  // 2
-  kids.push_back(marked(10, 60, 60, 40, 2, 1, c));  // 3
-  kids.push_back(boxed(0, 0, 5, 5));                // 4
+  kids.push_back(boxed(0, 0, 5, 5));                  // 1: before, encloses nothing
+  kids.push_back(memo_box(10, 10, 60, 40, 1, 1, a));  // 2
+  kids.push_back(memo_box(10, 60, 60, 40, 2, 1, c));  // 3
+  kids.push_back(boxed(0, 0, 5, 5));                  // 4
   const MemoFrame f(std::move(kids), reg);
   ASSERT_EQ(f.m.nodes.size(), 11u);
   const std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
@@ -269,13 +276,14 @@ TEST(Memo, NestedMarkersAndRepeatedKeys) {
   auto outer_builder = [&inner] {
     V panel;
     std::vector<V> kids;
-    kids.push_back(boxed(0, 0, 10, 10).memo(5, 1, [&inner] { return inner(); }).with_children(one(boxed(0, 0, 1, 1))));
+    kids.push_back(
+        boxed(0, 0, 10, 10).memo(5, 1, [&inner] { return inner(); }).with_children(single(boxed(0, 0, 1, 1))));
     return std::move(panel).with_children(std::move(kids));
   };
   // Markers in a marked view's own children are collected but never mounted.
   Counted hidden;
-  V host = boxed(0, 0, 50, 50).memo(4, 1, outer_builder).with_children(one(marked(0, 0, 5, 5, 6, 1, hidden)));
-  const MemoFrame f(one(std::move(host)), reg);
+  V host = boxed(0, 0, 50, 50).memo(4, 1, outer_builder).with_children(single(memo_box(0, 0, 5, 5, 6, 1, hidden)));
+  const MemoFrame f(single(std::move(host)), reg);
   EXPECT_EQ(f.records.size(), 2u);
   ASSERT_EQ(f.m.nodes.size(), 4u) << "root, placeholder, panel, inner placeholder";
   EXPECT_EQ(f.m.nodes[3].memo_key, std::optional<std::uint64_t>(5));
@@ -289,8 +297,8 @@ TEST(Memo, NestedMarkersAndRepeatedKeys) {
   memo::MemoRegistry<int> twice;
   Counted b;
   std::vector<V> kids;
-  kids.push_back(marked(0, 0, 40, 40, 9, 1, b));
-  kids.push_back(marked(50, 0, 40, 40, 9, 1, b));
+  kids.push_back(memo_box(0, 0, 40, 40, 9, 1, b));
+  kids.push_back(memo_box(50, 0, 40, 40, 9, 1, b));
   const MemoFrame r(std::move(kids), twice);
   ASSERT_EQ(r.m.nodes.size(), 9u);
   EXPECT_EQ(r.m.nodes[1].subtree_end, 8u) << "both splices behind the first";

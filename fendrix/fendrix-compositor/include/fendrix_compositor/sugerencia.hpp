@@ -43,7 +43,8 @@ struct RangeHash {
 
 class DetectorBoundaries {
  public:
-  using Mapa = std::unordered_map<std::pair<std::size_t, std::size_t>, std::pair<std::uint64_t, std::uint32_t>, RangeHash>;
+  using Mapa =
+      std::unordered_map<std::pair<std::size_t, std::size_t>, std::pair<std::uint64_t, std::uint32_t>, RangeHash>;
 
   DetectorBoundaries() = default;
   static DetectorBoundaries nuevo() { return {}; }
@@ -88,8 +89,8 @@ std::vector<SugerenciaBoundary> DetectorBoundaries::observar(const render::monta
     const bool boundary = n.rare().repaint_boundary.has_value();
     if (!covered.empty() || boundary) {
       if (boundary) covered.push_back(n.subtree_end);
-    } else if (const std::size_t e = n.subtree_end; free && e - i >= min_nodos && !inside(hovered, i, e) &&
-                                                    !inside(drop_target, i, e)) {
+    } else if (const std::size_t e = n.subtree_end;
+               free && e - i >= min_nodos && !inside(hovered, i, e) && !inside(drop_target, i, e)) {
       bool live = false;
       for (std::size_t j = i; j < e && !live; ++j) live = render::cache::paints_live(m.nodes[j]);
       if (!live) {

@@ -50,7 +50,9 @@ SeededKeyHash::SeededKeyHash() : seed((std::uint64_t(std::random_device{}()) << 
 
 std::size_t SeededKeyHash::operator()(std::uint64_t key) const { return std::size_t(avalanche(key ^ seed)); }
 
-void RepaintCache::gc() { std::erase_if(entradas, [&](const auto& e) { return !vistos.contains(e.first); }); }
+void RepaintCache::gc() {
+  std::erase_if(entradas, [&](const auto& e) { return !vistos.contains(e.first); });
+}
 
 namespace detail {
 

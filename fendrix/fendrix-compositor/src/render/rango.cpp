@@ -100,8 +100,8 @@ void paint_shadows(vs::Scene& scene, const geo::Affine& xf, pintado::NodeBox r, 
 }
 
 void paint_fill(vs::Scene& scene, const geo::Affine& xf, pintado::NodeBox r, const geo::RoundedRect& outline,
-                const std::optional<Color>& solid, const std::optional<vs::Gradient>& gradient,
-                bool gradient_absolute, const std::optional<Color>& background) {
+                const std::optional<Color>& solid, const std::optional<vs::Gradient>& gradient, bool gradient_absolute,
+                const std::optional<Color>& background) {
   if (solid) {
     scene.fill(vs::Fill::NonZero, xf, *solid, std::nullopt, outline);
   } else if (gradient) {
@@ -157,8 +157,7 @@ void paint_image(vs::Scene& scene, const geo::Affine& xf, pintado::NodeBox r, co
 
 void paint_text(vs::Scene& scene, fendrix_text::Typesetter& ts, const geo::Affine& xf, const TextSpec& t,
                 pintado::NodeBox r) {
-  const std::optional<std::string_view> family =
-      t.family ? std::optional<std::string_view>(*t.family) : std::nullopt;
+  const std::optional<std::string_view> family = t.family ? std::optional<std::string_view>(*t.family) : std::nullopt;
   const auto centred = [&](float height) {
     return t.align == fendrix_text::TextAlign::Center ? std::max(0.0f, (r.h - height) * 0.5f) : 0.0f;
   };
@@ -180,8 +179,8 @@ void paint_text(vs::Scene& scene, fendrix_text::Typesetter& ts, const geo::Affin
   std::vector<fendrix_text::ColorRun> runs;
   runs.reserve(t.runs->size());
   for (const auto& [s, e, c] : *t.runs) runs.push_back({s, e, c});
-  const fendrix_text::ColoredLayout l = ts.layout_runs(t.text, t.size, t.color, runs, t.align, t.line_height,
-                                                       t.weight, t.underline, t.strikethrough, family);
+  const fendrix_text::ColoredLayout l = ts.layout_runs(t.text, t.size, t.color, runs, t.align, t.line_height, t.weight,
+                                                       t.underline, t.strikethrough, family);
   fendrix_text::draw_layout_runs_xf(scene, l, xf * geo::Affine::translate(r.x, r.y));
 }
 

@@ -17,7 +17,7 @@ namespace vs = platform_vector_scene;
 namespace geo = platform_geometry;
 using V = View<int>;
 
-V label(std::string s, float size, vs::Color c) {
+V screen_label(std::string s, float size, vs::Color c) {
   V v;
   v.text = TextSpec::of(std::move(s), size, c);
   v.text->align = fendrix_text::TextAlign::Start;
@@ -31,7 +31,7 @@ V side_panel(bool boundary) {
   panel.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(6));
   std::vector<V> rows;
   for (int i = 0; i < 40; ++i) {
-    V row = label("Fila " + std::to_string(i + 1) + " · Marte en Escorpio", 13, vs::Color::rgba8(220, 220, 230));
+    V row = screen_label("Fila " + std::to_string(i + 1) + " · Marte en Escorpio", 13, vs::Color::rgba8(220, 220, 230));
     row.style.size.height = fl::Dimension::length(20.5f);
     row.hover_background = vs::Color::rgba8(60, 64, 90);
     row.corner_radius = 4;
@@ -43,7 +43,7 @@ V side_panel(bool boundary) {
   return panel;
 }
 
-vs::ImageBrush checker(std::uint32_t n) {
+vs::ImageBrush checker_image(std::uint32_t n) {
   std::vector<std::uint8_t> px(std::size_t{n} * n * 4);
   for (std::uint32_t y = 0; y < n; ++y) {
     for (std::uint32_t x = 0; x < n; ++x) {
@@ -55,28 +55,30 @@ vs::ImageBrush checker(std::uint32_t n) {
       p[3] = 255;
     }
   }
-  return vs::ImageBrush{vs::ImageData{vs::Blob::from_vector(std::move(px)), vs::ImageFormat::Rgba8,
-                                      vs::ImageAlphaType::Alpha, n, n},
-                        vs::Extend::Pad, vs::Extend::Pad, vs::ImageQuality::Medium, 1.0f};
+  return vs::ImageBrush{
+      vs::ImageData{vs::Blob::from_vector(std::move(px)), vs::ImageFormat::Rgba8, vs::ImageAlphaType::Alpha, n, n},
+      vs::Extend::Pad, vs::Extend::Pad, vs::ImageQuality::Medium, 1.0f};
 }
 
-V card(int i, bool boundary, const vs::ImageBrush& image) {
+V screen_card(int i, bool boundary, const vs::ImageBrush& image) {
   const float x = 260 + float(i % 4) * 232, y = 500 + float(i / 4) * 118;
   V c = boxed(x, y, 216, 104);
   c.background = vs::Color::rgba8(250, 250, 252);
   c.corner_radius = 10;
   c.clip_children = true;
-  c = std::move(c).shadow(Shadow{vs::Color::rgba8(0, 0, 0, 56), 18, {0, 7}, -2}).border(1, vs::Color::rgba8(200, 200, 210));
+  c = std::move(c)
+          .shadow(Shadow{vs::Color::rgba8(0, 0, 0, 56), 18, {0, 7}, -2})
+          .border(1, vs::Color::rgba8(200, 200, 210));
   c.style.flex_direction = fl::FlexDirection::Row;
   c.style.flex_wrap = fl::FlexWrap::Wrap;
   c.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(8));
   c.style.gap = {fl::LengthPercentage::length(6), fl::LengthPercentage::length(2)};
   std::vector<V> kids;
-  V title = label("Tarjeta " + std::to_string(i + 1), 15, vs::Color::rgba8(20, 20, 30));
+  V title = screen_label("Tarjeta " + std::to_string(i + 1), 15, vs::Color::rgba8(20, 20, 30));
   title.style.size.width = fl::Dimension::percent(1.0f);
   kids.push_back(std::move(title));
   for (int k = 0; k < 20; ++k) {
-    kids.push_back(label(std::to_string(k * 15) + "°", 10, vs::Color::rgba8(90, 90, 110)));
+    kids.push_back(screen_label(std::to_string(k * 15) + "°", 10, vs::Color::rgba8(90, 90, 110)));
   }
   if (i == 0) {
     V img = boxed(150, 30, 60, 60).image(image);
@@ -90,7 +92,7 @@ V card(int i, bool boundary, const vs::ImageBrush& image) {
 }
 
 // The chart wheel: 12 gradient sectors and 360 ticks around the centre.
-void wheel(vs::Scene& scene, fendrix_text::Typesetter&, PaintRect r) {
+void wheel_painter(vs::Scene& scene, fendrix_text::Typesetter&, PaintRect r) {
   const double cx = r.x + r.w * 0.5, cy = r.y + r.h * 0.5;
   const double outer = std::min(r.w, r.h) * 0.5 - 4, inner = outer * 0.72;
   for (int s = 0; s < 12; ++s) {
@@ -132,16 +134,16 @@ View<int> pantalla_referencia(bool boundaries) {
   std::vector<V> kids;
   kids.push_back(side_panel(boundaries));
   // The chart with its painter, and a strip of labels under it.
-  kids.push_back(boxed(460, 10, 480, 480).paint_with(wheel));
+  kids.push_back(boxed(460, 10, 480, 480).paint_with(wheel_painter));
   V strip = boxed(260, 10, 190, 480);
   strip.style.flex_direction = fl::FlexDirection::Column;
   strip.style.gap = {fl::LengthPercentage::length(0), fl::LengthPercentage::length(1)};
   std::vector<V> lines;
-  for (int i = 0; i < 22; ++i) lines.push_back(label("Aspecto " + std::to_string(i) + ": trígono 120°", 12,
-                                                     vs::Color::rgba8(40, 40, 60)));
+  for (int i = 0; i < 22; ++i)
+    lines.push_back(screen_label("Aspecto " + std::to_string(i) + ": trígono 120°", 12, vs::Color::rgba8(40, 40, 60)));
   kids.push_back(std::move(strip).with_children(std::move(lines)));
-  const vs::ImageBrush image = checker(64);
-  for (int i = 0; i < 12; ++i) kids.push_back(card(i, boundaries, image));
+  const vs::ImageBrush image = checker_image(64);
+  for (int i = 0; i < 12; ++i) kids.push_back(screen_card(i, boundaries, image));
   return std::move(root).with_children(std::move(kids));
 }
 
@@ -150,7 +152,7 @@ void montar_pantalla(Pantalla& p, fendrix_text::Typesetter& ts, bool boundaries)
   p.m = montaje::mount(p.tree, pantalla_referencia(boundaries));
   medicion::LeafMeasure<int> measure(p.m, ts, true);
   p.layout = *p.tree.compute_with_measure_reciclando(p.m.root, float(kPantallaW), float(kPantallaH), measure,
-                                                    std::move(p.layout));
+                                                     std::move(p.layout));
 }
 
 }  // namespace fendrix_compositor::render::prueba

@@ -276,7 +276,8 @@ void paint_cached(platform_vector_scene::Scene& scene, const montaje::Mounted<M>
     if (painted < b.s) stretch(painted, b.s);
     const auto corner = layout.get(m.nodes[b.s].layout_node);
     const float ox = corner ? corner->x : 0.0f, oy = corner ? corner->y : 0.0f;
-    bool live = (hovered && *hovered >= b.s && *hovered < b.e) || (drop_target && *drop_target >= b.s && *drop_target < b.e);
+    bool live =
+        (hovered && *hovered >= b.s && *hovered < b.e) || (drop_target && *drop_target >= b.s && *drop_target < b.e);
     for (std::size_t i = b.s; i < b.e && !live; ++i) live = paints_live(m.nodes[i]);
     if (live) {
       rango::paint_range(scene, m, layout, ts, hovered, drop_target, b.s, b.e, Affine::identity());

@@ -96,8 +96,7 @@ void rebuild(MemoEntry<M>& e, const MemoBuilder<M>& rec, float w, float h, fendr
 
 template <class M>
 void splice_memos(std::vector<montaje::MountedNode<M>>& nodes, fendrix_layout::ComputedLayout& layout,
-                  const std::vector<MemoBuilder<M>>& records, MemoRegistry<M>& registry,
-                  fendrix_text::Typesetter& ts) {
+                  const std::vector<MemoBuilder<M>>& records, MemoRegistry<M>& registry, fendrix_text::Typesetter& ts) {
   registry.seen.clear();
   std::uint64_t next_id = std::numeric_limits<std::uint64_t>::max();
   for (const MemoBuilder<M>& rec : records) {

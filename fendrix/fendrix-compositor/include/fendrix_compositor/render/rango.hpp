@@ -150,8 +150,8 @@ double ellipse_radius(const ClipRadius& radius, double sw, double sh, double cx,
 
 // The child clip's outline in layout pixels and its fill rule; nothing when
 // the path text does not parse.
-std::optional<std::pair<platform_geometry::BezPath, platform_vector_scene::Fill>> child_clip_shape(
-    const ClipFields& f, pintado::NodeBox r);
+std::optional<std::pair<platform_geometry::BezPath, platform_vector_scene::Fill>> child_clip_shape(const ClipFields& f,
+                                                                                                   pintado::NodeBox r);
 
 }  // namespace detail
 
@@ -186,8 +186,8 @@ void paint_range(platform_vector_scene::Scene& scene, const montaje::Mounted<M>&
       if (dx != 0.0f || dy != 0.0f) w.push_transform(n.subtree_end, geo::Affine::translate(dx, dy));
     }
     if (n.clip_children) w.push_viewport(n.subtree_end, r);
-    if (const auto t = pintado::resolve_node_transform(rare.transform, rare.translate_fraction,
-                                                       rare.transform_origin, r)) {
+    if (const auto t =
+            pintado::resolve_node_transform(rare.transform, rare.translate_fraction, rare.transform_origin, r)) {
       w.push_transform(n.subtree_end, *t);
     }
     const geo::Rect rect{r.x, r.y, double(r.x) + r.w, double(r.y) + r.h};
@@ -227,7 +227,7 @@ void paint_range(platform_vector_scene::Scene& scene, const montaje::Mounted<M>&
     if (n.painter) (*n.painter)(scene, ts, PaintRect{r.x, r.y, r.w, r.h});
     if (n.text) detail::paint_text(scene, ts, w.xf(), *n.text, r);
     if (n.clip_children && w.clips() < 3) {
-      const detail::ClipFields f{rare.clip_box_inset, rare.clip_path,    rare.clip_path_fill, rare.clip_polygon,
+      const detail::ClipFields f{rare.clip_box_inset,    rare.clip_path,    rare.clip_path_fill, rare.clip_polygon,
                                  rare.clip_polygon_fill, rare.clip_ellipse, rare.clip_inset};
       if (auto shape = detail::child_clip_shape(f, r)) {
         scene.push_layer(vs::BlendMode{}, 1.0f, w.xf(), shape->first, shape->second);
