@@ -1,0 +1,6 @@
+# The world-map test asks Python's json for the expected reading of the data file.
+if(TARGET kirvan_geo_core_tests)
+  target_compile_definitions(kirvan_geo_core_tests PRIVATE VELMOR_ORACLE_PYTHON="${VELMOR_ORACLE_PYTHON}"
+    KIRVAN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
+    KIRVAN_WORLD_FILE="${CMAKE_CURRENT_SOURCE_DIR}/data/countries-110m.geojson")
+endif()
