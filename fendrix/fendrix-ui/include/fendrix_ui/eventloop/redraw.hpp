@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <utility>
 
@@ -50,6 +51,7 @@
 #include "fendrix_compositor/render/montaje.hpp"
 #include "fendrix_hal/compositors.hpp"
 #include "fendrix_hal/surface.hpp"
+#include "fendrix_ui/alloc.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/helpers.hpp"
 #include "fendrix_ui/eventloop/perf.hpp"
@@ -99,6 +101,12 @@ Decision politica_acquire(State& st, const fendrix_hal::SurfaceError& e) {
 namespace detail {
 
 inline double us_desde(Instante t0) { return duracion_us(ahora() - t0); }
+
+// This thread's allocations so far (zero unless the counting allocator is in).
+struct Asignado {
+  std::uint64_t n = alloc::HILO_ASIGNACIONES, bytes = alloc::HILO_BYTES;
+  std::pair<std::uint64_t, std::uint64_t> desde(const Asignado& a) const { return {n - a.n, bytes - a.bytes}; }
+};
 
 // A: the last full frame again, unchanged. True when the frame is done
 // (presented, or a rebuild requested); false to go on with the full frame.
@@ -155,10 +163,17 @@ void handle_redraw(Rt& rt) {
     return;
   }
   st.fallos_acquire = 0;
+  detail::Asignado a_inicio, a_etapa;
+  auto cerrar_etapa = [&](std::uint64_t& n, std::uint64_t& bytes) {
+    const detail::Asignado ahora_;
+    std::tie(n, bytes) = ahora_.desde(a_etapa);
+    a_etapa = ahora_;
+  };
   if (stats) {
     s.acquire_us = detail::us_desde(t_inicio);
     perf::set_tam_view(sizeof(fendrix_compositor::View<Msg>));
     t = ahora();
+    a_inicio = a_etapa = detail::Asignado{};
   }
   const auto [ancho, alto] = tr.tam_surface(*st.surface);
 
@@ -176,6 +191,7 @@ void handle_redraw(Rt& rt) {
   }
   if (stats) {
     s.view_us = detail::us_desde(t);
+    cerrar_etapa(s.asignaciones_view, s.bytes_view);
     t = ahora();
   }
 
@@ -198,6 +214,7 @@ void handle_redraw(Rt& rt) {
   previo.reset();
   if (stats) {
     s.mount_us = detail::us_desde(t);
+    cerrar_etapa(s.asignaciones_mount, s.bytes_mount);
     t = ahora();
   }
 
@@ -209,6 +226,7 @@ void handle_redraw(Rt& rt) {
   if (!layout) platform_base::stop("layout");
   if (stats) {
     s.layout_us = detail::us_desde(t);
+    cerrar_etapa(s.asignaciones_layout, s.bytes_layout);
     t = ahora();
   }
 
@@ -289,6 +307,7 @@ void handle_redraw(Rt& rt) {
     tr.pintar(*st.scene, overlay->montado, overlay->layout, *st.typesetter, overlay->hover, std::nullopt, nullptr);
   if (stats) {
     s.paint_us = detail::us_desde(t);
+    cerrar_etapa(s.asignaciones_paint, s.bytes_paint);
     t = ahora();
   }
 
@@ -346,6 +365,11 @@ void handle_redraw(Rt& rt) {
     s.total_us = detail::us_desde(t_inicio) - s.acquire_us;
     s.eventos_us = perf::tomar_otros();
     s.nodos = montado.nodes.size();
+    std::tie(s.asignaciones, s.bytes) = detail::Asignado{}.desde(a_inicio);
+    if constexpr (requires { st.repaint_cache->aciertos; }) {
+      s.boundary_hits = st.repaint_cache->aciertos;
+      s.boundary_miss = st.repaint_cache->fallos;
+    }
     perf::sellar_fin();
     perf::submit(s);
   }
