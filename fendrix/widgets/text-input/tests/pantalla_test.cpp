@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "fendrix_compositor/accesible.hpp"
 #include "fendrix_compositor/render/medicion_texto.hpp"
 #include "fendrix_compositor/render/montaje.hpp"
 #include "fendrix_compositor/render/rango.hpp"
@@ -100,6 +101,24 @@ TEST(TextFieldScreen, FourFieldsInOneScene) {
   const auto c = rgb(static_cast<std::uint32_t>(std::ceil(caret)), 56 + 17);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], (std::array<int, 3>{214, 222, 232})[k], 1) << k;
   EXPECT_EQ(selected.ancho_caja->load(), 296.0f);  // written by the painter
+
+  // What the accessibility tree shows: the root's four children are the fields.
+  const std::vector<std::size_t> fields = fc::accesible::direct_children(m.nodes, 0);
+  ASSERT_EQ(fields.size(), 4u);
+  struct Seen {
+    std::string value, description;
+    bool focused;
+  };
+  const std::vector<Seen> want = {{"", "Nombre", false}, {"hola", "", true}, {"", "", false},
+                                  {selected.text(), "", true}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto& sem = *m.nodes[fields[i]].semantics;
+    EXPECT_EQ(sem.role, fc::Role::TextInput) << i;
+    EXPECT_EQ(*sem.value, want[i].value) << i;
+    EXPECT_EQ(*sem.description, want[i].description) << i;
+    EXPECT_EQ(fc::semantics::exported_flag(sem.focused), want[i].focused) << i;
+    EXPECT_TRUE(fc::accesible::click_target(m.nodes, fields[i])) << i;
+  }
 }
 
 }  // namespace
