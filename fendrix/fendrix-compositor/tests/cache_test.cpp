@@ -324,8 +324,13 @@ TEST(Sugerencias, Describir) {
   sugerencia::SugerenciaBoundary s{"áéíóúáéíóúáéíóúáéíóúáéíóúáéíóúáéíóúáéíóú", 3, 20, {10, 20, 300, 40}, 30};
   EXPECT_EQ(sugerencia::describir(s),
             "  nodo 3 · 20 nodos · (10,20 300×40) · 30 cuadros quieto «áéíóúáéíóúáéíóúáéíóúáéíóúáéí»");
+  s.etiqueta = "Panel de aspectos";
+  EXPECT_EQ(sugerencia::describir(s),
+            "  nodo 3 · 20 nodos · (10,20 300×40) · 30 cuadros quieto «Panel de aspectos»");
   s.etiqueta.reset();
-  EXPECT_EQ(sugerencia::describir(s), "  nodo 3 · 20 nodos · (10,20 300×40) · 30 cuadros quieto");
+  s.rect = {10.5f, 19.5f, 299.6f, 40.4f};
+  EXPECT_EQ(sugerencia::describir(s), "  nodo 3 · 20 nodos · (10,20 300×40) · 30 cuadros quieto")
+      << "no decimals, halves to even";
 }
 
 }  // namespace
