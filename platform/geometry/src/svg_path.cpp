@@ -24,6 +24,7 @@ constexpr std::array<std::string_view, 4> kErrorTexts = {
     "path data must start with a move-to",
     "unknown command",
 };
+static_assert(kErrorTexts.size() == static_cast<std::size_t>(SvgParseError::Kind::UnknownCommand) + 1);
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

@@ -33,7 +33,9 @@ constexpr auto kDecode = make_decode_table();
 
 // One entry per enumerator, in order.
 constexpr std::array<std::string_view, 2> kDisplay = {"invalid length", "invalid character"};
+static_assert(kDisplay.size() == static_cast<std::size_t>(DecodeError::InvalidCharacter) + 1);
 constexpr std::array<std::string_view, 2> kDebug = {"InvalidLength", "InvalidCharacter"};
+static_assert(kDebug.size() == static_cast<std::size_t>(DecodeError::InvalidCharacter) + 1);
 
 constexpr u128 kRandomMask = (u128{1} << 80) - 1;
 

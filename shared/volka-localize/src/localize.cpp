@@ -26,6 +26,7 @@ constexpr std::array<std::string_view, 3> kErrorTexts = {
     "identificador de locale inválido '{}': {}",
 };
 constexpr std::array<std::string_view, 3> kErrorNames = {"NotCatalogued", "CatalogParse", "InvalidLocale"};
+static_assert(kErrorNames.size() == static_cast<std::size_t>(LocalizeError::Kind::InvalidLocale) + 1);
 static_assert(kErrorTexts.size() == static_cast<std::size_t>(LocalizeError::Kind::InvalidLocale) + 1);
 }  // namespace
 

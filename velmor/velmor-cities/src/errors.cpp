@@ -22,6 +22,7 @@ constexpr std::array<ErrorText, 6> kTexts = {{
     {"CoordenadaInvalida", "latitud o longitud fuera de rango"},
     {"NombreVacio", "nombre vacío"},
 }};
+static_assert(kTexts.size() == static_cast<std::size_t>(CitiesErrorKind::NombreVacio) + 1);
 
 const ErrorText& text_of(CitiesErrorKind kind) { return kTexts[static_cast<std::size_t>(kind)]; }
 

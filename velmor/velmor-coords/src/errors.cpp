@@ -25,6 +25,7 @@ constexpr std::array<KindText, 9> kTexts = {{
     {"DataUnavailable", "Data not available: "},
     {"External", "External error: "},
 }};
+static_assert(kTexts.size() == static_cast<std::size_t>(CoordErrorKind::External) + 1);
 
 CoordError with_message(CoordErrorKind kind, std::string_view message) {
   return CoordError{kind, std::string(message), std::nullopt};

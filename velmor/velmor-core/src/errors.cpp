@@ -14,6 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 7> kKindNames = {
     "Overflow", "Underflow", "PrecisionLoss", "DivisionByZero", "InvalidInput", "NotFinite", "OutOfRange",
 };
+static_assert(kKindNames.size() == static_cast<std::size_t>(MathErrorKind::OutOfRange) + 1);
 
 using platform_base::debug_quote;
 

@@ -19,6 +19,7 @@ constexpr std::array<std::string_view, 14> kKindNames = {
     "SolarArc",  "SolarReturn",  "LunarReturn",          "Synastry",            "Composite",
     "Davison",   "Profection",   "PrimaryDirection",     "Mundane",
 };
+static_assert(kKindNames.size() == static_cast<std::size_t>(ChartKind::Mundane) + 1);
 
 // One pattern per ModelError variant, in order.
 constexpr std::array<std::string_view, 3> kModelErrorTexts = {
@@ -26,6 +27,7 @@ constexpr std::array<std::string_view, 3> kModelErrorTexts = {
     "group {} no puede ser su propio ancestro",
     "invalid field {}: {}",
 };
+static_assert(kModelErrorTexts.size() == std::variant_size_v<decltype(ModelError::value)>);
 
 struct DisplayText {
   std::string operator()(const MissingRelatedChart& e) const {

@@ -16,11 +16,15 @@ constexpr std::array<std::string_view, 14> kKindJson = {
     "solar_arc",  "solar_return", "lunar_return",          "synastry",             "composite",
     "davison",    "profection",   "primary_direction",     "mundane",
 };
+static_assert(kKindJson.size() == static_cast<std::size_t>(ChartKind::Mundane) + 1);
 constexpr std::array<std::string_view, 3> kZodiacJson = {"tropical", "sidereal", "draconic"};
+static_assert(kZodiacJson.size() == static_cast<std::size_t>(Zodiac::Draconic) + 1);
 constexpr std::array<std::string_view, 8> kHouseSystemJson = {
     "placidus", "koch", "regiomontanus", "campanus", "porphyry", "equal", "whole-sign", "topocentrico",
 };
+static_assert(kHouseSystemJson.size() == static_cast<std::size_t>(HouseSystem::Topocentrico) + 1);
 constexpr std::array<std::string_view, 4> kCertaintyJson = {"exact", "roundedhour", "roundedday", "estimated"};
+static_assert(kCertaintyJson.size() == static_cast<std::size_t>(TimeCertainty::Estimated) + 1);
 
 // A bad identifier names its member and says what was wanted: "field `id`:
 // invalid ULID: invalid length", rather than the bare decode error.

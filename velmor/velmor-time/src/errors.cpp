@@ -21,6 +21,7 @@ constexpr std::array<KindText, 5> kKindTexts = {{
     {"CalculationError", "Calculation error: "},
     {"InvalidEpoch", "Invalid epoch: "},
 }};
+static_assert(kKindTexts.size() == static_cast<std::size_t>(TimeErrorKind::InvalidEpoch) + 1);
 
 const KindText& text_of(TimeErrorKind kind) { return kKindTexts[static_cast<std::size_t>(kind)]; }
 

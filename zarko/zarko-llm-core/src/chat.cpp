@@ -46,9 +46,11 @@ constexpr std::array<std::string_view, 6> kErrorTexts = {
     "falta credencial del backend: ", "credencial inválida", "rate limited por el backend",
     "error de red: ",                 "error del backend: ",  "cancelado",
 };
+static_assert(kErrorTexts.size() == static_cast<std::size_t>(ChatError::Kind::Cancelado) + 1);
 constexpr std::array<std::string_view, 6> kErrorNames = {
     "FaltaCredencial", "CredencialInvalida", "RateLimited", "Red", "Backend", "Cancelado",
 };
+static_assert(kErrorNames.size() == static_cast<std::size_t>(ChatError::Kind::Cancelado) + 1);
 bool carries_text(ChatError::Kind k) {
   return k == ChatError::Kind::FaltaCredencial || k == ChatError::Kind::Red || k == ChatError::Kind::Backend;
 }

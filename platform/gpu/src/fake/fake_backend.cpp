@@ -277,6 +277,7 @@ std::string_view name(FakeEvent::Kind kind) {
       "Submit",               "SurfaceConfigure",     "SurfaceAcquire",        "SurfacePresent",
       "SurfaceDiscard",
   };
+  static_assert(std::size(kNames) == static_cast<std::size_t>(FakeEvent::Kind::SurfaceDiscard) + 1);
   return kNames[static_cast<std::size_t>(kind)];
 }
 

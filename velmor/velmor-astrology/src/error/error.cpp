@@ -19,6 +19,7 @@ constexpr std::array<KindText, 3> kTexts = {{
     {"HouseSystemUnavailable", "house system unavailable here: "},
     {"BodyUnavailable", "body could not be computed: "},
 }};
+static_assert(kTexts.size() == static_cast<std::size_t>(AstrologyErrorKind::BodyUnavailable) + 1);
 
 }  // namespace
 

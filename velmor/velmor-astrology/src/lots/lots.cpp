@@ -30,6 +30,7 @@ constexpr std::array<LotRow, 8> kRows = {{
     {LotPoint::lot(LotName::Fortune), LotPoint::body(Body::Saturn)},    // Nemesis
     {LotPoint::ascendant(), LotPoint::ascendant()},                     // Custom
 }};
+static_assert(kRows.size() == static_cast<std::size_t>(LotName::Custom) + 1);
 
 constexpr std::array<LotName, 7> kBuiltIn = {LotName::Fortune,   LotName::Spirit,  LotName::Eros,
                                              LotName::Necessity, LotName::Courage, LotName::Victory,

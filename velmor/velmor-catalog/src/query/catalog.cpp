@@ -49,11 +49,13 @@ constexpr std::array<std::string_view, 11> kErrorTexts = {
     "Invalid catalog header: {}",
     "Invalid catalog offset table at pixel {}: {}",
 };
+static_assert(kErrorTexts.size() == static_cast<std::size_t>(CatalogErrorKind::BadOffsetTable) + 1);
 
 constexpr std::array<std::string_view, 11> kKindNames = {
     "OpenFailed", "MapFailed", "TooSmall", "BadMagic", "UnsupportedVersion", "InconsistentNside",
     "InconsistentNpix", "TooSmallForOffsetTable", "UnsupportedOrder", "BadHeaderValue", "BadOffsetTable",
 };
+static_assert(kKindNames.size() == static_cast<std::size_t>(CatalogErrorKind::BadOffsetTable) + 1);
 
 template <class... Args>
 CatalogError make_error(CatalogErrorKind kind, Args&&... args) {

@@ -22,6 +22,7 @@ std::string_view overlay_key(const PipelineRequest& request) {
       "transit",   "progression", "solar_arc", "synastry", "planetary_return", "transit",           "midpoints",
       "composite", "uranian",     "lots",      "fixed_stars", "topocentric",   "primary_directions",
   };
+  static_assert(std::size(kKeys) == std::variant_size_v<decltype(PipelineRequest::value)>);
   return kKeys[request.index()];
 }
 

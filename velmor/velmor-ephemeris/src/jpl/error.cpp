@@ -30,6 +30,7 @@ constexpr std::array<Texts, 5> kTexts = {{
     {"No segment found for body {} relative to {} at JD {}", "SegmentNotFound {{ body: {}, center: {}, epoch: {} }}"},
     {"Unsupported SPK type: {}", "UnsupportedType({})"},
 }};
+static_assert(kTexts.size() == std::variant_size_v<decltype(SpkError::value)>);
 
 std::string_view message_of(const SpkError& e) {
   if (const auto* v = e.as<Io>()) return v->message;

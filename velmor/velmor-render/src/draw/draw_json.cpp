@@ -19,6 +19,7 @@ using pj::Value;
 constexpr std::array<std::string_view, 3> kAnchorNames = {"Start", "Middle", "End"};
 constexpr std::array<std::string_view, 6> kCommandNames = {"Circle", "Line", "Text",
                                                            "Polygon", "Path", "RadialGradient"};
+static_assert(kCommandNames.size() == std::variant_size_v<decltype(DrawCommand::value)>);
 
 Value member_object(std::initializer_list<std::pair<std::string_view, Value>> members) {
   Value::Object o;

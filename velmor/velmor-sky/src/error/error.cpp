@@ -23,6 +23,7 @@ constexpr std::array<KindText, 7> kTexts = {{
     {"ObserverRequired", "this operation requires an Observer but none was supplied"},
     {"SpkRequired", "this operation requires an SPK planetary kernel; session was opened without one"},
 }};
+static_assert(kTexts.size() == static_cast<std::size_t>(SkyErrorKind::SpkRequired) + 1);
 
 constexpr std::string_view kUnsupportedMiddle = " is not supported by the active backend: ";
 

@@ -44,6 +44,7 @@ constexpr std::array<ErrorText, 5> kErrorTexts = {{
     {"Failed to load kernel: {}", "KernelLoad"},
     {"{}", "Inner"},
 }};
+static_assert(kErrorTexts.size() == std::variant_size_v<decltype(OracleError::value)>);
 
 const ErrorText& text_of(const OracleError& e) { return kErrorTexts[e.value.index()]; }
 
