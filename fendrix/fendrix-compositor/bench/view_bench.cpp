@@ -1,32 +1,14 @@
 // Building 1,000-node trees of common nodes and of nodes with a rare block,
-// with the allocations per node counted by replacing the global allocator in
-// this program. A common node allocates nothing beyond its child list (its
+// with the allocations per node counted by the test kit's replacement of the
+// global allocator. A common node allocates nothing beyond its child list (its
 // short strings stay inline); a rare block costs one allocation; a callable
 // one when created and none when its node moves.
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "platform_testkit/allocation_counter.hpp"
 
 #include "fendrix_compositor/view.hpp"
-
-// The replaced operators pair malloc with free; g++ sees the pairing through
-// inlining and warns that free gets a pointer from operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace fendrix_compositor {
 namespace {
@@ -38,13 +20,13 @@ template <class Make>
 void build_tree(benchmark::State& state, Make make) {
   std::size_t total = 0, rounds = 0;
   for (auto _ : state) {
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = platform_testkit::allocation_count();
     std::vector<V> kids;
     kids.reserve(999);
     for (int i = 0; i < 999; ++i) kids.push_back(make(i));
     V root = V{}.with_children(std::move(kids));
     V moved = std::move(root);  // moving the tree allocates nothing
-    total += g_allocations.load() - before;
+    total += platform_testkit::allocation_count() - before;
     ++rounds;
     benchmark::DoNotOptimize(moved.children.data());
   }

@@ -1,34 +1,16 @@
 // huella_escena over a full-frame scene: 10,000 mixed commands, 200 of them
 // glyph runs. The fingerprint must be one linear pass without allocation;
 // the "allocs" counter is the number of operator new calls per fingerprint.
-// (A local counter: this replaces the global operator new of this program.)
+// (The test kit's counter replaces the global operator new of this program.)
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "platform_testkit/allocation_counter.hpp"
+
 #include <vector>
 
 #include "fendrix_raster/huella.hpp"
 #include "platform_geometry/geometry.hpp"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-// This program's operator new is malloc, so free is its matching release;
-// g++ cannot see that across the replacement.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace pg = platform_geometry;
 namespace vs = platform_vector_scene;
@@ -67,9 +49,9 @@ void BM_HuellaEscena(benchmark::State& state) {
   const vs::Scene scene = full_frame();
   long allocs = 0;
   for (auto _ : state) {
-    const long before = g_allocs.load();
+    const auto before = platform_testkit::allocation_count();
     benchmark::DoNotOptimize(fendrix_raster::huella::huella_escena(scene));
-    allocs += g_allocs.load() - before;
+    allocs += platform_testkit::allocation_count() - before;
   }
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
   state.counters["words"] = static_cast<double>(scene.encoding().path_data.size() + scene.encoding().draw_data.size());

@@ -2,33 +2,16 @@
 // cache. Drawing issues one glyph draw per run and one fill per bar and
 // allocates no layout: "allocs" counts operator new calls per panel drawn
 // into a scene that was reset (and so keeps its storage).
-// (A local counter: this program's global operator new is replaced here.)
+// (The test kit's counter replaces the global operator new of this program.)
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "platform_testkit/allocation_counter.hpp"
+
 #include <string>
 #include <vector>
 
 #include "fendrix_text/draw.hpp"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-// This program's operator new is malloc, so free is its matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -42,9 +25,9 @@ void BM_DrawPanel40Lines(benchmark::State& state) {
   long allocs = 0;
   for (auto _ : state) {
     scene.reset();
-    const long before = g_allocs.load();
+    const auto before = platform_testkit::allocation_count();
     for (int i = 0; i < 40; ++i) fendrix_text::draw_layout(scene, lines[static_cast<std::size_t>(i)], {0, 0, 0, 1}, 8, 16.0 * i);
-    allocs += g_allocs.load() - before;
+    allocs += platform_testkit::allocation_count() - before;
   }
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
   state.counters["glyph_runs"] = static_cast<double>(scene.encoding().resources.glyph_runs.size());

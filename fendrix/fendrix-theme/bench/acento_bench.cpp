@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "allocation_counter.hpp"
+#include "platform_testkit/allocation_counter.hpp"
 #include "fendrix_theme/acento.hpp"
 
 namespace {
@@ -16,12 +16,12 @@ void readers(benchmark::State& state, Read read) {
   fendrix_theme::publicar_acento_gradiente(std::span<const fendrix_theme::Color>(stops));
   fendrix_theme::fijar_tramo_de_pantalla(std::pair{300.0f, 1920.0f});
   long n = 0;
-  const auto before = theme_bench::allocation_count();
+  const auto before = platform_testkit::allocation_count();
   for (auto _ : state) {
     benchmark::DoNotOptimize(read());
     ++n;
   }
-  const auto allocations = theme_bench::allocation_count() - before;
+  const auto allocations = platform_testkit::allocation_count() - before;
   state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(n > 0 ? n : 1);
   if (allocations != 0) state.SkipWithError("a reader allocated");
 }

@@ -3,19 +3,17 @@
 // call; the answer string is the one the design allows (a text longer than
 // the small-string buffer costs exactly one).
 //
-// The counter (allocation_counter.cpp) replaces operator new for this binary;
-// it moves to the shared test kit (platform/testkit) once that lands.
+// The test kit's counter replaces operator new for this binary.
 
 #include <benchmark/benchmark.h>
+
+#include "platform_testkit/allocation_counter.hpp"
 
 #include <cstdint>
 #include <memory>
 
 #include "platform_fluent/bundle.hpp"
 
-namespace platform_fluent_bench {
-std::uint64_t allocation_count();  // allocation_counter.cpp
-}
 
 namespace {
 
@@ -41,13 +39,13 @@ void run(benchmark::State& state, std::string_view id, std::span<const pf::Arg> 
   const pf::Pattern& pattern = *bundle().get_message(id)->value;
   std::vector<pf::FormatError> errors;
   errors.reserve(4);
-  const std::uint64_t before = platform_fluent_bench::allocation_count();
+  const std::uint64_t before = platform_testkit::allocation_count();
   for (auto _ : state) {
     std::string out = bundle().format(pattern, args, errors);
     benchmark::DoNotOptimize(out);
   }
   state.counters["allocations_per_call"] = benchmark::Counter(
-      static_cast<double>(platform_fluent_bench::allocation_count() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(platform_testkit::allocation_count() - before) / static_cast<double>(state.iterations()));
   if (!errors.empty()) state.SkipWithError("formatting reported errors");
 }
 

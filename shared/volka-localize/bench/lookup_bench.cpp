@@ -2,18 +2,16 @@
 // message and t_args of a select with two placeables. Reports allocations
 // per lookup: the design allows the answer string and nothing else.
 //
-// The counter (allocation_counter.cpp) replaces operator new for this binary;
-// it moves to the shared test kit (platform/testkit) once that lands.
+// The test kit's counter replaces operator new for this binary.
 
 #include <benchmark/benchmark.h>
+
+#include "platform_testkit/allocation_counter.hpp"
 
 #include <cstdint>
 
 #include "volka_localize/localize.hpp"
 
-namespace volka_localize_bench {
-std::uint64_t allocation_count();
-}
 
 namespace {
 
@@ -21,12 +19,12 @@ namespace vl = volka_localize;
 
 void report(benchmark::State& state, std::uint64_t before) {
   state.counters["allocations_per_lookup"] = benchmark::Counter(
-      static_cast<double>(volka_localize_bench::allocation_count() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(platform_testkit::allocation_count() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_T(benchmark::State& state) {
   (void)vl::t("velmor-bad-date");  // builds es-PE
-  const std::uint64_t before = volka_localize_bench::allocation_count();
+  const std::uint64_t before = platform_testkit::allocation_count();
   for (auto _ : state) {
     std::string s = vl::t("velmor-bad-date");
     benchmark::DoNotOptimize(s);
@@ -37,7 +35,7 @@ void BM_T(benchmark::State& state) {
 void BM_TArgs(benchmark::State& state) {
   const vl::TextArg args[] = {{"quienes", "dos"}, {"n", "3"}};
   (void)vl::t_args("velmor-area-1", args);
-  const std::uint64_t before = volka_localize_bench::allocation_count();
+  const std::uint64_t before = platform_testkit::allocation_count();
   for (auto _ : state) {
     std::string s = vl::t_args("velmor-area-1", args);
     benchmark::DoNotOptimize(s);
@@ -48,7 +46,7 @@ void BM_TArgs(benchmark::State& state) {
 void BM_TArgsPlaceable(benchmark::State& state) {
   const vl::TextArg args[] = {{"n", "1234567"}};
   (void)vl::t_args("velmor-control-f-titulo", args);
-  const std::uint64_t before = volka_localize_bench::allocation_count();
+  const std::uint64_t before = platform_testkit::allocation_count();
   for (auto _ : state) {
     std::string s = vl::t_args("velmor-control-f-titulo", args);
     benchmark::DoNotOptimize(s);

@@ -9,7 +9,7 @@
 
 #include <erfa.h>
 
-#include "allocation_counter.hpp"
+#include "platform_testkit/allocation_counter.hpp"
 #include "velmor_core/nutation/iau2000a.hpp"
 #include "velmor_core/nutation/iau2006a.hpp"
 #include "velmor_core/precession/iau2006.hpp"
@@ -35,9 +35,9 @@ double seconds_for(F&& f, long calls) {
 template <class Ours, class Theirs>
 void compare(benchmark::State& state, Ours ours, Theirs theirs) {
   long i = 0;
-  const auto before = pn_bench::allocation_count();
+  const auto before = platform_testkit::allocation_count();
   for (auto _ : state) ours(i++);
-  const auto allocations = pn_bench::allocation_count() - before;
+  const auto allocations = platform_testkit::allocation_count() - before;
   constexpr long kCalls = 2000;
   const double t_ours = seconds_for(ours, kCalls);
   const double t_theirs = seconds_for(theirs, kCalls);

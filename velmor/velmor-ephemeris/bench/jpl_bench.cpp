@@ -7,7 +7,7 @@
 
 #include <swephexp.h>
 
-#include "allocation_counter.hpp"
+#include "platform_testkit/allocation_counter.hpp"
 #include "velmor_ephemeris/jpl/spk.hpp"
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
 
@@ -46,7 +46,7 @@ void BM_SpkMoonState(benchmark::State& state) {
     return;
   }
   double jd = 2458900.0;
-  const auto before = velmor_ephemeris_bench::allocation_count();
+  const auto before = platform_testkit::allocation_count();
   for (auto _ : state) {
     auto st = k->compute_state(301, 3, jd);
     benchmark::DoNotOptimize(st);
@@ -55,7 +55,7 @@ void BM_SpkMoonState(benchmark::State& state) {
   }
   // The two short-lived lists of a request: the trailer and one record.
   state.counters["allocations_per_state"] =
-      static_cast<double>(velmor_ephemeris_bench::allocation_count() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(platform_testkit::allocation_count() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SpkMoonState);
 

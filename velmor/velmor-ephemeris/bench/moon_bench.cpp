@@ -5,7 +5,7 @@
 
 #include <swephexp.h>
 
-#include "allocation_counter.hpp"
+#include "platform_testkit/allocation_counter.hpp"
 #include "velmor_ephemeris/moon.hpp"
 
 namespace {
@@ -15,14 +15,14 @@ using velmor_ephemeris::moon::ElpMpp02Moon;
 void BM_ElpMpp02GeocentricState(benchmark::State& state) {
   const ElpMpp02Moon moon{false};
   double jd2 = 0.0;
-  const auto before = velmor_ephemeris_bench::allocation_count();
+  const auto before = platform_testkit::allocation_count();
   for (auto _ : state) {
     auto s = moon.geocentric_state_icrs(2460000.5, jd2);
     benchmark::DoNotOptimize(s);
     jd2 += 0.37;
   }
   state.counters["allocs_per_eval"] = benchmark::Counter(
-      static_cast<double>(velmor_ephemeris_bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(platform_testkit::allocation_count() - before), benchmark::Counter::kAvgIterations);
   state.counters["terms"] = 3410;
 }
 BENCHMARK(BM_ElpMpp02GeocentricState);

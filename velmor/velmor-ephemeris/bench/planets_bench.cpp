@@ -5,7 +5,7 @@
 
 #include <swephexp.h>
 
-#include "allocation_counter.hpp"
+#include "platform_testkit/allocation_counter.hpp"
 #include "velmor_ephemeris/planets.hpp"
 #include "velmor_ephemeris/sun.hpp"
 
@@ -16,14 +16,14 @@ namespace pl = velmor_ephemeris::planets;
 template <class Body>
 void BM_Vsop2013GeocentricState(benchmark::State& state) {
   double jd2 = 0.0;
-  const auto before = velmor_ephemeris_bench::allocation_count();
+  const auto before = platform_testkit::allocation_count();
   for (auto _ : state) {
     auto s = Body::geocentric_state(2460000.5, jd2);
     benchmark::DoNotOptimize(s);
     jd2 += 0.37;
   }
   state.counters["allocs_per_call"] = benchmark::Counter(
-      static_cast<double>(velmor_ephemeris_bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(platform_testkit::allocation_count() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Vsop2013GeocentricState<pl::Vsop2013Mercury>)->Name("Vsop2013/Mercury");
 BENCHMARK(BM_Vsop2013GeocentricState<pl::Vsop2013Venus>)->Name("Vsop2013/Venus");
@@ -41,14 +41,14 @@ BENCHMARK(BM_Vsop2013GeocentricState<velmor_ephemeris::sun::Vsop2013Sun>)->Name(
 template <class Body>
 void BM_Vsop2013HeliocentricPosition(benchmark::State& state) {
   double jd2 = 0.0;
-  const auto before = velmor_ephemeris_bench::allocation_count();
+  const auto before = platform_testkit::allocation_count();
   for (auto _ : state) {
     auto p = Body::heliocentric_position(2460000.5, jd2);
     benchmark::DoNotOptimize(p);
     jd2 += 0.37;
   }
   state.counters["allocs_per_call"] = benchmark::Counter(
-      static_cast<double>(velmor_ephemeris_bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(platform_testkit::allocation_count() - before), benchmark::Counter::kAvgIterations);
   state.counters["terms"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_Vsop2013HeliocentricPosition<pl::Vsop2013Mercury>)->Name("Vsop2013Series/Mercury")->Arg(168);

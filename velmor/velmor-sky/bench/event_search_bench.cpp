@@ -1,33 +1,15 @@
 // The event search on a closure that costs next to nothing, so the figures are
 // the search's own: evaluations per search (about window/step + 1 for the scan
 // plus the bisection) and heap allocations per search (none for find_root,
-// only the growth of the result list for find_all_roots), counted by a
-// replaced operator new.
-#include <atomic>
+// only the growth of the result list for find_all_roots), counted by the
+// test kit's replaced operator new.
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include <benchmark/benchmark.h>
 
+#include "platform_testkit/allocation_counter.hpp"
+
 #include "velmor_sky/event_search.hpp"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// g++ 12 takes the free() of a replaced delete for a mismatch with new,
-// though the replaced new above is what allocated with malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -42,7 +24,7 @@ const SearchConfig kConfig{21600.0, 30.0, 80};
 
 void BM_FindRootThirtyDays(benchmark::State& state) {
   long evaluations = 0;
-  const long before = g_allocations.load();
+  const auto before = platform_testkit::allocation_count();
   for (auto _ : state) {
     auto f = [&evaluations](const Instant& t) -> std::expected<double, SkyError> {
       ++evaluations;
@@ -53,13 +35,13 @@ void BM_FindRootThirtyDays(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["evaluations"] = static_cast<double>(evaluations) / n;
-  state.counters["allocations"] = static_cast<double>(g_allocations.load() - before) / n;
+  state.counters["allocations"] = static_cast<double>(platform_testkit::allocation_count() - before) / n;
 }
 BENCHMARK(BM_FindRootThirtyDays);
 
 void BM_FindAllRootsThirtyDays(benchmark::State& state) {
   long evaluations = 0;
-  const long before = g_allocations.load();
+  const auto before = platform_testkit::allocation_count();
   for (auto _ : state) {
     auto f = [&evaluations](const Instant& t) -> std::expected<double, SkyError> {
       ++evaluations;
@@ -70,7 +52,7 @@ void BM_FindAllRootsThirtyDays(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["evaluations"] = static_cast<double>(evaluations) / n;
-  state.counters["allocations"] = static_cast<double>(g_allocations.load() - before) / n;
+  state.counters["allocations"] = static_cast<double>(platform_testkit::allocation_count() - before) / n;
 }
 BENCHMARK(BM_FindAllRootsThirtyDays);
 

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <erfa.h>
 
-#include "allocation_counter.hpp"
+#include "platform_testkit/allocation_counter.hpp"
 #include "velmor_time/sidereal/gast.hpp"
 #include "velmor_time/sidereal/gmst.hpp"
 
@@ -16,9 +16,9 @@ using velmor_time::scales::ut1::UT1;
 void BM_Gmst(benchmark::State& state) {
   const UT1 ut1(2460000.5, 0.25);
   const TT tt(2460000.5, 0.2508);
-  const std::uint64_t before = velmor_time_bench::allocation_count();
+  const std::uint64_t before = platform_testkit::allocation_count();
   for (auto _ : state) benchmark::DoNotOptimize(velmor_time::sidereal::gmst::GMST::from_ut1_and_tt(ut1, tt));
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(velmor_time_bench::allocation_count() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(platform_testkit::allocation_count() - before),
                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Gmst);
@@ -31,9 +31,9 @@ BENCHMARK(BM_EraGmst06);
 void BM_Gast(benchmark::State& state) {
   const UT1 ut1(2460000.5, 0.25);
   const TT tt(2460000.5, 0.2508);
-  const std::uint64_t before = velmor_time_bench::allocation_count();
+  const std::uint64_t before = platform_testkit::allocation_count();
   for (auto _ : state) benchmark::DoNotOptimize(velmor_time::sidereal::gast::GAST::from_ut1_and_tt(ut1, tt));
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(velmor_time_bench::allocation_count() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(platform_testkit::allocation_count() - before),
                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Gast);

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <erfa.h>
 
-#include "allocation_counter.hpp"
+#include "platform_testkit/allocation_counter.hpp"
 #include "velmor_core/location/core.hpp"
 #include "velmor_time/scales/conversions/tt_tdb.hpp"
 #include "velmor_time/scales/tdb.hpp"
@@ -17,14 +17,14 @@ using velmor_time::scales::conversions::tt_tdb::compute_tdb_tt_offset;
 using velmor_time::scales::conversions::tt_tdb::greenwich_location;
 
 void report_allocations(benchmark::State& state, std::uint64_t before) {
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(velmor_time_bench::allocation_count() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(platform_testkit::allocation_count() - before),
                                                 benchmark::Counter::kAvgIterations);
 }
 
 void BM_TdbMinusTt(benchmark::State& state) {
   const auto where = greenwich_location();
   velmor_time::julian::JulianDate date{2451545.0, 0.123};
-  const std::uint64_t before = velmor_time_bench::allocation_count();
+  const std::uint64_t before = platform_testkit::allocation_count();
   for (auto _ : state) {
     benchmark::DoNotOptimize(compute_tdb_tt_offset(date, 0.76543, where));
     date.jd2 += 1e-7;
@@ -46,7 +46,7 @@ BENCHMARK(BM_EraDtdb);
 
 void BM_TtToTdbGreenwich(benchmark::State& state) {
   velmor_time::scales::tt::TT tt(2460000.5, 0.25);
-  const std::uint64_t before = velmor_time_bench::allocation_count();
+  const std::uint64_t before = platform_testkit::allocation_count();
   for (auto _ : state) benchmark::DoNotOptimize(tt.to_tdb_greenwich());
   report_allocations(state, before);
 }
@@ -54,7 +54,7 @@ BENCHMARK(BM_TtToTdbGreenwich);
 
 void BM_TdbToTtGreenwich(benchmark::State& state) {
   velmor_time::scales::tdb::TDB tdb(2460000.5, 0.25);
-  const std::uint64_t before = velmor_time_bench::allocation_count();
+  const std::uint64_t before = platform_testkit::allocation_count();
   for (auto _ : state) benchmark::DoNotOptimize(tdb.to_tt_greenwich());
   report_allocations(state, before);
 }

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <swephexp.h>
 
-#include "allocation_counter.hpp"
+#include "platform_testkit/allocation_counter.hpp"
 #include "velmor_validation/delta_t.hpp"
 #include "velmor_validation/houses.hpp"
 #include "velmor_validation/lunar.hpp"
@@ -21,10 +21,10 @@ constexpr double kD2R = 0.017453292519943295;
 
 template <class F>
 void with_allocations(benchmark::State& state, F&& f) {
-  const std::uint64_t before = velmor_validation_bench::allocation_count();
+  const std::uint64_t before = platform_testkit::allocation_count();
   for (auto _ : state) benchmark::DoNotOptimize(f());
   state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(velmor_validation_bench::allocation_count() - before),
+      benchmark::Counter(static_cast<double>(platform_testkit::allocation_count() - before),
                          benchmark::Counter::kAvgIterations);
 }
 

@@ -1,0 +1,4 @@
+# The benchmarks count heap allocations with the test kit's counter.
+if(TARGET velmor_core_bench)
+  target_link_libraries(velmor_core_bench PRIVATE platform_testkit)
+endif()
