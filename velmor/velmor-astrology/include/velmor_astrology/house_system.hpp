@@ -11,6 +11,8 @@
 // tropical ecliptic longitudes in [0, 2π). The quadrant cusps, the Ascendant
 // and the MC are those of velmor_validation::houses (Topocentric is its
 // Polich-Page routine); Whole Sign cusps start at the Ascendant's sign.
+//
+// Accuracy: within 1e-8° of Swiss Ephemeris (Placidus 1e-6°), latitudes to ±66°; polar-circle refusals above.
 #include <array>
 #include <cstdint>
 #include <expected>

@@ -10,6 +10,8 @@
 //
 // Instants are two-part TDB Julian dates or velmor_time TDB values. Geometric, no corrections. The
 // flag picks the Moon's fit; the ephemeris oracle uses false (LLR).
+//
+// Accuracy: within 2.5 km of JPL DE431's Earth (measured 2.06 km), 1900–2100.
 
 #include <expected>
 

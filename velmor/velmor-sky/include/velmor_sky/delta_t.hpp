@@ -3,6 +3,8 @@
 //
 //   delta_t_seconds(jd)   TT − UT1 [s] for a Julian date (the sky code passes
 //                         the UTC date); the reference computations' function
+//
+// Accuracy: within 1 s of Swiss Ephemeris's ΔT over 1700–2016 (the reference's measurement).
 #include "velmor_validation/delta_t.hpp"
 
 namespace velmor_sky::delta_t {

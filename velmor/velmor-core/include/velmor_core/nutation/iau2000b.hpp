@@ -7,6 +7,8 @@
 // terms of IAU 2000A with linear fundamental arguments, plus fixed planetary
 // offsets −0.135 mas (Δψ) and +0.388 mas (Δε); the method of the SOFA routine
 // nut00b. Within 1 mas of IAU 2000A over 1995–2050.
+//
+// Accuracy: within 1e-19 rad of ERFA nut00b (measured 2.7e-20 rad), 1800–2200.
 
 #include <expected>
 
