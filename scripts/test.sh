@@ -5,6 +5,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
+# Every library declares, in its one DEPS list, exactly the libraries it includes.
+python3 "$root/scripts/check_deps.py" "$root"
 dir="$root/build"
 extra=()
 if [ "${1:-}" = "--sanitize" ]; then

@@ -1,6 +1,4 @@
-# The device parts sit on the GPU layer; their tests run on lavapipe under the
-# validation watch.
-target_link_libraries(fendrix_hal PUBLIC platform_gpu)
+# The device parts' tests run on lavapipe under the validation watch.
 if(TARGET fendrix_hal_tests)
   target_link_libraries(fendrix_hal_tests PRIVATE platform_gpu_testing)
 endif()

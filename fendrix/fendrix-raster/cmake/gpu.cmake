@@ -1,6 +1,5 @@
-# The GPU batch rasteriser and its atlas: the GPU layer, the notice writer,
-# and shaders compiled at build time; its tests run on lavapipe and the fake.
-target_link_libraries(fendrix_raster PUBLIC platform_gpu fendrix_hal)
+# The GPU batch rasteriser's shaders are compiled at build time; its tests run
+# on lavapipe and the fake.
 file(GLOB _fr_gpu_shaders CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shaders/gpu/*.vert
                                             ${CMAKE_CURRENT_SOURCE_DIR}/shaders/gpu/*.frag)
 velmor_shaders(TARGET fendrix_raster SHADERS ${_fr_gpu_shaders})

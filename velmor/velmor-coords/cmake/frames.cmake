@@ -5,5 +5,3 @@ endif()
 if(TARGET velmor_coords_bench)
   target_link_libraries(velmor_coords_bench PRIVATE oracle::erfa)
 endif()
-# The selenographic frame takes the Moon's place from ELP/MPP02.
-target_link_libraries(velmor_coords PRIVATE velmor_ephemeris)

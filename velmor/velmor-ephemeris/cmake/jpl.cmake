@@ -1,6 +1,3 @@
-# JPL DAF/SPK kernel reader: the read-only file mapping it reads through.
-target_link_libraries(velmor_ephemeris PUBLIC platform_mmap)
-
 # Test support: the SPK test-kernel writer and its Swiss Ephemeris (DE431)
 # source. Any library's tests may link velmor_ephemeris_testkit; the product
 # never does (Swiss Ephemeris is AGPL).

@@ -21,6 +21,3 @@ endif()
 if(TARGET velmor_ephemeris_bench)
   target_link_libraries(velmor_ephemeris_bench PRIVATE oracle::swe)
 endif()
-
-# The typed instants (velmor_time::scales::tdb::TDB) of the public interfaces.
-target_link_libraries(velmor_ephemeris PUBLIC velmor_time)

@@ -10,7 +10,6 @@ else()
   set(VELMOR_STORE_SQLITE SQLite::SQLite3)
 endif()
 target_link_libraries(velmor_store PRIVATE ${VELMOR_STORE_SQLITE})
-target_link_libraries(velmor_store PUBLIC velmor_model platform_json platform_ulid)
 if(TARGET velmor_store_tests)
   # Python's sqlite3 module inspects the files the store writes; the tests also
   # hold a second raw connection of their own.
