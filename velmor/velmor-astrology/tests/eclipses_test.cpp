@@ -16,6 +16,7 @@
 #include <swephexp.h>
 
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
+#include "velmor_ephemeris_testkit/temporary_kernel.hpp"
 
 #include "chart_fixture.hpp"
 #include "sky_oracle.hpp"
@@ -63,24 +64,12 @@ TEST(Eclipse, SeparationFromANatalPoint) {
 
 // 2024-02-28 … 2024-05-20 TDB: two lunations from 1 March, light time before
 // it and the month each search may look ahead. Written once, removed at exit.
-struct Spring2024Kernel {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("velmor-astrology-eclipses-" + std::to_string(::getpid()) + ".bsp");
-  Spring2024Kernel() {
-    auto written = velmor_ephemeris_testkit::de431_kernel::write_kernel(path, 2460368.5, 2460450.5);
-    if (!written) ADD_FAILURE() << written.error();
-  }
-  ~Spring2024Kernel() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-};
-
 const velmor_sky::session::EphemerisSession& kernel_session() {
-  static const Spring2024Kernel kernel;
+  static const velmor_ephemeris_testkit::TemporaryKernel kernel("velmor-astrology-eclipses", 2460368.5, 2460450.5);
+  if (!kernel.written()) ADD_FAILURE() << kernel.written().error();
   static const auto s = [] {
     velmor_sky::session::SessionConfig config;
-    config.planet_kernel = velmor_sky::session::PlanetKernel{kernel.path, 0};
+    config.planet_kernel = velmor_sky::session::PlanetKernel{kernel.path(), 0};
     return *velmor_sky::session::EphemerisSession::open(config);
   }();
   return s;

@@ -15,6 +15,7 @@
 #include "velmor_ephemeris/planets.hpp"
 #include "velmor_ephemeris/sun.hpp"
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
+#include "velmor_ephemeris_testkit/temporary_kernel.hpp"
 #include "velmor_sky/session.hpp"
 #include "velmor_time/scales/tdb.hpp"
 #include "velmor_validation/oracle.hpp"
@@ -198,11 +199,9 @@ struct KernelSource {
 
 TEST(ApparentPlace, BothBackEndsGiveTheSamePlaceForTheSameGeometry) {
   const double start = 2460400.5;  // 2024-03-30
-  const auto path =
-      std::filesystem::temp_directory_path() / ("velmor-sky-pipeline-" + std::to_string(::getpid()) + ".bsp");
-  ASSERT_TRUE(velmor_ephemeris_testkit::de431_kernel::write_kernel(path, start - 1.0, start + 12.0).has_value());
-  auto oracle = velmor_validation::oracle::Oracle::create(path);
-  std::filesystem::remove(path);
+  const velmor_ephemeris_testkit::TemporaryKernel file("velmor-sky-pipeline", start - 1.0, start + 12.0);
+  ASSERT_TRUE(file.written().has_value()) << file.written().error();
+  auto oracle = velmor_validation::oracle::Oracle::create(file.path());
   ASSERT_TRUE(oracle.has_value());
   double worst_uas = 0.0, worst_speed = 0.0;
   for (double jd = start + 0.3; jd < start + 11.0; jd += 1.7) {

@@ -12,6 +12,7 @@
 
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
 #include "velmor_ephemeris_testkit/spk_writer.hpp"
+#include "velmor_ephemeris_testkit/temporary_kernel.hpp"
 #include "velmor_validation/asteroids.hpp"
 #include "velmor_sky/session.hpp"
 
@@ -28,22 +29,10 @@ constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kStart = 2460310.5;  // 2024-01-01
 
 // Written once for the test program, removed when it ends.
-struct TestKernel {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("velmor-sky-de431-" + std::to_string(::getpid()) + ".bsp");
-  TestKernel() {
-    auto written = velmor_ephemeris_testkit::de431_kernel::write_kernel(path, kStart - 2.0, kStart + 40.0);
-    if (!written) ADD_FAILURE() << written.error();
-  }
-  ~TestKernel() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-};
-
 const std::filesystem::path& kernel_path() {
-  static const TestKernel kernel;
-  return kernel.path;
+  static const velmor_ephemeris_testkit::TemporaryKernel kernel("velmor-sky-de431", kStart - 2.0, kStart + 40.0);
+  if (!kernel.written()) ADD_FAILURE() << kernel.written().error();
+  return kernel.path();
 }
 
 // Apparent places on the kernel backend against Swiss Ephemeris on the same
@@ -103,15 +92,13 @@ TEST(KernelSession, AsteroidFromBothKernels) {
   const auto path = [et0](double et) {
     return std::array<double, 3>{2.7 * 149597870.7, 20.0 * (et - et0), 0.3 * 149597870.7};
   };
-  const auto ak_path =
-      std::filesystem::temp_directory_path() / ("velmor-sky-ceres-" + std::to_string(::getpid()) + ".bsp");
   const std::vector<w::RawSegment> body{
       w::to_raw(w::fit_type2(2000001, 10, et0 - 2 * 86400.0, et0 + 2 * 86400.0, 4 * 86400.0, 4, path))};
-  ASSERT_TRUE(w::write_kernel(ak_path, body).has_value());
-  SessionConfig config = SessionConfig{}.with_asteroid_kernel(ak_path);
+  const velmor_ephemeris_testkit::TemporaryKernel ak("velmor-sky-ceres", body);
+  ASSERT_TRUE(ak.written().has_value()) << ak.written().error();
+  SessionConfig config = SessionConfig{}.with_asteroid_kernel(ak.path());
   config.planet_kernel = PlanetKernel{kernel_path(), 0};
   auto session = EphemerisSession::open(config);
-  std::filesystem::remove(ak_path);
   ASSERT_TRUE(session.has_value()) << velmor_sky::error::display(session.error());
   auto t = Instant::from_jd_tdb(jd);
   const velmor_sky::session::Observer lima{-12.05 / kRadToDeg, -77.04 / kRadToDeg, 0.0};

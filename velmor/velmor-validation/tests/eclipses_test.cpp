@@ -15,6 +15,7 @@
 
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
 #include "velmor_ephemeris_testkit/spk_writer.hpp"
+#include "velmor_ephemeris_testkit/temporary_kernel.hpp"
 #include "velmor_time/scales/tdb.hpp"
 #include "velmor_time/scales/tt.hpp"
 #include "velmor_validation/eclipses.hpp"
@@ -61,22 +62,20 @@ class Eclipses : public ::testing::Test {
       ASSERT_TRUE(segs.has_value()) << segs.error();
       all.insert(all.end(), segs->begin(), segs->end());
     }
-    path_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                      ("velmor_eclipses_de431_" + std::to_string(::getpid()) + ".bsp"));
-    ASSERT_TRUE(w::write_kernel(*path_, all).has_value());
-    auto k = SpkFile::open(*path_);
+    kernel_file_ = new velmor_ephemeris_testkit::TemporaryKernel("velmor_eclipses_de431", all);
+    ASSERT_TRUE(kernel_file_->written().has_value()) << kernel_file_->written().error();
+    auto k = SpkFile::open(kernel_file_->path());
     ASSERT_TRUE(k.has_value());
     kernel_ = new SpkFile(std::move(*k));
   }
   static void TearDownTestSuite() {
     delete kernel_;
-    std::filesystem::remove(*path_);
-    delete path_;
+    delete kernel_file_;
   }
-  static std::filesystem::path* path_;
+  static velmor_ephemeris_testkit::TemporaryKernel* kernel_file_;
   static SpkFile* kernel_;
 };
-std::filesystem::path* Eclipses::path_ = nullptr;
+velmor_ephemeris_testkit::TemporaryKernel* Eclipses::kernel_file_ = nullptr;
 SpkFile* Eclipses::kernel_ = nullptr;
 
 // Greatest eclipse: the minimum of the Moon's distance from the shadow axis,

@@ -15,6 +15,7 @@
 
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
 #include "velmor_ephemeris_testkit/spk_writer.hpp"
+#include "velmor_ephemeris_testkit/temporary_kernel.hpp"
 #include "velmor_time/scales/tdb.hpp"
 #include "velmor_validation/asteroids.hpp"
 #include "velmor_validation/fixed_stars.hpp"
@@ -77,22 +78,20 @@ class Stars : public ::testing::Test {
       ASSERT_TRUE(segs.has_value()) << segs.error();
       all.insert(all.end(), segs->begin(), segs->end());
     }
-    path_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                      ("velmor_stars_de431_" + std::to_string(::getpid()) + ".bsp"));
-    ASSERT_TRUE(w::write_kernel(*path_, all).has_value());
-    auto k = SpkFile::open(*path_);
+    kernel_file_ = new velmor_ephemeris_testkit::TemporaryKernel("velmor_stars_de431", all);
+    ASSERT_TRUE(kernel_file_->written().has_value()) << kernel_file_->written().error();
+    auto k = SpkFile::open(kernel_file_->path());
     ASSERT_TRUE(k.has_value());
     kernel_ = new SpkFile(std::move(*k));
   }
   static void TearDownTestSuite() {
     delete kernel_;
-    std::filesystem::remove(*path_);
-    delete path_;
+    delete kernel_file_;
   }
-  static std::filesystem::path* path_;
+  static velmor_ephemeris_testkit::TemporaryKernel* kernel_file_;
   static SpkFile* kernel_;
 };
-std::filesystem::path* Stars::path_ = nullptr;
+velmor_ephemeris_testkit::TemporaryKernel* Stars::kernel_file_ = nullptr;
 SpkFile* Stars::kernel_ = nullptr;
 
 // The whole chain against ERFA fed the same proper-motion-carried position
@@ -198,10 +197,8 @@ TEST(Asteroids, LightTimeAndPlace) {
     if (b.target == 10 || b.target == 3 || b.target == 399) which.push_back(b);
   const auto planets = dk::segments(jd - 2.0, jd + 2.0, which);
   ASSERT_TRUE(planets.has_value());
-  const auto dir = std::filesystem::temp_directory_path();
-  const auto pk_path = dir / ("velmor_ast_planets_" + std::to_string(::getpid()) + ".bsp");
-  const auto ak_path = dir / ("velmor_ast_body_" + std::to_string(::getpid()) + ".bsp");
-  ASSERT_TRUE(w::write_kernel(pk_path, *planets).has_value());
+  const velmor_ephemeris_testkit::TemporaryKernel pk_file("velmor_ast_planets", *planets);
+  ASSERT_TRUE(pk_file.written().has_value()) << pk_file.written().error();
   // 2.7 AU from the Sun, moving 20 km/s in y.
   const double et0 = (jd - 2451545.0) * 86400.0;
   const auto path = [et0](double et) {
@@ -209,9 +206,10 @@ TEST(Asteroids, LightTimeAndPlace) {
   };
   const std::vector<w::RawSegment> body{
       w::to_raw(w::fit_type2(2000001, 10, et0 - 2 * 86400.0, et0 + 2 * 86400.0, 4 * 86400.0, 4, path))};
-  ASSERT_TRUE(w::write_kernel(ak_path, body).has_value());
-  const auto pk = SpkFile::open(pk_path);
-  const auto ak = SpkFile::open(ak_path);
+  const velmor_ephemeris_testkit::TemporaryKernel ak_file("velmor_ast_body", body);
+  ASSERT_TRUE(ak_file.written().has_value()) << ak_file.written().error();
+  const auto pk = SpkFile::open(pk_file.path());
+  const auto ak = SpkFile::open(ak_file.path());
   ASSERT_TRUE(pk && ak);
   const auto tt = velmor_time::scales::tdb::TDB(jd, 0.0).to_tt_greenwich();
   ASSERT_TRUE(tt.has_value());
@@ -270,8 +268,6 @@ TEST(Asteroids, LightTimeAndPlace) {
   const auto swapped = as::apparent_ecliptic_of_date(2000001, *pk, *ak, *tt, jd);
   ASSERT_FALSE(swapped.has_value());
   EXPECT_EQ(swapped.error(), as::OracleError::spk(velmor_ephemeris::jpl::SpkError::segment_not_found(399, 3, jd)));
-  std::filesystem::remove(pk_path);
-  std::filesystem::remove(ak_path);
 }
 
 }  // namespace

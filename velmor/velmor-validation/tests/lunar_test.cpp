@@ -15,6 +15,7 @@
 
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
 #include "velmor_ephemeris_testkit/spk_writer.hpp"
+#include "velmor_ephemeris_testkit/temporary_kernel.hpp"
 #include "velmor_validation/lunar.hpp"
 
 namespace {
@@ -92,24 +93,21 @@ class LunarTrue : public ::testing::Test {
     for (const auto& b : dk::bodies())
       if (b.center == 3) moon_earth.push_back(b);
     ASSERT_EQ(moon_earth.size(), 2u);
-    path_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                      ("velmor_lunar_de431_" + std::to_string(::getpid()) + ".bsp"));
-    const auto w = dk::write_kernel(*path_, kStart, kStart + 731.0, {}, moon_earth);
-    ASSERT_TRUE(w.has_value()) << w.error();
-    auto k = SpkFile::open(*path_);
+    kernel_file_ = new velmor_ephemeris_testkit::TemporaryKernel("velmor_lunar_de431", kStart, kStart + 731.0, moon_earth);
+    ASSERT_TRUE(kernel_file_->written().has_value()) << kernel_file_->written().error();
+    auto k = SpkFile::open(kernel_file_->path());
     ASSERT_TRUE(k.has_value());
     kernel_ = new SpkFile(std::move(*k));
   }
   static void TearDownTestSuite() {
     delete kernel_;
-    std::filesystem::remove(*path_);
-    delete path_;
+    delete kernel_file_;
   }
   static constexpr double kStart = 2458484.5;  // 2019-01-01
-  static std::filesystem::path* path_;
+  static velmor_ephemeris_testkit::TemporaryKernel* kernel_file_;
   static SpkFile* kernel_;
 };
-std::filesystem::path* LunarTrue::path_ = nullptr;
+velmor_ephemeris_testkit::TemporaryKernel* LunarTrue::kernel_file_ = nullptr;
 SpkFile* LunarTrue::kernel_ = nullptr;
 
 // Every 3.3 days over 2019–2020. Both take the osculating two-body orbit of

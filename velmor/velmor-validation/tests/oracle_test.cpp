@@ -18,6 +18,7 @@
 
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
 #include "velmor_ephemeris_testkit/spk_writer.hpp"
+#include "velmor_ephemeris_testkit/temporary_kernel.hpp"
 #include "velmor_validation/oracle.hpp"
 
 namespace {
@@ -186,19 +187,16 @@ class OracleKernel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH));
-    path_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                      ("velmor_oracle_de431_" + std::to_string(::getpid()) + ".bsp"));
-    const auto w = velmor_ephemeris_testkit::de431_kernel::write_kernel(*path_, kStart, kStart + 366.0);
-    ASSERT_TRUE(w.has_value()) << w.error();
+    kernel_file_ = new velmor_ephemeris_testkit::TemporaryKernel("velmor_oracle_de431", kStart, kStart + 366.0);
+    ASSERT_TRUE(kernel_file_->written().has_value()) << kernel_file_->written().error();
   }
   static void TearDownTestSuite() {
-    std::filesystem::remove(*path_);
-    delete path_;
+    delete kernel_file_;
   }
   static constexpr double kStart = 2458849.5;
-  static std::filesystem::path* path_;
+  static velmor_ephemeris_testkit::TemporaryKernel* kernel_file_;
 };
-std::filesystem::path* OracleKernel::path_ = nullptr;
+velmor_ephemeris_testkit::TemporaryKernel* OracleKernel::kernel_file_ = nullptr;
 
 // The apparent place rebuilt with ERFA from the kernel's own states.
 Vec erfa_apparent_direction(const o::SpkFile& k, std::int32_t body, double jd) {
@@ -252,7 +250,7 @@ double elongation(const StateVector& body, const StateVector& sun) { return angl
 // 0.17 µas (Jupiter; the two light-time loops use different values of c);
 // tolerance 0.3 µas.
 TEST_F(OracleKernel, ApparentPlaceAgainstErfa) {
-  const auto oracle = Oracle::create(*path_);
+  const auto oracle = Oracle::create(kernel_file_->path());
   ASSERT_TRUE(oracle.has_value()) << display(oracle.error());
   EXPECT_EQ(oracle->backend(), velmor_validation::fixture::BackendKind::Spk);
   for (double jd = kStart + 5.0; jd <= kStart + 360.0; jd += 9.5) {
@@ -272,7 +270,7 @@ TEST_F(OracleKernel, ApparentPlaceAgainstErfa) {
 // Ephemeris precesses with Vondrák 2011 and fits DE431 in pieces of its
 // own); tolerance 1.5 mas.
 TEST_F(OracleKernel, ApparentPlaceAgainstSwissEphemeris) {
-  const auto oracle = Oracle::create(*path_);
+  const auto oracle = Oracle::create(kernel_file_->path());
   ASSERT_TRUE(oracle.has_value());
   const struct {
     std::int32_t body;
@@ -307,7 +305,7 @@ TEST_F(OracleKernel, ApparentPlaceAgainstSwissEphemeris) {
 // axes: measured 0.9 mas; tolerance 2 mas (its fit of DE431 and its own
 // light-time iteration).
 TEST_F(OracleKernel, AstrometricAndAberratedInIcrf) {
-  const auto oracle = Oracle::create(*path_);
+  const auto oracle = Oracle::create(kernel_file_->path());
   ASSERT_TRUE(oracle.has_value());
   const double jd = kStart + 20.25;
   for (const auto& [body, swe_body] : std::array<std::pair<int, int>, 4>{{{10, SE_SUN}, {301, SE_MOON},
@@ -325,7 +323,7 @@ TEST_F(OracleKernel, AstrometricAndAberratedInIcrf) {
 }
 
 TEST_F(OracleKernel, GeometricStatesAndTheBarycentreFallback) {
-  const auto oracle = Oracle::create(*path_);
+  const auto oracle = Oracle::create(kernel_file_->path());
   ASSERT_TRUE(oracle.has_value());
   const double jd = kStart + 10.0;
   const auto& k = *oracle->kernel();
@@ -372,10 +370,9 @@ TEST(OracleKernelFar, ApparentPlaceBeyondTheNutationLimit) {
   segs.push_back(w::to_raw(w::fit_type2(10, 0, et - 86400.0, et + 86400.0, 2 * 86400.0, 3, fixed({0, 0, 0}))));
   segs.push_back(w::to_raw(w::fit_type2(399, 0, et - 86400.0, et + 86400.0, 2 * 86400.0, 3, fixed({kAu, 0, 0}))));
   segs.push_back(w::to_raw(w::fit_type2(5, 0, et - 86400.0, et + 86400.0, 2 * 86400.0, 3, fixed({0, 5 * kAu, 0}))));
-  const auto path =
-      std::filesystem::temp_directory_path() / ("velmor_oracle_far_" + std::to_string(::getpid()) + ".bsp");
-  ASSERT_TRUE(w::write_kernel(path, segs).has_value());
-  const auto oracle = Oracle::create(path);
+  const velmor_ephemeris_testkit::TemporaryKernel file("velmor_oracle_far", segs);
+  ASSERT_TRUE(file.written().has_value()) << file.written().error();
+  const auto oracle = Oracle::create(file.path());
   ASSERT_TRUE(oracle.has_value());
   const auto got = oracle->corrected_state(5, 399, jd, Frame::TrueEquatorEquinoxOfDate, kApparent);
   ASSERT_FALSE(got.has_value());
@@ -383,7 +380,6 @@ TEST(OracleKernelFar, ApparentPlaceBeyondTheNutationLimit) {
   EXPECT_THAT(display(got.error()), ::testing::StartsWith("nutation failed: InvalidEpoch("));
   // The same request in Icrf with aberration alone has no epoch limit.
   EXPECT_TRUE(oracle->corrected_state(5, 399, jd, Frame::Icrf, kAberration).has_value());
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "platform_base/number_text.hpp"
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
+#include "velmor_ephemeris_testkit/temporary_kernel.hpp"
 #include "velmor_time/scales/tdb.hpp"
 #include "velmor_time/scales/tt.hpp"
 #include "velmor_validation/rise_set.hpp"
@@ -53,25 +54,22 @@ class RiseSet : public ::testing::Test {
     for (const auto& b : dk::bodies())
       if (b.target == 10 || b.target == 3 || b.target == 399 || b.target == 301 || b.target == 5)
         which.push_back(b);
-    path_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                      ("velmor_riseset_de431_" + std::to_string(::getpid()) + ".bsp"));
-    const auto w = dk::write_kernel(*path_, kStart - 2.0, kStart + 368.0, {}, which);
-    ASSERT_TRUE(w.has_value()) << w.error();
-    auto o = rs::Oracle::create(*path_);
+    kernel_file_ = new velmor_ephemeris_testkit::TemporaryKernel("velmor_riseset_de431", kStart - 2.0, kStart + 368.0, which);
+    ASSERT_TRUE(kernel_file_->written().has_value()) << kernel_file_->written().error();
+    auto o = rs::Oracle::create(kernel_file_->path());
     ASSERT_TRUE(o.has_value());
     oracle_ = new rs::Oracle(std::move(*o));
   }
   static void TearDownTestSuite() {
     swe_set_delta_t_userdef(SE_DELTAT_AUTOMATIC);
     delete oracle_;
-    std::filesystem::remove(*path_);
-    delete path_;
+    delete kernel_file_;
   }
   static constexpr double kStart = 2454101.5;  // 2007-01-01 0h UT
-  static std::filesystem::path* path_;
+  static velmor_ephemeris_testkit::TemporaryKernel* kernel_file_;
   static rs::Oracle* oracle_;
 };
-std::filesystem::path* RiseSet::path_ = nullptr;
+velmor_ephemeris_testkit::TemporaryKernel* RiseSet::kernel_file_ = nullptr;
 rs::Oracle* RiseSet::oracle_ = nullptr;
 
 struct SweCase {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
+#include "velmor_ephemeris_testkit/temporary_kernel.hpp"
 #include "velmor_time/scales/tdb.hpp"
 #include "velmor_validation/topocentric.hpp"
 
@@ -150,24 +151,21 @@ TEST(TopocentricAltAz, CardinalPoints) {
 class TopocentricKernel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    path_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                      ("velmor_topo_de431_" + std::to_string(::getpid()) + ".bsp"));
-    const auto w = velmor_ephemeris_testkit::de431_kernel::write_kernel(*path_, kStart - 1.0, kStart + 3.0);
-    ASSERT_TRUE(w.has_value()) << w.error();
-    auto o = tp::Oracle::create(*path_);
+    kernel_file_ = new velmor_ephemeris_testkit::TemporaryKernel("velmor_topo_de431", kStart - 1.0, kStart + 3.0);
+    ASSERT_TRUE(kernel_file_->written().has_value()) << kernel_file_->written().error();
+    auto o = tp::Oracle::create(kernel_file_->path());
     ASSERT_TRUE(o.has_value());
     oracle_ = new tp::Oracle(std::move(*o));
   }
   static void TearDownTestSuite() {
     delete oracle_;
-    std::filesystem::remove(*path_);
-    delete path_;
+    delete kernel_file_;
   }
   static constexpr double kStart = 2460400.5;  // 2024-03-30
-  static std::filesystem::path* path_;
+  static velmor_ephemeris_testkit::TemporaryKernel* kernel_file_;
   static tp::Oracle* oracle_;
 };
-std::filesystem::path* TopocentricKernel::path_ = nullptr;
+velmor_ephemeris_testkit::TemporaryKernel* TopocentricKernel::kernel_file_ = nullptr;
 tp::Oracle* TopocentricKernel::oracle_ = nullptr;
 
 TEST_F(TopocentricKernel, StateIsApparentGeocentricLessTheObserver) {
@@ -185,7 +183,7 @@ TEST_F(TopocentricKernel, StateIsApparentGeocentricLessTheObserver) {
     ASSERT_TRUE(obs.has_value());
     for (int i = 0; i < 3; ++i) EXPECT_EQ((*topo)[i], (*geo)[i] - (*obs)[i]);
     for (int i = 3; i < 6; ++i) EXPECT_EQ((*topo)[i], (*geo)[i]);  // geocentric velocity kept
-    const auto same = tp::apparent_topocentric_with_kernel(*path_, body, jd, *loc, dt);
+    const auto same = tp::apparent_topocentric_with_kernel(kernel_file_->path(), body, jd, *loc, dt);
     ASSERT_TRUE(same.has_value());
     EXPECT_EQ(*same, *topo);
   }

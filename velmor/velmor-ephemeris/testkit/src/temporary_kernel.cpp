@@ -1,0 +1,29 @@
+#include "velmor_ephemeris_testkit/temporary_kernel.hpp"
+
+#include <unistd.h>
+
+#include <system_error>
+
+namespace velmor_ephemeris_testkit {
+namespace {
+
+std::filesystem::path temporary_path(std::string_view stem) {
+  return std::filesystem::temp_directory_path() /
+         (std::string(stem) + "-" + std::to_string(::getpid()) + ".bsp");
+}
+
+}  // namespace
+
+TemporaryKernel::TemporaryKernel(std::string_view stem, double start_jd_tdb, double end_jd_tdb,
+                                 std::span<const de431_kernel::BodyFit> which)
+    : path_(temporary_path(stem)), written_(de431_kernel::write_kernel(path_, start_jd_tdb, end_jd_tdb, {}, which)) {}
+
+TemporaryKernel::TemporaryKernel(std::string_view stem, std::span<const spk_writer::RawSegment> segments)
+    : path_(temporary_path(stem)), written_(spk_writer::write_kernel(path_, segments)) {}
+
+TemporaryKernel::~TemporaryKernel() {
+  std::error_code ignored;
+  std::filesystem::remove(path_, ignored);
+}
+
+}  // namespace velmor_ephemeris_testkit
