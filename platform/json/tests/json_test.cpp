@@ -17,6 +17,7 @@
 
 #include "platform_json/json.hpp"
 #include "platform_json/read.hpp"
+#include "platform_testkit/json_cases.hpp"
 
 namespace {
 
@@ -149,7 +150,7 @@ pj::Result json_read(const Value& v, Pen& out) {
 TEST(JsonRead, RecordAndEnumForms) {
   struct Case {
     const char* text;
-    std::optional<Pen> pen;
+    std::optional<Pen> want;
     const char* error;
   };
   const Case cases[] = {
@@ -174,17 +175,7 @@ TEST(JsonRead, RecordAndEnumForms) {
       // 5. a type error met before the end wins over a missing member
       {R"({"shade":"x"})", std::nullopt, "unknown variant `x`, expected one of `light`, `dark-grey`, `ink` at line 1 column 12"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto r = pj::from_text<Pen>(c.text);
-    if (c.pen) {
-      ASSERT_TRUE(r.has_value()) << display(r.error());
-      EXPECT_EQ(*r, *c.pen);
-    } else {
-      ASSERT_FALSE(r.has_value());
-      EXPECT_EQ(display(r.error()), c.error);
-    }
-  }
+  platform_testkit::expect_json_reads<Pen>(cases);
 }
 
 // Each case was accepted, or answered badly, before: pinned here.

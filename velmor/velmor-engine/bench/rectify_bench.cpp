@@ -3,28 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "records.hpp"
 #include "velmor_engine/rectify.hpp"
 
 namespace {
 
-velmor_model::Chart bench_chart() {
-  velmor_model::Chart chart;
-  chart.id = *velmor_model::ChartId::from_str("01ARZ3NDEKTSV4RRFFQ69G5FAV");
-  chart.contact_id = *velmor_model::ContactId::from_str("01BX5ZZKBKACTAV9WEVGEMMVRZ");
-  chart.label = "Mi carta";
-  chart.birth_data.year = 1987;
-  chart.birth_data.month = 3;
-  chart.birth_data.day = 4;
-  chart.birth_data.hour = 9;
-  chart.birth_data.minute = 15;
-  chart.birth_data.tz_offset_minutes = -300;
-  chart.birth_data.latitude_deg = -12.0464;
-  chart.birth_data.longitude_deg = -77.0428;
-  return chart;
-}
-
 void BM_Rectificar120(benchmark::State& state) {
-  const velmor_model::Chart chart = bench_chart();
+  const velmor_model::Chart chart = velmor_engine::testing::lima_chart();
   const velmor_engine::EventoConocido events[] = {{23.5}, {41.0}};
   // "money always goes badly" (2nd house, adverse), "marriage goes well" (7th, favourable)
   const velmor_corpus::semantica::Afirmacion statements[] = {

@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include "velmor_model/chart.hpp"
+#include "velmor_model_testkit/records.hpp"
 #include "velmor_model/json.hpp"
+#include "platform_testkit/json_cases.hpp"
 
 namespace {
 
@@ -24,23 +26,7 @@ namespace pj = platform_json;
 const char* kId = "01ARYZ6S41TSV4RRFFQ69G5FAV";
 const char* kContact = "01BX5ZZKBKACTAV9WEVGEMMVRZ";
 
-StoredBirthData lima() {
-  StoredBirthData b;
-  b.year = 1990;
-  b.month = 4;
-  b.day = 12;
-  b.hour = 8;
-  b.minute = 30;
-  b.second = 15.25;
-  b.tz_offset_minutes = -300;
-  b.latitude_deg = -12.0464;
-  b.longitude_deg = -77.0428;
-  b.altitude_m = 154.0;
-  b.time_certainty = TimeCertainty::RoundedHour;
-  b.subject_name = "Ana \"la\" Pérez";
-  b.birthplace_label = "Lima, PE";
-  return b;
-}
+using velmor_model_testkit::lima_1990;
 
 Chart sample_chart() {
   Chart c;
@@ -48,7 +34,7 @@ Chart sample_chart() {
   c.contact_id = *ContactId::from_str(kContact);
   c.kind = ChartKind::Synastry;
   c.label = "Ana × Luis";
-  c.birth_data = lima();
+  c.birth_data = lima_1990();
   c.config.zodiac = Zodiac::Sidereal;
   c.config.ayanamsha = "lahiri";
   c.config.house_system = HouseSystem::WholeSign;
@@ -229,24 +215,14 @@ TEST(ConfigJson, ReaderCases) {
       {R"("tropical")", std::nullopt, "invalid type: string \"tropical\", expected struct StoredChartConfig at line 1 column 10"},
       {"{} x", std::nullopt, "syntax error while parsing value - invalid literal; last read: '{} x'; expected end of input at line 1 column 4"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto r = pj::from_text<StoredChartConfig>(c.text);
-    if (c.want) {
-      ASSERT_TRUE(r.has_value()) << display(r.error());
-      EXPECT_EQ(*r, *c.want);
-    } else {
-      ASSERT_FALSE(r.has_value());
-      EXPECT_EQ(display(r.error()), c.error);
-    }
-  }
+  platform_testkit::expect_json_reads<StoredChartConfig>(cases);
 }
 
 TEST(BirthDataJson, ReaderCases) {
   const std::string full =
       R"({"year":1990,"month":4,"day":12,"hour":8,"minute":30,"second":30,"tz_offset_minutes":-300,)"
       R"("latitude_deg":-12.0464,"longitude_deg":-77.0428})";
-  StoredBirthData plain = lima();
+  StoredBirthData plain = lima_1990();
   plain.second = 30.0;
   plain.altitude_m = 0;
   plain.time_certainty = TimeCertainty::Exact;
@@ -266,7 +242,7 @@ TEST(BirthDataJson, ReaderCases) {
       // 1. the four last members default; "second" 30 reads as 30.0
       {full, plain, nullptr},
       {"[1990,4,12,8,30,30,-300,-12.0464,-77.0428]", plain, nullptr},
-      {R"([1990,4,12,8,30,15.25,-300,-12.0464,-77.0428,154,"roundedhour","Ana \"la\" Pérez","Lima, PE"])", lima(), nullptr},
+      {R"([1990,4,12,8,30,15.25,-300,-12.0464,-77.0428,154,"roundedhour","Ana \"la\" Pérez","Lima, PE"])", lima_1990(), nullptr},
       // 2. required members
       {replace(R"("second":30,)", ""), std::nullopt, "missing field `second` at line 1 column 127"},
       {"[1990,4,12,8,30,30,-300,-12.0464]", std::nullopt,
@@ -287,21 +263,11 @@ TEST(BirthDataJson, ReaderCases) {
       // 5. a record that is no object or array
       {"null", std::nullopt, "invalid type: null, expected struct StoredBirthData at line 1 column 4"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto r = pj::from_text<StoredBirthData>(c.text);
-    if (c.want) {
-      ASSERT_TRUE(r.has_value()) << display(r.error());
-      EXPECT_EQ(*r, *c.want);
-    } else {
-      ASSERT_FALSE(r.has_value());
-      EXPECT_EQ(display(r.error()), c.error);
-    }
-  }
+  platform_testkit::expect_json_reads<StoredBirthData>(cases);
 }
 
 TEST(BirthDataJson, NanIsWrittenAsNullAndDoesNotReadBack) {
-  StoredBirthData b = lima();
+  StoredBirthData b = lima_1990();
   b.latitude_deg = std::numeric_limits<double>::quiet_NaN();
   const std::string text = pj::to_compact(b);
   EXPECT_NE(text.find(R"("latitude_deg":null,)"), std::string::npos) << text;

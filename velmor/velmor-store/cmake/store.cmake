@@ -15,6 +15,8 @@ if(TARGET velmor_store_tests)
   # hold a second raw connection of their own.
   target_link_libraries(velmor_store_tests PRIVATE ${VELMOR_STORE_SQLITE})
   target_compile_definitions(velmor_store_tests PRIVATE VELMOR_ORACLE_PYTHON="${VELMOR_ORACLE_PYTHON}")
+  # The model's shared test records.
+  target_link_libraries(velmor_store_tests PRIVATE velmor_model_testkit)
 endif()
 if(TARGET velmor_store_bench)
   # The benchmark builds its 10,000-chart library with a raw connection.

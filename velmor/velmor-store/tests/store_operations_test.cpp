@@ -22,6 +22,7 @@
 
 #include "oracle.hpp"
 #include "velmor_model/json.hpp"
+#include "velmor_model_testkit/records.hpp"
 #include "velmor_store/store.hpp"
 
 namespace {
@@ -31,21 +32,14 @@ using velmor_store::Store;
 using velmor_store::StoreError;
 namespace vm = velmor_model;
 
-vm::StoredBirthData lima() {
-  vm::StoredBirthData b;
-  b.year = 1990;
-  b.month = 4;
-  b.day = 12;
-  b.hour = 8;
-  b.minute = 30;
-  b.second = 15.25;
-  b.tz_offset_minutes = -300;
-  b.latitude_deg = -12.0464;
-  b.longitude_deg = -77.0428;
-  b.altitude_m = 154.0;
+using velmor_model_testkit::lima_1990;
+
+// The record's JSON as the Python statements below can quote it: its
+// subject's name without the quotes (a backslash would not survive Python).
+std::string lima_json() {
+  vm::StoredBirthData b = lima_1990();
   b.subject_name = "Ana";
-  b.birthplace_label = "Lima, PE";
-  return b;
+  return platform_json::to_compact(b);
 }
 
 std::int64_t now_ms() {
@@ -82,13 +76,13 @@ TEST_F(StoreFile, ChartsReadBackAsWritten) {
   vm::StoredChartConfig cfg;
   cfg.house_system = vm::HouseSystem::WholeSign;
   cfg.bodies = {"sun"};
-  const auto natal = store().create_chart(contact->id, vm::ChartKind::Natal, "Ana natal", lima(), cfg, std::nullopt);
+  const auto natal = store().create_chart(contact->id, vm::ChartKind::Natal, "Ana natal", lima_1990(), cfg, std::nullopt);
   ASSERT_TRUE(natal.has_value()) << display(natal.error());
   EXPECT_GE(natal->created_at_ms, before);
   EXPECT_LE(natal->created_at_ms, now_ms());
   EXPECT_EQ(store().get_chart(natal->id), natal);
   const auto syn =
-      store().create_chart(contact->id, vm::ChartKind::Synastry, "Ana × Luis", lima(), {}, natal->id);
+      store().create_chart(contact->id, vm::ChartKind::Synastry, "Ana × Luis", lima_1990(), {}, natal->id);
   ASSERT_TRUE(syn.has_value());
   EXPECT_EQ(store().get_chart(syn->id), syn);
 
@@ -106,12 +100,12 @@ TEST_F(StoreFile, ChartsReadBackAsWritten) {
 TEST_F(StoreFile, RefusedWritesLeaveEveryRowAsItWas) {
   const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
   ASSERT_TRUE(contact.has_value());
-  const auto natal = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
+  const auto natal = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima_1990(), {}, std::nullopt);
   ASSERT_TRUE(natal.has_value());
   ASSERT_TRUE(store().set_setting("k", "v").has_value());
   const std::string rows = dump_rows(db_);
 
-  vm::StoredBirthData off_globe = lima();
+  vm::StoredBirthData off_globe = lima_1990();
   off_globe.latitude_deg = 90.5;
   struct Case {
     const char* what;
@@ -124,13 +118,13 @@ TEST_F(StoreFile, RefusedWritesLeaveEveryRowAsItWas) {
   };
   const Case cases[] = {
       {"chart for an unknown contact",
-       drop(store().create_chart(vm::ContactId::create(), vm::ChartKind::Natal, "x", lima(), {}, std::nullopt)),
+       drop(store().create_chart(vm::ContactId::create(), vm::ChartKind::Natal, "x", lima_1990(), {}, std::nullopt)),
        "sqlite: FOREIGN KEY constraint failed"},
       {"chart naming an unknown related chart",
-       drop(store().create_chart(contact->id, vm::ChartKind::Composite, "x", lima(), {}, vm::ChartId::create())),
+       drop(store().create_chart(contact->id, vm::ChartKind::Composite, "x", lima_1990(), {}, vm::ChartId::create())),
        "sqlite: FOREIGN KEY constraint failed"},
       {"synastry without its second chart",
-       drop(store().create_chart(contact->id, vm::ChartKind::Synastry, "x", lima(), {}, std::nullopt)),
+       drop(store().create_chart(contact->id, vm::ChartKind::Synastry, "x", lima_1990(), {}, std::nullopt)),
        "model invariant: chart Synastry requiere related_chart_id pero recibió None"},
       {"latitude off the globe",
        drop(store().create_chart(contact->id, vm::ChartKind::Natal, "x", off_globe, {}, std::nullopt)),
@@ -162,7 +156,7 @@ TEST_F(StoreFile, MissingRows) {
   ASSERT_TRUE(store().create_contact(std::nullopt, "Ana", std::nullopt).has_value());
   const std::string rows = dump_rows(db_);
   EXPECT_TRUE(store().rename_chart(ghost, "x").has_value());
-  EXPECT_TRUE(store().update_chart(ghost, "x", lima(), {}).has_value());
+  EXPECT_TRUE(store().update_chart(ghost, "x", lima_1990(), {}).has_value());
   EXPECT_TRUE(store().move_contact(vm::ContactId::create(), std::nullopt).has_value());
   EXPECT_TRUE(store().rename_contact(vm::ContactId::create(), "x").has_value());
   EXPECT_TRUE(store().rename_group(vm::GroupId::create(), "x").has_value());
@@ -179,10 +173,10 @@ TEST_F(StoreFile, MissingRows) {
 
 TEST_F(StoreFile, UpdateChangesLabelBirthDataAndConfigOnly) {
   const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
-  const auto base = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
-  const auto chart = store().create_chart(contact->id, vm::ChartKind::Davison, "d", lima(), {}, base->id);
+  const auto base = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima_1990(), {}, std::nullopt);
+  const auto chart = store().create_chart(contact->id, vm::ChartKind::Davison, "d", lima_1990(), {}, base->id);
   ASSERT_TRUE(chart.has_value());
-  vm::StoredBirthData moved = lima();
+  vm::StoredBirthData moved = lima_1990();
   moved.latitude_deg = 48.8566;
   moved.longitude_deg = 2.3522;
   moved.subject_name.reset();
@@ -229,7 +223,7 @@ TEST_F(StoreFile, Orderings) {
   const auto contact = store().list_contacts(std::nullopt)->rows.front();
   constexpr std::array<const char*, 3> kLabels = {"zeta", "Beta", "alfa"};
   for (const char* label : kLabels)
-    ASSERT_TRUE(store().create_chart(contact.id, vm::ChartKind::Natal, label, lima(), {}, std::nullopt));
+    ASSERT_TRUE(store().create_chart(contact.id, vm::ChartKind::Natal, label, lima_1990(), {}, std::nullopt));
   names.clear();
   const auto all = store().list_all_charts();
   for (const auto& c : all->rows) names.push_back(c.label);
@@ -244,9 +238,9 @@ TEST_F(StoreFile, Cascades) {
   std::vector<vm::Chart> charts;
   for (const auto& g : {*top, *mid, *low}) {
     const auto c = store().create_contact(g.id, "in " + g.name, std::nullopt);
-    charts.push_back(*store().create_chart(c->id, vm::ChartKind::Natal, g.name, lima(), {}, std::nullopt));
+    charts.push_back(*store().create_chart(c->id, vm::ChartKind::Natal, g.name, lima_1990(), {}, std::nullopt));
   }
-  const auto other = store().create_chart(charts[0].contact_id, vm::ChartKind::Synastry, "pair", lima(), {},
+  const auto other = store().create_chart(charts[0].contact_id, vm::ChartKind::Synastry, "pair", lima_1990(), {},
                                           charts[1].id);
   ASSERT_TRUE(other.has_value());
   ASSERT_TRUE(store().upsert_module_state({charts[1].id, "dial", true, platform_json::Value(1)}));
@@ -279,14 +273,14 @@ TEST_F(StoreFile, ChartsUnderGroupWalksDownAndEndsOnACycle) {
   // Created deepest first, so "oldest first" is not the tree order.
   for (const auto& [g, label] : {std::pair{*c, "in c"}, std::pair{*a, "in a"}, std::pair{*b, "in b"}}) {
     const auto person = store().create_contact(g.id, label, std::nullopt);
-    ASSERT_TRUE(store().create_chart(person->id, vm::ChartKind::Natal, label, lima(), {}, std::nullopt));
+    ASSERT_TRUE(store().create_chart(person->id, vm::ChartKind::Natal, label, lima_1990(), {}, std::nullopt));
     want.push_back(label);
     next_millisecond();
   }
   const auto outside = store().create_contact(apart->id, "outside", std::nullopt);
-  ASSERT_TRUE(store().create_chart(outside->id, vm::ChartKind::Natal, "outside", lima(), {}, std::nullopt));
+  ASSERT_TRUE(store().create_chart(outside->id, vm::ChartKind::Natal, "outside", lima_1990(), {}, std::nullopt));
   const auto loose = store().create_contact(std::nullopt, "loose", std::nullopt);
-  ASSERT_TRUE(store().create_chart(loose->id, vm::ChartKind::Natal, "loose", lima(), {}, std::nullopt));
+  ASSERT_TRUE(store().create_chart(loose->id, vm::ChartKind::Natal, "loose", lima_1990(), {}, std::nullopt));
 
   auto labels = [&](const vm::GroupId& g) {
     std::vector<std::string> out;
@@ -313,8 +307,8 @@ TEST_F(StoreFile, ChartsUnderGroupWalksDownAndEndsOnACycle) {
 // rowid and reason, the rest are listed; a single read names the chart.
 TEST_F(StoreFile, RowsThatDoNotDecode) {
   const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
-  const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
-  const auto fine = store().create_chart(contact->id, vm::ChartKind::Natal, "fine", lima(), {}, std::nullopt);
+  const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima_1990(), {}, std::nullopt);
+  const auto fine = store().create_chart(contact->id, vm::ChartKind::Natal, "fine", lima_1990(), {}, std::nullopt);
   ASSERT_TRUE(chart.has_value() && fine.has_value());
   const std::string id = chart->id.to_string();
   const std::string rowid = py(fmt::format("print(con.execute('SELECT rowid FROM charts WHERE id = ?', ('{}',))"
@@ -351,7 +345,7 @@ TEST_F(StoreFile, RowsThatDoNotDecode) {
     py(fmt::format("con.execute(\"INSERT INTO charts (rowid, id, contact_id, kind, label, birth_data_json, "
                    "config_json, related_chart_id, created_at_ms) VALUES (?, ?, ?, '\\\"natal\\\"', 'n', ?, ?, "
                    "NULL, 1)\", ({}, '{}', '{}', '{}', '{}'))\ncon.commit()\n",
-                   rowid, id, contact->id.to_string(), platform_json::to_compact(lima()),
+                   rowid, id, contact->id.to_string(), lima_json(),
                    platform_json::to_compact(vm::StoredChartConfig{})));
     ASSERT_TRUE(store().get_chart(chart->id).has_value());
   }
@@ -380,7 +374,7 @@ rows[150] = ("0" * 25,) + rows[150][1:]
 con.executemany("INSERT INTO charts VALUES (?, ?, ?, ?, ?, ?, ?, ?)", rows)
 con.commit()
 )PY",
-                 contact->id.to_string(), platform_json::to_compact(lima())));
+                 contact->id.to_string(), lima_json()));
   const auto all = store().list_all_charts();
   ASSERT_TRUE(all.has_value()) << display(all.error());
   EXPECT_EQ(all->rows.size(), 299u);
@@ -396,14 +390,14 @@ con.commit()
 TEST_F(StoreFile, WritesTheStoreCouldNotReadBackAreRefused) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
-  const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
+  const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima_1990(), {}, std::nullopt);
   ASSERT_TRUE(chart.has_value());
   const std::string rows = dump_rows(db_);
-  vm::StoredBirthData nan_second = lima();
+  vm::StoredBirthData nan_second = lima_1990();
   nan_second.second = nan;
-  vm::StoredBirthData infinite_altitude = lima();
+  vm::StoredBirthData infinite_altitude = lima_1990();
   infinite_altitude.altitude_m = std::numeric_limits<double>::infinity();
-  vm::StoredBirthData off_globe = lima();
+  vm::StoredBirthData off_globe = lima_1990();
   off_globe.latitude_deg = 999;
   vm::StoredChartConfig bad_body;
   bad_body.bodies.push_back("sol\xC3");
@@ -427,7 +421,7 @@ TEST_F(StoreFile, WritesTheStoreCouldNotReadBackAreRefused) {
        "model invariant: invalid field latitude_deg: 999 fuera de [-90, 90]"},
       {"update with NaN second", store().update_chart(chart->id, "x", nan_second, {}),
        "model invariant: invalid field second: NaN no es un número finito"},
-      {"update with a body key that is not UTF-8", store().update_chart(chart->id, "x", lima(), bad_body),
+      {"update with a body key that is not UTF-8", store().update_chart(chart->id, "x", lima_1990(), bad_body),
        "model invariant: invalid field bodies: UTF-8 inválido en el byte 3"},
       {"rename", store().rename_chart(chart->id, bad_text),
        "model invariant: invalid field label: UTF-8 inválido en el byte 3"},
@@ -457,12 +451,12 @@ TEST_F(StoreFile, WritesTheStoreCouldNotReadBackAreRefused) {
 // by every list, not found by every lookup, and not deleted.
 TEST_F(StoreFile, IdsInAnotherCaseFollowOneRule) {
   const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
-  const auto kept = store().create_chart(contact->id, vm::ChartKind::Natal, "kept", lima(), {}, std::nullopt);
+  const auto kept = store().create_chart(contact->id, vm::ChartKind::Natal, "kept", lima_1990(), {}, std::nullopt);
   ASSERT_TRUE(kept.has_value());
   const std::string lower = "01aryz6s41tsv4rrffq69g5fav";
   py(fmt::format("con.execute(\"INSERT INTO charts VALUES (?, ?, '\\\"natal\\\"', 'lower', ?, '{{}}', NULL, 1)\", "
                  "('{}', '{}', '{}'))\ncon.commit()\n",
-                 lower, contact->id.to_string(), platform_json::to_compact(lima())));
+                 lower, contact->id.to_string(), lima_json()));
   const auto id = *vm::ChartId::from_str(lower);
   const auto all = store().list_all_charts();
   ASSERT_EQ(all->rows.size(), 1u);
@@ -477,7 +471,7 @@ TEST_F(StoreFile, IdsInAnotherCaseFollowOneRule) {
 
 TEST_F(StoreFile, ModuleStatesAndSettings) {
   const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
-  const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima(), {}, std::nullopt);
+  const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima_1990(), {}, std::nullopt);
   const platform_json::Value first(platform_json::Value::Object{{"ring", 2}});
   const platform_json::Value second(platform_json::Value::Array{"a", nullptr, 1.5});
   ASSERT_TRUE(store().upsert_module_state({chart->id, "dial", true, first}));
