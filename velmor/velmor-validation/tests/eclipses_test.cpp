@@ -24,7 +24,6 @@ namespace {
 
 namespace ec = velmor_validation::eclipses;
 namespace dk = velmor_ephemeris_testkit::de431_kernel;
-namespace w = velmor_ephemeris_testkit::spk_writer;
 using ec::SpkFile;
 
 // UT (Swiss Ephemeris's ΔT) ↔ TDB.
@@ -51,18 +50,13 @@ class Eclipses : public ::testing::Test {
     std::vector<dk::BodyFit> which;
     for (const auto& b : dk::bodies())
       if (b.target == 10 || b.target == 3 || b.target == 399 || b.target == 301) which.push_back(b);
-    const double spans[][2] = {{2444220.5, 2444620.5},   // 1979-12-21 .. 1981-01-24
-                               {2457959.5, 2458010.5},   // 2017-07-25 .. 2017-09-14
-                               {2458128.5, 2458170.5},   // 2018-01-10 .. 2018-02-21
-                               {2458659.5, 2458696.5},   // 2019-06-25 .. 2019-08-01
-                               {2458979.5, 2459021.5}};  // 2020-05-10 .. 2020-06-21
-    std::vector<w::RawSegment> all;
-    for (const auto& s : spans) {
-      auto segs = dk::segments(s[0], s[1], which);
-      ASSERT_TRUE(segs.has_value()) << segs.error();
-      all.insert(all.end(), segs->begin(), segs->end());
-    }
-    kernel_file_ = new velmor_ephemeris_testkit::TemporaryKernel("velmor_eclipses_de431", all);
+    const velmor_ephemeris_testkit::TemporaryKernel::Span spans[] = {
+        {2444220.5, 2444620.5},  // 1979-12-21 .. 1981-01-24
+        {2457959.5, 2458010.5},  // 2017-07-25 .. 2017-09-14
+        {2458128.5, 2458170.5},  // 2018-01-10 .. 2018-02-21
+        {2458659.5, 2458696.5},  // 2019-06-25 .. 2019-08-01
+        {2458979.5, 2459021.5}};  // 2020-05-10 .. 2020-06-21
+    kernel_file_ = new velmor_ephemeris_testkit::TemporaryKernel("velmor_eclipses_de431", spans, which);
     ASSERT_TRUE(kernel_file_->written().has_value()) << kernel_file_->written().error();
     auto k = SpkFile::open(kernel_file_->path());
     ASSERT_TRUE(k.has_value());

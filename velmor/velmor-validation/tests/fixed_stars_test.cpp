@@ -72,13 +72,9 @@ class Stars : public ::testing::Test {
     std::vector<dk::BodyFit> which;
     for (const auto& b : dk::bodies())
       if (b.target == 10 || b.target == 3 || b.target == 399) which.push_back(b);
-    std::vector<w::RawSegment> all;
-    for (double jd : kEpochs) {
-      auto segs = dk::segments(jd - 1.0, jd + 1.0, which);
-      ASSERT_TRUE(segs.has_value()) << segs.error();
-      all.insert(all.end(), segs->begin(), segs->end());
-    }
-    kernel_file_ = new velmor_ephemeris_testkit::TemporaryKernel("velmor_stars_de431", all);
+    std::vector<velmor_ephemeris_testkit::TemporaryKernel::Span> spans;
+    for (double jd : kEpochs) spans.push_back({jd - 1.0, jd + 1.0});
+    kernel_file_ = new velmor_ephemeris_testkit::TemporaryKernel("velmor_stars_de431", spans, which);
     ASSERT_TRUE(kernel_file_->written().has_value()) << kernel_file_->written().error();
     auto k = SpkFile::open(kernel_file_->path());
     ASSERT_TRUE(k.has_value());

@@ -5,6 +5,7 @@
 // object.
 //
 //   TemporaryKernel(stem, start, end[, which])   the DE431 kernel over [start, end] (TDB Julian dates)
+//   TemporaryKernel(stem, spans[, which])        the DE431 kernel over several spans, one file
 //   TemporaryKernel(stem, segments)              a kernel of the given segments
 //   path(), written()                            the file, and the writer's error text if any
 #include <expected>
@@ -20,7 +21,14 @@ namespace velmor_ephemeris_testkit {
 
 class TemporaryKernel {
  public:
+  struct Span {
+    double start_jd_tdb;
+    double end_jd_tdb;
+  };
+
   TemporaryKernel(std::string_view stem, double start_jd_tdb, double end_jd_tdb,
+                  std::span<const de431_kernel::BodyFit> which = de431_kernel::bodies());
+  TemporaryKernel(std::string_view stem, std::span<const Span> spans,
                   std::span<const de431_kernel::BodyFit> which = de431_kernel::bodies());
   TemporaryKernel(std::string_view stem, std::span<const spk_writer::RawSegment> segments);
   ~TemporaryKernel();
