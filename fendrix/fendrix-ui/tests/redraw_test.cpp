@@ -197,7 +197,9 @@ TEST(RedrawPerf, OneSamplePerFullFrameNonePerRePresent) {
         for (const std::string& l : captura.lineas())
           if (l.starts_with("[fendrix-perf] ")) informes.push_back(l);
         const bool bien = informes.size() == 1 && informes[0].starts_with("[fendrix-perf] n=2 ") &&
-                          informes[0].find(" retenidos 1 ") != std::string::npos;
+                          informes[0].find(" retenidos 1 ") != std::string::npos &&
+                          // The second frame kept the first one's shape, tree and map.
+                          informes[0].find(" layout-reuso 1/2 mount-reciclo 1/2 layout-reciclo 1/2") != std::string::npos;
         for (const std::string& l : informes) std::fprintf(stderr, "%s\n", l.c_str());
         std::fflush(stderr);
         std::_Exit(bien ? 0 : 1);

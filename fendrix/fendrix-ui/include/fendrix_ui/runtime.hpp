@@ -7,7 +7,7 @@
 // type T that names its neighbours and makes them:
 //   types   Hal, Surface, Renderer, Scene, OverlayCompositor, BlurCompositor,
 //           ColorFilterCompositor, ScratchOver, Typesetter, LayoutTree,
-//           RetainedLayout, MemoRegistry, AnimRegistry, SizeAnimRegistry,
+//           AnimRegistry, SizeAnimRegistry,
 //           HeroRegistry, A11yAdapter, RippleRegistry, RepaintCache,
 //           DetectorBoundaries (the last nine default-constructible)
 //   calls   crear_hal(native) → expected<Hal, text>
@@ -41,6 +41,8 @@
 #include <fmt/format.h>
 
 #include "fendrix_hal/aviso.hpp"
+#include "fendrix_compositor/render/memo.hpp"
+#include "fendrix_compositor/render/retenido.hpp"
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/perf.hpp"
@@ -88,8 +90,8 @@ class RuntimeState {
   std::optional<typename T::Typesetter> typesetter;       // 12
   std::optional<typename T::LayoutTree> layout_main;      // 13
   std::optional<typename T::LayoutTree> layout_overlay;   // 14
-  std::optional<typename T::RetainedLayout> retenido;     // 15
-  std::optional<typename T::MemoRegistry> memo;           // 16
+  std::optional<fendrix_compositor::render::retenido::RetainedLayout> retenido;  // 15
+  std::optional<fendrix_compositor::render::memo::MemoRegistry<Msg>> memo;      // 16
   std::optional<RenderCache<Msg>> cache_render;           // 17
   std::optional<fendrix_compositor::render::montaje::Mounted<Msg>> montado_reciclado;  // 18
   std::optional<fendrix_layout::ComputedLayout> layout_reciclado;     // 19

@@ -1,9 +1,9 @@
 #pragma once
 // The production traits of the runtime: the real GPU layer, compositors,
-// renderer, typesetter and layout tree. Neighbours not built yet stand behind
-// the thin placeholders below, each replaced by the real type when it exists:
-//   RegistroPendiente<Tag> the memo and retained-layout records
-//   AdaptadorA11yNulo      the accessibility adapter, never active
+// renderer, typesetter, layout tree, repaint cache, boundary detector and
+// animation registries. The accessibility adapter stands behind a thin
+// placeholder until the bridge is wired:
+//   AdaptadorA11yNulo      never active
 
 #include <expected>
 #include <memory>
@@ -28,9 +28,6 @@
 
 namespace fendrix_ui {
 
-template <class Tag>
-struct RegistroPendiente {};
-
 class AdaptadorA11yNulo {
  public:
   bool activo() const { return false; }
@@ -47,8 +44,6 @@ struct TraitsProduccion {
   using ScratchOver = fendrix_hal::Target;
   using Typesetter = fendrix_text::Typesetter;
   using LayoutTree = fendrix_layout::LayoutTree;
-  using RetainedLayout = RegistroPendiente<struct RetainedTag>;
-  using MemoRegistry = RegistroPendiente<struct MemoTag>;
   using AnimRegistry = fendrix_compositor::anim::AnimRegistry;
   using SizeAnimRegistry = fendrix_compositor::anim::SizeAnimRegistry;
   using HeroRegistry = fendrix_compositor::hero::HeroRegistry;

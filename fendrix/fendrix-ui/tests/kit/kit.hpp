@@ -153,8 +153,6 @@ class TraitsKit {
   using ScratchOver = RegistroVacio<struct ScratchTag>;
   using Typesetter = fendrix_text::Typesetter;
   using LayoutTree = fendrix_layout::LayoutTree;
-  using RetainedLayout = RegistroVacio<struct RetainedTag>;
-  using MemoRegistry = RegistroVacio<struct MemoTag>;
   using AnimRegistry = fendrix_compositor::anim::AnimRegistry;
   using SizeAnimRegistry = fendrix_compositor::anim::SizeAnimRegistry;
   using HeroRegistry = fendrix_compositor::hero::HeroRegistry;

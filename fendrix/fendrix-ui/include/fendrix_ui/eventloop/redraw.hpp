@@ -48,7 +48,9 @@
 #include "fendrix_compositor/render/filtros.hpp"
 #include "fendrix_compositor/render/hit.hpp"
 #include "fendrix_compositor/render/medicion_texto.hpp"
+#include "fendrix_compositor/render/memo.hpp"
 #include "fendrix_compositor/render/montaje.hpp"
+#include "fendrix_compositor/render/retenido.hpp"
 #include "fendrix_hal/compositors.hpp"
 #include "fendrix_hal/surface.hpp"
 #include "fendrix_ui/alloc.hpp"
@@ -184,6 +186,8 @@ void handle_redraw(Rt& rt) {
   const Instante now = ahora();
   const bool animando_tam = fendrix_compositor::anim::reconcile_size_anim(vista, *st.size_anims, now);
   auto vista_overlay = vigia::aplicar_view_overlay(rt.app(), *st.model);
+  std::vector<fendrix_compositor::render::memo::MemoBuilder<Msg>> memos;
+  fendrix_compositor::render::memo::take_memo_builders(vista, memos);
   if (stats && !perf::CENSO_HECHO.exchange(true)) {
     std::uint64_t nodos = 0, raros = 0;
     fendrix_compositor::censo_rec(vista, nodos, raros);
@@ -209,9 +213,11 @@ void handle_redraw(Rt& rt) {
   }
   s.mount_reciclado = previo.has_value();
   s.layout_reciclado = reciclado.has_value();
-  st.layout_main->clear();
-  montaje::Mounted<Msg> montado = montaje::mount(*st.layout_main, std::move(vista));
-  previo.reset();
+  auto retenido = fendrix_compositor::render::retenido::mount_incremental_reciclando(
+      *st.layout_main, std::move(vista), std::move(st.retenido), std::move(previo));
+  st.retenido = std::move(retenido.retained);
+  s.layout_reusado = retenido.kept;
+  montaje::Mounted<Msg> montado = std::move(retenido.mounted);
   if (stats) {
     s.mount_us = detail::us_desde(t);
     cerrar_etapa(s.asignaciones_mount, s.bytes_mount);
@@ -224,6 +230,8 @@ void handle_redraw(Rt& rt) {
   auto layout = st.layout_main->compute_with_measure_reciclando(montado.root, static_cast<float>(ancho),
                                                                 static_cast<float>(alto), medir, std::move(reciclado));
   if (!layout) platform_base::stop("layout");
+  if (!memos.empty())
+    fendrix_compositor::render::memo::splice_memos(montado.nodes, *layout, memos, *st.memo, *st.typesetter);
   if (stats) {
     s.layout_us = detail::us_desde(t);
     cerrar_etapa(s.asignaciones_layout, s.bytes_layout);
