@@ -19,8 +19,8 @@ using velmor_render::AspectSummary;
 using Cuerpos = std::vector<Cuerpo>;
 using Claves = std::vector<std::string>;
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfEstructura = std::numeric_limits<float>::infinity();
+constexpr float kNaNEstructura = std::numeric_limits<float>::quiet_NaN();
 
 // Twelve 30° houses whose first cusp stands at `first` degrees.
 std::vector<float> cuspides_iguales(float first) {
@@ -29,7 +29,7 @@ std::vector<float> cuspides_iguales(float first) {
   return c;
 }
 
-AspectSummary fila(std::string source, std::string a, std::string b, std::string aspect,
+AspectSummary fila_estructura(std::string source, std::string a, std::string b, std::string aspect,
                    double orb) {
   return AspectSummary{std::move(source), std::move(a), std::move(b), std::move(aspect), orb, {}};
 }
@@ -54,8 +54,8 @@ TEST(SignoDe, Cases) {
       {-0.000001f, 11, "reduces to exactly 360.0 in f32, limited to 11"},
       {29.9999f, 0, "still aries"},
       {45.0f, 1, "taurus"},
-      {kNaN, 0, "not a number"},
-      {kInf, 0, "infinity reduces to NaN"},
+      {kNaNEstructura, 0, "not a number"},
+      {kInfEstructura, 0, "infinity reduces to NaN"},
   };
   for (const Case& c : cases) EXPECT_EQ(signo_de(c.lon), c.want) << c.lon << ": " << c.why;
 }
@@ -93,23 +93,23 @@ TEST(Configuraciones, Cases) {
     std::vector<AspectSummary> rows;
     std::vector<Configuracion> want;
   };
-  const std::vector<AspectSummary> tsq = {fila("natal", "sun", "moon", "opposition", 1),
-                                          fila("natal", "mars", "sun", "square", 2),
-                                          fila("natal", "moon", "mars", "square", 3)};
-  const std::vector<AspectSummary> trig = {fila("natal", "sun", "moon", "trine", 1),
-                                           fila("natal", "jupiter", "moon", "trine", 1),
-                                           fila("natal", "sun", "jupiter", "trine", 1),
-                                           fila("transit", "sun", "moon", "square", 0)};
+  const std::vector<AspectSummary> tsq = {fila_estructura("natal", "sun", "moon", "opposition", 1),
+                                          fila_estructura("natal", "mars", "sun", "square", 2),
+                                          fila_estructura("natal", "moon", "mars", "square", 3)};
+  const std::vector<AspectSummary> trig = {fila_estructura("natal", "sun", "moon", "trine", 1),
+                                           fila_estructura("natal", "jupiter", "moon", "trine", 1),
+                                           fila_estructura("natal", "sun", "jupiter", "trine", 1),
+                                           fila_estructura("transit", "sun", "moon", "square", 0)};
   const Case cases[] = {
       {"Mars in Taurus, Venus in Aries: one reception, the earlier body first",
        {},
        {{"mars", 45}, {"venus", 15}},
-       {fila("natal", "mars", "venus", "sextile", 0)},
+       {fila_estructura("natal", "mars", "venus", "sextile", 0)},
        {{C::RecepcionMutua{"mars", "venus"}}}},
       {"a body in its own sign gives no reception",
        {},
        {{"mars", 15}, {"venus", 45}},
-       {fila("natal", "mars", "venus", "semi_sextile", 0), fila("natal", "mars", "venus", "trine", 1)},
+       {fila_estructura("natal", "mars", "venus", "semi_sextile", 0), fila_estructura("natal", "mars", "venus", "trine", 1)},
        {}},
       {"three bodies in one house: a stellium, then the unaspected at 4.6",
        aries0,
@@ -120,7 +120,7 @@ TEST(Configuraciones, Cases) {
       {"eleven cusps: no stellium, no houses",
        once,
        {{"sun", 61}, {"moon", 65}, {"mercury", 70}},
-       {fila("natal", "sun", "moon", "conjunction", 4), fila("natal", "mercury", "moon", "conjunction", 5)},
+       {fila_estructura("natal", "sun", "moon", "conjunction", 4), fila_estructura("natal", "mercury", "moon", "conjunction", 5)},
        {}},
       {"T-square: Mars squares both ends of Sun–Moon",
        aries0,
@@ -179,13 +179,13 @@ TEST(Dispositores, WhoReceivesMost) {
 
 TEST(Tablas, ValenceTerrainPhaseCounting) {
   const std::vector<AspectSummary> rows = {
-      fila("natal", "mars", "sun", "trine", 0),         // +1
-      fila("natal", "sun", "moon", "square", 4),        // −0.5
-      fila("natal", "sun", "venus", "conjunction", 2),  // benefic: +0.75
-      fila("natal", "sun", "saturn", "conjunction", 8), // malefic at 8°: −0
-      fila("natal", "sun", "mercury", "conjunction", 0),// neutral: nothing
-      fila("natal", "sun", "uranus", "quincunx", 0),    // not read
-      fila("transit", "sun", "moon", "trine", 0),       // not natal
+      fila_estructura("natal", "mars", "sun", "trine", 0),         // +1
+      fila_estructura("natal", "sun", "moon", "square", 4),        // −0.5
+      fila_estructura("natal", "sun", "venus", "conjunction", 2),  // benefic: +0.75
+      fila_estructura("natal", "sun", "saturn", "conjunction", 8), // malefic at 8°: −0
+      fila_estructura("natal", "sun", "mercury", "conjunction", 0),// neutral: nothing
+      fila_estructura("natal", "sun", "uranus", "quincunx", 0),    // not read
+      fila_estructura("transit", "sun", "moon", "trine", 0),       // not natal
   };
   EXPECT_FLOAT_EQ(valencia_de_cuerpo("sun", rows), 1.25f);
   EXPECT_EQ(valencia_de_cuerpo("pluto", rows), 0.0f);
@@ -294,13 +294,13 @@ TEST(Hechos, AspectsAndContacts) {
     float valencia;  // of the one fact, when there is one
   };
   const Case cases[] = {
-      {"transit from Mars: not a slow body", fila("transit", "mars", "sun", "trine", 1), 0, 0, 0},
-      {"the same row from a progression", fila("progression", "mars", "sun", "trine", 1), 1, 0, 1.5f},
-      {"a body to itself", fila("synastry", "saturn", "saturn", "trine", 1), 0, 0, 0},
-      {"beyond 3°", fila("transit", "saturn", "sun", "square", 3.01), 0, 0, 0},
-      {"a minor aspect", fila("solar_arc", "saturn", "sun", "quincunx", 0), 0, 0, 0},
-      {"Venus–Saturn conjunction is tense", fila("natal", "venus", "saturn", "conjunction", 1), 0, 1, -1.5f},
-      {"Venus–Sun conjunction is not", fila("natal", "venus", "sun", "conjunction", 1), 0, 1, 1.5f},
+      {"transit from Mars: not a slow body", fila_estructura("transit", "mars", "sun", "trine", 1), 0, 0, 0},
+      {"the same row from a progression", fila_estructura("progression", "mars", "sun", "trine", 1), 1, 0, 1.5f},
+      {"a body to itself", fila_estructura("synastry", "saturn", "saturn", "trine", 1), 0, 0, 0},
+      {"beyond 3°", fila_estructura("transit", "saturn", "sun", "square", 3.01), 0, 0, 0},
+      {"a minor aspect", fila_estructura("solar_arc", "saturn", "sun", "quincunx", 0), 0, 0, 0},
+      {"Venus–Saturn conjunction is tense", fila_estructura("natal", "venus", "saturn", "conjunction", 1), 0, 1, -1.5f},
+      {"Venus–Sun conjunction is not", fila_estructura("natal", "venus", "sun", "conjunction", 1), 0, 1, 1.5f},
   };
   for (const Case& c : cases) {
     const std::vector<Hecho> f = hechos({}, bodies, std::vector<AspectSummary>{c.row}, {});
@@ -317,7 +317,7 @@ TEST(Hechos, AspectsAndContacts) {
   }
   // Weight 3.3 + 2 × (1 − 1.5 ÷ 3) = 4.3 for a natal aspect at 1.5°.
   const auto asp = de_tipo<Hecho::Aspecto>(
-      hechos({}, bodies, std::vector<AspectSummary>{fila("natal", "sun", "venus", "trine", 1.5)}, {}));
+      hechos({}, bodies, std::vector<AspectSummary>{fila_estructura("natal", "sun", "venus", "trine", 1.5)}, {}));
   ASSERT_EQ(asp.size(), 1u);
   EXPECT_FLOAT_EQ(asp[0].peso, 4.3f);
 }
@@ -330,9 +330,9 @@ TEST(Hechos, RankingAndReferral) {
                           {"mars", 45},     {"jupiter", 190}, {"saturn", 280}, {"uranus", 10},
                           {"north_node", 5}, {"lilith", 330}};
   const std::vector<AspectSummary> rows = {
-      fila("natal", "sun", "mars", "sextile", 1.0), fila("natal", "moon", "jupiter", "sextile", 0.5),
-      fila("natal", "saturn", "sun", "opposition", 1.0), fila("natal", "venus", "saturn", "trine", 2.5),
-      fila("transit", "pluto", "sun", "square", 0.2)};
+      fila_estructura("natal", "sun", "mars", "sextile", 1.0), fila_estructura("natal", "moon", "jupiter", "sextile", 0.5),
+      fila_estructura("natal", "saturn", "sun", "opposition", 1.0), fila_estructura("natal", "venus", "saturn", "trine", 2.5),
+      fila_estructura("transit", "pluto", "sun", "square", 0.2)};
   const std::vector<Hecho> f = hechos(cusps, bodies, rows, Claves{"mercury", "jupiter"});
   ASSERT_GT(f.size(), 10u);
   for (std::size_t i = 1; i < f.size(); ++i) {

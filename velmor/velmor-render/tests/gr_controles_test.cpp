@@ -18,7 +18,7 @@ using Cuerpos = std::vector<Cuerpo>;
 using Signos = std::vector<std::uint8_t>;
 constexpr float kTol = 1e-4f;
 
-std::vector<float> cuspides(float first, std::size_t n = 12) {
+std::vector<float> cuspides_gr(float first, std::size_t n = 12) {
   std::vector<float> c;
   for (std::size_t i = 0; i < n; ++i) c.push_back(first + 30.0f * static_cast<float>(i));
   return c;
@@ -48,23 +48,23 @@ TEST(ControlA, SignsAndMinutes) {
 }
 
 TEST(ControlB, Comportamientos) {
-  const Comportamientos tarde = comportamientos(cuspides(28.5f));
+  const Comportamientos tarde = comportamientos(cuspides_gr(28.5f));
   EXPECT_EQ(tarde.cantidad, 26);  // twelve houses cover the whole zodiac, virgo among it
   EXPECT_EQ(tarde.nota, "la cúspide de la casa 1 está a 28.5° de su signo (más de 27°)");
   ASSERT_EQ(tarde.signos_por_casa.size(), 12u);
   EXPECT_EQ(tarde.signos_por_casa[0], (Signos{0, 1}));  // 28.5° aries … 57.5° taurus
 
-  const Comportamientos justo = comportamientos(cuspides(27.0f));
+  const Comportamientos justo = comportamientos(cuspides_gr(27.0f));
   EXPECT_EQ(justo.cantidad, 12);
   EXPECT_EQ(justo.nota, std::nullopt);
 
-  const Comportamientos pocas = comportamientos(cuspides(0.0f, 11));
+  const Comportamientos pocas = comportamientos(cuspides_gr(0.0f, 11));
   EXPECT_EQ(pocas, (Comportamientos{{}, "faltan cúspides", 0}));
 
   // A house opening at 20°: span 45 reaches 64° (gemini), span 40 only 59°.
-  std::vector<float> c45 = cuspides(20.0f);
+  std::vector<float> c45 = cuspides_gr(20.0f);
   c45[1] = 65.0f;
-  std::vector<float> c40 = cuspides(20.0f);
+  std::vector<float> c40 = cuspides_gr(20.0f);
   c40[1] = 60.0f;
   EXPECT_EQ(comportamientos(c45).signos_por_casa[0], (Signos{0, 1, 2}));
   EXPECT_EQ(comportamientos(c40).signos_por_casa[0], (Signos{0, 1}));
@@ -73,7 +73,7 @@ TEST(ControlB, Comportamientos) {
 TEST(ControlB, Cuestionario) {
   const std::map<std::uint8_t, std::vector<std::string>> preguntas = {
       {1, {"¿Se impone al llegar?"}}, {3, {"¿Habla rápido?", "¿Escribe?"}}};
-  const CuestionarioB q = cuestionario_b(cuspides(0.0f), preguntas);
+  const CuestionarioB q = cuestionario_b(cuspides_gr(0.0f), preguntas);
   ASSERT_EQ(q.casas.size(), 12u);
   EXPECT_EQ(q.cantidad, 12);
   EXPECT_EQ(q.casas[0], (CasaInterrogada{{0}, {"¿Se impone al llegar?"}, 0, Respuesta::SinResponder, 1}));
@@ -125,7 +125,7 @@ TEST(ControlC, Dudosos) {
                           {"mars", 40},      // on cusp 2
                           {"venus", 9},      // 1° before cusp 1
                           {"saturn", 10}};   // on cusp 1
-  const std::vector<Dudoso> got = dudosos_de_casa(bodies, cuspides(10.0f), 1.5f);
+  const std::vector<Dudoso> got = dudosos_de_casa(bodies, cuspides_gr(10.0f), 1.5f);
   struct Want {
     const char* cuerpo;
     float apertura, distancia;
@@ -143,19 +143,19 @@ TEST(ControlC, Dudosos) {
     EXPECT_EQ(got[i].casa, want[i].casa) << i;
     EXPECT_EQ(got[i].casa_vecina, want[i].vecina) << i;
   }
-  EXPECT_TRUE(dudosos_de_casa(bodies, cuspides(10.0f, 11), 1.5f).empty());
+  EXPECT_TRUE(dudosos_de_casa(bodies, cuspides_gr(10.0f, 11), 1.5f).empty());
 }
 
 TEST(ControlD, IntencionYEjecucion) {
   const Cuerpos bodies = {{"sun", 350}, {"moon", 20}, {"venus", 20}};
-  const std::vector<IntencionEjecucion> got = intencion_y_ejecucion(bodies, cuspides(0.0f, 3));
+  const std::vector<IntencionEjecucion> got = intencion_y_ejecucion(bodies, cuspides_gr(0.0f, 3));
   ASSERT_EQ(got.size(), 3u);  // the cusps present
   EXPECT_EQ(got[0], (IntencionEjecucion{std::pair<std::string, float>{"sun", 10.0f},
                                         std::pair<std::string, float>{"moon", 20.0f}, 0.0f, 1}));
   // At 30° the Moon and Venus stand 10° before: the earlier body stays.
   EXPECT_EQ(got[1], (IntencionEjecucion{std::pair<std::string, float>{"moon", 10.0f}, std::nullopt,
                                         30.0f, 2}));
-  const std::vector<IntencionEjecucion> vacio = intencion_y_ejecucion({}, cuspides(0.0f));
+  const std::vector<IntencionEjecucion> vacio = intencion_y_ejecucion({}, cuspides_gr(0.0f));
   ASSERT_EQ(vacio.size(), 12u);
   EXPECT_FALSE(vacio[5].antes || vacio[5].despues);
 }

@@ -13,7 +13,7 @@ namespace {
 
 using namespace velmor_render::math;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNaNMath = std::numeric_limits<float>::quiet_NaN();
 using Clusters = std::vector<std::vector<std::size_t>>;
 
 TEST(FindClusters, Cases) {
@@ -36,7 +36,7 @@ TEST(FindClusters, Cases) {
   };
   for (const Case& c : cases) EXPECT_EQ(find_clusters(c.angles, c.threshold), c.want) << c.what;
   // NaN sorts as equal to everything: it keeps its place and nothing crashes.
-  EXPECT_EQ(find_clusters(std::vector<float>{kNaN, 10, 12}, 9).size(), 2u);
+  EXPECT_EQ(find_clusters(std::vector<float>{kNaNMath, 10, 12}, 9).size(), 2u);
 }
 
 TEST(SpreadAngles, CrowdedPairSettles) {
@@ -100,7 +100,7 @@ TEST(SpreadAngles, NoAngleMovesFartherThanTheMaximumShift) {
 TEST(SpreadAnglesDeathTest, NegativeMaximumShiftStops) {
   const std::vector<float> in = {100, 104};
   EXPECT_EXIT(spread_angles(in, 10, -1), testing::ExitedWithCode(101), "maximum shift");
-  EXPECT_EXIT(spread_angles(in, 10, kNaN), testing::ExitedWithCode(101), "maximum shift");
+  EXPECT_EXIT(spread_angles(in, 10, kNaNMath), testing::ExitedWithCode(101), "maximum shift");
 }
 
 TEST(FormatCoordCompact, Texts) {
@@ -110,7 +110,7 @@ TEST(FormatCoordCompact, Texts) {
   };
   const Case cases[] = {
       {-0.5f, "29°30'Pi"},   {359.999f, "0°00'Ar"}, {29.999f, "0°00'Ta"},
-      {kNaN, "0°00'Ar"},     {15.5f, "15°30'Ar"},   {45.0f, "15°00'Ta"},
+      {kNaNMath, "0°00'Ar"},     {15.5f, "15°30'Ar"},   {45.0f, "15°00'Ta"},
       {123.5f, "3°30'Le"},   {359.96f, "29°58'Pi"}, {0.0f, "0°00'Ar"},
       {std::numeric_limits<float>::infinity(), "0°00'Ar"},
       {725.25f, "5°15'Ar"},  {10.0f + 4.0f / 60.0f, "10°04'Ar"},
@@ -124,7 +124,7 @@ TEST(Radii, RingsAndLayerLookups) {
   const Radii r = Radii::for_wheel(600, 1);
   EXPECT_FLOAT_EQ(r.outer, 270);
   EXPECT_FLOAT_EQ(Radii::for_wheel(600, 0).outer, 27);  // scale 0 counts as 0.1
-  EXPECT_FLOAT_EQ(Radii::for_wheel(600, kNaN).outer, 27);
+  EXPECT_FLOAT_EQ(Radii::for_wheel(600, kNaNMath).outer, 27);
 
   const float R = r.outer;
   const float fractions[16] = {1, 0.9f, 0.88f, 0.82f, 0.76f, 0.76f, 0.64f, 0.7f,

@@ -31,12 +31,12 @@ Rgba css_hsl(double hue, double s, double l) {
 }
 
 // Single precision against double: at most 1.35e-7 per channel over these rows.
-constexpr float kTol = 2.5e-7f;
+constexpr float kTolPalette = 2.5e-7f;
 
 void expect_near(const Rgba& got, const Rgba& want, const std::string& what) {
-  EXPECT_NEAR(got.r, want.r, kTol) << what;
-  EXPECT_NEAR(got.g, want.g, kTol) << what;
-  EXPECT_NEAR(got.b, want.b, kTol) << what;
+  EXPECT_NEAR(got.r, want.r, kTolPalette) << what;
+  EXPECT_NEAR(got.g, want.g, kTolPalette) << what;
+  EXPECT_NEAR(got.b, want.b, kTolPalette) << what;
   EXPECT_EQ(got.a, want.a) << what;
 }
 

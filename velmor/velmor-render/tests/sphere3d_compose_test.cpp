@@ -35,7 +35,7 @@ using velmor_render::RenderModel;
 using velmor_render::draw::DrawCommand;
 using velmor_render::draw::Rgba;
 
-constexpr double kD2R = std::numbers::pi / 180.0;
+constexpr double kD2RCompose = std::numbers::pi / 180.0;
 
 s3::SphereOpts all_off() {
   s3::SphereOpts o;
@@ -206,11 +206,11 @@ TEST(SphereCompose, BodiesBelowTheHorizonAreDimmed) {
   const auto with_horizon = s3::detail::compose_keyed(m, {30.0f, -60.0f}, on);
   const auto without = s3::detail::compose_keyed(m, {30.0f, -60.0f}, off);
 
-  const double eps = 23.4393 * kD2R;
+  const double eps = 23.4393 * kD2RCompose;
   double ramc, dummy;
   {
     double v[3], r[3][3], e[3];
-    eraS2c(128.6 * kD2R, 0.0, v);
+    eraS2c(128.6 * kD2RCompose, 0.0, v);
     eraIr(r);
     eraRx(-eps, r);
     eraRxp(r, v, e);
@@ -236,16 +236,16 @@ TEST(SphereCompose, BodiesBelowTheHorizonAreDimmed) {
   int below = 0;
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     double v[3], r[3][3], e[3], ra, dec, az, el;
-    eraS2c(bodies[i].second * kD2R, 0.0, v);
+    eraS2c(bodies[i].second * kD2RCompose, 0.0, v);
     eraIr(r);
     eraRx(-eps, r);
     eraRxp(r, v, e);
     eraC2s(e, &ra, &dec);
-    eraHd2ae(ramc - ra, dec, -12.05 * kD2R, &az, &el);
-    ASSERT_GT(std::fabs(el), 2.0 * kD2R) << "row too close to the horizon: " << bodies[i].first;
+    eraHd2ae(ramc - ra, dec, -12.05 * kD2RCompose, &az, &el);
+    ASSERT_GT(std::fabs(el), 2.0 * kD2RCompose) << "row too close to the horizon: " << bodies[i].first;
     const double factor = el < 0.0 ? 0.4 : 1.0;
     below += el < 0.0;
-    EXPECT_NEAR(dimmed[i]->stroke->a, factor * plain[i]->stroke->a, 1e-6) << bodies[i].first << " alt " << el / kD2R;
+    EXPECT_NEAR(dimmed[i]->stroke->a, factor * plain[i]->stroke->a, 1e-6) << bodies[i].first << " alt " << el / kD2RCompose;
   }
   EXPECT_GT(below, 0);
   EXPECT_LT(below, static_cast<int>(bodies.size()));

@@ -25,8 +25,8 @@ using velmor_render::RenderModel;
 using velmor_render::draw::DrawCommand;
 using velmor_render::draw::Rgba;
 
-constexpr double kD2R = std::numbers::pi / 180.0;
-constexpr double kEps = 23.4393 * kD2R;
+constexpr double kD2REarth = std::numbers::pi / 180.0;
+constexpr double kEps = 23.4393 * kD2REarth;
 
 RenderModel observer_at(float lat, float lon, float mc) {
   RenderModel m;
@@ -49,7 +49,7 @@ void add_sun(RenderModel& m, float lon) {
 // equator by ERFA.
 double ramc_of(double mc_deg) {
   double v[3], r[3][3], e[3], ra, dec;
-  eraS2c(mc_deg * kD2R, 0.0, v);
+  eraS2c(mc_deg * kD2REarth, 0.0, v);
   eraIr(r);
   eraRx(-kEps, r);
   eraRxp(r, v, e);
@@ -121,7 +121,7 @@ TEST(SphereEarth, ObserverStandsAtRamc) {
   for (const Row& r : rows) {
     s3::DepthList l;
     s3::earth::add_inner_earth(l, cam, observer_at(r.lat, r.lon, r.mc), opts);
-    const auto want = cam.project(globe_point(ramc_of(r.mc), r.lat * kD2R));
+    const auto want = cam.project(globe_point(ramc_of(r.mc), r.lat * kD2REarth));
     const auto& o = std::get<DrawCommand::Circle>(l.back().second.value);
     // f32 turn T = RAMC − λg and back: measured within 3e-4 px.
     EXPECT_NEAR(o.cx, want.x, 0.005) << r.lat << " " << r.lon;
@@ -148,13 +148,13 @@ TEST(SphereEarth, SunlitSideAndNight) {
     s3::DepthList l;
     s3::earth::add_inner_earth(l, cam, m, opts);
     ASSERT_EQ(l.size(), 1u + 10u + 72u + 72u + 6u + 1u);
-    const double ls = r.sun * kD2R;
+    const double ls = r.sun * kD2REarth;
     const double sun[3] = {std::cos(ls), std::sin(ls), 0.0};
-    const double turn = ramc_of(r.mc) - r.lon * kD2R;
+    const double turn = ramc_of(r.mc) - r.lon * kD2REarth;
     for (std::size_t i = 0; i < 6; ++i) {
       double sum[3] = {0, 0, 0};
       for (const auto& [lat, lon] : s3::earth::CONTINENTS[i].lat_lon) {
-        const s3::Vec3 p = globe_point(lon * kD2R + turn, lat * kD2R);
+        const s3::Vec3 p = globe_point(lon * kD2REarth + turn, lat * kD2REarth);
         sum[0] += p.x, sum[1] += p.y, sum[2] += p.z;
       }
       const double n = static_cast<double>(s3::earth::CONTINENTS[i].lat_lon.size());
@@ -165,7 +165,7 @@ TEST(SphereEarth, SunlitSideAndNight) {
       nights += side <= 0;
       EXPECT_EQ((Rgba{p.fill->r, p.fill->g, p.fill->b, 1.0f}), want) << s3::earth::CONTINENTS[i].name;
     }
-    const s3::Vec3 o = globe_point(ramc_of(r.mc), r.lat * kD2R);
+    const s3::Vec3 o = globe_point(ramc_of(r.mc), r.lat * kD2REarth);
     const double o_side = o.x * sun[0] + o.y * sun[1];
     ASSERT_GT(std::fabs(o_side), 0.005);
     const auto& obs = std::get<DrawCommand::Circle>(l.back().second.value);

@@ -21,7 +21,7 @@ using velmor_render::sphere3d::IndexRange;
 using velmor_render::sphere3d::Vec3;
 namespace s3 = velmor_render::sphere3d;
 
-constexpr double kD2R = std::numbers::pi / 180.0;
+constexpr double kD2RSamplers = std::numbers::pi / 180.0;
 
 // The 32-bit samplers against double-precision ERFA: measured worst 4.3e-7
 // (f32 rounding of the angle, of π/180 as 0.017453292 and of the products).
@@ -39,7 +39,7 @@ Vec3 erfa_direction(double a_rad, double d_rad, double e = 0.0, double scale = 1
   return {static_cast<float>(scale * out[0]), static_cast<float>(scale * out[1]), static_cast<float>(scale * out[2])};
 }
 
-void expect_near(const Vec3& got, const Vec3& want, double tol, const std::string& what) {
+void expect_near_samplers(const Vec3& got, const Vec3& want, double tol, const std::string& what) {
   EXPECT_NEAR(got.x, want.x, tol) << what;
   EXPECT_NEAR(got.y, want.y, tol) << what;
   EXPECT_NEAR(got.z, want.z, tol) << what;
@@ -55,16 +55,16 @@ TEST(Sphere3dSamplers, CirclesMatchErfa) {
   ASSERT_EQ(parallel.size(), n);
   for (std::uint32_t i = 0; i < n; ++i) {
     const double t = 2.0 * std::numbers::pi * i / n;
-    expect_near(ring[i], erfa_direction(t, 0.0), kF32Tol, "ring " + std::to_string(i));
-    expect_near(meridian[i], erfa_direction(30.0 * kD2R, t), kF32Tol, "meridian " + std::to_string(i));
-    expect_near(parallel[i], erfa_direction(t, -60.0 * kD2R), kF32Tol, "parallel " + std::to_string(i));
+    expect_near_samplers(ring[i], erfa_direction(t, 0.0), kF32Tol, "ring " + std::to_string(i));
+    expect_near_samplers(meridian[i], erfa_direction(30.0 * kD2RSamplers, t), kF32Tol, "meridian " + std::to_string(i));
+    expect_near_samplers(parallel[i], erfa_direction(t, -60.0 * kD2RSamplers), kF32Tol, "parallel " + std::to_string(i));
   }
   // The quoted cases: four ring points; a parallel at 30° keeps z = 0.5; a
   // meridian at a = 1, b = 0 keeps y = 0.
   const Vec3 four[] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
   const auto r4 = s3::ring_points(4, IndexRange(0u, 4u));
   ASSERT_EQ(r4.size(), 4u);
-  for (int i = 0; i < 4; ++i) expect_near(r4[i], four[i], 1e-7, "ring of 4");
+  for (int i = 0; i < 4; ++i) expect_near_samplers(r4[i], four[i], 1e-7, "ring of 4");
   for (const Vec3& p : s3::parallel_points(64, IndexRange(0u, 64u), std::cos(30.0f * 0.017453292f),
                                            std::sin(30.0f * 0.017453292f))) {
     EXPECT_NEAR(p.z, 0.5f, 1e-7);
@@ -127,11 +127,11 @@ TEST(Sphere3dSamplers, RotationAndConstellationPoints) {
   const auto pts = s3::constellation_points(ra_dec, e);
   ASSERT_EQ(pts.size(), 3u);
   for (std::size_t k = 0; k < ra_dec.size(); ++k) {
-    expect_near(pts[k], erfa_direction(ra_dec[k].first * kD2R, ra_dec[k].second * kD2R, e), kF32Tol, "star");
+    expect_near_samplers(pts[k], erfa_direction(ra_dec[k].first * kD2RSamplers, ra_dec[k].second * kD2RSamplers, e), kF32Tol, "star");
   }
   // (0, 90) is (0, 0, 1) before the turn and (0, −sin e, cos e) after.
-  expect_near(s3::direction(0, 90), {0, 0, 1}, 1e-7, "pole");
-  expect_near(pts[0], {0, -std::sin(e), std::cos(e)}, 1e-7, "turned pole");
+  expect_near_samplers(s3::direction(0, 90), {0, 0, 1}, 1e-7, "pole");
+  expect_near_samplers(pts[0], {0, -std::sin(e), std::cos(e)}, 1e-7, "turned pole");
   const std::vector<Vec3> some = {{1, 0, 0}, {0, 1, 0}, {0, 0.6f, 0.8f}};
   const auto turned = s3::rotated_copy(some, e);
   for (std::size_t k = 0; k < some.size(); ++k) EXPECT_EQ(turned[k], s3::rotate_x(some[k], e));
@@ -167,13 +167,13 @@ TEST(Sphere3dEarth, PointSetsMatchErfa) {
   const auto eq = s3::earth::equator_points(s3::earth::StepRange(-2, 72), e, turn);
   ASSERT_EQ(eq.size(), 74u);
   for (int i = -2; i < 72; ++i) {
-    expect_near(eq[i + 2], erfa_direction((5.0 * i + turn) * kD2R, 0.0, e, 0.26), kF32Tol, "equator");
+    expect_near_samplers(eq[i + 2], erfa_direction((5.0 * i + turn) * kD2RSamplers, 0.0, e, 0.26), kF32Tol, "equator");
   }
   const std::vector<std::pair<float, float>> lat_lon = {{35, -6}, {-34, 19}, {71, 25}};
   const auto outline = s3::earth::outline_points(lat_lon, e, turn);
   ASSERT_EQ(outline.size(), 3u);
   for (std::size_t k = 0; k < lat_lon.size(); ++k) {
-    expect_near(outline[k], erfa_direction((lat_lon[k].second + turn) * kD2R, lat_lon[k].first * kD2R, e, 0.26),
+    expect_near_samplers(outline[k], erfa_direction((lat_lon[k].second + turn) * kD2RSamplers, lat_lon[k].first * kD2RSamplers, e, 0.26),
                 kF32Tol, "outline");
   }
   const std::vector<Vec3> unit = {{1, 0, 0}, {0, -0.6f, 0.8f}};
@@ -195,11 +195,11 @@ TEST(Sphere3dEarth, ProjectionAddsToTheRunningSums) {
     want_depth += s.depth;
   }
   EXPECT_EQ(depth, want_depth);
-  expect_near(sum, {1.26f, 2.26f, 2.74f}, 1e-6, "point sum");
+  expect_near_samplers(sum, {1.26f, 2.26f, 2.74f}, 1e-6, "point sum");
   // An empty list leaves both sums alone.
   EXPECT_TRUE(s3::earth::project_points({}, cam, sum, depth).empty());
   EXPECT_EQ(depth, want_depth);
-  expect_near(sum, {1.26f, 2.26f, 2.74f}, 1e-6, "point sum after empty");
+  expect_near_samplers(sum, {1.26f, 2.26f, 2.74f}, 1e-6, "point sum after empty");
 }
 
 }  // namespace

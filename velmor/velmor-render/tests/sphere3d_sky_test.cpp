@@ -28,15 +28,15 @@ using velmor_render::draw::Rgba;
 using velmor_render::palette::Palette;
 using s3::layers::CONSTELLATIONS;
 
-constexpr double kD2R = std::numbers::pi / 180.0;
-constexpr float kEps = 23.4393f * 0.017453292f;
+constexpr double kD2RSky = std::numbers::pi / 180.0;
+constexpr float kObliquitySky = 23.4393f * 0.017453292f;
 
-const DrawCommand::Circle& circle(const DrawCommand& c) { return std::get<DrawCommand::Circle>(c.value); }
+const DrawCommand::Circle& sky_circle(const DrawCommand& c) { return std::get<DrawCommand::Circle>(c.value); }
 
 // At yaw 0, pitch 0 and size 600 the projection is (300 + 216 x, 300 − 216 y)
 // with depth z, so a star's direction can be read back from its command.
 s3::Vec3 direction_of_star(const std::pair<float, DrawCommand>& keyed) {
-  const auto& c = circle(keyed.second);
+  const auto& c = sky_circle(keyed.second);
   return {(c.cx - 300.0f) / 216.0f, (300.0f - c.cy) / 216.0f, keyed.first + 3.0f};
 }
 
@@ -44,7 +44,7 @@ TEST(SphereSky, FirstUniformStarsAreFixed) {
   EXPECT_EQ(sf::unit_hash(0), 0.0f);
   const s3::Camera cam = s3::Camera::of_view({0.0f, 0.0f}, 600.0f);
   s3::DepthList l;
-  sf::add_starfield(l, cam, 600.0f, kEps, true);
+  sf::add_starfield(l, cam, 600.0f, kObliquitySky, true);
   ASSERT_EQ(l.size(), 210u + 240u);
 
   // Stars 0 to 2: direction, radius / size and colour on a dark palette, to
@@ -65,7 +65,7 @@ TEST(SphereSky, FirstUniformStarsAreFixed) {
     EXPECT_NEAR(d.x, r.direction.x, 5e-6) << r.index;
     EXPECT_NEAR(d.y, r.direction.y, 5e-6) << r.index;
     EXPECT_NEAR(d.z, r.direction.z, 5e-6) << r.index;
-    const auto& c = circle(l[r.index].second);
+    const auto& c = sky_circle(l[r.index].second);
     EXPECT_NEAR(c.r / 600.0, r.radius_per_size, 5e-8) << r.index;
     EXPECT_FALSE(c.stroke.has_value());
     ASSERT_TRUE(c.fill.has_value());
@@ -75,7 +75,7 @@ TEST(SphereSky, FirstUniformStarsAreFixed) {
   }
   // The same sky on every call.
   s3::DepthList again;
-  sf::add_starfield(again, cam, 600.0f, kEps, true);
+  sf::add_starfield(again, cam, 600.0f, kObliquitySky, true);
   EXPECT_EQ(again, l);
 }
 
@@ -103,7 +103,7 @@ TEST(SphereSky, StarBrightnessAndColourLimits) {
     sf::push_star(l, cam, 600.0f, {0.0f, 0.0f, 1.0f}, r.b, r.c, r.dark);
     ASSERT_EQ(l.size(), 1u);
     EXPECT_FLOAT_EQ(l[0].first, -2.0f);  // depth 1, three behind
-    const auto& c = circle(l[0].second);
+    const auto& c = sky_circle(l[0].second);
     EXPECT_NEAR(c.r, r.radius, 1e-5) << r.b << " " << r.c;
     EXPECT_NEAR(c.fill->a, r.alpha_at_front, 1e-6) << r.b << " " << r.c;
     EXPECT_EQ((Rgba{c.fill->r, c.fill->g, c.fill->b, 0}), r.colour) << r.b << " " << r.c;
@@ -126,7 +126,7 @@ TEST(SphereSky, GalacticDirectionsMatchErfa) {
     eraG2icrs(r.l, r.b, &ra, &dec);
     eraS2c(ra, dec, v);
     double ours[3] = {r.ours.x, r.ours.y, r.ours.z};
-    const double arcsec = eraSepp(ours, v) / kD2R * 3600.0;
+    const double arcsec = eraSepp(ours, v) / kD2RSky * 3600.0;
     EXPECT_LT(arcsec, 2.0) << r.name;
   }
 }
@@ -137,24 +137,24 @@ TEST(SphereSky, GalacticDirectionsMatchErfa) {
 TEST(SphereSky, MilkyWayStarsHugTheGalacticEquator) {
   const s3::Camera cam = s3::Camera::of_view({0.0f, 0.0f}, 600.0f);
   s3::DepthList l;
-  sf::add_starfield(l, cam, 600.0f, kEps, true);
+  sf::add_starfield(l, cam, 600.0f, kObliquitySky, true);
   double widest = 0.0;
   for (std::size_t i = 210; i < l.size(); ++i) {
     const s3::Vec3 d = direction_of_star(l[i]);
     double r[3][3], v[3] = {d.x, d.y, d.z}, e[3], ra, dec, gl, gb;
     eraIr(r);
-    eraRx(-static_cast<double>(kEps), r);  // sphere frame back to equatorial
+    eraRx(-static_cast<double>(kObliquitySky), r);  // sphere frame back to equatorial
     eraRxp(r, v, e);
     eraC2s(e, &ra, &dec);
     eraIcrs2g(ra, dec, &gl, &gb);
     widest = std::max(widest, std::fabs(gb));
     // 13° plus the read-back and f32 error; the widest star measured 12.04°.
-    EXPECT_LE(std::fabs(gb) / kD2R, 13.0 + 1e-4) << "star " << i;
-    const double rps = circle(l[i].second).r / 600.0;
+    EXPECT_LE(std::fabs(gb) / kD2RSky, 13.0 + 1e-4) << "star " << i;
+    const double rps = sky_circle(l[i].second).r / 600.0;
     const double b2 = (rps - 0.0011) / 0.0026;
     EXPECT_LE(b2, 0.55 * 0.55 + 1e-4) << "star " << i;
   }
-  EXPECT_GT(widest / kD2R, 8.0);
+  EXPECT_GT(widest / kD2RSky, 8.0);
 }
 
 // The glow: 54 discs, keyed four behind their depth, 0.4 as bright below
@@ -162,18 +162,18 @@ TEST(SphereSky, MilkyWayStarsHugTheGalacticEquator) {
 TEST(SphereSky, MilkyWayGlow) {
   const s3::Camera cam = s3::Camera::of_view({0.0f, 0.0f}, 600.0f);
   s3::DepthList free_sky, horizon;
-  sf::add_milky_way_glow(free_sky, cam, kEps, 600.0f, std::nullopt, true);
+  sf::add_milky_way_glow(free_sky, cam, kObliquitySky, 600.0f, std::nullopt, true);
   const s3::Vec3 zenith{0.0f, 0.0f, 1.0f};
-  sf::add_milky_way_glow(horizon, cam, kEps, 600.0f, zenith, true);
+  sf::add_milky_way_glow(horizon, cam, kObliquitySky, 600.0f, zenith, true);
   ASSERT_EQ(free_sky.size(), 54u);
   ASSERT_EQ(horizon.size(), 54u);
-  const s3::Vec3 centre = s3::equatorial_to_sphere(sf::kGalacticCentre, kEps);
+  const s3::Vec3 centre = s3::equatorial_to_sphere(sf::kGalacticCentre, kObliquitySky);
   float best_dot = -2.0f, best_alpha = 0.0f, max_alpha = 0.0f;
   for (std::size_t i = 0; i < 54; ++i) {
-    const auto& c = circle(free_sky[i].second);
+    const auto& c = sky_circle(free_sky[i].second);
     const s3::Vec3 p{(c.cx - 300.0f) / 216.0f, (300.0f - c.cy) / 216.0f, free_sky[i].first + 4.0f};
     EXPECT_NEAR(c.r, 0.045 * 600, 1e-4);
-    const float ratio = circle(horizon[i].second).fill->a / c.fill->a;
+    const float ratio = sky_circle(horizon[i].second).fill->a / c.fill->a;
     EXPECT_NEAR(ratio, p.z < 0.0f ? 0.4f : 1.0f, 1e-5) << i;
     const float k = p.x * centre.x + p.y * centre.y + p.z * centre.z;
     if (k > best_dot) {
@@ -276,7 +276,7 @@ TEST(SphereSky, ConstellationsDrawLinesDotsAndNames) {
   const s3::Camera cam = s3::Camera::of_view({30.0f, -60.0f}, 600.0f);
   s3::DepthList l;
   const Palette pal = Palette::dark_palette();
-  s3::layers::add_constellations(l, cam, 600.0f, kEps, pal);
+  s3::layers::add_constellations(l, cam, 600.0f, kObliquitySky, pal);
   ASSERT_EQ(l.size(), (893u - 150u) + 893u + 89u);
 
   std::vector<std::pair<std::string, float>> names;
@@ -301,9 +301,9 @@ TEST(SphereSky, ConstellationsDrawLinesDotsAndNames) {
     for (const auto& poly : CONSTELLATIONS[e].polylines) {
       for (const auto& [ra, dec] : poly) {
         double v[3], r[3][3], s[3];
-        eraS2c(ra * kD2R, dec * kD2R, v);
+        eraS2c(ra * kD2RSky, dec * kD2RSky, v);
         eraIr(r);
-        eraRx(static_cast<double>(kEps), r);  // equatorial to the sphere frame
+        eraRx(static_cast<double>(kObliquitySky), r);  // equatorial to the sphere frame
         eraRxp(r, v, s);
         for (int k = 0; k < 3; ++k) sum[k] += s[k];
       }
@@ -325,8 +325,8 @@ TEST(SphereSky, ConstellationsDrawLinesDotsAndNames) {
   // of their ends: Aries, the first line and the first two dots.
   const std::size_t aries = text_at[5] + 1;
   const auto& first_line = std::get<DrawCommand::Line>(l[aries].second.value);
-  const auto& d0 = circle(l[aries + 3].second);
-  const auto& d1 = circle(l[aries + 4].second);
+  const auto& d0 = sky_circle(l[aries + 3].second);
+  const auto& d1 = sky_circle(l[aries + 4].second);
   EXPECT_FLOAT_EQ(first_line.x1, d0.cx);
   EXPECT_FLOAT_EQ(first_line.x2, d1.cx);
   EXPECT_NEAR(l[aries].first, (l[aries + 3].first + l[aries + 4].first) / 2.0f + 0.01f, 1e-6);
@@ -351,7 +351,7 @@ TEST(SphereSky, FixedStars) {
   s3::DepthList l;
   sf::add_fixed_star(l, cam, {1.0f, 0.0f, 0.0f}, 600.0f, "Regulus", pal);
   ASSERT_EQ(l.size(), 6u);
-  const auto& disc = circle(l[0].second);
+  const auto& disc = sky_circle(l[0].second);
   EXPECT_FLOAT_EQ(disc.cx, 516.0f);
   EXPECT_FLOAT_EQ(disc.cy, 300.0f);
   EXPECT_NEAR(disc.r, 3.6, 1e-5);
@@ -392,8 +392,8 @@ TEST(SphereSky, FixedStars) {
   const Row rows[] = {{135, 285.3, 61.73, "Vega"}, {141, 40.0, 0.0, ""}};
   for (const Row& r : rows) {
     double v[3];
-    eraS2c(r.lon * kD2R, r.lat * kD2R, v);
-    const auto& c = circle(keyed[r.at].second);
+    eraS2c(r.lon * kD2RSky, r.lat * kD2RSky, v);
+    const auto& c = sky_circle(keyed[r.at].second);
     EXPECT_NEAR(c.cx, 300.0 + 216.0 * v[0], 1e-3) << r.text;
     EXPECT_NEAR(c.cy, 300.0 - 216.0 * v[1], 1e-3) << r.text;
     EXPECT_EQ(std::get<DrawCommand::Text>(keyed[r.at + 5].second.value).text, r.text);

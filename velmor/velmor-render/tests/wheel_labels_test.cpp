@@ -21,7 +21,7 @@ using namespace velmor_render::draw;
 
 constexpr float kMin = 1.0f / 60.0f;  // one arc-minute in degrees
 
-Glyph body(std::string key, float lon) { return Glyph{.key = std::move(key), .longitude = lon}; }
+Glyph labels_body(std::string key, float lon) { return Glyph{.key = std::move(key), .longitude = lon}; }
 
 Layer layer(LayerKind kind, std::string source, std::vector<Glyph> glyphs, Geometry g = {}) {
   return Layer{.geometry = std::move(g), .source = std::move(source), .glyphs = std::move(glyphs), .kind = kind};
@@ -31,7 +31,7 @@ Layer cusps(std::string source, std::vector<float> lons) {
   return layer(LayerKind::Houses, std::move(source), {}, Geometry{Geometry::Cusps{std::move(lons)}});
 }
 
-RenderModel model_with(std::vector<Layer> layers) {
+RenderModel labels_model_with(std::vector<Layer> layers) {
   RenderModel m;
   m.layers = std::move(layers);
   m.angles = {0, 270, 180, 90};  // Asc left, MC above
@@ -106,13 +106,13 @@ TEST(WheelLabels, LabelRadiusColourAndReservedSpots) {
       // A cusp group: 0.83R.
       {"cusp", {cusp_item(90)}, false, "0°00'Cn", 0.83f * 270, false, 1},
       // A body group: rmax − hmax − 0.015 S = 189 − 17.457 − 9.
-      {"body",
+      {"labels_body",
        {CoordItem{90, 90, 189.0f, 17.457f, body_colour, CoordKind::Body}}, false, "0°00'Cn", 162.543f, true, 1},
       // Never closer than 0.49R − 0.005 S = 129.3 before the board moves it.
-      {"deep body", {CoordItem{90, 90, 100.0f, 17.0f, body_colour, CoordKind::Body}}, false, "0°00'Cn", 129.3f,
+      {"deep labels_body", {CoordItem{90, 90, 100.0f, 17.0f, body_colour, CoordKind::Body}}, false, "0°00'Cn", 129.3f,
        true, 1},
       // Cusp first by longitude gives the text; the body sets the radius.
-      {"cusp and body",
+      {"cusp and labels_body",
        {CoordItem{90 + 3 * kMin, 90, 189.0f, 17.457f, body_colour, CoordKind::Body}, cusp_item(90)}, false,
        "0°00'Cn", 162.543f, true, 1},
       // The four angle spots join the board first.
@@ -121,7 +121,7 @@ TEST(WheelLabels, LabelRadiusColourAndReservedSpots) {
   for (const Case& c : cases) {
     CompositionOpts o;
     o.show_angles = c.show_angles;
-    const RenderModel m = model_with({});
+    const RenderModel m = labels_model_with({});
     const detail::Frame f = detail::Frame::of(m, o);
     const detail::Roles roles = detail::Roles::of(o.palette);
     detail::Work w;
@@ -148,24 +148,24 @@ TEST(WheelLabels, ComposedCoordinateTexts) {
     std::vector<std::string> absent;
   };
   const Case cases[] = {
-      {"body at 123.5°", model_with({layer(LayerKind::Bodies, "natal", {body("sun", 123.5f)})}), {"3°30'Le"}, {}},
+      {"labels_body at 123.5°", labels_model_with({layer(LayerKind::Bodies, "natal", {labels_body("sun", 123.5f)})}), {"3°30'Le"}, {}},
       {"cusp, +4′, +4′ share one label",
-       model_with({cusps("natal", {10.0f}),
-                   layer(LayerKind::Bodies, "natal", {body("sun", 10 + 4 * kMin), body("moon", 10 + 8 * kMin)})}),
+       labels_model_with({cusps("natal", {10.0f}),
+                   layer(LayerKind::Bodies, "natal", {labels_body("sun", 10 + 4 * kMin), labels_body("moon", 10 + 8 * kMin)})}),
        {"10°00'Ar"},
        {"10°04'Ar", "10°08'Ar"}},
       {"one group across 0°",
-       model_with({cusps("natal", {359.96f}), layer(LayerKind::Bodies, "natal", {body("sun", 0.02f)})}),
+       labels_model_with({cusps("natal", {359.96f}), layer(LayerKind::Bodies, "natal", {labels_body("sun", 0.02f)})}),
        {"29°58'Pi"},
        {"0°01'Ar"}},
-      {"topocentric cusps get no labels", model_with({cusps("topocentric", {45.0f})}), {}, {"15°00'Ta"}},
-      {"overlay bodies get no labels", model_with({layer(LayerKind::Bodies, "transit", {body("sun", 45)})}), {},
+      {"topocentric cusps get no labels", labels_model_with({cusps("topocentric", {45.0f})}), {}, {"15°00'Ta"}},
+      {"overlay bodies get no labels", labels_model_with({layer(LayerKind::Bodies, "transit", {labels_body("sun", 45)})}), {},
        {"15°00'Ta"}},
       // The topocentric label draws 14°22'Sc first; the natal group with the
       // same text then draws nothing.
       {"text drawn once",
-       model_with({cusps("topocentric", {0.0f}), layer(LayerKind::Bodies, "natal", {body("mars", 224.37f)}),
-                   layer(LayerKind::Bodies, "topocentric", {body("sun", 224.36f)})}),
+       labels_model_with({cusps("topocentric", {0.0f}), layer(LayerKind::Bodies, "natal", {labels_body("mars", 224.37f)}),
+                   layer(LayerKind::Bodies, "topocentric", {labels_body("sun", 224.36f)})}),
        {"14°22'Sc"},
        {}},
   };
@@ -198,10 +198,10 @@ TEST(WheelLabels, TopocentricLinksDotsAndLabels) {
   };
   for (const Case& c : cases) {
     std::vector<Layer> layers = {cusps("topocentric", {0.0f})};
-    if (c.natal) layers.push_back(layer(LayerKind::Bodies, "natal", {body("sun", *c.natal)}));
-    layers.push_back(layer(LayerKind::Bodies, "topocentric", {body("sun", c.topo)}));
+    if (c.natal) layers.push_back(layer(LayerKind::Bodies, "natal", {labels_body("sun", *c.natal)}));
+    layers.push_back(layer(LayerKind::Bodies, "topocentric", {labels_body("sun", c.topo)}));
     const CompositionOpts o;
-    const auto list = compose_wheel(model_with(layers), o);
+    const auto list = compose_wheel(labels_model_with(layers), o);
     const draw::Rgba sun = o.palette.sun;
     bool link = false, dot = false, label = false;
     for (const DrawCommand& cmd : list) {
@@ -218,8 +218,8 @@ TEST(WheelLabels, TopocentricLinksDotsAndLabels) {
     EXPECT_EQ(label, c.label) << c.name;
   }
   // Without a topocentric houses layer the topocentric bodies draw nothing.
-  const RenderModel bare = model_with({layer(LayerKind::Bodies, "topocentric", {body("sun", 100)})});
-  EXPECT_EQ(compose_wheel(bare, {}), compose_wheel(model_with({}), {}));
+  const RenderModel bare = labels_model_with({layer(LayerKind::Bodies, "topocentric", {labels_body("sun", 100)})});
+  EXPECT_EQ(compose_wheel(bare, {}), compose_wheel(labels_model_with({}), {}));
 }
 
 TEST(WheelLabels, HitListHoldsNatalGlyphsOnly) {
@@ -229,12 +229,12 @@ TEST(WheelLabels, HitListHoldsNatalGlyphsOnly) {
     std::vector<std::string> keys;
   };
   const Case cases[] = {
-      {"no layers", model_with({}), {}},
-      {"overlay only", model_with({layer(LayerKind::Bodies, "transit", {body("sun", 10)})}), {}},
+      {"no layers", labels_model_with({}), {}},
+      {"overlay only", labels_model_with({layer(LayerKind::Bodies, "transit", {labels_body("sun", 10)})}), {}},
       {"natal and overlay",
-       model_with({layer(LayerKind::Bodies, "natal", {body("moon", 200), body("sun", 10)}),
-                   layer(LayerKind::Bodies, "transit", {body("mars", 20)}),
-                   layer(LayerKind::Bodies, "progression", {body("venus", 30)})}),
+       labels_model_with({layer(LayerKind::Bodies, "natal", {labels_body("moon", 200), labels_body("sun", 10)}),
+                   layer(LayerKind::Bodies, "transit", {labels_body("mars", 20)}),
+                   layer(LayerKind::Bodies, "progression", {labels_body("venus", 30)})}),
        {"moon", "sun"}},
   };
   for (const Case& c : cases) {

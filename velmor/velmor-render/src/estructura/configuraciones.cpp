@@ -15,7 +15,7 @@ namespace velmor_render::estructura {
 
 namespace {
 
-bool mayor(std::string_view aspect) {
+bool aspecto_mayor(std::string_view aspect) {
   return aspect == "trine" || aspect == "square" || aspect == "sextile" ||
          aspect == "opposition" || aspect == "conjunction";
 }
@@ -63,7 +63,7 @@ std::vector<Configuracion> configuraciones(std::span<const float> cusps,
   std::vector<Configuracion> out;
   std::vector<const AspectSummary*> mayores;
   for (const AspectSummary& r : rows)
-    if (r.source == "natal" && mayor(r.aspect)) mayores.push_back(&r);
+    if (r.source == "natal" && aspecto_mayor(r.aspect)) mayores.push_back(&r);
 
   // 1. Crowded houses: every key counts, nodes and points included.
   if (cusps.size() >= 12) {
