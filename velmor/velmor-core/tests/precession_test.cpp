@@ -31,7 +31,7 @@ double max_offset_from_identity(const RotationMatrix3& m) {
 
 // Quoted elements: (model, t, which matrix, row, column, value, tolerance).
 // Tolerances are half a unit of the last quoted digit.
-struct Element {
+struct QuotedElement {
   const char* what;
   int model;  // 2000 or 2006
   double t;
@@ -40,7 +40,7 @@ struct Element {
   double value, tol;
 };
 
-const Element kQuoted[] = {
+const QuotedElement kQuotedPrecession[] = {
     {"2006 B(0,1)", 2006, 0.0, 'B', 0, 1, -7.07837e-8, 5e-14},
     {"2006 B(0,2)", 2006, 0.0, 'B', 0, 2, 8.05621e-8, 5e-14},
     {"2006 B(1,0)", 2006, 0.0, 'B', 1, 0, 7.07837e-8, 5e-14},
@@ -56,7 +56,7 @@ const Element kQuoted[] = {
 };
 
 TEST(Precession, QuotedElements) {
-  for (const auto& q : kQuoted) {
+  for (const auto& q : kQuotedPrecession) {
     // t = 0.1 is 3652.5 days after J2000.0, exactly.
     const auto m = q.model == 2000 ? PrecessionIAU2000::compute(q.t)
                                    : PrecessionIAU2006::compute(2451545.0, q.t * 36525.0);
