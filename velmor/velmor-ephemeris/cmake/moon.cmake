@@ -14,6 +14,7 @@ add_custom_command(
   COMMENT "Generating ELP/MPP02 tables"
   VERBATIM)
 target_sources(velmor_ephemeris PRIVATE ${_elp_out})
+set_source_files_properties(${_elp_out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 if(TARGET velmor_ephemeris_tests)
   target_link_libraries(velmor_ephemeris_tests PRIVATE oracle::swe)

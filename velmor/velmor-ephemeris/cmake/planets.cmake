@@ -15,3 +15,5 @@ add_custom_command(
   COMMENT "Generating VSOP2013 tables"
   VERBATIM)
 target_sources(velmor_ephemeris PRIVATE ${_vsop_out})
+# Each table names its arrays alike, and is large enough to be a unit alone.
+set_source_files_properties(${_vsop_out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -19,7 +19,7 @@ using velmor_ephemeris::moon::main_table;
 using velmor_ephemeris::moon::pert_table;
 using velmor_core::matrix::vector3::Vector3;
 
-constexpr double kAu = 149597870.7;  // km
+constexpr double kAuMoon = 149597870.7;  // km
 constexpr double kDeg = 180.0 / std::numbers::pi;
 constexpr double kArcsec = 3600.0 * kDeg;
 
@@ -177,7 +177,7 @@ TEST(ElpMpp02Moon, AgainstDe431) {
     const int rc = swe_calc(jd, SE_MOON, flags, xx, serr);
     ASSERT_GE(rc, 0) << serr;
     ASSERT_EQ(rc & SEFLG_SWIEPH, SEFLG_SWIEPH) << "Swiss Ephemeris files not found: " << serr;
-    const Vector3 ref{xx[0] * kAu, xx[1] * kAu, xx[2] * kAu};
+    const Vector3 ref{xx[0] * kAuMoon, xx[1] * kAuMoon, xx[2] * kAuMoon};
     const auto p = moon.geocentric_position_icrs(jd, 0.0);
     ASSERT_TRUE(p.has_value());
     const double sep = angle_between(*p, ref) * kArcsec;

@@ -30,10 +30,10 @@ using velmor_core::matrix::vector3::Vector3;
 using velmor_ephemeris::StateVector;
 using velmor_ephemeris::ecliptic_cartesian::EclipticCartesian;
 
-constexpr double kArcsec = 180.0 / std::numbers::pi * 3600.0;
-constexpr double kAu = 149597870.7;
+constexpr double kArcsecPlanets = 180.0 / std::numbers::pi * 3600.0;
+constexpr double kAuPlanets = 149597870.7;
 
-double angle_between(const Vector3& a, const Vector3& b) {
+double angle_between_planets(const Vector3& a, const Vector3& b) {
   return std::atan2(norm(cross(a, b)), dot(a, b));
 }
 
@@ -381,16 +381,16 @@ TEST(Vsop2013Planets, AgainstDe431) {
       const auto h = b.helio(jd, 0.0);
       const auto g = b.geo(jd, 0.0);
       ASSERT_TRUE(h && g);
-      const double dh = angle_between(*h, swe_position(jd, b.swe_id, SEFLG_HELCTR)) * kArcsec;
-      const double dg = angle_between(*g, swe_position(jd, b.swe_id, 0)) * kArcsec;
+      const double dh = angle_between_planets(*h, swe_position(jd, b.swe_id, SEFLG_HELCTR)) * kArcsecPlanets;
+      const double dg = angle_between_planets(*g, swe_position(jd, b.swe_id, 0)) * kArcsecPlanets;
       EXPECT_LT(dh, bound.at(b.name).helio) << b.name << " JD " << jd;
       EXPECT_LT(dg, bound.at(b.name).geo) << b.name << " JD " << jd;
     }
     const auto sun = velmor_ephemeris::sun::Vsop2013Sun::geocentric_position(jd, 0.0);
     const Vector3 sun_ref = swe_position(jd, SE_SUN, 0);
-    worst_sun = std::max(worst_sun, angle_between(*sun, sun_ref) * kArcsec);
+    worst_sun = std::max(worst_sun, angle_between_planets(*sun, sun_ref) * kArcsecPlanets);
     const auto earth = velmor_ephemeris::earth::Vsop2013Earth{}.heliocentric_position(jd, 0.0);
-    worst_earth_km = std::max(worst_earth_km, norm(*earth - swe_position(jd, SE_EARTH, SEFLG_HELCTR)) * kAu);
+    worst_earth_km = std::max(worst_earth_km, norm(*earth - swe_position(jd, SE_EARTH, SEFLG_HELCTR)) * kAuPlanets);
   }
   EXPECT_LT(worst_sun, 0.004);       // measured 0.0028″
   EXPECT_LT(worst_earth_km, 2.5);    // measured 2.06 km
@@ -417,10 +417,10 @@ TEST(Vsop2013Planets, BarycentreFromTheEarthPointsToTheMoon) {
   for (double jd2 : {0.0, 7.4, 14.8, 3652.5}) {
     const auto g = pl::Vsop2013Emb::geocentric_position(2451545.0, jd2);
     const auto m = velmor_ephemeris::moon::ElpMpp02Moon{}.geocentric_position_icrs(2451545.0, jd2);
-    EXPECT_GT(norm(*g) * kAu, 4300.0);
-    EXPECT_LT(norm(*g) * kAu, 4950.0);
-    EXPECT_NEAR(norm(*g) * kAu, pl::kMoonMassShare * norm(*m), 1e-6);
-    EXPECT_LT(angle_between(*g, *m), 1e-9);
+    EXPECT_GT(norm(*g) * kAuPlanets, 4300.0);
+    EXPECT_LT(norm(*g) * kAuPlanets, 4950.0);
+    EXPECT_NEAR(norm(*g) * kAuPlanets, pl::kMoonMassShare * norm(*m), 1e-6);
+    EXPECT_LT(angle_between_planets(*g, *m), 1e-9);
   }
 }
 
