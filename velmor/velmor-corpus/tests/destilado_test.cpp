@@ -95,7 +95,7 @@ TEST(Destilado, Baseline) {
             (std::vector<Arquetipo>{{"c", TipoArquetipo::planeta, {{"afecto", 1.0f}, {"mente", 0.5f}}}}));
 }
 
-std::string file_text(const std::string& path) {
+std::string file_text_destilado(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
@@ -104,7 +104,7 @@ std::string file_text(const std::string& path) {
 
 TEST(Destilado, WritesTheDistilledDocument) {
   EXPECT_EQ(a_ron({}), "(\n    arquetipos: [],\n)");  // the reference writer's 23 bytes
-  const std::string document = file_text(std::string(VELMOR_TEST_DATA_DIR) + "/../../data/arquetipos.ron");
+  const std::string document = file_text_destilado(std::string(VELMOR_TEST_DATA_DIR) + "/../../data/arquetipos.ron");
   ASSERT_EQ(document.size(), 3975u);
   const auto built_in = arquetipos_destilados();
   const std::vector<Arquetipo> distilled(built_in.begin(), built_in.begin() + 18);

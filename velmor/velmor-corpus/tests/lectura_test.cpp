@@ -18,7 +18,7 @@ using velmor_corpus::Dominio;
 using velmor_corpus::Pasaje;
 using K = CombinacionId;
 
-Pasaje pasaje(CombinacionId key, std::string texto = "t") { return {std::move(key), std::move(texto), "f", {}, std::nullopt}; }
+Pasaje pasaje_lectura(CombinacionId key, std::string texto = "t") { return {std::move(key), std::move(texto), "f", {}, std::nullopt}; }
 
 std::vector<std::string> written(const std::vector<CombinacionId>& keys) {
   std::vector<std::string> out;
@@ -44,8 +44,8 @@ TEST(Lectura, KeysOfAChart) {
 
 TEST(Lectura, PassagesOfKeys) {
   Corpus c;
-  c.pasajes = {pasaje(K::planeta_signo("mars", "virgo"), "a"), pasaje({K::Casa{6}}, "b"),
-               pasaje(K::planeta_signo("mars", "virgo"), "c")};
+  c.pasajes = {pasaje_lectura(K::planeta_signo("mars", "virgo"), "a"), pasaje_lectura({K::Casa{6}}, "b"),
+               pasaje_lectura(K::planeta_signo("mars", "virgo"), "c")};
   const std::vector<CombinacionId> keys = {K::planeta_signo("mars", "virgo"), {K::Casa{7}},
                                            K::planeta_signo("mars", "virgo")};
   const auto read = c.interpretar(keys);
@@ -114,7 +114,7 @@ TEST(Lectura, KeysByDomain) {
   for (const auto& [d, pasajes] : empty) EXPECT_TRUE(pasajes.empty());
 
   Corpus c;
-  c.pasajes = {pasaje({K::Casa{1}}), pasaje(K::aspecto("mars", "square", "sun"))};
+  c.pasajes = {pasaje_lectura({K::Casa{1}}), pasaje_lectura(K::aspecto("mars", "square", "sun"))};
   const auto read = c.interpretar_por_dominio(std::vector<Colocacion>{{"mars", "aries", 1}, {"sun", "cancer", 4}},
                                               std::vector<AspectoEnCarta>{{"sun", "square", "mars"}});
   EXPECT_EQ(read.at(Dominio::vital), (std::vector<const Pasaje*>{&c.pasajes[0], &c.pasajes[1]}));
@@ -137,7 +137,7 @@ using Groups = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 TEST(Evidencia, NeighboursOfAGap) {
   Corpus c;
-  c.pasajes = {pasaje({K::PlanetaCasa{"mars", 6}}, "marte en la sexta"), pasaje(K::planeta_signo("venus", "virgo"), "venus en virgo")};
+  c.pasajes = {pasaje_lectura({K::PlanetaCasa{"mars", 6}}, "marte en la sexta"), pasaje_lectura(K::planeta_signo("venus", "virgo"), "venus en virgo")};
   EXPECT_EQ(groups(c, K::planeta_signo("mars", "virgo")),
             (Groups{{"planeta mars", {"marte en la sexta"}}, {"signo virgo", {"venus en virgo"}},
                     {"planeta mars", {"marte en la sexta"}}, {"signo virgo", {"venus en virgo"}}}));
@@ -150,10 +150,10 @@ TEST(Evidencia, NeighboursOfAGap) {
 
 TEST(Evidencia, VectorsDirectionsAndAscensional) {
   Corpus c;
-  c.pasajes = {pasaje(K::vector("mars", 0, "sun"), "v0"),        pasaje(K::vector("moon", 180, "venus"), "v180"),
-               pasaje(K::vector("moon", 90, "venus"), "v90"),     pasaje(K::vector("moon", 45, "venus"), "v45"),
-               pasaje(K::direccion_gr("mars", true, "sun"), "d>"), pasaje(K::direccion_gr("mars", false, "sun"), "d<"),
-               pasaje(K::direccion_gr("sun", true, "mars"), "s>"),  pasaje({K::Ascensional{"moon", "leo", std::nullopt}}, "a")};
+  c.pasajes = {pasaje_lectura(K::vector("mars", 0, "sun"), "v0"),        pasaje_lectura(K::vector("moon", 180, "venus"), "v180"),
+               pasaje_lectura(K::vector("moon", 90, "venus"), "v90"),     pasaje_lectura(K::vector("moon", 45, "venus"), "v45"),
+               pasaje_lectura(K::direccion_gr("mars", true, "sun"), "d>"), pasaje_lectura(K::direccion_gr("mars", false, "sun"), "d<"),
+               pasaje_lectura(K::direccion_gr("sun", true, "mars"), "s>"),  pasaje_lectura({K::Ascensional{"moon", "leo", std::nullopt}}, "a")};
   const auto first = [&](const CombinacionId& key) { return groups(c, key).at(0); };
   EXPECT_EQ(first(K::vector("jupiter", 180, "saturn")),
             (std::pair<std::string, std::vector<std::string>>{"vectores externalizables (0 y 180)", {"v0", "v180"}}));

@@ -16,7 +16,7 @@ namespace velmor_corpus {
 namespace {
 
 using platform_unicode::trim_white_space;
-using Result = std::expected<CombinacionId, std::string>;
+using ParseResult = std::expected<CombinacionId, std::string>;
 
 constexpr std::string_view kMiddleDot = "\u00B7";
 constexpr std::array<std::uint16_t, 13> kVectorDegrees = {0, 15, 30, 45, 60, 75, 90, 105, 120, 135, 150, 165, 180};
@@ -55,7 +55,7 @@ std::optional<T> unsigned_number(std::string_view s) {
 
 std::string quoted(std::string_view format, std::string_view t) { return fmt::format(fmt::runtime(format), t); }
 
-Result read_gr(std::string_view t, std::string_view r) {
+ParseResult read_gr(std::string_view t, std::string_view r) {
   if (auto split = split_once(r, "<>")) {
     return CombinacionId{CombinacionId::ContactoGr{std::string(split->left), std::string(split->right)}};
   }
@@ -64,7 +64,7 @@ Result read_gr(std::string_view t, std::string_view r) {
   return std::unexpected(quoted("contacto GR sin dirección en '{}'", t));
 }
 
-Result read_vector(std::string_view t, std::string_view after_v) {
+ParseResult read_vector(std::string_view t, std::string_view after_v) {
   const std::size_t colon = after_v.find(':');
   const auto grados = unsigned_number<std::uint16_t>(trim_white_space(after_v.substr(0, colon)));
   if (!grados) return std::unexpected(quoted("vector sin grados en '{}'", t));
@@ -77,7 +77,7 @@ Result read_vector(std::string_view t, std::string_view after_v) {
   return CombinacionId::vector(ends->left, *grados, ends->right);
 }
 
-Result read_ascensional(std::string_view t, std::string_view r) {
+ParseResult read_ascensional(std::string_view t, std::string_view r) {
   if (auto split = split_once(r, "@c")) {
     const auto casa = unsigned_number<std::uint8_t>(split->right);
     if (!casa) return std::unexpected(quoted("casa ascensional inválida en '{}'", t));
@@ -90,7 +90,7 @@ Result read_ascensional(std::string_view t, std::string_view r) {
   return std::unexpected(quoted("posición ascensional incompleta en '{}'", t));
 }
 
-Result read_general(std::string_view t) {
+ParseResult read_general(std::string_view t) {
   if (auto split = split_sign(t)) return CombinacionId::planeta_signo(split->left, split->right);
   if (auto split = split_once(t, "@c")) {
     const auto casa = unsigned_number<std::uint8_t>(split->right);
@@ -105,7 +105,7 @@ Result read_general(std::string_view t) {
 
 }  // namespace
 
-Result CombinacionId::from_str(std::string_view text) {
+ParseResult CombinacionId::from_str(std::string_view text) {
   const std::string_view t = trim_white_space(text);
   if (t.starts_with('*')) {
     const std::string_view planeta = trim_white_space(t.substr(1));
