@@ -21,7 +21,7 @@ constexpr double kC = 173.1446326846693;  // AU/day
 constexpr double kGm = 2.9591220828559115e-4;  // GM☉ [AU³/day²]
 constexpr double kArcsec = 4.84813681109536e-6;
 
-double angle_between(const Vector3& a, const Vector3& b) { return std::atan2(norm(cross(a, b)), dot(a, b)); }
+double angle_between_apparent(const Vector3& a, const Vector3& b) { return std::atan2(norm(cross(a, b)), dot(a, b)); }
 
 // Bodies on circular heliocentric orbits (radius r AU, longitude λ0 at t0,
 // inclination i about the x axis), the Sun at the barycentre: positions,
@@ -133,7 +133,7 @@ TEST(ApparentContext, DeflectionAtFiniteDistance) {
     const Vector3 seen = still.body({0.0, {b - g.observer.position, {}}, {b - g.sun.position, {}}, {}}).true_equator.position;
     const Vector3 star = still.star(dir).true_equator.position;
     const Vector3 straight = still.npb() * dir;
-    return std::pair{angle_between(seen, straight) / kArcsec, angle_between(star, straight) / kArcsec};
+    return std::pair{angle_between_apparent(seen, straight) / kArcsec, angle_between_apparent(star, straight) / kArcsec};
   };
   const auto [moon, moon_as_star] = bent_by(0.00257, 0.13);
   EXPECT_LT(moon, 1e-5);          // measured 2.3e-6″

@@ -23,7 +23,7 @@ using velmor_time::scales::tt::TT;
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kArcsec = 4.84813681109536e-6;
+constexpr double kArcsecEclipticGalactic = 4.84813681109536e-6;
 const TT kJ2000(2451545.0, 0.0);
 
 static_assert(velmor_coords::transforms::CoordinateFrame<EclipticPosition>);
@@ -73,10 +73,10 @@ TEST(Ecliptic, FrameBiasAndPole) {
   auto e = ICRSPosition::create(0.0, 0.0)->to_ecliptic(kJ2000);
   ASSERT_TRUE(e.has_value());
   // about 0.007″ and −0.021″ (the ICRS origin sits off the J2000 equinox)
-  EXPECT_NEAR(std::remainder(e->lon(), kTwoPi) / kArcsec, 0.007, 0.001);
-  EXPECT_NEAR(e->lat() / kArcsec, -0.021, 0.001);
+  EXPECT_NEAR(std::remainder(e->lon(), kTwoPi) / kArcsecEclipticGalactic, 0.007, 0.001);
+  EXPECT_NEAR(e->lat() / kArcsecEclipticGalactic, -0.021, 0.001);
   auto pole = ICRSPosition::create(0.0, kPi / 2)->to_ecliptic(kJ2000);
-  EXPECT_NEAR(pole->lat(), kPi / 2 - 84381.406 * kArcsec, 0.01 * kArcsec);
+  EXPECT_NEAR(pole->lat(), kPi / 2 - 84381.406 * kArcsecEclipticGalactic, 0.01 * kArcsecEclipticGalactic);
 }
 
 // 4. Round trips keep angles (measured 2.2e-16 rad) and the distance; to_icrs reads only its argument.

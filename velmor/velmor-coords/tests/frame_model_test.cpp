@@ -19,8 +19,8 @@ using velmor_coords::errors::CoordErrorKind;
 using velmor_coords::frames::icrs::ICRSPosition;
 using velmor_core::matrix::vector3::Vector3;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPiFrameModel = 3.141592653589793;
+constexpr double kTwoPiFrameModel = 6.283185307179586;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -36,11 +36,11 @@ TEST(ICRSPosition, Constructors) {
     double ra, dec;  // expected [rad]; NaN means "refused with CoreCalculation"
   };
   const Case cases[] = {
-      {"ra −0.5 reduced", ICRSPosition::create(-0.5, 0.0), kTwoPi - 0.5, 0.0},
-      {"ra 7 reduced", ICRSPosition::create(7.0, 0.0), 7.0 - kTwoPi, 0.0},
-      {"dec 90° accepted", ICRSPosition::from_degrees(10.0, 90.0), 10.0 * 0.017453292519943295, kPi / 2},
+      {"ra −0.5 reduced", ICRSPosition::create(-0.5, 0.0), kTwoPiFrameModel - 0.5, 0.0},
+      {"ra 7 reduced", ICRSPosition::create(7.0, 0.0), 7.0 - kTwoPiFrameModel, 0.0},
+      {"dec 90° accepted", ICRSPosition::from_degrees(10.0, 90.0), 10.0 * 0.017453292519943295, kPiFrameModel / 2},
       {"dec 90.000001° refused", ICRSPosition::from_degrees(10.0, 90.000001), kNaN, kNaN},
-      {"6 h is π/2", ICRSPosition::from_hours_degrees(6.0, 0.0), kPi / 2, 0.0},
+      {"6 h is π/2", ICRSPosition::from_hours_degrees(6.0, 0.0), kPiFrameModel / 2, 0.0},
       {"ra NaN refused", ICRSPosition::create(kNaN, 0.0), kNaN, kNaN},
       {"dec inf refused", ICRSPosition::create(0.0, kInf), kNaN, kNaN},
   };
@@ -65,10 +65,10 @@ TEST(ICRSPosition, FromVectors) {
     double ra, dec;
   };
   const Case cases[] = {
-      {{0, 0, 5}, 0.0, kPi / 2},
-      {{0, -1, 0}, 3 * kPi / 2, 0.0},
-      {{1, 1, 0}, kPi / 4, 0.0},
-      {{-2, 0, -2}, kPi, -kPi / 4},
+      {{0, 0, 5}, 0.0, kPiFrameModel / 2},
+      {{0, -1, 0}, 3 * kPiFrameModel / 2, 0.0},
+      {{1, 1, 0}, kPiFrameModel / 4, 0.0},
+      {{-2, 0, -2}, kPiFrameModel, -kPiFrameModel / 4},
   };
   for (const auto& c : cases) {
     auto p = ICRSPosition::from_unit_vector(c.v);
@@ -109,14 +109,14 @@ TEST(ICRSPosition, AngularSeparationMatchesEraSeps) {
     double a_ra, a_dec, b_ra, b_dec;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},           {0, 0, kPi, 0},         {0, kPi / 2, 0, -kPi / 2}, {1.0, 0.2, 1.0 + 1e-9, 0.2},
+      {0, 0, 0, 0},           {0, 0, kPiFrameModel, 0},         {0, kPiFrameModel / 2, 0, -kPiFrameModel / 2}, {1.0, 0.2, 1.0 + 1e-9, 0.2},
       {0.3, -1.2, 4.0, 1.1},  {6.2, 0.0, 0.1, 0.0},   {2.0, 1.5, 5.1, 1.5},     {3.0, 0.7, 0.1417, -0.7},
   };
   for (const auto& c : cases) {
     const double got = ICRSPosition::create(c.a_ra, c.a_dec)->angular_separation(*ICRSPosition::create(c.b_ra, c.b_dec));
     EXPECT_NEAR(got, eraSeps(c.a_ra, c.a_dec, c.b_ra, c.b_dec), 5e-16) << c.a_ra << " " << c.a_dec;
   }
-  EXPECT_EQ(ICRSPosition::create(0, 0)->angular_separation(*ICRSPosition::create(kPi, 0)), kPi);
+  EXPECT_EQ(ICRSPosition::create(0, 0)->angular_separation(*ICRSPosition::create(kPiFrameModel, 0)), kPiFrameModel);
 }
 
 // 4. Distance constructors, with the values the definitions give.

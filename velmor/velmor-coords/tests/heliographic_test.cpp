@@ -21,8 +21,8 @@ using velmor_coords::frames::icrs::ICRSPosition;
 using velmor_time::scales::tt::TT;
 namespace solar = velmor_coords::solar;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPiHeliographic = 3.141592653589793;
+constexpr double kTwoPiHeliographic = 6.283185307179586;
 constexpr double kDeg = 0.017453292519943295;
 
 static_assert(velmor_coords::transforms::CoordinateFrame<HeliographicStonyhurst>);
@@ -52,7 +52,7 @@ TEST(SolarOrientation, CarringtonRotations) {
     const double start = solar::detail::carrington_rotation_start(c);
     EXPECT_EQ(solar::carrington_rotation_number(TT(start, 0.001)), static_cast<std::uint32_t>(c));
     EXPECT_EQ(solar::carrington_rotation_number(TT(start, -0.001)), static_cast<std::uint32_t>(c) - 1);
-    const double l0 = std::remainder(solar::compute_l0(TT(start, 0.0)), kTwoPi);
+    const double l0 = std::remainder(solar::compute_l0(TT(start, 0.0)), kTwoPiHeliographic);
     EXPECT_NEAR(l0 / kDeg, 0.0, 0.01);
   }
   // J2000.0 falls 2.7 h before rotation 1958 begins.
@@ -103,7 +103,7 @@ TEST(Heliographic, GeometryAgainstIndependentReferences) {
     auto centre = HeliographicStonyhurst::disk_center(tt).to_icrs(tt);
     ASSERT_TRUE(centre.has_value());
     EXPECT_LT(centre->angular_separation(*earth_dir) / kDeg, 0.006);
-    auto pole = HeliographicStonyhurst::create(kPi / 2, 0.0)->to_icrs(tt);
+    auto pole = HeliographicStonyhurst::create(kPiHeliographic / 2, 0.0)->to_icrs(tt);
     ASSERT_TRUE(pole.has_value());
     EXPECT_LT(pole->angular_separation(*ICRSPosition::from_degrees(286.13, 63.87)) / kDeg, 0.008);
   }
@@ -121,9 +121,9 @@ TEST(Heliographic, ConversionsAndRoundTrips) {
   auto s = HeliographicStonyhurst::with_radius(-0.4, 1.0, r);
   auto c = s->to_carrington(tt);
   ASSERT_TRUE(c.has_value());
-  EXPECT_NEAR(std::remainder(c->lon() - (1.0 + solar::compute_l0(tt)), kTwoPi), 0.0, 1e-15);
+  EXPECT_NEAR(std::remainder(c->lon() - (1.0 + solar::compute_l0(tt)), kTwoPiHeliographic), 0.0, 1e-15);
   auto s2 = c->to_stonyhurst(tt);
-  EXPECT_NEAR(std::remainder(s2->lon() - 1.0, kTwoPi), 0.0, 1e-15);
+  EXPECT_NEAR(std::remainder(s2->lon() - 1.0, kTwoPiHeliographic), 0.0, 1e-15);
   EXPECT_EQ(s2->lat(), -0.4);
   EXPECT_EQ(s2->radius(), r);
 
@@ -136,7 +136,7 @@ TEST(Heliographic, ConversionsAndRoundTrips) {
   auto c_icrs = c->to_icrs(tt);
   EXPECT_LT(c_icrs->angular_separation(*icrs), 1e-14);
   auto c_back = HeliographicCarrington::from_icrs(*icrs, tt);
-  EXPECT_NEAR(std::remainder(c_back->lon() - c->lon(), kTwoPi), 0.0, 1e-14);
+  EXPECT_NEAR(std::remainder(c_back->lon() - c->lon(), kTwoPiHeliographic), 0.0, 1e-14);
   EXPECT_EQ(c_back->radius(), r);
 }
 
@@ -144,7 +144,7 @@ TEST(Heliographic, ConversionsAndRoundTrips) {
 TEST(Heliographic, ConstructorsAndText) {
   EXPECT_EQ(HeliographicStonyhurst::create(1.6, 0.0).error().kind, CoordErrorKind::CoreCalculation);
   EXPECT_EQ(HeliographicStonyhurst::create(0.0, NAN).error().kind, CoordErrorKind::CoreCalculation);
-  EXPECT_DOUBLE_EQ(HeliographicStonyhurst::create(0.0, -0.5)->lon(), kTwoPi - 0.5);
+  EXPECT_DOUBLE_EQ(HeliographicStonyhurst::create(0.0, -0.5)->lon(), kTwoPiHeliographic - 0.5);
   EXPECT_EQ(display(*HeliographicStonyhurst::from_degrees(-15.0, 30.0)),
             "HeliographicStonyhurst(lat=-15.000000°, lon=30.000000°)");
   const TT tt(2451545.0, 0.0);

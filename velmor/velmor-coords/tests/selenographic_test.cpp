@@ -19,9 +19,9 @@ using velmor_coords::frames::icrs::ICRSPosition;
 using velmor_coords::frames::selenographic::SelenographicPosition;
 using velmor_time::scales::tt::TT;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kPiSelenographic = 3.141592653589793;
+constexpr double kTwoPiSelenographic = 6.283185307179586;
+constexpr double kDegSelenographic = 0.017453292519943295;
 constexpr double kJD53a = 2448724.5;  // 1992 April 12, 0h TD
 
 static_assert(velmor_coords::transforms::CoordinateFrame<SelenographicPosition>);
@@ -31,13 +31,13 @@ static_assert(velmor_coords::transforms::CoordinateFrame<SelenographicPosition>)
 // (tolerances: half a unit of the book's last digit).
 TEST(Libration, MeeusExample53a) {
   const double t = (kJD53a - 2451545.0) / 36525.0;
-  const auto lib = velmor_coords::lunar::detail::meeus_libration(t, 133.167269 * kDeg, -3.229127 * kDeg, 0.004610 * kDeg,
-                                                                 23.440636 * kDeg, 134.688470 * kDeg);
-  EXPECT_NEAR(lib.optical_lon / kDeg, -1.206, 0.0005);
-  EXPECT_NEAR(lib.optical_lat / kDeg, 4.194, 0.0005);
-  EXPECT_NEAR(lib.lon / kDeg, -1.23, 0.005);
-  EXPECT_NEAR(lib.lat / kDeg, 4.20, 0.005);
-  EXPECT_NEAR(lib.axis_angle / kDeg, 15.08, 0.005);
+  const auto lib = velmor_coords::lunar::detail::meeus_libration(t, 133.167269 * kDegSelenographic, -3.229127 * kDegSelenographic, 0.004610 * kDegSelenographic,
+                                                                 23.440636 * kDegSelenographic, 134.688470 * kDegSelenographic);
+  EXPECT_NEAR(lib.optical_lon / kDegSelenographic, -1.206, 0.0005);
+  EXPECT_NEAR(lib.optical_lat / kDegSelenographic, 4.194, 0.0005);
+  EXPECT_NEAR(lib.lon / kDegSelenographic, -1.23, 0.005);
+  EXPECT_NEAR(lib.lat / kDegSelenographic, 4.20, 0.005);
+  EXPECT_NEAR(lib.axis_angle / kDegSelenographic, 15.08, 0.005);
 }
 
 // 2. The same date end to end (ELP/MPP02 Moon, IAU 2006 precession, 2000B
@@ -46,11 +46,11 @@ TEST(Libration, MeeusExample53a) {
 // book's digits).
 TEST(Libration, MeeusExample53aEndToEnd) {
   const auto o = velmor_coords::lunar::compute_lunar_orientation(TT(kJD53a, 0.0));
-  EXPECT_NEAR(o.libration_lon / kDeg, -1.206, 0.001);
-  EXPECT_NEAR(o.libration_lat / kDeg, 4.194, 0.001);
-  EXPECT_NEAR(o.sub_earth_lon / kDeg, -1.23, 0.005);
-  EXPECT_NEAR(o.sub_earth_lat / kDeg, 4.20, 0.005);
-  EXPECT_NEAR(o.axis_angle / kDeg, 15.08, 0.005);
+  EXPECT_NEAR(o.libration_lon / kDegSelenographic, -1.206, 0.001);
+  EXPECT_NEAR(o.libration_lat / kDegSelenographic, 4.194, 0.001);
+  EXPECT_NEAR(o.sub_earth_lon / kDegSelenographic, -1.23, 0.005);
+  EXPECT_NEAR(o.sub_earth_lat / kDegSelenographic, 4.20, 0.005);
+  EXPECT_NEAR(o.axis_angle / kDegSelenographic, 15.08, 0.005);
   const auto opt = velmor_coords::lunar::compute_optical_libration(TT(kJD53a, 0.0));
   EXPECT_EQ(opt.first, o.libration_lon);
   EXPECT_EQ(opt.second, o.libration_lat);
@@ -69,10 +69,10 @@ TEST(Libration, RangeOverTwoYears) {
     max_l = std::max(max_l, std::fabs(l));
     max_b = std::max(max_b, std::fabs(b));
   }
-  EXPECT_GT(max_l / kDeg, 7.0);
-  EXPECT_LT(max_l / kDeg, 8.3);
-  EXPECT_GT(max_b / kDeg, 6.4);
-  EXPECT_LT(max_b / kDeg, 7.0);
+  EXPECT_GT(max_l / kDegSelenographic, 7.0);
+  EXPECT_LT(max_l / kDegSelenographic, 8.3);
+  EXPECT_GT(max_b / kDegSelenographic, 6.4);
+  EXPECT_LT(max_b / kDegSelenographic, 7.0);
 }
 
 // 4. The frame's geometry against independent references, at several dates:
@@ -93,18 +93,18 @@ TEST(Selenographic, GeometryAgainstIndependentReferences) {
     ASSERT_TRUE(sub.has_value());
     auto sub_icrs = sub->to_icrs(tt);
     ASSERT_TRUE(sub_icrs.has_value());
-    EXPECT_LT(sub_icrs->angular_separation(*earth_dir) / kDeg, 0.002);
+    EXPECT_LT(sub_icrs->angular_separation(*earth_dir) / kDegSelenographic, 0.002);
 
     const double d = jd - 2451545.0, t = d / 36525.0;
-    const double e1 = (125.045 - 0.0529921 * d) * kDeg, e2 = (250.089 - 0.1059842 * d) * kDeg;
-    const double e3 = (260.008 + 13.0120009 * d) * kDeg, e4 = (176.625 + 13.3407154 * d) * kDeg;
+    const double e1 = (125.045 - 0.0529921 * d) * kDegSelenographic, e2 = (250.089 - 0.1059842 * d) * kDegSelenographic;
+    const double e3 = (260.008 + 13.0120009 * d) * kDegSelenographic, e4 = (176.625 + 13.3407154 * d) * kDegSelenographic;
     const double a0 = 269.9949 + 0.0031 * t - 3.8787 * std::sin(e1) - 0.1204 * std::sin(e2) + 0.0700 * std::sin(e3) -
                       0.0172 * std::sin(e4);
     const double d0 = 66.5392 + 0.0130 * t + 1.5419 * std::cos(e1) + 0.0239 * std::cos(e2) - 0.0278 * std::cos(e3) +
                       0.0068 * std::cos(e4);
-    auto pole = SelenographicPosition::create(kPi / 2, 0.0)->to_icrs(tt);
+    auto pole = SelenographicPosition::create(kPiSelenographic / 2, 0.0)->to_icrs(tt);
     ASSERT_TRUE(pole.has_value());
-    EXPECT_LT(pole->angular_separation(*ICRSPosition::from_degrees(a0, d0)) / kDeg, 0.03);
+    EXPECT_LT(pole->angular_separation(*ICRSPosition::from_degrees(a0, d0)) / kDegSelenographic, 0.03);
   }
 }
 
@@ -112,15 +112,15 @@ TEST(Selenographic, GeometryAgainstIndependentReferences) {
 TEST(Lunar, ShortMoonSeries) {
   auto m = velmor_coords::lunar::get_moon_icrs(TT(2451545.0, 0.0));
   ASSERT_TRUE(m.has_value());
-  EXPECT_NEAR(m->ra() / kDeg, 222.38814, 1e-5);
-  EXPECT_NEAR(m->dec() / kDeg, -10.96172, 1e-5);
+  EXPECT_NEAR(m->ra() / kDegSelenographic, 222.38814, 1e-5);
+  EXPECT_NEAR(m->dec() / kDegSelenographic, -10.96172, 1e-5);
   EXPECT_EQ(velmor_coords::lunar::get_moon_icrs(TT(NAN, 0.0)).error().kind, CoordErrorKind::CoreCalculation);
 }
 
 // 6. Constructors, round trips, visibility, text forms.
 TEST(Selenographic, ConstructorsRoundTripVisibilityText) {
   EXPECT_EQ(SelenographicPosition::create(1.6, 0.0).error().kind, CoordErrorKind::CoreCalculation);
-  EXPECT_DOUBLE_EQ(SelenographicPosition::create(0.0, -0.5)->lon(), kTwoPi - 0.5);
+  EXPECT_DOUBLE_EQ(SelenographicPosition::create(0.0, -0.5)->lon(), kTwoPiSelenographic - 0.5);
 
   const TT tt(2460500.5, 0.25);
   const Distance r = *Distance::from_kilometers(1737.4);
@@ -138,11 +138,11 @@ TEST(Selenographic, ConstructorsRoundTripVisibilityText) {
   EXPECT_TRUE(sub->is_visible_from_earth(tt));
   // Points just inside and just outside 90° of the sub-Earth point, along its meridian.
   const double toward_south = sub->lat() >= 0.0 ? -1.0 : 1.0;
-  auto inside = SelenographicPosition::create(sub->lat() + toward_south * (kPi / 2 - 1e-6), sub->lon());
-  auto outside = SelenographicPosition::create(sub->lat() + toward_south * (kPi / 2 + 1e-6), sub->lon());
+  auto inside = SelenographicPosition::create(sub->lat() + toward_south * (kPiSelenographic / 2 - 1e-6), sub->lon());
+  auto outside = SelenographicPosition::create(sub->lat() + toward_south * (kPiSelenographic / 2 + 1e-6), sub->lon());
   EXPECT_TRUE(inside->is_visible_from_earth(tt));
   EXPECT_FALSE(outside->is_visible_from_earth(tt));
-  auto far_side = SelenographicPosition::create(-sub->lat(), sub->lon() + kPi);
+  auto far_side = SelenographicPosition::create(-sub->lat(), sub->lon() + kPiSelenographic);
   EXPECT_FALSE(far_side->is_visible_from_earth(tt));
 
   EXPECT_EQ(display(*SelenographicPosition::from_degrees(10.0, 20.0)), "Selenographic(lat=10.000000°, lon=20.000000°)");

@@ -24,7 +24,7 @@ using velmor_core::location::core::Location;
 using velmor_core::matrix::vector3::Vector3;
 using velmor_time::scales::tt::TT;
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPiTerrestrialChain = 6.283185307179586;
 
 EopParameters eop_at(double mjd, double xp, double yp, double ut1_utc) {
   EopParameters p;
@@ -42,8 +42,8 @@ const TT kEpochs[] = {TT(2400000.5, 53736.0), TT(2451545.0, 0.0),     TT(2415020
 
 TEST(CelestialChain, ConstructorsCheckLikeIcrs) {
   const TT epoch(2451545.0, 0.0);
-  EXPECT_EQ(GCRSPosition::create(-0.5, 0.0, epoch)->ra(), kTwoPi - 0.5);
-  EXPECT_EQ(CIRSPosition::create(7.0, 0.0, epoch)->ra(), 7.0 - kTwoPi);
+  EXPECT_EQ(GCRSPosition::create(-0.5, 0.0, epoch)->ra(), kTwoPiTerrestrialChain - 0.5);
+  EXPECT_EQ(CIRSPosition::create(7.0, 0.0, epoch)->ra(), 7.0 - kTwoPiTerrestrialChain);
   const auto bad = GCRSPosition::from_degrees(10.0, 91.0, epoch);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().kind, CoordErrorKind::CoreCalculation);
@@ -125,11 +125,11 @@ TEST(CelestialChain, HourAngle) {
   const auto on_meridian = CIRSPosition::create(last, 0.2, t)->to_hour_angle(where, delta_t);
   ASSERT_TRUE(on_meridian);
   EXPECT_NEAR(on_meridian->hour_angle, 0.0, 1e-15);
-  for (double ra = 0.0; ra < kTwoPi; ra += 0.37) {
+  for (double ra = 0.0; ra < kTwoPiTerrestrialChain; ra += 0.37) {
     const auto h = CIRSPosition::create(ra, -0.3, t)->to_hour_angle(where, delta_t);
     ASSERT_TRUE(h);
     EXPECT_LE(std::fabs(h->hour_angle), 3.141592653589793);
-    EXPECT_NEAR(std::remainder(h->hour_angle - (last - ra), kTwoPi), 0.0, 1e-14);
+    EXPECT_NEAR(std::remainder(h->hour_angle - (last - ra), kTwoPiTerrestrialChain), 0.0, 1e-14);
   }
 }
 

@@ -70,7 +70,7 @@ std::expected<EarthState, CoordError> compute_earth_state(const TT& epoch) {
   double vel[3];
   for (int j = 0; j < 3; ++j) {
     const Sum earth = sum_series(detail::kSunToEarth[j], t);
-    const Sum sun = sum_series(detail::kBaryToSun[j], t);
+    const Sum sun = sum_series(aberration::detail::kBaryToSun[j], t);
     pos[j] = earth.position;
     vel[j] = (earth.rate + sun.rate) / kDaysPerJulianYear;
   }
@@ -87,7 +87,7 @@ State sun_barycentric(const TT& tt) {
   double pos[3];
   double vel[3];
   for (int j = 0; j < 3; ++j) {
-    const Sum sun = sum_series(detail::kBaryToSun[j], t);
+    const Sum sun = sum_series(aberration::detail::kBaryToSun[j], t);
     pos[j] = sun.position;
     vel[j] = sun.rate / kDaysPerJulianYear;
   }

@@ -46,7 +46,7 @@ std::expected<EclipticPosition, CoordError> EclipticPosition::create(double lon,
 
 std::expected<EclipticPosition, CoordError> EclipticPosition::from_degrees(double lon_deg, double lat_deg,
                                                                            const TT& epoch) {
-  return create(lon_deg * detail::kDegToRad, lat_deg * detail::kDegToRad, epoch);
+  return create(lon_deg * velmor_coords::detail::kDegToRad, lat_deg * velmor_coords::detail::kDegToRad, epoch);
 }
 
 std::expected<EclipticPosition, CoordError> EclipticPosition::with_distance(double lon, double lat, const TT& epoch,
@@ -61,27 +61,27 @@ std::expected<double, CoordError> EclipticPosition::true_obliquity() const {
 }
 
 double EclipticPosition::angular_separation(const EclipticPosition& other) const {
-  return detail::separation(lon_, lat_, other.lon_, other.lat_);
+  return velmor_coords::detail::separation(lon_, lat_, other.lon_, other.lat_);
 }
 
 std::expected<ICRSPosition, CoordError> EclipticPosition::to_icrs(const TT& epoch) const {
   auto m = ecm06_matrix(epoch);
   if (!m) return std::unexpected(m.error());
-  const detail::LonLat s = detail::lon_lat(m->transpose() * detail::Vector3::from_spherical(lon_, lat_));
-  return detail::icrs_from(v::normalize_two_pi(s.lon), s.lat, distance_);
+  const velmor_coords::detail::LonLat s = velmor_coords::detail::lon_lat(m->transpose() * velmor_coords::detail::Vector3::from_spherical(lon_, lat_));
+  return velmor_coords::detail::icrs_from(v::normalize_two_pi(s.lon), s.lat, distance_);
 }
 
 std::expected<EclipticPosition, CoordError> EclipticPosition::from_icrs(const ICRSPosition& icrs, const TT& epoch) {
   auto m = ecm06_matrix(epoch);
   if (!m) return std::unexpected(m.error());
-  const detail::LonLat s = detail::lon_lat(*m * icrs.unit_vector());
+  const velmor_coords::detail::LonLat s = velmor_coords::detail::lon_lat(*m * icrs.unit_vector());
   return checked(v::normalize_two_pi(s.lon), s.lat, epoch, icrs.distance());
 }
 
 std::string display(const EclipticPosition& p) {
   const double year = 2000.0 + (p.epoch().jd1() + p.epoch().jd2() - 2451545.0) / 365.25;
-  std::string out = fmt::format("Ecliptic(λ={:.6f}°, β={:.6f}°, epoch=J{:.1f}", p.lon() * detail::kRadToDeg,
-                                p.lat() * detail::kRadToDeg, year);
+  std::string out = fmt::format("Ecliptic(λ={:.6f}°, β={:.6f}°, epoch=J{:.1f}", p.lon() * velmor_coords::detail::kRadToDeg,
+                                p.lat() * velmor_coords::detail::kRadToDeg, year);
   if (p.distance()) out += ", d=" + distance::display(*p.distance());
   out += ")";
   return out;

@@ -27,7 +27,7 @@ std::expected<GalacticPosition, CoordError> GalacticPosition::create(double l, d
 }
 
 std::expected<GalacticPosition, CoordError> GalacticPosition::from_degrees(double l_deg, double b_deg) {
-  return create(l_deg * detail::kDegToRad, b_deg * detail::kDegToRad);
+  return create(l_deg * velmor_coords::detail::kDegToRad, b_deg * velmor_coords::detail::kDegToRad);
 }
 
 std::expected<GalacticPosition, CoordError> GalacticPosition::with_distance(double l, double b, Distance distance) {
@@ -35,23 +35,23 @@ std::expected<GalacticPosition, CoordError> GalacticPosition::with_distance(doub
 }
 
 double GalacticPosition::angular_separation(const GalacticPosition& other) const {
-  return detail::separation(l_, b_, other.l_, other.b_);
+  return velmor_coords::detail::separation(l_, b_, other.l_, other.b_);
 }
 
-double GalacticPosition::angular_distance_from_gc() const { return detail::separation(l_, b_, 0.0, 0.0); }
+double GalacticPosition::angular_distance_from_gc() const { return velmor_coords::detail::separation(l_, b_, 0.0, 0.0); }
 
 std::expected<ICRSPosition, CoordError> GalacticPosition::to_icrs(const TT& /*epoch*/) const {
-  const detail::LonLat s = detail::lon_lat(kIcrsToGalactic.transpose() * detail::Vector3::from_spherical(l_, b_));
-  return detail::icrs_from(s.lon, s.lat, distance_);
+  const velmor_coords::detail::LonLat s = velmor_coords::detail::lon_lat(kIcrsToGalactic.transpose() * velmor_coords::detail::Vector3::from_spherical(l_, b_));
+  return velmor_coords::detail::icrs_from(s.lon, s.lat, distance_);
 }
 
 std::expected<GalacticPosition, CoordError> GalacticPosition::from_icrs(const ICRSPosition& icrs, const TT& /*epoch*/) {
-  const detail::LonLat s = detail::lon_lat(kIcrsToGalactic * icrs.unit_vector());
+  const velmor_coords::detail::LonLat s = velmor_coords::detail::lon_lat(kIcrsToGalactic * icrs.unit_vector());
   return checked(s.lon, s.lat, icrs.distance());
 }
 
 std::string display(const GalacticPosition& p) {
-  std::string out = fmt::format("Galactic(l={:.6f}°, b={:.6f}°", p.l() * detail::kRadToDeg, p.b() * detail::kRadToDeg);
+  std::string out = fmt::format("Galactic(l={:.6f}°, b={:.6f}°", p.l() * velmor_coords::detail::kRadToDeg, p.b() * velmor_coords::detail::kRadToDeg);
   if (p.distance()) out += ", d=" + distance::display(*p.distance());
   out += ")";
   return out;

@@ -26,7 +26,7 @@ std::expected<std::pair<double, double>, CoordError> check_angles(double lat, do
 }
 
 std::string text(const char* name, double lat, double lon, const std::optional<Distance>& r) {
-  std::string out = fmt::format("{}(lat={:.6f}°, lon={:.6f}°", name, lat * detail::kRadToDeg, lon * detail::kRadToDeg);
+  std::string out = fmt::format("{}(lat={:.6f}°, lon={:.6f}°", name, lat * velmor_coords::detail::kRadToDeg, lon * velmor_coords::detail::kRadToDeg);
   if (r) out += ", r=" + distance::display(*r);
   out += ")";
   return out;
@@ -41,7 +41,7 @@ std::expected<RotationMatrix3, CoordError> heliographic_to_icrs_matrix(const TT&
   }
   // Stonyhurst: the sub-Earth point is (B0, 0). Built on the true equator of
   // date, then ICRS → date in front of it.
-  return detail::body_frame(g.ra, g.dec, 0.0, g.b0, g.p) * g.npb;
+  return velmor_coords::detail::body_frame(g.ra, g.dec, 0.0, g.b0, g.p) * g.npb;
 }
 
 std::expected<HeliographicStonyhurst, CoordError> HeliographicStonyhurst::checked(double lat, double lon,
@@ -56,7 +56,7 @@ std::expected<HeliographicStonyhurst, CoordError> HeliographicStonyhurst::create
 }
 
 std::expected<HeliographicStonyhurst, CoordError> HeliographicStonyhurst::from_degrees(double lat_deg, double lon_deg) {
-  return create(lat_deg * detail::kDegToRad, lon_deg * detail::kDegToRad);
+  return create(lat_deg * velmor_coords::detail::kDegToRad, lon_deg * velmor_coords::detail::kDegToRad);
 }
 
 std::expected<HeliographicStonyhurst, CoordError> HeliographicStonyhurst::with_radius(double lat, double lon,
@@ -77,7 +77,7 @@ std::expected<ICRSPosition, CoordError> HeliographicStonyhurst::to_icrs(const TT
   auto m = heliographic_to_icrs_matrix(epoch);
   if (!m) return std::unexpected(m.error());
   const auto [ra, dec] = m->transpose().transform_spherical(lon_, lat_);
-  return detail::icrs_from(v::normalize_two_pi(ra), dec, radius_);
+  return velmor_coords::detail::icrs_from(v::normalize_two_pi(ra), dec, radius_);
 }
 
 std::expected<HeliographicStonyhurst, CoordError> HeliographicStonyhurst::from_icrs(const ICRSPosition& icrs,

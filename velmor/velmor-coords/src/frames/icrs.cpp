@@ -25,11 +25,11 @@ std::expected<ICRSPosition, CoordError> ICRSPosition::create(double ra, double d
 }
 
 std::expected<ICRSPosition, CoordError> ICRSPosition::from_degrees(double ra_deg, double dec_deg) {
-  return create(ra_deg * detail::kDegToRad, dec_deg * detail::kDegToRad);
+  return create(ra_deg * velmor_coords::detail::kDegToRad, dec_deg * velmor_coords::detail::kDegToRad);
 }
 
 std::expected<ICRSPosition, CoordError> ICRSPosition::from_hours_degrees(double ra_hours, double dec_deg) {
-  return create(ra_hours * 15.0 * detail::kDegToRad, dec_deg * detail::kDegToRad);
+  return create(ra_hours * 15.0 * velmor_coords::detail::kDegToRad, dec_deg * velmor_coords::detail::kDegToRad);
 }
 
 std::expected<ICRSPosition, CoordError> ICRSPosition::with_distance(double ra, double dec, Distance distance) {
@@ -38,7 +38,7 @@ std::expected<ICRSPosition, CoordError> ICRSPosition::with_distance(double ra, d
 
 std::expected<ICRSPosition, CoordError> ICRSPosition::from_degrees_with_distance(double ra_deg, double dec_deg,
                                                                                  Distance distance) {
-  return with_distance(ra_deg * detail::kDegToRad, dec_deg * detail::kDegToRad, distance);
+  return with_distance(ra_deg * velmor_coords::detail::kDegToRad, dec_deg * velmor_coords::detail::kDegToRad, distance);
 }
 
 std::expected<ICRSPosition, CoordError> ICRSPosition::from_unit_vector(const Vector3& v) {
@@ -75,7 +75,7 @@ std::expected<Vector3, CoordError> ICRSPosition::position_vector() const {
 }
 
 double ICRSPosition::angular_separation(const ICRSPosition& other) const {
-  return detail::separation(ra_, dec_, other.ra_, other.dec_);
+  return velmor_coords::detail::separation(ra_, dec_, other.ra_, other.dec_);
 }
 
 ICRSPosition ICRSPosition::with_distance_replaced(std::optional<Distance> distance) const {
@@ -83,7 +83,7 @@ ICRSPosition ICRSPosition::with_distance_replaced(std::optional<Distance> distan
 }
 
 std::string display(const ICRSPosition& p) {
-  std::string out = fmt::format("ICRS(RA={:.6f}°, Dec={:.6f}°", p.ra() * detail::kRadToDeg, p.dec() * detail::kRadToDeg);
+  std::string out = fmt::format("ICRS(RA={:.6f}°, Dec={:.6f}°", p.ra() * velmor_coords::detail::kRadToDeg, p.dec() * velmor_coords::detail::kRadToDeg);
   if (p.distance()) out += ", d=" + distance::display(*p.distance());
   out += ")";
   return out;

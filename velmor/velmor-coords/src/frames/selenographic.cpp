@@ -21,7 +21,7 @@ std::expected<RotationMatrix3, CoordError> selenographic_to_icrs_matrix(const TT
     return std::unexpected(CoordError::core_calculation("Lunar orientation is not finite at this epoch"));
   }
   // Body frame on the true equator of date, then ICRS → date in front of it.
-  return detail::body_frame(g.ra, g.dec, g.libration.lon, g.libration.lat, g.libration.axis_angle) * g.npb;
+  return velmor_coords::detail::body_frame(g.ra, g.dec, g.libration.lon, g.libration.lat, g.libration.axis_angle) * g.npb;
 }
 
 // Latitude first, then longitude (normalised); the first refusal wins.
@@ -39,7 +39,7 @@ std::expected<SelenographicPosition, CoordError> SelenographicPosition::create(d
 }
 
 std::expected<SelenographicPosition, CoordError> SelenographicPosition::from_degrees(double lat_deg, double lon_deg) {
-  return create(lat_deg * detail::kDegToRad, lon_deg * detail::kDegToRad);
+  return create(lat_deg * velmor_coords::detail::kDegToRad, lon_deg * velmor_coords::detail::kDegToRad);
 }
 
 std::expected<SelenographicPosition, CoordError> SelenographicPosition::with_radius(double lat, double lon,
@@ -56,18 +56,18 @@ bool SelenographicPosition::is_visible_from_earth(const TT& epoch) const {
   const auto sub = sub_earth_point(epoch);
   const double sub_lat = sub ? sub->lat_ : 0.0;
   const double sub_lon = sub ? sub->lon_ : 0.0;
-  return detail::separation(lon_, lat_, sub_lon, sub_lat) * detail::kRadToDeg < 90.0;
+  return velmor_coords::detail::separation(lon_, lat_, sub_lon, sub_lat) * velmor_coords::detail::kRadToDeg < 90.0;
 }
 
 double SelenographicPosition::angular_separation(const SelenographicPosition& other) const {
-  return detail::separation(lon_, lat_, other.lon_, other.lat_);
+  return velmor_coords::detail::separation(lon_, lat_, other.lon_, other.lat_);
 }
 
 std::expected<ICRSPosition, CoordError> SelenographicPosition::to_icrs(const TT& epoch) const {
   auto m = selenographic_to_icrs_matrix(epoch);
   if (!m) return std::unexpected(m.error());
   const auto [ra, dec] = m->transpose().transform_spherical(lon_, lat_);
-  return detail::icrs_from(v::normalize_two_pi(ra), dec, radius_);
+  return velmor_coords::detail::icrs_from(v::normalize_two_pi(ra), dec, radius_);
 }
 
 std::expected<SelenographicPosition, CoordError> SelenographicPosition::from_icrs(const ICRSPosition& icrs,
@@ -80,7 +80,7 @@ std::expected<SelenographicPosition, CoordError> SelenographicPosition::from_icr
 
 std::string display(const SelenographicPosition& p) {
   std::string out =
-      fmt::format("Selenographic(lat={:.6f}°, lon={:.6f}°", p.lat() * detail::kRadToDeg, p.lon() * detail::kRadToDeg);
+      fmt::format("Selenographic(lat={:.6f}°, lon={:.6f}°", p.lat() * velmor_coords::detail::kRadToDeg, p.lon() * velmor_coords::detail::kRadToDeg);
   if (p.radius()) out += ", r=" + distance::display(*p.radius());
   out += ")";
   return out;
