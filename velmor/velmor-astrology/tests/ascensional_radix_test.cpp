@@ -19,20 +19,20 @@ using velmor_astrology::chart::NatalChart;
 using velmor_astrology::placement::BodyPlacement;
 using velmor_sky::body::Body;
 
-constexpr double kDeg = 0.017453292519943295;
-constexpr double kPi = 3.141592653589793;
+constexpr double kDegAscensionalRadix = 0.017453292519943295;
+constexpr double kPiAscensionalRadix = 3.141592653589793;
 
-double circular(double a, double b) { return std::remainder(a - b, 2.0 * kPi); }
+double circular(double a, double b) { return std::remainder(a - b, 2.0 * kPiAscensionalRadix); }
 
 NatalChart chart_with(double ramc_deg, double lat_deg, const std::vector<std::pair<double, double>>& ra_dec_deg) {
   NatalChart c;
-  c.sidereal_time = ramc_deg * kDeg;
-  c.birth.location.latitude = lat_deg * kDeg;
+  c.sidereal_time = ramc_deg * kDegAscensionalRadix;
+  c.birth.location.latitude = lat_deg * kDegAscensionalRadix;
   for (std::size_t i = 0; i < ra_dec_deg.size(); ++i) {
     BodyPlacement p;
     p.body = static_cast<Body>(i);
-    p.right_ascension = ra_dec_deg[i].first * kDeg;
-    p.declination = ra_dec_deg[i].second * kDeg;
+    p.right_ascension = ra_dec_deg[i].first * kDegAscensionalRadix;
+    p.declination = ra_dec_deg[i].second * kDegAscensionalRadix;
     c.placements.push_back(p);
   }
   return c;
@@ -55,7 +55,7 @@ TEST(AscensionalRadix, PlacesOnTheAngles) {
   const double ramc = 140.0;
   const double lat = 40.0;
   const double dec = 15.0;
-  const double dsa_deg = velmor_astrology::mundane::diurnal_semi_arc_rad(dec * kDeg, lat * kDeg) / kDeg;
+  const double dsa_deg = velmor_astrology::mundane::diurnal_semi_arc_rad(dec * kDegAscensionalRadix, lat * kDegAscensionalRadix) / kDegAscensionalRadix;
   struct Row {
     const char* name;
     double ra_deg;
@@ -74,7 +74,7 @@ TEST(AscensionalRadix, PlacesOnTheAngles) {
     const auto radix = ascensional_radix(chart_with(ramc, lat, {{r.ra_deg, dec}}));
     ASSERT_EQ(radix.placements.size(), 1u) << r.name;
     // 1e-12 rad: the semi-arc goes through asin and back.
-    EXPECT_NEAR(circular(radix.placements[0].oblique_ascension, r.expected_oa_deg * kDeg), 0.0, 1e-12) << r.name;
+    EXPECT_NEAR(circular(radix.placements[0].oblique_ascension, r.expected_oa_deg * kDegAscensionalRadix), 0.0, 1e-12) << r.name;
     EXPECT_EQ(radix.placements[0].house, r.expected_house) << r.name;
   }
 }
@@ -85,11 +85,11 @@ TEST(AscensionalRadix, CircumpolarLeftOutAndCusps) {
   ASSERT_EQ(radix.placements.size(), 2u);
   EXPECT_EQ(radix.placements[0].body, Body::Sun);
   EXPECT_EQ(radix.placements[1].body, Body::Mercury);
-  EXPECT_NEAR(radix.ramc, 350.0 * kDeg, 0.0);
+  EXPECT_NEAR(radix.ramc, 350.0 * kDegAscensionalRadix, 0.0);
   for (std::size_t k = 0; k < 12; ++k) {
-    EXPECT_NEAR(circular(radix.cusps[k], (350.0 + 90.0 + 30.0 * static_cast<double>(k)) * kDeg), 0.0, 1e-14) << k;
+    EXPECT_NEAR(circular(radix.cusps[k], (350.0 + 90.0 + 30.0 * static_cast<double>(k)) * kDegAscensionalRadix), 0.0, 1e-14) << k;
     EXPECT_GE(radix.cusps[k], 0.0);
-    EXPECT_LT(radix.cusps[k], 2.0 * kPi);
+    EXPECT_LT(radix.cusps[k], 2.0 * kPiAscensionalRadix);
   }
   const auto empty = ascensional_radix(chart_with(350.0, 70.0, {}));
   EXPECT_EQ(empty.cusps, radix.cusps);

@@ -25,10 +25,10 @@ using velmor_astrology::zodiac::Zodiac;
 using velmor_sky::body::Body;
 using velmor_sky::instant::Instant;
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kDegChart = 0.017453292519943295;
 constexpr double kRadToArcsec = 206264.80624709636;
 
-const velmor_sky::session::EphemerisSession& session() {
+const velmor_sky::session::EphemerisSession& chart_session() {
   static const auto s = *velmor_sky::session::EphemerisSession::open({});
   return s;
 }
@@ -37,12 +37,12 @@ const velmor_sky::session::EphemerisSession& session() {
 BirthData lima_1990() {
   BirthData b;
   b.instant = *Instant::from_civil_local(1990, 5, 17, 10, 30, 0.0, -300);
-  b.location = {-12.05 * kDeg, -77.04 * kDeg, 0.0};
+  b.location = {-12.05 * kDegChart, -77.04 * kDegChart, 0.0};
   return b;
 }
 
 TEST(NatalChart, DefaultChartHasTwelvePlacementsEndingWithTheSouthNode) {
-  auto chart = NatalChart::compute(lima_1990(), ChartConfig{}, session());
+  auto chart = NatalChart::compute(lima_1990(), ChartConfig{}, chart_session());
   ASSERT_TRUE(chart.has_value()) << velmor_astrology::error::display(chart.error());
   ASSERT_EQ(chart->placements.size(), 12u);
   const auto& bodies = BodySet::classical_modern().bodies;
@@ -65,11 +65,11 @@ TEST(NatalChart, DefaultChartHasTwelvePlacementsEndingWithTheSouthNode) {
 TEST(NatalChart, BodyListsAndFailures) {
   BirthData at_j2000;
   at_j2000.instant = *Instant::from_civil_utc(2000, 1, 1, 11, 58, 55.816);  // TT 12:00 (TAI−UTC 32 s)
-  at_j2000.location = {51.5 * kDeg, 0.0, 0.0};
+  at_j2000.location = {51.5 * kDegChart, 0.0, 0.0};
 
   ChartConfig true_node;
   true_node.body_set = BodySet({Body::Sun, Body::TrueNode}, true);
-  auto failed = NatalChart::compute(at_j2000, true_node, session());
+  auto failed = NatalChart::compute(at_j2000, true_node, chart_session());
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(velmor_astrology::error::display(failed.error()),
             "body could not be computed: True Node: body TrueNode is not supported by the active backend: true "
@@ -78,31 +78,31 @@ TEST(NatalChart, BodyListsAndFailures) {
   ChartConfig polar;
   polar.house_system = HouseSystem::Placidus;
   BirthData north = at_j2000;
-  north.location.latitude = 70.0 * kDeg;
-  auto placidus = NatalChart::compute(north, polar, session());
+  north.location.latitude = 70.0 * kDegChart;
+  auto placidus = NatalChart::compute(north, polar, chart_session());
   ASSERT_FALSE(placidus.has_value());
   EXPECT_EQ(velmor_astrology::error::display(placidus.error()),
             "house system unavailable here: Placidus undefined inside the polar circle");
   polar.house_system = HouseSystem::WholeSign;
-  EXPECT_TRUE(NatalChart::compute(north, polar, session()).has_value());
+  EXPECT_TRUE(NatalChart::compute(north, polar, chart_session()).has_value());
 
   ChartConfig empty;
   empty.body_set = BodySet({}, true);
-  auto bare = NatalChart::compute(at_j2000, empty, session());
+  auto bare = NatalChart::compute(at_j2000, empty, chart_session());
   ASSERT_TRUE(bare.has_value());
   EXPECT_TRUE(bare->placements.empty());
   EXPECT_GT(bare->obliquity, 0.4);
 
   ChartConfig twice;
   twice.body_set = BodySet({Body::Mars, Body::Mars, Body::MeanNode, Body::Sun}, true);
-  auto doubled = NatalChart::compute(at_j2000, twice, session());
+  auto doubled = NatalChart::compute(at_j2000, twice, chart_session());
   ASSERT_EQ(doubled->placements.size(), 5u);
   EXPECT_EQ(doubled->placements[0], doubled->placements[1]);
   EXPECT_EQ(doubled->placements[4].body, Body::MeanNode);
 
   ChartConfig no_node;
   no_node.body_set = BodySet({Body::Sun, Body::Moon}, true);
-  EXPECT_EQ(NatalChart::compute(at_j2000, no_node, session())->placements.size(), 2u);
+  EXPECT_EQ(NatalChart::compute(at_j2000, no_node, chart_session())->placements.size(), 2u);
 }
 
 // At TT = J2000.0 the Lahiri ayanamsha is its stored offset exactly; houses and
@@ -110,13 +110,13 @@ TEST(NatalChart, BodyListsAndFailures) {
 TEST(NatalChart, LahiriAtJ2000SubtractsTheOffsetExactly) {
   BirthData b;
   b.instant = *Instant::from_civil_utc(2000, 1, 1, 11, 58, 55.816);
-  b.location = {28.6 * kDeg, 77.2 * kDeg, 0.0};
+  b.location = {28.6 * kDegChart, 77.2 * kDegChart, 0.0};
   auto tt = b.instant.tt();
   ChartConfig tropical;
   ChartConfig sidereal;
   sidereal.zodiac = Zodiac::sidereal(Ayanamsha::Lahiri);
-  auto t = NatalChart::compute(b, tropical, session());
-  auto s = NatalChart::compute(b, sidereal, session());
+  auto t = NatalChart::compute(b, tropical, chart_session());
+  auto s = NatalChart::compute(b, sidereal, chart_session());
   ASSERT_TRUE(t && s);
   const double t_centuries = ((tt->jd1() - 2451545.0) + tt->jd2()) / 36525.0;
   // |T| is a few 1e-12 here (the civil time rounds), so the offset differs
@@ -137,7 +137,7 @@ TEST(Angles, FromRadiansAndChartFormat) {
     double longitude;
     Sign sign;
   };
-  const Row rows[] = {{-0.1, 2 * M_PI - 0.1, Sign::Pisces}, {2 * M_PI, 0.0, Sign::Aries}, {135 * kDeg, 135 * kDeg, Sign::Leo}};
+  const Row rows[] = {{-0.1, 2 * M_PI - 0.1, Sign::Pisces}, {2 * M_PI, 0.0, Sign::Aries}, {135 * kDegChart, 135 * kDegChart, Sign::Leo}};
   for (const Row& r : rows) {
     const Angle a = Angle::from_radians(r.radians);
     EXPECT_NEAR(a.longitude, r.longitude, 1e-15) << r.radians;
@@ -154,9 +154,9 @@ TEST(Angles, FromRadiansAndChartFormat) {
       {0.0, Sign::Aries, "00°00'00.00\" Ari"},
   };
   for (const Text& t : texts) {
-    const Angle a{0.0, t.degrees_in_sign * kDeg, t.sign};
+    const Angle a{0.0, t.degrees_in_sign * kDegChart, t.sign};
     EXPECT_EQ(a.to_chart_format(), t.expected);
-    const velmor_astrology::zodiac::SignedLongitude s{0.0, t.degrees_in_sign * kDeg, t.sign};
+    const velmor_astrology::zodiac::SignedLongitude s{0.0, t.degrees_in_sign * kDegChart, t.sign};
     EXPECT_EQ(s.to_chart_format(), t.expected);
   }
 }
@@ -168,14 +168,14 @@ struct SweSetup {
 TEST(NatalChart, WithHorizonPlacementsCarryAltitudeAndAzimuth) {
   ChartConfig config;
   config.with_horizon = true;
-  auto chart = NatalChart::compute(lima_1990(), config, session());
+  auto chart = NatalChart::compute(lima_1990(), config, chart_session());
   ASSERT_TRUE(chart.has_value());
   for (const auto& p : chart->placements) ASSERT_TRUE(p.horizon.has_value());
   const auto& node = chart->placements[10];
   const auto& south = chart->placements[11];
   EXPECT_EQ(south.horizon->altitude, -node.horizon->altitude);
   EXPECT_NEAR(std::remainder(south.horizon->azimuth - node.horizon->azimuth - M_PI, 2 * M_PI), 0.0, 1e-15);
-  EXPECT_FALSE(NatalChart::compute(lima_1990(), ChartConfig{}, session())->placements[0].horizon.has_value());
+  EXPECT_FALSE(NatalChart::compute(lima_1990(), ChartConfig{}, chart_session())->placements[0].horizon.has_value());
 }
 
 // Charts of 1900 and 1700, before the leap-second table: the civil time is UT
@@ -198,22 +198,22 @@ TEST(NatalChart, ChartOf1900TakesTheCivilTimeAsUniversalTime) {
   for (const Row& r : rows) {
     BirthData b;
     b.instant = *Instant::from_civil_utc(r.year, 3, 15, 8, 0, 0.0);
-    b.location = {48.85 * kDeg, 2.35 * kDeg, 0.0};
+    b.location = {48.85 * kDegChart, 2.35 * kDegChart, 0.0};
     auto tt = b.instant.tt();
     const double tt_minus_ut = ((tt->jd1() - b.instant.jd1()) + (tt->jd2() - b.instant.jd2())) * 86400.0;
     EXPECT_NEAR(tt_minus_ut, b.instant.delta_t_seconds(), 1e-5);
     EXPECT_LT(std::fabs(tt_minus_ut), 20.0);
-    auto chart = NatalChart::compute(b, ChartConfig{}, session());
+    auto chart = NatalChart::compute(b, ChartConfig{}, chart_session());
     ASSERT_TRUE(chart.has_value());
     double xx[6];
     char serr[256];
     ASSERT_GE(swe_calc_ut(b.instant.jd(), SE_MOON, SEFLG_SWIEPH, xx, serr), 0) << serr;
-    const double d = std::remainder(chart->placements[1].longitude / kDeg - xx[0], 360.0) * 3600.0;
+    const double d = std::remainder(chart->placements[1].longitude / kDegChart - xx[0], 360.0) * 3600.0;
     EXPECT_LE(std::fabs(d), r.moon_tolerance_arcsec) << r.year;
     double cusps[13];
     double ascmc[10];
     ASSERT_GE(swe_houses_ex(b.instant.jd(), 0, 48.85, 2.35, 'P', cusps, ascmc), 0);
-    const double asc = std::remainder(chart->ascendant.longitude / kDeg - ascmc[0], 360.0) * 3600.0;
+    const double asc = std::remainder(chart->ascendant.longitude / kDegChart - ascmc[0], 360.0) * 3600.0;
     EXPECT_LE(std::fabs(asc), r.ascendant_tolerance_arcsec) << r.year;
   }
 }
@@ -242,20 +242,20 @@ TEST(NatalChart, LimaChartAgreesWithSwissEphemeris) {
   for (const System& s : systems) {
     ChartConfig config;
     config.house_system = s.system;
-    auto chart = NatalChart::compute(birth, config, session());
+    auto chart = NatalChart::compute(birth, config, chart_session());
     ASSERT_TRUE(chart.has_value());
     double cusps[13];
     double ascmc[10];
     ASSERT_GE(swe_houses_ex(jd_ut, 0, -12.05, -77.04, s.letter, cusps, ascmc), 0);
     for (int i = 0; i < 12; ++i) {
-      const double d = std::remainder(chart->houses.cusps[i] / kDeg - cusps[i + 1], 360.0) * 3600.0;
+      const double d = std::remainder(chart->houses.cusps[i] / kDegChart - cusps[i + 1], 360.0) * 3600.0;
       worst_cusp = std::fmax(worst_cusp, std::fabs(d));
       EXPECT_LE(std::fabs(d), 1.0) << static_cast<char>(s.letter) << " cusp " << i + 1;
     }
-    EXPECT_LE(std::fabs(std::remainder(chart->ascendant.longitude / kDeg - ascmc[0], 360.0)) * 3600.0, 1.0);
-    EXPECT_LE(std::fabs(std::remainder(chart->midheaven.longitude / kDeg - ascmc[1], 360.0)) * 3600.0, 1.0);
+    EXPECT_LE(std::fabs(std::remainder(chart->ascendant.longitude / kDegChart - ascmc[0], 360.0)) * 3600.0, 1.0);
+    EXPECT_LE(std::fabs(std::remainder(chart->midheaven.longitude / kDegChart - ascmc[1], 360.0)) * 3600.0, 1.0);
   }
-  auto chart = NatalChart::compute(birth, ChartConfig{}, session());
+  auto chart = NatalChart::compute(birth, ChartConfig{}, chart_session());
   double worst_body = 0.0;
   for (std::size_t i = 0; i < 11; ++i) {
     const auto& p = chart->placements[i];
@@ -263,7 +263,7 @@ TEST(NatalChart, LimaChartAgreesWithSwissEphemeris) {
     double xx[6];
     char serr[256];
     ASSERT_GE(swe_calc_ut(jd_ut, ipl, SEFLG_SWIEPH | SEFLG_SPEED, xx, serr), 0) << serr;
-    const double d = std::remainder(p.longitude / kDeg - xx[0], 360.0) * 3600.0;
+    const double d = std::remainder(p.longitude / kDegChart - xx[0], 360.0) * 3600.0;
     worst_body = std::fmax(worst_body, std::fabs(d));
     EXPECT_LE(std::fabs(d), 1.0) << velmor_sky::body::debug_name(p.body);
   }
@@ -299,7 +299,7 @@ TEST(NatalChart, SiderealZodiacsAgreeWithSwissEphemeris) {
       const int y = year <= 2050 ? year : 1950 + (year - 2050);  // 2000 first, then 1950–2050
       BirthData b;
       b.instant = *Instant::from_civil_utc(y, 1, 1, 12, 0, 0.0);
-      auto chart = NatalChart::compute(b, config, session());
+      auto chart = NatalChart::compute(b, config, chart_session());
       ASSERT_TRUE(chart.has_value());
       auto tt = b.instant.tt();
       double xx[6];
@@ -307,7 +307,7 @@ TEST(NatalChart, SiderealZodiacsAgreeWithSwissEphemeris) {
       ASSERT_GE(swe_calc(tt->jd1() + tt->jd2(), SE_SUN, SEFLG_SWIEPH | SEFLG_SIDEREAL, xx, serr), 0) << serr;
       double nut[6];
       ASSERT_GE(swe_calc(tt->jd1() + tt->jd2(), SE_ECL_NUT, 0, nut, serr), 0) << serr;
-      const double diff = std::remainder(chart->placements[0].longitude / kDeg - xx[0], 360.0) * 3600.0 - nut[2] * 3600.0;
+      const double diff = std::remainder(chart->placements[0].longitude / kDegChart - xx[0], 360.0) * 3600.0 - nut[2] * 3600.0;
       if (year == 2000) at_j2000 = diff;
       worst = std::fmax(worst, std::fabs(diff - at_j2000));
     }

@@ -14,8 +14,8 @@ namespace {
 using velmor_astrology::house_system::Houses;
 using velmor_astrology::house_system::HouseSystem;
 
-constexpr double kDeg = 0.017453292519943295;
-constexpr double kEps = 23.44 * kDeg;
+constexpr double kDegHouseSystem = 0.017453292519943295;
+constexpr double kEps = 23.44 * kDegHouseSystem;
 
 // With ε = 0 and φ = 0 the ecliptic is the equator and the Ascendant is θ + 90°,
 // which places it exactly where a case wants it.
@@ -36,15 +36,15 @@ TEST(HouseSystem, CuspsOfTheBuiltInAndEqualSystems) {
       {"whole sign, Asc 0", HouseSystem::WholeSign, 270.0, {0, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330}},
   };
   for (const CuspCase& c : cases) {
-    auto h = Houses::compute(c.system, c.theta_deg * kDeg, 0.0, 0.0);
+    auto h = Houses::compute(c.system, c.theta_deg * kDegHouseSystem, 0.0, 0.0);
     ASSERT_TRUE(h.has_value()) << c.name;
     for (std::size_t i = 0; i < 12; ++i) {
-      EXPECT_NEAR(h->cusps[i] / kDeg, c.expected_cusps_deg[i], 1e-9) << c.name << " cusp " << i + 1;
+      EXPECT_NEAR(h->cusps[i] / kDegHouseSystem, c.expected_cusps_deg[i], 1e-9) << c.name << " cusp " << i + 1;
     }
     EXPECT_EQ(h->system, c.system) << c.name;
   }
-  auto ws = Houses::compute(HouseSystem::WholeSign, 45.0 * kDeg, 0.0, 0.0);
-  EXPECT_NEAR(ws->ascendant / kDeg, 135.0, 1e-12);  // the Ascendant itself, not the sign start
+  auto ws = Houses::compute(HouseSystem::WholeSign, 45.0 * kDegHouseSystem, 0.0, 0.0);
+  EXPECT_NEAR(ws->ascendant / kDegHouseSystem, 135.0, 1e-12);  // the Ascendant itself, not the sign start
 }
 
 // Each system against swe_houses_armc with its letter: catches a wrong
@@ -64,14 +64,14 @@ TEST(HouseSystem, DispatchAgreesWithSwissEphemeris) {
     double cusps[13];
     double ascmc[10];
     ASSERT_EQ(swe_houses_armc(armc, lat, 23.44, r.letter, cusps, ascmc), OK);
-    auto h = Houses::compute(r.system, armc * kDeg, lat * kDeg, kEps);
+    auto h = Houses::compute(r.system, armc * kDegHouseSystem, lat * kDegHouseSystem, kEps);
     ASSERT_TRUE(h.has_value()) << static_cast<char>(r.letter);
     for (int i = 0; i < 12; ++i) {
-      const double d = std::remainder(h->cusps[i] / kDeg - cusps[i + 1], 360.0);
+      const double d = std::remainder(h->cusps[i] / kDegHouseSystem - cusps[i + 1], 360.0);
       EXPECT_NEAR(d, 0.0, 1e-8) << static_cast<char>(r.letter) << " cusp " << i + 1;
     }
-    EXPECT_NEAR(std::remainder(h->ascendant / kDeg - ascmc[0], 360.0), 0.0, 1e-8);
-    EXPECT_NEAR(std::remainder(h->midheaven / kDeg - ascmc[1], 360.0), 0.0, 1e-8);
+    EXPECT_NEAR(std::remainder(h->ascendant / kDegHouseSystem - ascmc[0], 360.0), 0.0, 1e-8);
+    EXPECT_NEAR(std::remainder(h->midheaven / kDegHouseSystem - ascmc[1], 360.0), 0.0, 1e-8);
   }
 }
 
@@ -91,7 +91,7 @@ TEST(HouseSystem, RefusalsNameTheReason) {
       {HouseSystem::Campanus, 89.9, ""},
   };
   for (const Row& r : rows) {
-    auto h = Houses::compute(r.system, 1.0, r.lat_deg * kDeg, kEps);
+    auto h = Houses::compute(r.system, 1.0, r.lat_deg * kDegHouseSystem, kEps);
     if (std::string(r.expected).empty()) {
       EXPECT_TRUE(h.has_value()) << r.lat_deg;
     } else {
@@ -104,7 +104,7 @@ TEST(HouseSystem, RefusalsNameTheReason) {
 TEST(HouseSystem, ContainmentOnCuspsThatWrap) {
   Houses h;
   const double cusps_deg[12] = {350, 20, 50, 80, 110, 140, 170, 200, 230, 260, 290, 320};
-  for (int i = 0; i < 12; ++i) h.cusps[static_cast<std::size_t>(i)] = cusps_deg[i] * kDeg;
+  for (int i = 0; i < 12; ++i) h.cusps[static_cast<std::size_t>(i)] = cusps_deg[i] * kDegHouseSystem;
   struct Row {
     double lon_deg;
     int house;
@@ -114,7 +114,7 @@ TEST(HouseSystem, ContainmentOnCuspsThatWrap) {
       {-10.0, 1},                        // read as 350°
       {350.0, 1}, {349.999, 12}, {725.0, 1},
   };
-  for (const Row& r : rows) EXPECT_EQ(h.house_containing(r.lon_deg * kDeg), r.house) << r.lon_deg;
+  for (const Row& r : rows) EXPECT_EQ(h.house_containing(r.lon_deg * kDegHouseSystem), r.house) << r.lon_deg;
   Houses degenerate;  // twelve cusps at 0: every house empty
   EXPECT_EQ(degenerate.house_containing(1.0), 12);
 }

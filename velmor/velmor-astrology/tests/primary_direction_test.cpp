@@ -29,12 +29,12 @@ using velmor_astrology::mundane::diurnal_semi_arc_rad;
 using velmor_astrology::mundane::natal_mundane_position;
 using velmor_astrology::placement::BodyPlacement;
 
-constexpr double kDeg = 0.017453292519943295;
-constexpr double kPi = 3.141592653589793;
+constexpr double kDegPrimaryDirection = 0.017453292519943295;
+constexpr double kPiPrimaryDirection = 3.141592653589793;
 
 double reduce(double x) {
-  double r = std::fmod(x, 2.0 * kPi);
-  return r < 0.0 ? r + 2.0 * kPi : r;
+  double r = std::fmod(x, 2.0 * kPiPrimaryDirection);
+  return r < 0.0 ? r + 2.0 * kPiPrimaryDirection : r;
 }
 
 // Right ascension and declination of an ecliptic point (λ, 0) by the
@@ -63,20 +63,20 @@ BodyPlacement on_ecliptic(Body body, double lon, double eps) {
 
 NatalChart chart_at(double ramc_deg, double lat_deg, double eps_deg, std::vector<BodyPlacement> placements) {
   NatalChart c;
-  c.sidereal_time = ramc_deg * kDeg;
-  c.birth.location.latitude = lat_deg * kDeg;
-  c.obliquity = eps_deg * kDeg;
+  c.sidereal_time = ramc_deg * kDegPrimaryDirection;
+  c.birth.location.latitude = lat_deg * kDegPrimaryDirection;
+  c.obliquity = eps_deg * kDegPrimaryDirection;
   const double ramc = c.sidereal_time;
   const double eps = c.obliquity;
   const double mc = reduce(std::atan2(std::sin(ramc), std::cos(ramc) * std::cos(eps)));
   c.midheaven = Angle::from_radians(mc);
-  c.imum_coeli = Angle::from_radians(mc + kPi);
+  c.imum_coeli = Angle::from_radians(mc + kPiPrimaryDirection);
   // Ascendant of the horizon and ecliptic (Meeus eq. 14.2 form).
   const double phi = c.birth.location.latitude;
   const double asc =
       std::atan2(-std::cos(ramc), std::sin(eps) * std::tan(phi) + std::cos(eps) * std::sin(ramc));
   c.ascendant = Angle::from_radians(asc);
-  c.descendant = Angle::from_radians(asc + kPi);
+  c.descendant = Angle::from_radians(asc + kPiPrimaryDirection);
   c.placements = std::move(placements);
   return c;
 }
@@ -99,8 +99,8 @@ TEST(Mundane, PositionAgreesWithSwissEphemerisPlacidus) {
       const double expected = std::fmod(13.0 - h, 12.0) / 3.0;
       double ra = 0.0;
       double dec = 0.0;
-      equatorial_of(lon * kDeg, r.eps_deg * kDeg, ra, dec);
-      const double got = natal_mundane_position(r.armc_deg * kDeg, ra, dec, r.lat_deg * kDeg);
+      equatorial_of(lon * kDegPrimaryDirection, r.eps_deg * kDegPrimaryDirection, ra, dec);
+      const double got = natal_mundane_position(r.armc_deg * kDegPrimaryDirection, ra, dec, r.lat_deg * kDegPrimaryDirection);
       const double d = std::remainder(got - expected, 4.0);
       worst = std::fmax(worst, std::fabs(d));
       EXPECT_NEAR(d, 0.0, 1e-8) << "armc " << r.armc_deg << " lat " << r.lat_deg << " lon " << lon << " h " << h;
@@ -114,8 +114,8 @@ TEST(Mundane, PositionAgreesWithSwissEphemerisPlacidus) {
 }
 
 TEST(Mundane, PositionAtTheAnglesAndCircumpolar) {
-  const double phi = 40.0 * kDeg;
-  const double dec = 10.0 * kDeg;
+  const double phi = 40.0 * kDegPrimaryDirection;
+  const double dec = 10.0 * kDegPrimaryDirection;
   const double dsa = diurnal_semi_arc_rad(dec, phi);
   const double ramc = 1.0;
   struct Row {
@@ -125,7 +125,7 @@ TEST(Mundane, PositionAtTheAnglesAndCircumpolar) {
   };
   const Row rows[] = {
       {"upper meridian", ramc, 1.0},
-      {"lower meridian", ramc + kPi, 3.0},
+      {"lower meridian", ramc + kPiPrimaryDirection, 3.0},
       {"rising", ramc + dsa, 0.0},
       {"setting", ramc - dsa, 2.0},
   };
@@ -133,7 +133,7 @@ TEST(Mundane, PositionAtTheAnglesAndCircumpolar) {
     const double got = natal_mundane_position(ramc, reduce(r.ra), dec, phi);
     EXPECT_NEAR(std::remainder(got - r.expected, 4.0), 0.0, 1e-12) << r.name;
   }
-  EXPECT_TRUE(std::isnan(natal_mundane_position(ramc, ramc, 25.0 * kDeg, 70.0 * kDeg)));
+  EXPECT_TRUE(std::isnan(natal_mundane_position(ramc, ramc, 25.0 * kDegPrimaryDirection, 70.0 * kDegPrimaryDirection)));
 }
 
 TEST(PrimaryDirection, ArcsToTheMidheaven) {
@@ -141,11 +141,11 @@ TEST(PrimaryDirection, ArcsToTheMidheaven) {
   const double ramc = 100.0;
   const double phi = 40.0;
   // A promissor 30° of right ascension east of the meridian, on the ecliptic.
-  const double ra_east = (ramc + 30.0) * kDeg;
-  const double lon_east = reduce(std::atan2(std::sin(ra_east), std::cos(ra_east) * std::cos(eps * kDeg)));
+  const double ra_east = (ramc + 30.0) * kDegPrimaryDirection;
+  const double lon_east = reduce(std::atan2(std::sin(ra_east), std::cos(ra_east) * std::cos(eps * kDegPrimaryDirection)));
   // A promissor of declination 10° exactly on the rising point (H = −DSA).
-  const double dec_rise = 10.0 * kDeg;
-  const double dsa_rise = diurnal_semi_arc_rad(dec_rise, phi * kDeg);
+  const double dec_rise = 10.0 * kDegPrimaryDirection;
+  const double dsa_rise = diurnal_semi_arc_rad(dec_rise, phi * kDegPrimaryDirection);
   struct Row {
     const char* name;
     BodyPlacement promissor;
@@ -156,13 +156,13 @@ TEST(PrimaryDirection, ArcsToTheMidheaven) {
   };
   const Row rows[] = {
       // The arc is the difference of hour angles: 30°.
-      {"RA, Ptolemy", on_ecliptic(Body::Mars, lon_east, eps * kDeg), DirectionMethod::RightAscension, false, 30.0,
+      {"RA, Ptolemy", on_ecliptic(Body::Mars, lon_east, eps * kDegPrimaryDirection), DirectionMethod::RightAscension, false, 30.0,
        30.0},
-      {"RA, Naibod", on_ecliptic(Body::Mars, lon_east, eps * kDeg), DirectionMethod::RightAscension, true, 30.0,
+      {"RA, Naibod", on_ecliptic(Body::Mars, lon_east, eps * kDegPrimaryDirection), DirectionMethod::RightAscension, true, 30.0,
        30.0 / 0.9856473},
       // From the rising point to the upper meridian: the diurnal semi-arc.
-      {"SemiArc, rising", on_equator(Body::Venus, reduce(ramc * kDeg + dsa_rise), dec_rise, 0.0),
-       DirectionMethod::SemiArc, false, dsa_rise / kDeg, dsa_rise / kDeg},
+      {"SemiArc, rising", on_equator(Body::Venus, reduce(ramc * kDegPrimaryDirection + dsa_rise), dec_rise, 0.0),
+       DirectionMethod::SemiArc, false, dsa_rise / kDegPrimaryDirection, dsa_rise / kDegPrimaryDirection},
   };
   for (const Row& r : rows) {
     const NatalChart c = chart_at(ramc, phi, eps, {r.promissor});
@@ -170,7 +170,7 @@ TEST(PrimaryDirection, ArcsToTheMidheaven) {
     ASSERT_TRUE(d.has_value()) << r.name << ": " << display(d.error());
     // 1e-9°: the MC's ecliptic point goes through atan2 twice on its way back
     // to RAMC (last-bit errors of order 1e-14 rad).
-    EXPECT_NEAR(d->arc / kDeg, r.expected_arc_deg, 1e-9) << r.name;
+    EXPECT_NEAR(d->arc / kDegPrimaryDirection, r.expected_arc_deg, 1e-9) << r.name;
     EXPECT_NEAR(d->years, r.expected_years, 1e-9) << r.name;
     EXPECT_EQ(d->significator, Significator::Midheaven);
     EXPECT_EQ(d->promissor, r.promissor.body);
@@ -180,7 +180,7 @@ TEST(PrimaryDirection, ArcsToTheMidheaven) {
 
 TEST(PrimaryDirection, CircumpolarPromissor) {
   // tan 25° tan 70° = 1.28 > 1: never sets at latitude 70°.
-  const NatalChart c = chart_at(50.0, 70.0, 23.44, {on_equator(Body::Sun, 1.0, 25.0 * kDeg, 1.0)});
+  const NatalChart c = chart_at(50.0, 70.0, 23.44, {on_equator(Body::Sun, 1.0, 25.0 * kDegPrimaryDirection, 1.0)});
   struct Row {
     DirectionMethod method;
     bool fails;
@@ -202,9 +202,9 @@ TEST(PrimaryDirection, CircumpolarPromissor) {
 }
 
 TEST(PrimaryDirection, AspectPointsInOrder) {
-  const double eps = 23.44 * kDeg;
-  const BodyPlacement moon = on_ecliptic(Body::Moon, 200.0 * kDeg, eps);
-  const BodyPlacement sun = on_ecliptic(Body::Sun, 75.0 * kDeg, eps);
+  const double eps = 23.44 * kDegPrimaryDirection;
+  const BodyPlacement moon = on_ecliptic(Body::Moon, 200.0 * kDegPrimaryDirection, eps);
+  const BodyPlacement sun = on_ecliptic(Body::Sun, 75.0 * kDegPrimaryDirection, eps);
   const NatalChart c = chart_at(100.0, 40.0, 23.44, {sun, moon});
   struct Row {
     AspectKind kind;
@@ -223,9 +223,9 @@ TEST(PrimaryDirection, AspectPointsInOrder) {
       // Under equal quadrants the arc is the promissor's RA minus the aspect point's.
       double ra_t = 0.0;
       double dec_t = 0.0;
-      equatorial_of(reduce(sun.longitude + r.offsets_deg[i] * kDeg), eps, ra_t, dec_t);
+      equatorial_of(reduce(sun.longitude + r.offsets_deg[i] * kDegPrimaryDirection), eps, ra_t, dec_t);
       const double expected = reduce(moon.right_ascension - ra_t);
-      EXPECT_NEAR(std::remainder((*list)[i].arc - expected, 2.0 * kPi), 0.0, 1e-12)
+      EXPECT_NEAR(std::remainder((*list)[i].arc - expected, 2.0 * kPiPrimaryDirection), 0.0, 1e-12)
           << static_cast<int>(r.kind) << " offset " << r.offsets_deg[i];
       EXPECT_EQ((*list)[i].aspect, r.kind);
     }
@@ -233,7 +233,7 @@ TEST(PrimaryDirection, AspectPointsInOrder) {
 }
 
 TEST(PrimaryDirection, TextsLabelsAndLongitudes) {
-  const NatalChart c = chart_at(100.0, 40.0, 23.44, {on_ecliptic(Body::Sun, 75.0 * kDeg, 23.44 * kDeg)});
+  const NatalChart c = chart_at(100.0, 40.0, 23.44, {on_ecliptic(Body::Sun, 75.0 * kDegPrimaryDirection, 23.44 * kDegPrimaryDirection)});
   auto missing_promissor = direct(c, Body::Saturn, Significator::Ascendant, DirectionMethod::SemiArc, false);
   ASSERT_FALSE(missing_promissor.has_value());
   EXPECT_EQ(display(missing_promissor.error()), "body could not be computed: Saturn not in chart");
@@ -249,15 +249,15 @@ TEST(PrimaryDirection, TextsLabelsAndLongitudes) {
 
   // 0 years: the ecliptic longitude of the point itself.
   const BodyPlacement& sun = c.placements[0];
-  EXPECT_NEAR(directed_longitude(sun.right_ascension, sun.declination, 0.0, false, true, c.obliquity) / kDeg, 75.0,
+  EXPECT_NEAR(directed_longitude(sun.right_ascension, sun.declination, 0.0, false, true, c.obliquity) / kDegPrimaryDirection, 75.0,
               1e-12);
 }
 
 TEST(PrimaryDirection, AllDirectionsAreConjunctionsSortedWithinTheLimit) {
-  const double eps = 23.44 * kDeg;
+  const double eps = 23.44 * kDegPrimaryDirection;
   const NatalChart c = chart_at(100.0, 40.0, 23.44,
-                                {on_ecliptic(Body::Sun, 75.0 * kDeg, eps), on_ecliptic(Body::Moon, 200.0 * kDeg, eps),
-                                 on_ecliptic(Body::Mars, 310.0 * kDeg, eps)});
+                                {on_ecliptic(Body::Sun, 75.0 * kDegPrimaryDirection, eps), on_ecliptic(Body::Moon, 200.0 * kDegPrimaryDirection, eps),
+                                 on_ecliptic(Body::Mars, 310.0 * kDegPrimaryDirection, eps)});
   const double limit = 120.0;
   const std::vector<Direction> all = all_directions(c, DirectionMethod::ProportionalPole, true, limit);
   ASSERT_FALSE(all.empty());
@@ -277,7 +277,7 @@ TEST(PrimaryDirection, AllDirectionsAreConjunctionsSortedWithinTheLimit) {
 // rotation: each measure must give arc 0 (mod 2π) in every quadrant. Catches a
 // wrong branch or candidate in any of the four constructions.
 TEST(PrimaryDirection, EveryMethodGivesZeroToItsOwnPlace) {
-  const double eps = 23.44 * kDeg;
+  const double eps = 23.44 * kDegPrimaryDirection;
   const DirectionMethod methods[] = {DirectionMethod::SemiArc, DirectionMethod::RightAscension,
                                      DirectionMethod::PrimeVertical, DirectionMethod::ProportionalPole};
   struct Row {
@@ -287,12 +287,12 @@ TEST(PrimaryDirection, EveryMethodGivesZeroToItsOwnPlace) {
   const Row rows[] = {{100.0, 40.0, 130.0}, {100.0, 40.0, 60.0}, {100.0, 40.0, 250.0},
                       {100.0, 40.0, 330.0}, {10.0, -33.0, 200.0}, {275.0, 55.0, 15.0}};
   for (const Row& r : rows) {
-    const NatalChart c = chart_at(r.ramc_deg, r.lat_deg, 23.44, {on_ecliptic(Body::Sun, r.lon_deg * kDeg, eps)});
+    const NatalChart c = chart_at(r.ramc_deg, r.lat_deg, 23.44, {on_ecliptic(Body::Sun, r.lon_deg * kDegPrimaryDirection, eps)});
     for (DirectionMethod m : methods) {
       auto d = direct(c, Body::Sun, Significator::of(Body::Sun), m, false);
       ASSERT_TRUE(d.has_value()) << display(d.error());
       // 1e-9 rad: the prime-vertical solution goes through atan2, acos and asin.
-      EXPECT_NEAR(std::remainder(d->arc, 2.0 * kPi), 0.0, 1e-9)
+      EXPECT_NEAR(std::remainder(d->arc, 2.0 * kPiPrimaryDirection), 0.0, 1e-9)
           << "method " << static_cast<int>(m) << " ramc " << r.ramc_deg << " lat " << r.lat_deg << " lon " << r.lon_deg;
     }
   }

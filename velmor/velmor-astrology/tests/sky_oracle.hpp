@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <swephexp.h>
 
+#include "chart_fixture.hpp"
 #include "velmor_sky/instant.hpp"
 #include "velmor_sky/session.hpp"
 
 namespace sky_oracle {
 
-inline constexpr double kDeg = 0.017453292519943295;
+// One constant for both fixtures, so that tests reading either can share a unit.
+using chart_fixture::kDeg;
 inline constexpr double kRadToArcsec = 206264.80624709636;
 
 inline const velmor_sky::session::EphemerisSession& session() {

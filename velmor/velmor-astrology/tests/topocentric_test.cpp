@@ -14,9 +14,9 @@ namespace {
 
 using velmor_astrology::topocentric::topocentric_ecliptic;
 
-constexpr double kDeg = 0.017453292519943295;
-constexpr double kArcsec = kDeg / 3600.0;
-constexpr double kPi = 3.141592653589793;
+constexpr double kDegTopocentric = 0.017453292519943295;
+constexpr double kArcsec = kDegTopocentric / 3600.0;
+constexpr double kPiTopocentric = 3.141592653589793;
 
 TEST(Topocentric, ParallaxAgreesWithSwissEphemeris) {
   swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH));
@@ -57,11 +57,11 @@ TEST(Topocentric, ParallaxAgreesWithSwissEphemeris) {
     ASSERT_GE(swe_calc(jd_et, SE_ECL_NUT, 0, nut, serr), 0) << serr;
     const double lst_deg = swe_sidtime(r.jd_ut) * 15.0 + r.lon_deg;  // apparent
 
-    auto [lon, lat] = topocentric_ecliptic(geo[0] * kDeg, geo[1] * kDeg, geo[2], r.lat_deg * kDeg, lst_deg * kDeg,
-                                           nut[0] * kDeg);
-    const double ours_dlon = std::remainder(lon / kDeg - geo[0], 360.0) * 3600.0;
+    auto [lon, lat] = topocentric_ecliptic(geo[0] * kDegTopocentric, geo[1] * kDegTopocentric, geo[2], r.lat_deg * kDegTopocentric, lst_deg * kDegTopocentric,
+                                           nut[0] * kDegTopocentric);
+    const double ours_dlon = std::remainder(lon / kDegTopocentric - geo[0], 360.0) * 3600.0;
     const double swe_dlon = std::remainder(topo[0] - geo[0], 360.0) * 3600.0;
-    const double ours_dlat = (lat / kDeg - geo[1]) * 3600.0;
+    const double ours_dlat = (lat / kDegTopocentric - geo[1]) * 3600.0;
     const double swe_dlat = (topo[1] - geo[1]) * 3600.0;
     const double err = std::fmax(std::fabs(ours_dlon - swe_dlon), std::fabs(ours_dlat - swe_dlat));
     (r.body == SE_MOON ? worst_moon : worst_sun) = std::fmax(r.body == SE_MOON ? worst_moon : worst_sun, err);
@@ -80,21 +80,21 @@ TEST(Topocentric, NoCorrectionOutsideTheDistanceRange) {
   const Row rows[] = {{0.0}, {-1.0}, {60.0}};
   for (const Row& r : rows) {
     auto [lon, lat] = topocentric_ecliptic(-0.5, 0.1, r.distance_au, 0.7, 1.0, 0.409);
-    EXPECT_DOUBLE_EQ(lon, 2.0 * kPi - 0.5) << r.distance_au;
+    EXPECT_DOUBLE_EQ(lon, 2.0 * kPiTopocentric - 0.5) << r.distance_au;
     EXPECT_EQ(lat, 0.1) << r.distance_au;
   }
 }
 
 TEST(Topocentric, PoleObserverCorrectsOnlyDeclination) {
   // At φ = 90° cos φ vanishes, so Δα = 0: the RA of the result is the input's.
-  const double eps = 23.44 * kDeg;
+  const double eps = 23.44 * kDegTopocentric;
   const double lon0 = 1.2;
   const double lat0 = 0.05;
-  auto [lon, lat] = topocentric_ecliptic(lon0, lat0, 0.00257, kPi / 2.0, 0.3, eps);
+  auto [lon, lat] = topocentric_ecliptic(lon0, lat0, 0.00257, kPiTopocentric / 2.0, 0.3, eps);
   const auto ra_of = [eps](double l, double b) {
     return std::atan2(std::sin(l) * std::cos(eps) - std::tan(b) * std::sin(eps), std::cos(l));
   };
-  EXPECT_NEAR(std::remainder(ra_of(lon, lat) - ra_of(lon0, lat0), 2.0 * kPi), 0.0, 1e-12);
+  EXPECT_NEAR(std::remainder(ra_of(lon, lat) - ra_of(lon0, lat0), 2.0 * kPiTopocentric), 0.0, 1e-12);
   EXPECT_GT(std::fabs(lat - lat0), 10.0 * kArcsec);  // the declination did move
 }
 
