@@ -15,6 +15,7 @@
 namespace {
 
 using namespace velmor_engine::bridge::overlays;
+namespace overlay_detail = velmor_engine::bridge::overlays::detail;
 using velmor_astrology::aspect::AspectKind;
 using velmor_render::LayerKind;
 using velmor_render::RenderModel;
@@ -40,7 +41,7 @@ TEST(PairOverlays, SynastryLineStrength) {
       {AspectKind::Sextile, -4.9, 0.2125f},  // floor 0.25 × 0.85
   };
   for (const Case& c : cases) {
-    EXPECT_FLOAT_EQ(detail::cross_strength(c.kind, c.orb, detail::kSynastryRings.strength_factor), c.strength)
+    EXPECT_FLOAT_EQ(overlay_detail::cross_strength(c.kind, c.orb, overlay_detail::kSynastryRings.strength_factor), c.strength)
         << c.orb;
   }
 }

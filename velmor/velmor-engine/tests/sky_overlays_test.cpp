@@ -20,18 +20,18 @@ using velmor_render::LayerKind;
 using velmor_render::RenderModel;
 using velmor_sky::body::Body;
 
-constexpr double kRad = std::numbers::pi / 180.0;
+constexpr double kRadSkyOverlays = std::numbers::pi / 180.0;
 
 NatalChart two_bodies(double sun_deg, double moon_deg, double latitude_deg) {
   NatalChart c;
   for (const auto& [b, d] : {std::pair{Body::Sun, sun_deg}, std::pair{Body::Moon, moon_deg}}) {
     velmor_astrology::placement::BodyPlacement p;
     p.body = b;
-    p.longitude = d * kRad;  // distance 0: no parallax
+    p.longitude = d * kRadSkyOverlays;  // distance 0: no parallax
     c.placements.push_back(p);
   }
-  c.birth.location.latitude = latitude_deg * kRad;
-  c.obliquity = 23.4392911 * kRad;
+  c.birth.location.latitude = latitude_deg * kRadSkyOverlays;
+  c.obliquity = 23.4392911 * kRadSkyOverlays;
   c.sidereal_time = 1.0;
   return c;
 }

@@ -19,6 +19,7 @@ namespace {
 
 using namespace velmor_engine;
 using namespace velmor_engine::bridge::overlays;
+namespace overlay_detail = velmor_engine::bridge::overlays::detail;
 using velmor_astrology::aspect::AspectKind;
 using velmor_astrology::chart::NatalChart;
 using velmor_astrology::synastry::SynastryAspect;
@@ -27,22 +28,22 @@ using velmor_render::Geometry;
 using velmor_render::LayerKind;
 using velmor_sky::body::Body;
 
-constexpr double kRad = std::numbers::pi / 180.0;
+constexpr double kRadTimeOverlays = std::numbers::pi / 180.0;
 
-velmor_astrology::placement::BodyPlacement placed(Body body, double degrees, double speed, std::uint8_t house) {
+velmor_astrology::placement::BodyPlacement placed_time_overlays(Body body, double degrees, double speed, std::uint8_t house) {
   velmor_astrology::placement::BodyPlacement p;
   p.body = body;
-  p.longitude = degrees * kRad;
-  p.within_sign = std::fmod(degrees, 30.0) * kRad;
+  p.longitude = degrees * kRadTimeOverlays;
+  p.within_sign = std::fmod(degrees, 30.0) * kRadTimeOverlays;
   p.speed = speed;
   p.house = house;
   return p;
 }
 
-NatalChart chart_of(std::vector<velmor_astrology::placement::BodyPlacement> bodies) {
+NatalChart chart_of_time_overlays(std::vector<velmor_astrology::placement::BodyPlacement> bodies) {
   NatalChart chart;
   chart.placements = std::move(bodies);
-  for (std::size_t i = 0; i < 12; ++i) chart.houses.cusps[i] = (30.0 * static_cast<double>(i) + 5.0) * kRad;
+  for (std::size_t i = 0; i < 12; ++i) chart.houses.cusps[i] = (30.0 * static_cast<double>(i) + 5.0) * kRadTimeOverlays;
   return chart;
 }
 
@@ -57,25 +58,25 @@ TEST(TimeOverlays, LineStrengths) {
     const char* why;
   };
   const Case cases[] = {
-      {AspectKind::Square, 3.5, detail::kTransitRings.strength_factor, 0.375f, "(1 − 3.5/7) × 0.75"},
-      {AspectKind::Sextile, -4.9, detail::kTransitRings.strength_factor, 0.1875f, "max(1 − 4.9/5, 0.25) × 0.75"},
-      {AspectKind::Conjunction, 8.0, detail::kTransitRings.strength_factor, 0.1875f, "at m: 0.25 × 0.75"},
-      {AspectKind::Trine, 0.0, detail::kReturnRings.strength_factor, 0.8f, "exact return trine"},
-      {AspectKind::Conjunction, 0.0, detail::kProgressionRings.strength_factor, 0.7f, "exact progressed"},
-      {AspectKind::Conjunction, 0.0, detail::kSolarArcRings.strength_factor, 0.7f, "exact solar arc"},
-      {AspectKind::Conjunction, 8.0, detail::kProgressionRings.strength_factor, 0.175f, "0.25 × 0.7"},
-      {AspectKind::Opposition, 9.5, detail::kSolarArcRings.strength_factor, 0.175f, "beyond m: 0.25 × 0.7"},
+      {AspectKind::Square, 3.5, overlay_detail::kTransitRings.strength_factor, 0.375f, "(1 − 3.5/7) × 0.75"},
+      {AspectKind::Sextile, -4.9, overlay_detail::kTransitRings.strength_factor, 0.1875f, "max(1 − 4.9/5, 0.25) × 0.75"},
+      {AspectKind::Conjunction, 8.0, overlay_detail::kTransitRings.strength_factor, 0.1875f, "at m: 0.25 × 0.75"},
+      {AspectKind::Trine, 0.0, overlay_detail::kReturnRings.strength_factor, 0.8f, "exact return trine"},
+      {AspectKind::Conjunction, 0.0, overlay_detail::kProgressionRings.strength_factor, 0.7f, "exact progressed"},
+      {AspectKind::Conjunction, 0.0, overlay_detail::kSolarArcRings.strength_factor, 0.7f, "exact solar arc"},
+      {AspectKind::Conjunction, 8.0, overlay_detail::kProgressionRings.strength_factor, 0.175f, "0.25 × 0.7"},
+      {AspectKind::Opposition, 9.5, overlay_detail::kSolarArcRings.strength_factor, 0.175f, "beyond m: 0.25 × 0.7"},
   };
   for (const Case& c : cases) {
-    EXPECT_FLOAT_EQ(detail::cross_strength(c.kind, c.orb, c.factor), c.expected) << c.why;
+    EXPECT_FLOAT_EQ(overlay_detail::cross_strength(c.kind, c.orb, c.factor), c.expected) << c.why;
   }
 }
 
 TEST(TimeOverlays, RingTableGlyphHousesAndRows) {
-  const NatalChart natal = chart_of({placed(Body::Sun, 0.0, 1.0, 1), placed(Body::Moon, 200.0, 13.0, 7)});
+  const NatalChart natal = chart_of_time_overlays({placed_time_overlays(Body::Sun, 0.0, 1.0, 1), placed_time_overlays(Body::Moon, 200.0, 13.0, 7)});
   // Mars 93.5° (square to the Sun, orb 3.5), Saturn retrograde at 60° (sextile).
-  const NatalChart second = chart_of({placed(Body::Mars, 93.5, 0.5, 4), placed(Body::Saturn, 60.0, -0.02, 3)});
-  const auto aspects = detail::cross_aspects(natal, second);
+  const NatalChart second = chart_of_time_overlays({placed_time_overlays(Body::Mars, 93.5, 0.5, 4), placed_time_overlays(Body::Saturn, 60.0, -0.02, 3)});
+  const auto aspects = overlay_detail::cross_aspects(natal, second);
 
   struct LayerRow {
     std::uint32_t ring;
@@ -84,15 +85,15 @@ TEST(TimeOverlays, RingTableGlyphHousesAndRows) {
     std::size_t geometry;  // variant index: 0 Ring, 1 Cusps, 2 Lines
   };
   struct Case {
-    detail::SecondChartRings rings;
+    overlay_detail::SecondChartRings rings;
     bool with_cusps;
     std::vector<LayerRow> layers;
   };
   const Case cases[] = {
-      {detail::kTransitRings, false, {{4, 0.82f, LayerKind::Outer, 0}, {5, 0.0f, LayerKind::Aspects, 2}}},
-      {detail::kProgressionRings, false, {{6, 0.48f, LayerKind::Bodies, 0}, {7, 0.0f, LayerKind::Aspects, 2}}},
-      {detail::kSolarArcRings, false, {{8, 0.43f, LayerKind::Bodies, 0}, {9, 0.0f, LayerKind::Aspects, 2}}},
-      {detail::kReturnRings,
+      {overlay_detail::kTransitRings, false, {{4, 0.82f, LayerKind::Outer, 0}, {5, 0.0f, LayerKind::Aspects, 2}}},
+      {overlay_detail::kProgressionRings, false, {{6, 0.48f, LayerKind::Bodies, 0}, {7, 0.0f, LayerKind::Aspects, 2}}},
+      {overlay_detail::kSolarArcRings, false, {{8, 0.43f, LayerKind::Bodies, 0}, {9, 0.0f, LayerKind::Aspects, 2}}},
+      {overlay_detail::kReturnRings,
        true,
        {{12, 0.82f, LayerKind::Outer, 0}, {1, 0.84f, LayerKind::Houses, 1}, {13, 0.0f, LayerKind::Aspects, 2}}},
   };
@@ -102,7 +103,7 @@ TEST(TimeOverlays, RingTableGlyphHousesAndRows) {
     model.aspect_summary.push_back({"natal", "moon", "sun", "opposition", 20.0, false});
     std::optional<std::vector<float>> cusps;
     if (c.with_cusps) cusps = std::vector<float>{5, 35, 65, 95, 125, 155, 185, 215, 245, 275, 305, 335};
-    detail::lay_second_chart(natal, second, c.rings, aspects, cusps, model);
+    overlay_detail::lay_second_chart(natal, second, c.rings, aspects, cusps, model);
 
     ASSERT_EQ(model.layers.size(), c.layers.size());
     for (std::size_t i = 0; i < c.layers.size(); ++i) {
@@ -133,7 +134,7 @@ TEST(TimeOverlays, RingTableGlyphHousesAndRows) {
     EXPECT_EQ(lines[1].body_b, "mars");
     EXPECT_FLOAT_EQ(lines[1].lon_b, 93.5f);
     EXPECT_NEAR(lines[1].orb, 3.5f, 1e-5f);
-    EXPECT_NEAR(lines[1].strength, detail::cross_strength(AspectKind::Square, 3.5, c.rings.strength_factor), 1e-6f);
+    EXPECT_NEAR(lines[1].strength, overlay_detail::cross_strength(AspectKind::Square, 3.5, c.rings.strength_factor), 1e-6f);
 
     // Rows: the two cross aspects with applying unknown, sorted with the natal one.
     ASSERT_EQ(model.aspect_summary.size(), 3u);
@@ -145,21 +146,21 @@ TEST(TimeOverlays, RingTableGlyphHousesAndRows) {
   }
   // Only the return lays its own cusps.
   velmor_render::RenderModel model;
-  detail::lay_second_chart(natal, second, detail::kReturnRings, aspects,
+  overlay_detail::lay_second_chart(natal, second, overlay_detail::kReturnRings, aspects,
                            std::vector<float>{5, 35, 65, 95, 125, 155, 185, 215, 245, 275, 305, 335}, model);
   EXPECT_EQ(std::get<Geometry::Cusps>(model.layers[1].geometry.value).longitudes.front(), 5.0f);
   EXPECT_TRUE(model.layers[1].glyphs.empty());
 }
 
 TEST(TimeOverlays, AspectOfAnUnplacedBodyKeepsItsRowButDrawsNoLine) {
-  const NatalChart natal = chart_of({placed(Body::Sun, 0.0, 1.0, 1)});
-  const NatalChart second = chart_of({placed(Body::Mars, 90.0, 1.0, 4)});
+  const NatalChart natal = chart_of_time_overlays({placed_time_overlays(Body::Sun, 0.0, 1.0, 1)});
+  const NatalChart second = chart_of_time_overlays({placed_time_overlays(Body::Mars, 90.0, 1.0, 4)});
   const std::vector<SynastryAspect> aspects = {
       {0.0, 7.0, Body::Sun, Body::Mars, AspectKind::Square},
       {1.0, 8.0, Body::Pluto, Body::Mars, AspectKind::Conjunction},  // Pluto is not in the natal chart
   };
   velmor_render::RenderModel model;
-  detail::lay_second_chart(natal, second, detail::kTransitRings, aspects, std::nullopt, model);
+  overlay_detail::lay_second_chart(natal, second, overlay_detail::kTransitRings, aspects, std::nullopt, model);
   EXPECT_EQ(std::get<Geometry::Lines>(model.layers.back().geometry.value).segments.size(), 1u);
   EXPECT_EQ(model.aspect_summary.size(), 2u);
 }
@@ -167,13 +168,13 @@ TEST(TimeOverlays, AspectOfAnUnplacedBodyKeepsItsRowButDrawsNoLine) {
 TEST(TimeOverlays, LineToTheSouthNodeRunsFromItsOwnLongitude) {
   // The library gives the south node the body of its node: a transit Sun on
   // the natal south node (190°) must not draw to the north node at 10°.
-  NatalChart natal = chart_of({placed(Body::Moon, 100.0, 13.0, 4), placed(Body::MeanNode, 10.0, 0.0, 1),
-                               placed(Body::MeanNode, 190.0, 0.0, 7)});
+  NatalChart natal = chart_of_time_overlays({placed_time_overlays(Body::Moon, 100.0, 13.0, 4), placed_time_overlays(Body::MeanNode, 10.0, 0.0, 1),
+                               placed_time_overlays(Body::MeanNode, 190.0, 0.0, 7)});
   natal.config.body_set.include_south_node = true;
-  const NatalChart second = chart_of({placed(Body::Sun, 191.0, 1.0, 7)});
-  const auto aspects = detail::cross_aspects(natal, second);
+  const NatalChart second = chart_of_time_overlays({placed_time_overlays(Body::Sun, 191.0, 1.0, 7)});
+  const auto aspects = overlay_detail::cross_aspects(natal, second);
   velmor_render::RenderModel model;
-  detail::lay_second_chart(natal, second, detail::kTransitRings, aspects, std::nullopt, model);
+  overlay_detail::lay_second_chart(natal, second, overlay_detail::kTransitRings, aspects, std::nullopt, model);
   const auto& lines = std::get<Geometry::Lines>(model.layers.back().geometry.value).segments;
   bool found = false;
   for (const auto& seg : lines) {
@@ -201,7 +202,7 @@ TEST(TimeOverlays, ReturnSearchStart) {
       {0.0, -1000, -730.48438},
   };
   for (const Case& c : cases) {
-    const auto start = detail::return_search_start(natal, c.age, c.days);
+    const auto start = overlay_detail::return_search_start(natal, c.age, c.days);
     EXPECT_EQ(start.jd1(), natal.jd1());
     // 1e-9 d (0.1 ms): the seconds round trip of the computation.
     EXPECT_NEAR(start.jd2() - natal.jd2(), c.expected_shift_days, 1e-9) << c.age << " " << c.days;
