@@ -26,7 +26,7 @@ using velmor_ephemeris::StateVector;
 
 constexpr double kArcsec = 4.84813681109536e-6;
 constexpr double kDegree = 0.017453292519943295;
-constexpr double kAuKm = 149597870.7;
+constexpr double kAuKmFitted = 149597870.7;
 
 // The angle between two directions [rad] and the difference of their
 // directions' rates [rad/day].
@@ -76,7 +76,7 @@ TEST(FittedTables, FollowTheSeriesOverTheirSpan) {
     ASSERT_TRUE(moon && emb) << jd1 << " + " << jd2;
     const StateVector moon_series = *velmor_ephemeris::moon::ElpMpp02Moon{false}.geocentric_state_icrs(jd1, jd2);
     worst_moon_km = std::max(worst_moon_km, norm(moon->position - moon_series.position));
-    const double share = pl::kMoonMassShare / kAuKm;
+    const double share = pl::kMoonMassShare / kAuKmFitted;
     const StateVector earth{emb->position - moon->position * share, emb->velocity - moon->velocity * share};
     const StateVector earth_series = *velmor_ephemeris::earth::Vsop2013Earth{false}.heliocentric_state(jd1, jd2);
     Apart worst = apart(*moon, moon_series);
@@ -99,7 +99,7 @@ TEST(FittedTables, FollowTheSeriesOverTheirSpan) {
     worst_tdb = std::max(worst_tdb, std::fabs(time->position.z - velmor_time::scales::conversions::tt_tdb::
                                                                      tdb_minus_tt_geocentric_seconds({jd1, jd2})));
     const auto sun_series = velmor_coords::apparent::sun_barycentric(velmor_time::scales::tt::TT(jd1, jd2));
-    worst_sun_km = std::max(worst_sun_km, norm(sun->position - sun_series.position) * kAuKm);
+    worst_sun_km = std::max(worst_sun_km, norm(sun->position - sun_series.position) * kAuKmFitted);
     worst_rate = std::max(worst_rate, worst.rate);
   }
   EXPECT_LT(worst_angle, 1e-4 * kArcsec);

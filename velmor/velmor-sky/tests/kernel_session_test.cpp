@@ -24,8 +24,8 @@ using velmor_sky::session::EphemerisSession;
 using velmor_sky::session::PlanetKernel;
 using velmor_sky::session::SessionConfig;
 
-constexpr double kRadToArcsec = 206264.80624709636;
-constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kRadToArcsecKernelSession = 206264.80624709636;
+constexpr double kRadToDegKernelSession = 57.29577951308232;
 constexpr double kStart = 2460310.5;  // 2024-01-01
 
 // Written once for the test program, removed when it ends.
@@ -51,8 +51,8 @@ TEST(KernelSession, ApparentPlacesAndTrueLunarPoints) {
     double xx[6];
     char serr[256];
     ASSERT_GE(swe_calc(tt->jd1() + tt->jd2(), b, SEFLG_SWIEPH | SEFLG_SPEED, xx, serr), 0) << serr;
-    const double dlon = std::remainder(p->longitude - xx[0] / kRadToDeg, 2 * M_PI) * kRadToArcsec;
-    const double dlat = (p->latitude - xx[1] / kRadToDeg) * kRadToArcsec;
+    const double dlon = std::remainder(p->longitude - xx[0] / kRadToDegKernelSession, 2 * M_PI) * kRadToArcsecKernelSession;
+    const double dlat = (p->latitude - xx[1] / kRadToDegKernelSession) * kRadToArcsecKernelSession;
     const double tol = b == 1 ? 0.1 : 0.03;  // measured: Moon 0.065″, others ≤ 0.017″
     EXPECT_NEAR(dlon, 0.0, tol) << b;
     EXPECT_NEAR(dlat, 0.0, tol) << b;
@@ -65,7 +65,7 @@ TEST(KernelSession, ApparentPlacesAndTrueLunarPoints) {
     double xx[6];
     char serr[256];
     ASSERT_GE(swe_calc(tt->jd1() + tt->jd2(), ipl, SEFLG_SWIEPH, xx, serr), 0) << serr;
-    const double d = std::remainder(p->longitude - xx[0] / kRadToDeg, 2 * M_PI) * kRadToArcsec;
+    const double d = std::remainder(p->longitude - xx[0] / kRadToDegKernelSession, 2 * M_PI) * kRadToArcsecKernelSession;
     EXPECT_NEAR(d, 0.0, 0.5) << velmor_sky::body::debug_name(body);
     EXPECT_EQ(p->distance_km, 0.0);
   }
@@ -101,7 +101,7 @@ TEST(KernelSession, AsteroidFromBothKernels) {
   auto session = EphemerisSession::open(config);
   ASSERT_TRUE(session.has_value()) << velmor_sky::error::display(session.error());
   auto t = Instant::from_jd_tdb(jd);
-  const velmor_sky::session::Observer lima{-12.05 / kRadToDeg, -77.04 / kRadToDeg, 0.0};
+  const velmor_sky::session::Observer lima{-12.05 / kRadToDegKernelSession, -77.04 / kRadToDegKernelSession, 0.0};
   auto p = session->body_apparent(Body::Ceres, *t, lima);
   ASSERT_TRUE(p.has_value()) << velmor_sky::error::display(p.error());
   auto tt = t->tt();
@@ -115,11 +115,11 @@ TEST(KernelSession, AsteroidFromBothKernels) {
   double nut[6];
   char serr[256];
   ASSERT_GE(swe_calc(tt->jd1() + tt->jd2(), SE_ECL_NUT, 0, nut, serr), 0);
-  double ecl[3] = {p->longitude * kRadToDeg, p->latitude * kRadToDeg, 1.0};
+  double ecl[3] = {p->longitude * kRadToDegKernelSession, p->latitude * kRadToDegKernelSession, 1.0};
   double equ[3];
   swe_cotrans(ecl, equ, -nut[0]);
-  EXPECT_NEAR(std::remainder(p->right_ascension * kRadToDeg - equ[0], 360.0), 0.0, 1e-6);
-  EXPECT_NEAR(p->declination * kRadToDeg, equ[1], 1e-6);
+  EXPECT_NEAR(std::remainder(p->right_ascension * kRadToDegKernelSession - equ[0], 360.0), 0.0, 1e-6);
+  EXPECT_NEAR(p->declination * kRadToDegKernelSession, equ[1], 1e-6);
 }
 
 }  // namespace

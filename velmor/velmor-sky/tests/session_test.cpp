@@ -19,8 +19,8 @@ using velmor_sky::session::EphemerisSession;
 using velmor_sky::session::Observer;
 using velmor_sky::session::SessionConfig;
 
-constexpr double kRadToArcsec = 206264.80624709636;
-constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kRadToArcsecSession = 206264.80624709636;
+constexpr double kRadToDegSession = 57.29577951308232;
 
 const EphemerisSession& session() {
   static const EphemerisSession s = *EphemerisSession::open(SessionConfig{});
@@ -31,7 +31,7 @@ struct SweSetup {
   SweSetup() { swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH)); }
 };
 
-double wrap_arcsec(double rad_diff) { return std::remainder(rad_diff, 2.0 * M_PI) * kRadToArcsec; }
+double wrap_arcsec(double rad_diff) { return std::remainder(rad_diff, 2.0 * M_PI) * kRadToArcsecSession; }
 
 // Measured over the 200 dates (worst case in the comment), then set just
 // above: the analytic theories against DE431 (VSOP2013 and ELP/MPP02
@@ -78,9 +78,9 @@ TEST(Session, ApparentPlacesAgreeWithSwissEphemeris) {
       double xx[6];
       char serr[256];
       ASSERT_GE(swe_calc(tt->jd1() + tt->jd2(), i, SEFLG_SWIEPH | SEFLG_SPEED, xx, serr), 0) << serr;
-      const double dlon = wrap_arcsec(ours->longitude - xx[0] / kRadToDeg);
-      const double dlat = (ours->latitude - xx[1] / kRadToDeg) * kRadToArcsec;
-      const double speed = ours->longitude_speed * kRadToDeg;
+      const double dlon = wrap_arcsec(ours->longitude - xx[0] / kRadToDegSession);
+      const double dlat = (ours->latitude - xx[1] / kRadToDegSession) * kRadToArcsecSession;
+      const double speed = ours->longitude_speed * kRadToDegSession;
       // Relative speed error, with a floor of 0.5 % of the body's mean motion
       // near stations where the speed itself passes through zero.
       const double dspeed = std::fabs(speed - xx[3]);
@@ -168,7 +168,7 @@ TEST(Session, KernelPathsThatFail) {
 
 TEST(Session, HorizonPresentExactlyWithAnObserver) {
   auto t = Instant::from_civil_utc(2024, 6, 21, 17, 0, 0.0);
-  const Observer lima{-12.05 / kRadToDeg, -77.04 / kRadToDeg, 150.0};
+  const Observer lima{-12.05 / kRadToDegSession, -77.04 / kRadToDegSession, 150.0};
   for (Body b : {Body::Sun, Body::Moon, Body::MeanNode, Body::MeanLilith}) {
     auto with = session().body_apparent(b, *t, lima);
     auto without = session().body_apparent(b, *t, std::nullopt);
@@ -184,11 +184,11 @@ TEST(Session, HorizonPresentExactlyWithAnObserver) {
   static SweSetup setup;
   auto sun = session().body_apparent(Body::Sun, *t, lima);
   double geopos[3] = {-77.04, -12.05, 150.0};
-  double xin[3] = {sun->right_ascension * kRadToDeg, sun->declination * kRadToDeg, 1.0};
+  double xin[3] = {sun->right_ascension * kRadToDegSession, sun->declination * kRadToDegSession, 1.0};
   double xaz[3];
   swe_azalt(t->jd(), SE_EQU2HOR, geopos, 0, 0, xin, xaz);
-  EXPECT_NEAR(sun->horizon->altitude * kRadToDeg, xaz[1], 0.01);
-  EXPECT_NEAR(std::remainder(sun->horizon->azimuth * kRadToDeg - (xaz[0] + 180.0), 360.0), 0.0, 0.01);
+  EXPECT_NEAR(sun->horizon->altitude * kRadToDegSession, xaz[1], 0.01);
+  EXPECT_NEAR(std::remainder(sun->horizon->azimuth * kRadToDegSession - (xaz[0] + 180.0), 360.0), 0.0, 0.01);
 }
 
 }  // namespace
