@@ -32,7 +32,7 @@ using o::StateVector;
 using Vec = std::array<double, 3>;
 
 constexpr double kAu = 149597870.7;
-constexpr double kRadToMas = 206264806.24709636;
+constexpr double kRadToMasOracle = 206264806.24709636;
 constexpr Corrections kNone{};
 constexpr Corrections kLightTime{true, false, false};
 constexpr Corrections kAberration{true, true, false};
@@ -99,7 +99,7 @@ TEST(OracleAnalytic, RoutesAgainstDe431) {
       const auto got = oracle->state(r.body, r.center, jd, Frame::Icrf);
       ASSERT_TRUE(got.has_value()) << display(got.error());
       const StateVector want = swe_state(jd, r.swe_body, kGeometricIcrs | r.swe_flags);
-      EXPECT_LT(angle(pos(*got), pos(want)) * kRadToMas / 1000.0, r.arcsec)
+      EXPECT_LT(angle(pos(*got), pos(want)) * kRadToMasOracle / 1000.0, r.arcsec)
           << r.body << "/" << r.center << " JD " << jd;
       EXPECT_LT(norm(sub(vel(*got), vel(want))) / norm(vel(want)), r.rel_velocity)
           << r.body << "/" << r.center << " JD " << jd;
@@ -110,7 +110,7 @@ TEST(OracleAnalytic, RoutesAgainstDe431) {
     const auto b = velmor_ephemeris_testkit::de431_kernel::position_km(3, 0, jd);
     const auto s = velmor_ephemeris_testkit::de431_kernel::position_km(10, 0, jd);
     ASSERT_TRUE(b && s);
-    EXPECT_LT(angle(pos(*emb), sub(*b, *s)) * kRadToMas / 1000.0, 0.004) << "3/10 JD " << jd;
+    EXPECT_LT(angle(pos(*emb), sub(*b, *s)) * kRadToMasOracle / 1000.0, 0.004) << "3/10 JD " << jd;
   }
 }
 
@@ -258,7 +258,7 @@ TEST_F(OracleKernel, ApparentPlaceAgainstErfa) {
       const auto got = oracle->corrected_state(body, 399, jd, Frame::TrueEquatorEquinoxOfDate, kApparent);
       ASSERT_TRUE(got.has_value()) << display(got.error());
       const Vec want = erfa_apparent_direction(*oracle->kernel(), body, jd);
-      EXPECT_LT(angle(pos(*got), want) * kRadToMas * 1000.0, 0.3) << body << " JD " << jd;
+      EXPECT_LT(angle(pos(*got), want) * kRadToMasOracle * 1000.0, 0.3) << body << " JD " << jd;
     }
   }
 }
@@ -292,7 +292,7 @@ TEST_F(OracleKernel, ApparentPlaceAgainstSwissEphemeris) {
       const auto got = oracle->corrected_state(b.body, 399, jd, Frame::TrueEquatorEquinoxOfDate, kApparent);
       ASSERT_TRUE(got.has_value()) << display(got.error());
       const StateVector swe = swe_state(jd, b.swe_body, SEFLG_EQUATORIAL);
-      const double d = angle(pos(*got), pos(swe)) * kRadToMas;
+      const double d = angle(pos(*got), pos(swe)) * kRadToMasOracle;
       EXPECT_LT(d, 1.5) << b.body << " JD " << jd;
       ++compared;
     }
@@ -314,8 +314,8 @@ TEST_F(OracleKernel, AstrometricAndAberratedInIcrf) {
     const auto ab = oracle->corrected_state(body, 399, jd, Frame::Icrf, kAberration);
     ASSERT_TRUE(lt && ab);
     const int base = SEFLG_J2000 | SEFLG_ICRS | SEFLG_EQUATORIAL | SEFLG_NOGDEFL;
-    EXPECT_LT(angle(pos(*lt), pos(swe_state(jd, swe_body, base | SEFLG_NOABERR))) * kRadToMas, 2.0) << body;
-    EXPECT_LT(angle(pos(*ab), pos(swe_state(jd, swe_body, base))) * kRadToMas, 2.0) << body;
+    EXPECT_LT(angle(pos(*lt), pos(swe_state(jd, swe_body, base | SEFLG_NOABERR))) * kRadToMasOracle, 2.0) << body;
+    EXPECT_LT(angle(pos(*ab), pos(swe_state(jd, swe_body, base))) * kRadToMasOracle, 2.0) << body;
     // Aberration turns the direction by about 20″ and keeps the distance.
     EXPECT_NEAR(norm(pos(*ab)), norm(pos(*lt)), 1e-6 * norm(pos(*lt)));
     EXPECT_EQ(vel(*ab), vel(*lt));

@@ -30,15 +30,15 @@ using rs::Location;
 using velmor_time::scales::tdb::TDB;
 using velmor_time::scales::tt::TT;
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kDegRiseSet = 0.017453292519943295;
 constexpr double kDeltaT2007 = 65.2;  // TT − UT1 [s] in 2007 (IERS), kept fixed on both sides
 
-double tdb_from_ut(double jd_ut, double delta_t) {
+double tdb_from_ut_rise_set(double jd_ut, double delta_t) {
   const auto tdb = TT(jd_ut, delta_t / 86400.0).to_tdb_greenwich();
   EXPECT_TRUE(tdb.has_value());
   return tdb->jd1() + tdb->jd2();
 }
-double ut_from_tdb(double jd_tdb, double delta_t) {
+double ut_from_tdb_rise_set(double jd_tdb, double delta_t) {
   const auto tt = TDB(jd_tdb, 0.0).to_tt_greenwich();
   EXPECT_TRUE(tt.has_value());
   return (tt->jd1() - delta_t / 86400.0) + tt->jd2();
@@ -104,7 +104,7 @@ TEST_F(RiseSet, GeometricHorizonAgainstSweRiseTrans) {
     const auto loc = Location::from_degrees(c.lat_deg, c.lon_deg, c.height_m);
     ASSERT_TRUE(loc.has_value());
     const double start_ut = kStart + c.start_ut;
-    const auto got = rs::find_next_event(*oracle_, c.naif, *loc, tdb_from_ut(start_ut, kDeltaT2007), kDeltaT2007,
+    const auto got = rs::find_next_event(*oracle_, c.naif, *loc, tdb_from_ut_rise_set(start_ut, kDeltaT2007), kDeltaT2007,
                                          c.event, rs::Horizon::geometric(), 1.5);
     ASSERT_TRUE(got.has_value()) << display(got.error());
     double geopos[3] = {c.lon_deg, c.lat_deg, c.height_m};
@@ -114,7 +114,7 @@ TEST_F(RiseSet, GeometricHorizonAgainstSweRiseTrans) {
                      SE_BIT_NO_REFRACTION;
     ASSERT_EQ(swe_rise_trans(start_ut, c.swe_body, nullptr, SEFLG_SWIEPH, flag, geopos, 0.0, 0.0, tret, err), 0)
         << err;
-    EXPECT_NEAR((ut_from_tdb(*got, kDeltaT2007) - tret[0]) * 86400.0, 0.0, 2.0)
+    EXPECT_NEAR((ut_from_tdb_rise_set(*got, kDeltaT2007) - tret[0]) * 86400.0, 0.0, 2.0)
         << "body " << c.naif << " lat " << c.lat_deg << " " << debug_name(c.event) << " day " << c.start_ut;
   }
 }
@@ -136,7 +136,7 @@ TEST_F(RiseSet, TransitAgainstSweMeridianPassage) {
     const auto loc = Location::from_degrees(c.lat_deg, c.lon_deg, 0.0);
     ASSERT_TRUE(loc.has_value());
     const double start_ut = kStart + c.start_ut;
-    const auto got = rs::next_transit(*oracle_, c.naif, *loc, tdb_from_ut(start_ut, kDeltaT2007), kDeltaT2007);
+    const auto got = rs::next_transit(*oracle_, c.naif, *loc, tdb_from_ut_rise_set(start_ut, kDeltaT2007), kDeltaT2007);
     ASSERT_TRUE(got.has_value()) << display(got.error());
     double geopos[3] = {c.lon_deg, c.lat_deg, 0.0};
     double tret[10] = {};
@@ -145,7 +145,7 @@ TEST_F(RiseSet, TransitAgainstSweMeridianPassage) {
                              err),
               0)
         << err;
-    EXPECT_NEAR((ut_from_tdb(*got, kDeltaT2007) - tret[0]) * 86400.0, 0.0, c.tol_s) << "body " << c.naif;
+    EXPECT_NEAR((ut_from_tdb_rise_set(*got, kDeltaT2007) - tret[0]) * 86400.0, 0.0, c.tol_s) << "body " << c.naif;
   }
 }
 
@@ -159,7 +159,7 @@ TEST_F(RiseSet, SunAgainstUsnoAtlanta2007) {
   ASSERT_TRUE(in.good()) << VELMOR_USNO_TABLE_DIR;
   const auto loc = Location::from_degrees(33.0 + 46.0 / 60.0, -(84.0 + 25.0 / 60.0), 0.0);
   ASSERT_TRUE(loc.has_value());
-  const auto horizon = rs::Horizon::custom(-50.0 / 60.0 * kDeg);
+  const auto horizon = rs::Horizon::custom(-50.0 / 60.0 * kDegRiseSet);
   constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   std::string line;
   int checked = 0;
@@ -178,11 +178,11 @@ TEST_F(RiseSet, SunAgainstUsnoAtlanta2007) {
       // Sunrise falls between 05:26 and 07:43 EST, sunset between 17:29 and 19:52.
       for (const auto& [event, hhmm, from_h] :
            {std::tuple{rs::Event::Rise, rise_hhmm, 5.0}, std::tuple{rs::Event::Set, set_hhmm, 17.0}}) {
-        const double start = tdb_from_ut(local_midnight_ut + from_h / 24.0, kDeltaT2007);
+        const double start = tdb_from_ut_rise_set(local_midnight_ut + from_h / 24.0, kDeltaT2007);
         const auto got = rs::find_next_event(*oracle_, 10, *loc, start, kDeltaT2007, event, horizon, 1.5);
         ASSERT_TRUE(got.has_value()) << display(got.error());
         const double want = local_midnight_ut + (hhmm / 100 * 60 + hhmm % 100) / 1440.0;
-        const double diff = (ut_from_tdb(*got, kDeltaT2007) - want) * 86400.0;
+        const double diff = (ut_from_tdb_rise_set(*got, kDeltaT2007) - want) * 86400.0;
         worst = std::max(worst, std::fabs(diff));
         EXPECT_LE(std::fabs(diff), 60.0) << "2007 month " << month + 1 << " day " << day << " " << debug_name(event);
         ++checked;
@@ -196,7 +196,7 @@ TEST_F(RiseSet, SunAgainstUsnoAtlanta2007) {
 TEST_F(RiseSet, SearchEdges) {
   const auto loc = Location::from_degrees(33.7667, -84.4167, 0.0);
   ASSERT_TRUE(loc.has_value());
-  const double noon = tdb_from_ut(kStart + 10.0 + 17.0 / 24.0, kDeltaT2007);  // Sun up at local noon
+  const double noon = tdb_from_ut_rise_set(kStart + 10.0 + 17.0 / 24.0, kDeltaT2007);  // Sun up at local noon
   // Above the horizon at the start: the next rise is the following morning.
   const auto rise = rs::next_rise(*oracle_, 10, *loc, noon, kDeltaT2007);
   const auto set = rs::next_set(*oracle_, 10, *loc, noon, kDeltaT2007);
@@ -223,7 +223,7 @@ TEST_F(RiseSet, SearchEdges) {
 
 TEST_F(RiseSet, CircumpolarSunHasNoSet) {
   // Midsummer at 80° N: the Sun stays up through the whole window.
-  const Location arctic{80.0 * kDeg, 15.0 * kDeg, 0.0};
+  const Location arctic{80.0 * kDegRiseSet, 15.0 * kDegRiseSet, 0.0};
   const double start = 2454272.5;  // 2007-06-20
   const auto set = rs::next_set(*oracle_, 10, arctic, start, kDeltaT2007);
   ASSERT_FALSE(set.has_value());
@@ -244,7 +244,7 @@ TEST(RiseSetErrors, AnalyticOracleAndLongWindow) {
   ASSERT_FALSE(longw.has_value());
   EXPECT_EQ(display(longw.error()), "search window of 1000000000 days exceeds the limit of 1000 days");
   EXPECT_EQ(rs::debug_name(rs::Event::Transit), "Transit");
-  EXPECT_NEAR(rs::Horizon::standard_refraction().altitude(), -34.0 / 60.0 * kDeg, 1e-18);
+  EXPECT_NEAR(rs::Horizon::standard_refraction().altitude(), -34.0 / 60.0 * kDegRiseSet, 1e-18);
 }
 
 }  // namespace

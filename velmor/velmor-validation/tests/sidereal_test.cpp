@@ -18,8 +18,8 @@ using s::Ayanamsha;
 using s::TT;
 using s::Vector3;
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRadToArcsec = 206264.80624709636;
+constexpr double kTwoPiSidereal = 6.283185307179586;
+constexpr double kRadToArcsecSidereal = 206264.80624709636;
 
 // true_obliquity_iau2006a = eraObl06 + Δε of eraNut06a (same model, same
 // order of terms): difference measured at most 5.6e-17 rad (rounding),
@@ -59,7 +59,7 @@ TEST(Sidereal, FarEpochFallsBackOnTheMeanObliquity) {
   // sidereal_longitude answers too: the equinox direction of date is at
   // λ = 0, so the result is 2π minus the ayanamsha.
   EXPECT_NEAR(s::sidereal_longitude(Ayanamsha::Lahiri, {1.0, 0.0, 0.0}, far),
-              kTwoPi - std::fmod(s::lahiri_ayanamsha(far), kTwoPi), 1e-12);
+              kTwoPiSidereal - std::fmod(s::lahiri_ayanamsha(far), kTwoPiSidereal), 1e-12);
 }
 
 TEST(Sidereal, RotationToTheEclipticOfDate) {
@@ -82,7 +82,7 @@ TEST(Sidereal, EclipticLonLatEdges) {
     double lon, lat;
   } rows[] = {
       {{-1.0, -0.0, 0.0}, M_PI, 0.0},            // atan2 gives −π, 2π is added
-      {{1.0, -1e-300, 0.0}, kTwoPi, 0.0},        // tiny negative value rounds to 2π
+      {{1.0, -1e-300, 0.0}, kTwoPiSidereal, 0.0},        // tiny negative value rounds to 2π
       {{0.0, 0.0, 0.0}, 0.0, 0.0},               // atan2(0, 0)
       {{0.0, 1.0, 1.0}, M_PI / 2.0, M_PI / 4.0},
   };
@@ -103,10 +103,10 @@ TEST(Sidereal, SiderealLongitudeAtTheAyanamsha) {
   const double eps = *s::true_obliquity_iau2006a(tt);
   const double a = s::lahiri_ayanamsha(tt);
   // 0 up to the rounding of the constructed vector (which may land on 2π − 1e-16).
-  EXPECT_NEAR(std::remainder(s::lahiri_sidereal_longitude(at_longitude(a, eps), tt), kTwoPi), 0.0, 1e-15);
+  EXPECT_NEAR(std::remainder(s::lahiri_sidereal_longitude(at_longitude(a, eps), tt), kTwoPiSidereal), 0.0, 1e-15);
   const double below = s::lahiri_sidereal_longitude(at_longitude(a - 1e-9, eps), tt);
-  EXPECT_NEAR(below, kTwoPi - 1e-9, 1e-14);
-  EXPECT_LT(below, kTwoPi);
+  EXPECT_NEAR(below, kTwoPiSidereal - 1e-9, 1e-14);
+  EXPECT_LT(below, kTwoPiSidereal);
 }
 
 // The eight kinds against Swiss Ephemeris swe_get_ayanamsa_ex. At J2000.0
@@ -132,14 +132,14 @@ TEST(Sidereal, AyanamshasAgreeWithSwissEphemeris) {
     double swe_true = 0.0, swe_mean0 = 0.0;
     ASSERT_GE(swe_get_ayanamsa_ex(j2000, SEFLG_SWIEPH, &swe_true, err), 0) << err;
     ASSERT_GE(swe_get_ayanamsa_ex(j2000, SEFLG_SWIEPH | SEFLG_NONUT, &swe_mean0, err), 0) << err;
-    const double ours0 = s::ayanamsha(k.kind, TT(j2000, 0.0)) * kRadToArcsec;
+    const double ours0 = s::ayanamsha(k.kind, TT(j2000, 0.0)) * kRadToArcsecSidereal;
     EXPECT_NEAR(ours0, swe_true * 3600.0, 1e-3) << "kind " << static_cast<int>(k.kind);
     const double drift_tol = k.kind == Ayanamsha::DeLuce ? 0.05 : 2e-3;
     for (double year = 1900.0; year <= 2100.0; year += 10.0) {
       const double jd = j2000 + (year - 2000.0) * 365.25;
       double swe_mean = 0.0;
       ASSERT_GE(swe_get_ayanamsa_ex(jd, SEFLG_SWIEPH | SEFLG_NONUT, &swe_mean, err), 0) << err;
-      const double ours = s::ayanamsha(k.kind, TT(jd, 0.0)) * kRadToArcsec;
+      const double ours = s::ayanamsha(k.kind, TT(jd, 0.0)) * kRadToArcsecSidereal;
       EXPECT_NEAR(ours - ours0, (swe_mean - swe_mean0) * 3600.0, drift_tol)
           << "kind " << static_cast<int>(k.kind) << " year " << year;
     }

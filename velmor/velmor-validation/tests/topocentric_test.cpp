@@ -25,9 +25,9 @@ using tp::Location;
 using tp::TT;
 using tp::UT1;
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kDegTopocentric = 0.017453292519943295;
 
-double norm(const std::array<double, 3>& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double norm_topocentric(const std::array<double, 3>& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 // ERFA: WGS84 geodetic to Earth-fixed metres, then about z by GAST (gst06a).
 std::array<double, 3> erfa_observer_km(const Location& loc, const UT1& ut1, const TT& tt) {
@@ -76,7 +76,7 @@ TEST(TopocentricObserver, EllipsoidEdges) {
   for (double lon : {0.0, 1.0, -2.5}) {
     const auto p = tp::observer_position_tet_km(Location{0.0, lon, 0.0}, ut1, tt);
     ASSERT_TRUE(p.has_value());
-    EXPECT_NEAR(norm(*p), 6378.137, 1e-12);
+    EXPECT_NEAR(norm_topocentric(*p), 6378.137, 1e-12);
     EXPECT_EQ((*p)[2], 0.0);
   }
   // Poles, height 0: z = ±a·sqrt(1 − e²) = ±6356.752314 km (WGS84 b).
@@ -91,7 +91,7 @@ TEST(TopocentricObserver, EllipsoidEdges) {
   const auto a = tp::observer_position_tet_km(low, ut1, tt), b = tp::observer_position_tet_km(high, ut1, tt);
   ASSERT_TRUE(a && b);
   const std::array<double, 3> d{(*b)[0] - (*a)[0], (*b)[1] - (*a)[1], (*b)[2] - (*a)[2]};
-  EXPECT_NEAR(norm(d), 1.0, 1e-12);
+  EXPECT_NEAR(norm_topocentric(d), 1.0, 1e-12);
   EXPECT_NEAR(d[2], std::sin(0.7), 1e-12);
   // Its right ascension is GAST plus the east longitude.
   const double ra = std::atan2((*a)[1], (*a)[0]);
@@ -120,12 +120,12 @@ constexpr AltAzCase kAltAz[] = {
 TEST(TopocentricAltAz, AgainstErfaHd2ae) {
   const double last = 1.234;
   for (const auto& c : kAltAz) {
-    const double ra = last - c.ha_deg * kDeg, dec = c.dec_deg * kDeg;
+    const double ra = last - c.ha_deg * kDegTopocentric, dec = c.dec_deg * kDegTopocentric;
     const std::array<double, 3> v{2.5 * std::cos(dec) * std::cos(ra), 2.5 * std::cos(dec) * std::sin(ra),
                                   2.5 * std::sin(dec)};
-    const auto [alt, az] = tp::alt_az_from_topocentric(v, c.lat_deg * kDeg, last);
+    const auto [alt, az] = tp::alt_az_from_topocentric(v, c.lat_deg * kDegTopocentric, last);
     double e_az, e_el;
-    eraHd2ae(c.ha_deg * kDeg, dec, c.lat_deg * kDeg, &e_az, &e_el);
+    eraHd2ae(c.ha_deg * kDegTopocentric, dec, c.lat_deg * kDegTopocentric, &e_az, &e_el);
     EXPECT_NEAR(alt, e_el, 1e-14) << "ha " << c.ha_deg << " dec " << c.dec_deg;
     EXPECT_NEAR(std::remainder(az - e_az, 2.0 * M_PI), 0.0, 1e-14) << "ha " << c.ha_deg << " dec " << c.dec_deg;
     EXPECT_TRUE(az >= 0.0 && az < 2.0 * M_PI);
