@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite.
-#   scripts/test.sh            release-with-debug-info build in build/
-#   scripts/test.sh --sanitize ASan+UBSan build in build-sanitize/ (benchmarks off)
+#   scripts/test.sh                     optimised build in build/, every test
+#   scripts/test.sh --sanitize [DIR...] ASan+UBSan build in build-sanitize/
+#                                       (benchmarks off); given library
+#                                       directory names, only their tests
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -9,13 +11,19 @@ bash "$root/scripts/setup.sh"
 python3 "$root/scripts/check_deps.py" "$root"
 dir="$root/build"
 extra=()
+labels=()
 if [ "${1:-}" = "--sanitize" ]; then
+  shift
   dir="$root/build-sanitize"
-  extra=(-DVELMOR_SANITIZE=ON -DVELMOR_BENCH=OFF)
+  only="$(IFS=';'; echo "$*")"
+  extra=(-DVELMOR_SANITIZE=ON -DVELMOR_BENCH=OFF "-DVELMOR_SANITIZE_ONLY=$only")
+  if [ $# -gt 0 ]; then
+    labels=(-L "^($(IFS='|'; echo "$*"))\$")
+  fi
 fi
 jobs="$(nproc)"
 # VELMOR_WERROR=ON (set by .ci/run) makes any compiler warning fail the build.
 cmake -S "$root" -B "$dir" -G Ninja -DVELMOR_WERROR="${VELMOR_WERROR:-OFF}" "${extra[@]}"
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
-ctest --output-on-failure -j "$jobs"
+ctest --output-on-failure -j "$jobs" "${labels[@]}"
