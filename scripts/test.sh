@@ -22,8 +22,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   fi
 fi
 jobs="$(nproc)"
-# VELMOR_WERROR=ON (set by .ci/run) makes any compiler warning fail the build.
-cmake -S "$root" -B "$dir" -G Ninja -DVELMOR_WERROR="${VELMOR_WERROR:-OFF}" "${extra[@]}"
+# VELMOR_WERROR=ON (set by .ci/run) makes any compiler warning fail the build;
+# VELMOR_UNITY=ON (also set by .ci/run) compiles each target in batches.
+cmake -S "$root" -B "$dir" -G Ninja -DVELMOR_WERROR="${VELMOR_WERROR:-OFF}" -DVELMOR_UNITY="${VELMOR_UNITY:-OFF}" "${extra[@]}"
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
 ctest --output-on-failure -j "$jobs" "${labels[@]}"

@@ -132,7 +132,7 @@ Task<> count_timers_soon(std::size_t& seen) {
 Task<> cancel_a_long_sleep(bool& continued, std::size_t& seen_while_sleeping) {
   std::vector<Task<>> side;
   side.push_back([](bool& c) -> Task<> {
-    auto r = co_await platform_async::with_timeout(30ms, long_sleep(c));
+    auto r = co_await platform_async::with_timeout(300ms, long_sleep(c));
     EXPECT_FALSE(r.has_value());
   }(continued));
   side.push_back(count_timers_soon(seen_while_sleeping));
@@ -145,7 +145,7 @@ TEST(Cancellation, DestroyingASleepTakesItsTimerOffTheHeap) {
   const auto t0 = Clock::now();
   run(cancel_a_long_sleep(continued, seen));
   EXPECT_LT(Clock::now() - t0, 2s);
-  EXPECT_EQ(seen, 2u) << "the 10 s sleep and the 30 ms deadline were on the heap";
+  EXPECT_EQ(seen, 2u) << "the 10 s sleep and the 300 ms deadline were on the heap";
   EXPECT_EQ(platform_async::detail::reactor_counts().timers, 0u);
   EXPECT_FALSE(continued) << "the continuation of a destroyed sleep never runs";
 }

@@ -97,7 +97,14 @@ TEST_F(Saving, AWriterKilledMidwayLeavesAParsableFile) {
       (void)c.save();
     }
   }
-  ::usleep(150 * 1000);
+  // Kill it only once it has replaced the defaults at least once, however
+  // slowly a loaded or instrumented machine starts it; then mid-stream.
+  const auto saved_once = [&] {
+    const auto loaded = mc::MivoConfig::load_layer(mc::Layer::User);
+    return loaded && loaded->lang == "qu-PE";
+  };
+  for (int waited_ms = 0; !saved_once() && waited_ms < 20000; waited_ms += 5) ::usleep(5 * 1000);
+  ::usleep(50 * 1000);
   ASSERT_EQ(::kill(child, SIGKILL), 0);
   int status = 0;
   ::waitpid(child, &status, 0);
