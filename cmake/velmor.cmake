@@ -36,6 +36,12 @@ function(velmor_library)
   endif()
   if(VELMOR_SANITIZE_ONLY AND A_SOURCES)
     set_property(TARGET ${A_NAME} PROPERTY EXCLUDE_FROM_ALL TRUE)
+    # A library whose own tests the sanitizer build leaves out is compiled
+    # without instrumentation: it is there only for what links it.
+    _velmor_sanitize_skips(_skip)
+    if(_skip)
+      target_compile_options(${A_NAME} PRIVATE -fno-sanitize=all)
+    endif()
   endif()
 endfunction()
 
