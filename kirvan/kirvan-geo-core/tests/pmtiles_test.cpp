@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "archive_writer.hpp"
+#include "kirvan_geo_core/pmtiles.hpp"
+
+namespace {
+
+namespace pm = kirvan_geo_core::pmtiles;
+namespace aw = archive_writer;
+using aw::Bytes;
+using pm::Entry;
+
+TEST(PmTilesHeader, OpenErrorsAndFields) {
+  const Bytes good = aw::archive({}, aw::directory({}), {}, {});
+  struct Case {
+    Bytes bytes;
+    const char* error;
+  };
+  Bytes v2 = good;
+  v2[7] = 2;
+  Bytes magic = good;
+  magic[0] = 'p';
+  const Case cases[] = {{Bytes(good.begin(), good.begin() + 126), "pmtiles: archivo más corto que la cabecera"},
+                        {magic, "pmtiles: magic inválido"},
+                        {v2, "pmtiles: versión 2 no soportada (sólo v3)"}};
+  for (const auto& c : cases) {
+    const auto r = pm::PmTiles::from_bytes(c.bytes);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), c.error);
+  }
+  aw::Header h;
+  h.min_zoom = 3;
+  h.max_zoom = 9;
+  h.tile_compression = 2;
+  h.bounds[0] = -774'000'000;
+  h.bounds[3] = 123'456'789;
+  const auto p = pm::PmTiles::from_bytes(aw::archive(h, aw::directory({}), Bytes(5), Bytes(7)));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->root_offset, 127u);
+  EXPECT_EQ(p->leaf_offset, 127u + p->root_length);
+  EXPECT_EQ(p->tile_data_offset, p->leaf_offset + 5);
+  EXPECT_EQ(p->min_zoom, 3);
+  EXPECT_EQ(p->max_zoom, 9);
+  EXPECT_EQ(p->tile_compression, 2);
+  EXPECT_EQ(p->bounds[0], -77.4);
+  EXPECT_EQ(p->bounds[3], 12.3456789);
+  EXPECT_EQ(pm::PmTiles::open("/nonexistent/x.pmtiles").error(), "No such file or directory");
+}
+
+TEST(PmTilesIds, HilbertOrder) {
+  EXPECT_EQ(pm::zxy_to_tile_id(0, 0, 0), 0u);
+  EXPECT_EQ(pm::zxy_to_tile_id(1, 0, 0), 1u);
+  EXPECT_EQ(pm::zxy_to_tile_id(1, 0, 1), 2u);
+  EXPECT_EQ(pm::zxy_to_tile_id(1, 1, 1), 3u);
+  EXPECT_EQ(pm::zxy_to_tile_id(1, 1, 0), 4u);
+  EXPECT_EQ(pm::zxy_to_tile_id(2, 0, 0), 5u);
+  // Each level is a bijection onto its own id range, and consecutive ids are
+  // neighbouring tiles (the curve is continuous).
+  for (std::uint8_t z = 1; z <= 5; ++z) {
+    const std::uint32_t n = 1u << z;
+    const std::uint64_t base = ((std::uint64_t{1} << (2 * z)) - 1) / 3;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> at(std::size_t{n} * n);
+    std::set<std::uint64_t> seen;
+    for (std::uint32_t x = 0; x < n; ++x) {
+      for (std::uint32_t y = 0; y < n; ++y) {
+        const auto id = pm::zxy_to_tile_id(z, x, y);
+        ASSERT_GE(id, base);
+        ASSERT_LT(id - base, at.size());
+        at[id - base] = {x, y};
+        seen.insert(id);
+      }
+    }
+    EXPECT_EQ(seen.size(), at.size());
+    for (std::size_t i = 1; i < at.size(); ++i) {
+      const auto dx = static_cast<int>(at[i].first) - static_cast<int>(at[i - 1].first);
+      const auto dy = static_cast<int>(at[i].second) - static_cast<int>(at[i - 1].second);
+      EXPECT_EQ(std::abs(dx) + std::abs(dy), 1) << int(z) << " " << i;
+    }
+  }
+}
+
+TEST(PmTilesVarint, TenthByte) {
+  Bytes max(9, 0xFF);
+  max.push_back(0x01);
+  pm::VarintReader r(max);
+  EXPECT_EQ(r.read(), ~std::uint64_t{0});
+  Bytes bad(9, 0x80);
+  bad.push_back(0x80);
+  EXPECT_FALSE(pm::VarintReader(bad).read());
+  Bytes cut = {0x80, 0x80};
+  EXPECT_FALSE(pm::VarintReader(cut).read());
+  for (std::uint64_t v : {std::uint64_t{0}, std::uint64_t{127}, std::uint64_t{128}, std::uint64_t{300},
+                          (std::uint64_t{1} << 53) - 1}) {
+    Bytes b;
+    aw::varint(b, v);
+    EXPECT_EQ(pm::VarintReader(b).read(), v);
+  }
+}
+
+// An archive whose root holds `entries` over `tiles`.
+pm::PmTiles with_root(const std::vector<Entry>& entries, const Bytes& tiles, aw::Header h = {},
+                      const std::vector<std::uint64_t>* raw_offsets = nullptr) {
+  Bytes root = aw::directory(entries, raw_offsets);
+  if (h.internal_compression == 2) root = aw::gzip(root);
+  auto p = pm::PmTiles::from_bytes(aw::archive(h, root, {}, tiles));
+  EXPECT_TRUE(p);
+  return std::move(*p);
+}
+
+TEST(PmTilesDirectories, RunsOffsetsAndCompression) {
+  const Bytes tiles = {'a', 'b', 'c', 'd'};
+  const auto run = with_root({{10, 1, 2, 3}}, tiles);
+  for (std::uint64_t id = 9; id <= 13; ++id) {
+    // Tile ids 9..13 sit at z 2 (ids 5..20): find the (x, y) of each.
+    std::optional<Bytes> got;
+    for (std::uint32_t x = 0; x < 4; ++x) {
+      for (std::uint32_t y = 0; y < 4; ++y) {
+        if (pm::zxy_to_tile_id(2, x, y) == id) got = run.tile(2, x, y);
+      }
+    }
+    if (id >= 10 && id <= 12) {
+      EXPECT_EQ(got, (Bytes{'b', 'c'})) << id;
+    } else {
+      EXPECT_FALSE(got) << id;
+    }
+  }
+
+  const std::vector<std::uint64_t> raw = {1, 0, 0};
+  const auto chained = with_root({{1, 0, 100, 1}, {2, 0, 50, 1}, {3, 0, 20, 1}}, {}, {}, &raw);
+  const auto dir = chained.read_dir(chained.root_offset, chained.root_length);
+  ASSERT_TRUE(dir);
+  EXPECT_EQ((*dir)[0].offset, 0u);
+  EXPECT_EQ((*dir)[1].offset, 100u);
+  EXPECT_EQ((*dir)[2].offset, 150u);
+  const std::vector<std::uint64_t> zero_first = {0, 0, 0};
+  const auto bad = with_root({{1, 0, 100, 1}, {2, 0, 50, 1}, {3, 0, 20, 1}}, {}, {}, &zero_first);
+  EXPECT_FALSE(bad.read_dir(bad.root_offset, bad.root_length));
+
+  aw::Header zstd;
+  zstd.tile_compression = 4;
+  EXPECT_FALSE(with_root({{0, 0, 4, 1}}, tiles, zstd).tile(0, 0, 0));
+
+  aw::Header gz;
+  gz.internal_compression = 2;
+  gz.tile_compression = 2;
+  const Bytes packed = aw::gzip({'h', 'i'});
+  EXPECT_EQ(with_root({{0, 0, packed.size(), 1}}, packed, gz).tile(0, 0, 0), (Bytes{'h', 'i'}));
+
+  // A count the bytes cannot hold: refused without sizing anything from it.
+  Bytes huge;
+  aw::varint(huge, 9'999'999);
+  huge.insert(huge.end(), 20, 0x01);
+  auto p = pm::PmTiles::from_bytes(aw::archive({}, huge, {}, {}));
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(p->read_dir(p->root_offset, p->root_length));
+  EXPECT_FALSE(p->tile(0, 0, 0));
+  // Ranges beyond the archive.
+  EXPECT_FALSE(p->read_dir(p->data.size() - 1, 2));
+  EXPECT_FALSE(p->read_dir(~std::uint64_t{0}, 2));
+  EXPECT_FALSE(with_root({{0, 0, 99, 1}}, tiles).tile(0, 0, 0));
+}
+
+// Leaves nested `depth` levels below the root, the last holding tile 0.
+pm::PmTiles leaf_chain(int depth) {
+  const Bytes tiles = {'t'};
+  std::vector<Bytes> dirs;  // dirs[0] is the deepest
+  dirs.push_back(aw::directory({{0, 0, 1, 1}}));
+  Bytes leaves;
+  std::uint64_t at = 0;
+  for (int level = 1; level < depth; ++level) {
+    // The previous directory goes into the leaf section at `at`.
+    leaves.insert(leaves.end(), dirs.back().begin(), dirs.back().end());
+    dirs.push_back(aw::directory({{0, at, dirs.back().size(), 0}}));
+    at += dirs[dirs.size() - 2].size();
+  }
+  auto p = pm::PmTiles::from_bytes(aw::archive({}, dirs.back(), leaves, tiles));
+  return std::move(*p);
+}
+
+TEST(PmTilesDirectories, FourLevelsAtMost) {
+  EXPECT_EQ(leaf_chain(1).tile(0, 0, 0), Bytes{'t'});
+  EXPECT_EQ(leaf_chain(4).tile(0, 0, 0), Bytes{'t'});
+  EXPECT_FALSE(leaf_chain(5).tile(0, 0, 0));
+}
+
+TEST(PmTilesGzip, CorruptTruncatedAndOversized) {
+  const Bytes text(1000, 'x');
+  const Bytes good = aw::gzip(text);
+  EXPECT_EQ(pm::decompress(good, 2), text);
+  EXPECT_EQ(pm::decompress(text, 1), text);
+  EXPECT_FALSE(pm::decompress(Bytes(good.begin(), good.end() - 5), 2));
+  Bytes corrupt = good;
+  corrupt[corrupt.size() - 6] ^= 0xFF;  // the CRC-32
+  EXPECT_FALSE(pm::decompress(corrupt, 2));
+  EXPECT_FALSE(pm::decompress(text, 3));
+  // Zeros compress about a thousandfold: a small member past the 16 MiB limit.
+  const Bytes zeros = aw::gzip(Bytes(pm::kMaxInflated + 1, 0));
+  EXPECT_LT(zeros.size(), 40'000u);
+  EXPECT_FALSE(pm::decompress(zeros, 2));
+  EXPECT_TRUE(pm::decompress(aw::gzip(Bytes(pm::kMaxInflated, 0)), 2));
+}
+
+}  // namespace
