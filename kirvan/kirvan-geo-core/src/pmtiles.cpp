@@ -1,6 +1,10 @@
 #include "kirvan_geo_core/pmtiles.hpp"
 
+#include "detail/lookups.hpp"
+
 #include <zlib.h>
+
+#include <atomic>
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +14,8 @@
 namespace kirvan_geo_core::pmtiles {
 
 namespace {
+
+std::atomic<std::size_t> g_tile_lookups{0};
 
 std::uint64_t le64(const Bytes& b, std::size_t at) {
   std::uint64_t v = 0;
@@ -62,6 +68,8 @@ std::optional<Bytes> gunzip(std::span<const std::uint8_t> in) {
 
 }  // namespace
 
+std::size_t detail::tile_lookups() { return g_tile_lookups.load(std::memory_order_relaxed); }
+
 std::optional<std::uint64_t> VarintReader::read() {
   std::uint64_t v = 0;
   for (int k = 0; k < 10; ++k) {
@@ -85,6 +93,7 @@ std::optional<Bytes> decompress(std::span<const std::uint8_t> bytes, std::uint8_
 
 std::uint64_t zxy_to_tile_id(std::uint8_t z, std::uint32_t x, std::uint32_t y) {
   if (z == 0) return 0;
+  if (z > kMaxTileZoom) return ~std::uint64_t{0};
   std::uint64_t acc = ((std::uint64_t{1} << (2 * z)) - 1) / 3;
   const std::uint64_t n = std::uint64_t{1} << z;
   std::uint64_t tx = x, ty = y;
@@ -176,6 +185,8 @@ std::optional<std::vector<Entry>> PmTiles::read_dir(std::uint64_t offset, std::u
 }
 
 std::optional<Bytes> PmTiles::tile(std::uint8_t z, std::uint32_t x, std::uint32_t y) const {
+  g_tile_lookups.fetch_add(1, std::memory_order_relaxed);
+  if (z > kMaxTileZoom) return std::nullopt;
   const std::uint64_t id = zxy_to_tile_id(z, x, y);
   auto dir = read_dir(root_offset, root_length);
   for (int level = 0; level < kMaxLevels && dir; ++level) {

@@ -231,9 +231,10 @@ std::pair<std::uint32_t, std::uint32_t> lonlat_to_tile(std::uint32_t z, double l
   const double phi = std::clamp(lat, -kMaxLat, kMaxLat) * std::numbers::pi / 180.0;
   const double fx = std::floor((lon + 180.0) / 360.0 * n);
   const double fy = std::floor((1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / std::numbers::pi) / 2.0 * n);
-  auto to_index = [n](double v) -> std::uint32_t {
+  const double top = std::min(n - 1, 4294967295.0);
+  auto to_index = [top](double v) -> std::uint32_t {
     if (!(v > 0)) return 0;  // NaN too
-    return v >= n - 1 ? static_cast<std::uint32_t>(n - 1) : static_cast<std::uint32_t>(v);
+    return static_cast<std::uint32_t>(std::min(v, top));
   };
   return {to_index(fx), to_index(fy)};
 }

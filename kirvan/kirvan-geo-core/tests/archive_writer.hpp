@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -133,5 +134,33 @@ inline Bytes tile(const std::vector<Bytes>& layers) {
   for (const auto& l : layers) field_bytes(t, 3, l);
   return t;
 }
+
+}  // namespace archive_writer
+
+namespace archive_writer {
+
+struct Tile {
+  std::uint8_t z;
+  std::uint32_t x, y;
+  Bytes bytes;
+};
+
+// An archive holding these tiles in one root directory, ordered by tile id.
+inline Bytes archive_of(std::vector<Tile> tiles, const Header& h = {}) {
+  std::sort(tiles.begin(), tiles.end(), [](const Tile& a, const Tile& b) {
+    return kirvan_geo_core::pmtiles::zxy_to_tile_id(a.z, a.x, a.y) <
+           kirvan_geo_core::pmtiles::zxy_to_tile_id(b.z, b.x, b.y);
+  });
+  std::vector<Entry> entries;
+  Bytes data;
+  for (const auto& t : tiles) {
+    entries.push_back({kirvan_geo_core::pmtiles::zxy_to_tile_id(t.z, t.x, t.y), data.size(), t.bytes.size(), 1});
+    data.insert(data.end(), t.bytes.begin(), t.bytes.end());
+  }
+  return archive(h, directory(entries), {}, data);
+}
+
+// One point layer at the tile's centre.
+inline Bytes centre_point_tile() { return tile({layer("p", {feature(1, {cmd(1, 1), zz(2048), zz(2048)})})}); }
 
 }  // namespace archive_writer

@@ -16,7 +16,8 @@
 //                               corrupt data give nothing, and so does output
 //                               past kMaxInflated (a small member may claim
 //                               gigabytes)
-//   zxy_to_tile_id(z, x, y)     (4^z − 1) / 3 plus the Hilbert distance
+//   zxy_to_tile_id(z, x, y)     (4^z − 1) / 3 plus the Hilbert distance (all
+//                               ones above kMaxTileZoom)
 //
 // Lookups never change the archive and cache nothing.
 
@@ -36,6 +37,8 @@ inline constexpr std::size_t kHeaderSize = 127;
 inline constexpr std::uint64_t kMaxEntries = 10'000'000;
 inline constexpr std::size_t kMaxInflated = std::size_t{16} << 20;
 inline constexpr int kMaxLevels = 4;
+// Deeper levels do not fit the 64-bit tile id: no tile lives there.
+inline constexpr std::uint8_t kMaxTileZoom = 31;
 
 using Bytes = std::vector<std::uint8_t>;
 
