@@ -4,3 +4,7 @@ if(TARGET kirvan_geo_core_tests)
     KIRVAN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
     KIRVAN_WORLD_FILE="${CMAKE_CURRENT_SOURCE_DIR}/data/countries-110m.geojson")
 endif()
+# Distances against ERFA's angular separation; path lengths against networkx.
+if(TARGET kirvan_geo_core_tests)
+  target_link_libraries(kirvan_geo_core_tests PRIVATE oracle_erfa)
+endif()
