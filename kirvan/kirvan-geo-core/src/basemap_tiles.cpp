@@ -18,8 +18,19 @@ bool plausible(const tipos::Bounds& b) {
 
 tipos::MapData mvt_tile_to_mapdata(std::span<const std::uint8_t> bytes, std::uint32_t z, std::uint32_t x,
                                    std::uint32_t y) {
-  tipos::MapData m;
   geom::Budget budget = kTileBudget;
+  return mvt_tile_to_mapdata(bytes, z, x, y, budget);
+}
+
+std::uint32_t overview_zoom(const pmtiles::PmTiles& pm) {
+  std::uint32_t z = pm.min_zoom;
+  while (z < pm.max_zoom && z < 3) ++z;  // 4^(z+1) ≤ 64
+  return z;
+}
+
+tipos::MapData mvt_tile_to_mapdata(std::span<const std::uint8_t> bytes, std::uint32_t z, std::uint32_t x,
+                                   std::uint32_t y, std::size_t& budget) {
+  tipos::MapData m;
   for (auto& f : vt::decode_mvt_tile(bytes, z, x, y)) {
     if (budget == 0) break;
     const std::size_t i = geom::make_feature(m, f.layer);
@@ -36,8 +47,7 @@ tipos::MapData mvt_tile_to_mapdata(std::span<const std::uint8_t> bytes, std::uin
 
 tipos::Bounds pmtiles_extent(const pmtiles::PmTiles& pm) {
   if (plausible(pm.bounds)) return pm.bounds;
-  std::uint32_t z = pm.min_zoom;
-  while (z < pm.max_zoom && z < 3) ++z;  // 4^(z+1) ≤ 64
+  const std::uint32_t z = overview_zoom(pm);
   tipos::Bounds box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
   const std::uint64_t n = std::uint64_t{1} << std::min<std::uint32_t>(z, 31);
   for (std::uint64_t x = 0; x < n && x * n < kExtentTiles; ++x) {

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <string_view>
+
+#include "platform_unicode/utf8.hpp"
 
 namespace kirvan_geo_core::vt {
 
@@ -128,33 +131,6 @@ void decode_feature(Span bytes, const TileAt& at, const std::string& layer, std:
   if (gtype == 3 && !rings.empty()) out.push_back({{TileGeom::Polygon{std::move(rings)}}, layer});
 }
 
-std::string utf8_lossy(Span s) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::uint8_t c = s[i];
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool ok = n > 0 && i + n <= s.size();
-    std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1Fu) : n == 3 ? (c & 0x0Fu) : (c & 0x07u);
-    for (std::size_t k = 1; ok && k < n; ++k) {
-      ok = (s[i + k] & 0xC0) == 0x80;
-      cp = (cp << 6) | (s[i + k] & 0x3Fu);
-    }
-    if (ok && n > 1) {
-      const std::uint32_t min = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-      ok = cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    }
-    if (ok) {
-      out.append(reinterpret_cast<const char*>(s.data() + i), n);
-      i += n;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return out;
-}
-
 void decode_layer(Span bytes, std::uint32_t z, std::uint32_t x, std::uint32_t y, std::vector<TileFeature>& out) {
   PbReader r(bytes);
   std::string name;
@@ -168,7 +144,8 @@ void decode_layer(Span bytes, std::uint32_t z, std::uint32_t x, std::uint32_t y,
     if (field == 1 && wire == 2) {
       const auto s = r.bytes();
       if (!s) break;
-      name = utf8_lossy(*s);
+      name = platform_unicode::well_formed_utf8(
+          std::string_view(reinterpret_cast<const char*>(s->data()), s->size()));
     } else if (field == 2 && wire == 2) {
       const auto s = r.bytes();
       if (!s) break;

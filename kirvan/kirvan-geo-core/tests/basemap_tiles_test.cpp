@@ -3,6 +3,7 @@
 #include "archive_writer.hpp"
 #include "detail/lookups.hpp"
 #include "kirvan_geo_core/basemap.hpp"
+#include "kirvan_geo_core/parsers.hpp"
 #include "kirvan_geo_core/vt.hpp"
 
 namespace {
@@ -80,6 +81,35 @@ TEST(Basemap, LeastRecentlyUsedLeaveFirst) {
   for (const auto& [k, e] : cache) oldest_left += e.last_used == 1;
   EXPECT_EQ(oldest_left, 64u - 48u);
   for (std::uint32_t i = 0; i < 48; ++i) EXPECT_TRUE(cache.contains({6, i, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Overview, CoarseLevelAndItsBound) {
+  namespace parsers = kirvan_geo_core::parsers;
+  std::vector<aw::Tile> level1;
+  for (std::uint32_t x = 0; x < 2; ++x) {
+    for (std::uint32_t y = 0; y < 2; ++y) level1.push_back({1, x, y, aw::centre_point_tile()});
+  }
+  const auto small = parsers::load_pmtiles_overview(aw::archive_of(level1, bounded(0, 0, 0, 0, 0, 1)));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->map.points.size(), 4u);
+  EXPECT_FALSE(small->truncated);
+
+  // Minimum zoom 14: 2^28 positions; the overview stops after 4,096.
+  const auto deep_bytes = aw::archive_of({{14, 0, 5, aw::centre_point_tile()}}, bounded(0, 0, 0, 0, 14, 14));
+  const auto before = kirvan_geo_core::pmtiles::detail::tile_lookups();
+  const auto deep = parsers::load_pmtiles_overview(deep_bytes);
+  EXPECT_LE(kirvan_geo_core::pmtiles::detail::tile_lookups() - before, 4096u + 64u);  // + the extent's tiles
+  ASSERT_TRUE(deep);
+  EXPECT_TRUE(deep->truncated);
+  EXPECT_EQ(deep->map.points.size(), 1u);
+  aw::Header raster = bounded(0, 0, 0, 0);
+  raster.tile_type = 2;
+  EXPECT_EQ(parsers::load_pmtiles_overview(aw::archive_of({}, raster)).error().message,
+            "pmtiles: sólo se soportan tiles MVT");
 }
 
 }  // namespace

@@ -74,6 +74,12 @@ struct Basemap {
 
 tipos::MapData mvt_tile_to_mapdata(std::span<const std::uint8_t> bytes, std::uint32_t z, std::uint32_t x,
                                    std::uint32_t y);
+// The same under a budget shared with other tiles (the overview of a file).
+tipos::MapData mvt_tile_to_mapdata(std::span<const std::uint8_t> bytes, std::uint32_t z, std::uint32_t x,
+                                   std::uint32_t y, std::size_t& budget);
+// The archive's coarse level: its minimum zoom, raised while the next level
+// has at most 64 tiles.
+std::uint32_t overview_zoom(const pmtiles::PmTiles& pm);
 tipos::Bounds pmtiles_extent(const pmtiles::PmTiles& pm);
 void evict_lru(TileCache& cache, std::size_t keep);
 
