@@ -16,7 +16,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 tools="$here/../.tools/npm"
-wanted=("@fluent/syntax@0.19.0" "@fluent/bundle@0.19.1")
+wanted=("@fluent/syntax@0.19.0" "@fluent/bundle@0.19.1" "@mapbox/mvt-fixtures@4.0.0" "@mapbox/vector-tile@3.0.0"
+        "pbf@5.1.2" "pmtiles@4.5.0")
 
 have() {  # have NAME@VERSION
   local name="${1%@*}" version="${1##*@}"

@@ -8,3 +8,7 @@ endif()
 if(TARGET kirvan_geo_core_tests)
   target_link_libraries(kirvan_geo_core_tests PRIVATE oracle_erfa)
 endif()
+# Vector tiles against the reference decoder (npm, under nodejs; see scripts/npm-tools.sh).
+if(TARGET kirvan_geo_core_tests)
+  target_compile_definitions(kirvan_geo_core_tests PRIVATE KIRVAN_NODE_MODULES="${CMAKE_SOURCE_DIR}/.tools/npm/node_modules")
+endif()
