@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
 #include <set>
+#include <string>
 
 #include "archive_writer.hpp"
 #include "kirvan_geo_core/pmtiles.hpp"
@@ -200,6 +205,53 @@ TEST(PmTilesGzip, CorruptTruncatedAndOversized) {
   EXPECT_LT(zeros.size(), 40'000u);
   EXPECT_FALSE(pm::decompress(zeros, 2));
   EXPECT_TRUE(pm::decompress(aw::gzip(Bytes(pm::kMaxInflated, 0)), 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PmTilesReference, IdsAndVarintsAgreeWithTheFormatsReader) {
+  std::mt19937_64 rng(100);
+  std::string queries;
+  std::vector<std::uint64_t> want;
+  for (int i = 0; i < 10'000; ++i) {
+    const auto z = static_cast<std::uint8_t>(rng() % 21);
+    const auto n = std::uint64_t{1} << z;
+    const auto x = static_cast<std::uint32_t>(rng() % n), y = static_cast<std::uint32_t>(rng() % n);
+    queries += "id " + std::to_string(z) + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    want.push_back(pm::zxy_to_tile_id(z, x, y));
+  }
+  for (int i = 0; i < 500; ++i) {
+    const std::uint64_t v = rng() >> (11 + rng() % 53);  // below 2^53, JavaScript's exact range
+    aw::Bytes b;
+    aw::varint(b, v);
+    char hex[3];
+    queries += "varint ";
+    for (auto c : b) {
+      std::snprintf(hex, sizeof hex, "%02x", c);
+      queries += hex;
+    }
+    queries += "\n";
+    want.push_back(*pm::VarintReader(b).read());
+  }
+  const std::string in = ::testing::TempDir() + "/pmtiles-queries.txt";
+  std::FILE* f = std::fopen(in.c_str(), "w");
+  ASSERT_TRUE(f);
+  std::fputs(queries.c_str(), f);
+  std::fclose(f);
+  const std::string cmd = "KIRVAN_NODE_MODULES=" KIRVAN_NODE_MODULES " node " KIRVAN_TEST_DIR
+                          "/data/pmtiles_reference.mjs < " + in;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+  ASSERT_TRUE(p);
+  char line[64];
+  std::size_t i = 0;
+  while (std::fgets(line, sizeof line, p.get())) {
+    ASSERT_LT(i, want.size());
+    EXPECT_EQ(std::strtoull(line, nullptr, 10), want[i]) << i;
+    ++i;
+  }
+  EXPECT_EQ(i, want.size());
 }
 
 }  // namespace
