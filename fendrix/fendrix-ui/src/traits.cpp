@@ -12,6 +12,13 @@ std::expected<TraitsProduccion::Hal, std::string> TraitsProduccion::crear_hal(
   return std::move(*hal);
 }
 
+std::expected<std::pair<TraitsProduccion::Hal, TraitsProduccion::Surface>, std::string> TraitsProduccion::recrear_hal(
+    std::shared_ptr<platform_gpu::NativeWindow> window) {
+  auto r = fendrix_hal::Hal::recreate_for_window(std::move(window));
+  if (!r) return std::unexpected(fendrix_hal::display(r.error()));
+  return std::move(*r);
+}
+
 std::expected<TraitsProduccion::Surface, std::string> TraitsProduccion::crear_surface(
     const Hal& hal, std::shared_ptr<platform_gpu::NativeWindow> window) {
   auto surface = fendrix_hal::WindowSurface::create(hal, std::move(window));

@@ -137,17 +137,17 @@ TEST(Redraw, AcquireFailurePolicy) {
 }
 
 TEST(Redraw, FailuresOnTheRetainedPathAndInTheMainRender) {
-  // DeviceLost while re-presenting: a rebuild is asked for, no full frame follows.
+  // DeviceLost while re-presenting: the stack is rebuilt, no full frame comes before it.
   {
     Corrida c;
     c.backend->resume_at(c.t(0));
     redraw_at(c, 10);
     c.backend->call_at(c.t(5), [&](auto&) { c.traits.guion.acquires.push_back(SurfaceError(SurfaceError::Kind::DeviceLost)); });
-    bool perdida = false;
-    c.backend->call_at(c.t(15), [&](auto&) { perdida = c.rt->state->gpu_perdida; });
+    fendrix_hal::aviso::CapturaAvisos captura;
     c.correr();
-    EXPECT_TRUE(perdida);
-    EXPECT_THAT(tras(del_cuadro(c), "acquire", 1), ElementsAre("acquire"));
+    const auto log = tras(del_cuadro(c), "acquire", 1);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1], "soltar_vk surface#1");
   }
   // A failed render is reported, the frame is still presented, the fingerprint dropped.
   {

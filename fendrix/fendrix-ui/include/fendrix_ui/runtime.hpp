@@ -46,6 +46,7 @@
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/perf.hpp"
+#include "fendrix_ui/eventloop/recuperacion.hpp"
 #include "fendrix_ui/eventloop/redraw.hpp"
 #include "fendrix_ui/eventloop/reloj.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
@@ -120,6 +121,7 @@ class RuntimeState {
   HuellaPrevia huella_previa;
   std::uint32_t fallos_acquire = 0;
   bool gpu_perdida = false;
+  eventloop::recuperacion::Recuperacion recuperacion;
 
   RuntimeState() = default;
   RuntimeState(const RuntimeState&) = delete;
@@ -282,14 +284,18 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
     std::optional<eventloop::perf::CronometroOtros> cronometro;
     if (!redraw && eventloop::perf::interval()) cronometro.emplace();
     if (!state || !state->window || state->window->id() != id) return;
+    if (std::holds_alternative<platform_window::Resized>(event))
+      eventloop::recuperacion::ventana_cambio(*state, *state->window);
     if (std::holds_alternative<platform_window::CloseRequested>(event)) {
       loop.exit();
     } else if (redraw) {
-      if (al_redibujar_) {
+      if (!eventloop::recuperacion::cuadro_permitido(*state)) {
+      } else if (al_redibujar_) {
         al_redibujar_(*this);
       } else {
         eventloop::redraw::handle_redraw(*this);
       }
+      if (state && eventloop::recuperacion::intento_debido(*state, eventloop::ahora())) rebuild_gpu_after_device_loss();
     }
   }
 
@@ -313,10 +319,16 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
                evento.que);
   }
 
-  void about_to_wait(platform_window::ActiveLoop&) override {
+  void about_to_wait(platform_window::ActiveLoop& loop) override {
     std::optional<eventloop::perf::CronometroOtros> cronometro;
     if (eventloop::perf::interval()) cronometro.emplace();
+    if (!state) return;
+    const auto f = eventloop::recuperacion::flujo(*state, eventloop::ahora(), *state->window);
+    if (f != loop.control_flow()) loop.set_control_flow(f);
   }
+
+  // Rebuilds the GPU stack in place after a lost device (recuperacion.hpp).
+  void rebuild_gpu_after_device_loss() { eventloop::recuperacion::reconstruir(*this); }
 
   // The one entry of a message into the model.
   void dispatch_model(Msg msg, std::source_location sitio = std::source_location::current()) {

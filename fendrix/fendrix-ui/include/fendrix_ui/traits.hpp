@@ -55,6 +55,8 @@ struct TraitsProduccion {
   std::expected<Hal, std::string> crear_hal(std::shared_ptr<platform_gpu::NativeWindow> window);
   std::expected<Surface, std::string> crear_surface(const Hal& hal, std::shared_ptr<platform_gpu::NativeWindow> window);
   std::expected<Renderer, std::string> crear_renderer(const Hal& hal);
+  void soltar_vk(Surface& s) { s.soltar_vk_surface(); }
+  std::expected<std::pair<Hal, Surface>, std::string> recrear_hal(std::shared_ptr<platform_gpu::NativeWindow> window);
   OverlayCompositor crear_overlay(const Hal& hal);
   BlurCompositor crear_blur(const Hal& hal);
   ColorFilterCompositor crear_filtro(const Hal& hal);

@@ -95,6 +95,9 @@ struct GuionGpu {
   // One entry per acquisition / render, in order; past the end: success.
   std::deque<std::optional<fendrix_hal::SurfaceError>> acquires;
   std::deque<std::optional<std::string>> renders;
+  // One entry per GPU rebuild, in order; past the end: fallo_recrear, else success.
+  std::deque<std::optional<std::string>> recreaciones;
+  std::optional<std::string> fallo_recrear;
 };
 
 struct FrameFalso {
@@ -118,7 +121,11 @@ struct SurfaceFalsa {
     alto = h == 0 ? 1 : h;
     log->anotar("resize " + std::to_string(ancho) + "x" + std::to_string(alto));
   }
-  void soltar_vk_surface() { sin_vk = true; }
+  void soltar_vk_surface() {
+    vivo();
+    sin_vk = true;
+    log->anotar("soltar_vk " + rastro.nombre());
+  }
   void vivo() const {
     if (sin_vk) platform_base::stop("surface used after soltar_vk_surface");
   }
@@ -165,6 +172,7 @@ class TraitsKit {
 
   std::shared_ptr<Registro> log;
   GuionGpu guion;
+  std::vector<eventloop::Instante> recreadas;  // when each GPU rebuild asked for a context
 
   std::expected<Hal, std::string> crear_hal(std::shared_ptr<platform_gpu::NativeWindow> w) {
     log->anotar("crear_hal " + tam(*w));
@@ -180,6 +188,21 @@ class TraitsKit {
   std::expected<Renderer, std::string> crear_renderer(const Hal&) {
     if (guion.fallo_renderer) return std::unexpected(*guion.fallo_renderer);
     return Renderer{Rastro(log, "renderer")};
+  }
+  void soltar_vk(Surface& s) { s.soltar_vk_surface(); }
+  std::expected<std::pair<Hal, Surface>, std::string> recrear_hal(std::shared_ptr<platform_gpu::NativeWindow> w) {
+    log->anotar("recrear_hal " + tam(*w));
+    recreadas.push_back(eventloop::ahora());
+    std::optional<std::string> fallo = guion.fallo_recrear;
+    if (!guion.recreaciones.empty()) {
+      fallo = std::move(guion.recreaciones.front());
+      guion.recreaciones.pop_front();
+    }
+    if (fallo) return std::unexpected(*fallo);
+    Hal hal{Rastro(log, "hal#" + std::to_string(++n_hal_))};
+    auto s = crear_surface(hal, std::move(w));
+    if (!s) return std::unexpected(s.error());
+    return std::pair{std::move(hal), std::move(*s)};
   }
   CompositorFalso crear_overlay(const Hal&) { return {Rastro(log, "overlay")}; }
   CompositorFalso crear_blur(const Hal&) { return {Rastro(log, "blur")}; }
