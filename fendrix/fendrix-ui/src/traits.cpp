@@ -93,4 +93,34 @@ void TraitsProduccion::componer_overlay(OverlayCompositor& o, const Hal& hal, En
   o.composite(hal.device, const_cast<platform_gpu::Queue&>(hal.queue), e, f.intermediate_view, f.overlay_view);
 }
 
+// The renderer writes its pixmap with a queue write, hence the copy-destination use too.
+TraitsProduccion::ScratchOver TraitsProduccion::crear_scratch(const Hal& hal, std::uint32_t w, std::uint32_t h) {
+  using platform_gpu::TextureUsages;
+  const platform_gpu::TextureDescriptor desc{
+      "fendrix-ui-over-scratch", {w, h, 1}, 1, 1, platform_gpu::TextureDimension::D2,
+      platform_gpu::TextureFormat::Rgba8Unorm,
+      {TextureUsages::TEXTURE_BINDING | TextureUsages::STORAGE_BINDING | TextureUsages::RENDER_ATTACHMENT |
+       TextureUsages::COPY_DST},
+      {}};
+  ScratchOver t;
+  t.texture = hal.device.create_texture(desc);
+  t.view = t.texture.create_view();
+  return t;
+}
+
+std::optional<std::string> TraitsProduccion::renderizar_scratch(Renderer& r, const Hal& hal, const Scene& scene,
+                                                               const ScratchOver& scratch, std::uint32_t w,
+                                                               std::uint32_t h) {
+  auto hecho = r.render_to_view(hal, scene, scratch.view, w, h, platform_vector_scene::Color{0.0f, 0.0f, 0.0f, 0.0f});
+  if (!hecho) return fendrix_raster::display(hecho.error());
+  return std::nullopt;
+}
+
+void TraitsProduccion::componer_rect(OverlayCompositor& o, const Hal& hal, Encoder& e, const Frame& f,
+                                     const ScratchOver& scratch, fendrix_hal::PixelRect rect, std::uint32_t w,
+                                     std::uint32_t h) {
+  o.composite_rect(hal.device, const_cast<platform_gpu::Queue&>(hal.queue), e, f.intermediate_view, scratch.view, rect,
+                   w, h);
+}
+
 }  // namespace fendrix_ui

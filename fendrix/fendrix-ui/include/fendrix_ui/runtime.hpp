@@ -30,6 +30,7 @@
 //   7. Dropping the state releases its fields in the order of the table in
 //      RuntimeState (window first, the held key last).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,6 +123,9 @@ class RuntimeState {
   std::uint32_t fallos_acquire = 0;
   bool gpu_perdida = false;
   eventloop::recuperacion::Recuperacion recuperacion;
+  std::pair<std::uint32_t, std::uint32_t> tam_scratch{0, 0};  // of scratch_over
+  std::optional<std::uint64_t> huella_over;                   // of the scene last rendered into it
+  std::array<std::uint64_t, 6> tramos_previos{};              // diagnostics only
 
   RuntimeState() = default;
   RuntimeState(const RuntimeState&) = delete;

@@ -105,6 +105,12 @@ struct TraitsProduccion {
     return fendrix_compositor::render::capas::paint_gpu(m, l, target, f.width, f.height);
   }
   void componer_overlay(OverlayCompositor& o, const Hal& hal, Encoder& e, const Frame& f);
+  // The over layers' scratch (eventloop/over.hpp).
+  ScratchOver crear_scratch(const Hal& hal, std::uint32_t w, std::uint32_t h);
+  std::optional<std::string> renderizar_scratch(Renderer& r, const Hal& hal, const Scene& scene,
+                                                const ScratchOver& scratch, std::uint32_t w, std::uint32_t h);
+  void componer_rect(OverlayCompositor& o, const Hal& hal, Encoder& e, const Frame& f, const ScratchOver& scratch,
+                     fendrix_hal::PixelRect rect, std::uint32_t w, std::uint32_t h);
 };
 
 }  // namespace fendrix_ui

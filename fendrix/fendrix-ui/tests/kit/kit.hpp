@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/handle.hpp"
 #include "fendrix_compositor/anim.hpp"
@@ -95,6 +97,7 @@ struct GuionGpu {
   // One entry per acquisition / render, in order; past the end: success.
   std::deque<std::optional<fendrix_hal::SurfaceError>> acquires;
   std::deque<std::optional<std::string>> renders;
+  std::deque<std::optional<std::string>> renders_over;  // of the over scratch
   // One entry per GPU rebuild, in order; past the end: fallo_recrear, else success.
   std::deque<std::optional<std::string>> recreaciones;
   std::optional<std::string> fallo_recrear;
@@ -131,6 +134,10 @@ struct SurfaceFalsa {
   }
 };
 
+struct ScratchFalsa {
+  Rastro rastro;
+};
+
 struct RendererFalso {
   Rastro rastro;
 };
@@ -157,7 +164,7 @@ class TraitsKit {
   using OverlayCompositor = CompositorFalso;
   using BlurCompositor = CompositorFalso;
   using ColorFilterCompositor = CompositorFalso;
-  using ScratchOver = RegistroVacio<struct ScratchTag>;
+  using ScratchOver = ScratchFalsa;
   using Typesetter = fendrix_text::Typesetter;
   using LayoutTree = fendrix_layout::LayoutTree;
   using AnimRegistry = fendrix_compositor::anim::AnimRegistry;
@@ -264,13 +271,28 @@ class TraitsKit {
     return alguno;
   }
   void componer_overlay(OverlayCompositor&, const Hal&, Encoder&, const Frame&) { log->anotar("composite overlay"); }
+  ScratchFalsa crear_scratch(const Hal&, std::uint32_t w, std::uint32_t h) {
+    return {Rastro(log, "scratch#" + std::to_string(++n_scratch_) + " " + std::to_string(w) + "x" + std::to_string(h))};
+  }
+  std::optional<std::string> renderizar_scratch(Renderer&, const Hal&, const Scene&, const ScratchFalsa& s,
+                                                std::uint32_t, std::uint32_t) {
+    log->anotar("render over " + s.rastro.nombre());
+    if (guion.renders_over.empty()) return std::nullopt;
+    auto r = std::move(guion.renders_over.front());
+    guion.renders_over.pop_front();
+    return r;
+  }
+  void componer_rect(OverlayCompositor&, const Hal&, Encoder&, const Frame&, const ScratchFalsa& s,
+                     fendrix_hal::PixelRect r, std::uint32_t, std::uint32_t) {
+    log->anotar(fmt::format("composite over {} en ({},{},{},{})", s.rastro.nombre(), r.x, r.y, r.width, r.height));
+  }
 
  private:
   static std::string tam(const platform_gpu::NativeWindow& w) {
     const auto [a, b] = w.inner_size();
     return std::to_string(a) + "x" + std::to_string(b);
   }
-  int n_hal_ = 0, n_surface_ = 0, n_frame_ = 0;
+  int n_hal_ = 0, n_surface_ = 0, n_frame_ = 0, n_scratch_ = 0;
 };
 
 class RelojKit final : public eventloop::Reloj {

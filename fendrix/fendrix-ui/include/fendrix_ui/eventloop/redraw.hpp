@@ -56,6 +56,7 @@
 #include "fendrix_ui/alloc.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/helpers.hpp"
+#include "fendrix_ui/eventloop/over.hpp"
 #include "fendrix_ui/eventloop/perf.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
 #include "fendrix_ui/fantasma.hpp"
@@ -354,6 +355,16 @@ void handle_redraw(Rt& rt) {
   }
   pases |= tr.pintar_gpu(montado, *layout, *st.gpu, encoder, *frame, false);
   if (overlay) pases |= tr.pintar_gpu(overlay->montado, overlay->layout, *st.gpu, encoder, *frame, overlay_aparte);
+  if (!over_off() && (fendrix_compositor::render::capas::has_over_painter(montado) ||
+                      (overlay && fendrix_compositor::render::capas::has_over_painter(overlay->montado)))) {
+    over::Medidas m;
+    pases |= over::pase(st, tr, montado, *layout, hover, destino, overlay ? &*overlay : nullptr, *frame, ancho, alto,
+                        encoder, over::Interruptores::del_entorno(), &m);
+    s.over_paint_us = m.paint_us;
+    s.over_tex_us = m.render_us;
+    s.over_raster_us = m.composite_us;
+    s.over_cache = m.acierto ? 1 : 0;
+  }
   if (overlay_aparte) {
     tr.componer_overlay(*st.overlay, *st.gpu, encoder, *frame);
     pases = true;
