@@ -144,6 +144,37 @@ TEST(Demo, PaintsTheButtonOverTheRootsBackground) {
   ::unlink(h.salida_path.c_str());
 }
 
+// The over painter's square lies above the GPU painter's fill; without over
+// layers the fill shows through.
+TEST(Demo, OverLayersDrawAboveGpuPainters) {
+  using platform_gpu_testing::Rgb;
+  auto cerca = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; };
+  const Rgb relleno{30, 160, 60}, cuadro{220, 40, 40};
+  for (const bool apagado : {false, true}) {
+    SCOPED_TRACE(apagado ? "FENDRIX_OVER_OFF" : "over layers on");
+    std::vector<std::string> env = kValidacion;
+    if (apagado) env.push_back("FENDRIX_OVER_OFF=");
+    Hijo h = lanzar(env);
+    const auto w = buscar_ventana(h);
+    ASSERT_TRUE(w.has_value()) << h.salida();
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Rgb centro = apagado ? relleno : cuadro;
+    const auto shot = platform_gpu_testing::wait_for(
+        d, *w, [&](const auto& s) { return s.width > 800 && cerca(s.at(620, 320), relleno); }, 10.0);
+    XCloseDisplay(d);
+    ASSERT_GT(shot.width, 800u);
+    if (!apagado) platform_gpu_testing::save_png(shot, "fendrix-ui-demo-over");
+    EXPECT_TRUE(cerca(shot.at(620, 320), relleno)) << shot.at(620, 320).r << "," << shot.at(620, 320).g;
+    EXPECT_TRUE(cerca(shot.at(700, 400), centro)) << shot.at(700, 400).r << "," << shot.at(700, 400).g << ","
+                                                  << shot.at(700, 400).b;
+    platform_window_testing::send_wm_delete_window(*w);
+    EXPECT_EQ(esperar_fin(h), 0) << h.salida();
+    EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
+    ::unlink(h.salida_path.c_str());
+  }
+}
+
 TEST(Demo, NoVulkanDriverStopsAtHal) {
   Hijo h = lanzar({"VK_DRIVER_FILES=/nonexistent/icd.json", "VK_ICD_FILENAMES=/nonexistent/icd.json"});
   EXPECT_EQ(esperar_fin(h), 101) << h.salida();

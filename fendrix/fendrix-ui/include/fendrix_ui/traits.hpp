@@ -98,10 +98,12 @@ struct TraitsProduccion {
               const fendrix_compositor::render::pintado::FilterPass& pass);
   template <class M>
   bool pintar_gpu(const fendrix_compositor::render::montaje::Mounted<M>& m, const fendrix_layout::ComputedLayout& l,
-                  const Hal& hal, Encoder&, const Frame& f, bool) {
+                  const Hal& hal, Encoder& e, const Frame& f, bool capa_overlay) {
     fendrix_compositor::GpuTarget target;
     target.device = const_cast<platform_gpu::Device*>(&hal.device);
     target.queue = const_cast<platform_gpu::Queue*>(&hal.queue);
+    target.encoder = &e;
+    target.view = const_cast<platform_gpu::TextureView*>(capa_overlay ? &f.overlay_view : &f.intermediate_view);
     return fendrix_compositor::render::capas::paint_gpu(m, l, target, f.width, f.height);
   }
   void componer_overlay(OverlayCompositor& o, const Hal& hal, Encoder& e, const Frame& f);

@@ -3,7 +3,13 @@
 // "Nueva carta" and a text "Sol en Aries", on the real view builders. A
 // click on the button counts in the model.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <vector>
+
 #include "fendrix_ui/app.hpp"
+#include "platform_gpu/gpu.hpp"
 
 namespace fendrix_ui::demo {
 
@@ -31,6 +37,7 @@ struct DemoApp {
     View<Msg> raiz = View<Msg>{}.with_children({});
     raiz.children.push_back(std::move(boton));
     raiz.children.push_back(std::move(texto));
+    raiz.children.push_back(relleno_gpu_con_cuadro());
     raiz.style.flex_direction = fl::FlexDirection::Column;
     raiz.style.align_items = fl::AlignItems::Start;
     raiz.style.gap = {fl::LengthPercentage::length(12.0f), fl::LengthPercentage::length(12.0f)};
@@ -39,6 +46,46 @@ struct DemoApp {
     raiz.background = Color::rgba8(24, 26, 32);
     return raiz;
   }
+  // A GPU painter's fill of (600, 300)–(800, 500) and, above the GPU passes, an
+  // over painter's square of (680, 380)–(720, 420).
+  static constexpr std::array<std::uint8_t, 4> kRelleno{30, 160, 60, 255};
+  static fendrix_compositor::View<Msg> relleno_gpu_con_cuadro() {
+    using fendrix_compositor::View;
+    namespace fl = fendrix_layout;
+    auto caja = [](float x, float y, float lado) {
+      View<Msg> v;
+      v.style.position = fl::Position::Absolute;
+      v.style.inset.left = fl::Dimension::length(x);
+      v.style.inset.top = fl::Dimension::length(y);
+      v.style.size = {fl::Dimension::length(lado), fl::Dimension::length(lado)};
+      return v;
+    };
+    View<Msg> cuadro = caja(80, 80, 40).paint_over([](platform_vector_scene::Scene& s, fendrix_text::Typesetter&,
+                                                       fendrix_compositor::PaintRect r) {
+      s.fill(platform_vector_scene::Fill::NonZero, platform_geometry::Affine::identity(),
+             platform_vector_scene::Color{220.0f / 255.0f, 40.0f / 255.0f, 40.0f / 255.0f, 1.0f}, std::nullopt,
+             platform_geometry::Rect{r.x, r.y, r.x + r.w, r.y + r.h});
+    });
+    View<Msg> relleno = caja(600, 300, 200).gpu_paint_with([](const fendrix_compositor::GpuTarget& t,
+                                                              fendrix_compositor::PaintRect r, std::uint32_t w,
+                                                              std::uint32_t h) {
+      if (!t.view || !t.queue) return;
+      const auto x0 = static_cast<std::uint32_t>(std::clamp(r.x, 0.0f, float(w)));
+      const auto y0 = static_cast<std::uint32_t>(std::clamp(r.y, 0.0f, float(h)));
+      const auto x1 = static_cast<std::uint32_t>(std::clamp(r.x + r.w, 0.0f, float(w)));
+      const auto y1 = static_cast<std::uint32_t>(std::clamp(r.y + r.h, 0.0f, float(h)));
+      if (x1 <= x0 || y1 <= y0) return;
+      std::vector<std::byte> px(std::size_t(x1 - x0) * (y1 - y0) * 4);
+      for (std::size_t i = 0; i < px.size(); ++i) px[i] = std::byte{kRelleno[i % 4]};
+      const platform_gpu::Texture tex = t.view->texture();
+      t.queue->write_texture(platform_gpu::ImageCopyTexture{&tex, 0, {x0, y0, 0}}, px, (x1 - x0) * 4, y1 - y0,
+                             {x1 - x0, y1 - y0, 1});
+    });
+    std::vector<View<Msg>> hijos;
+    hijos.push_back(std::move(cuadro));
+    return std::move(relleno).with_children(std::move(hijos));
+  }
+
   std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model&) const { return std::nullopt; }
   std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent&) const { return std::nullopt; }
   std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
