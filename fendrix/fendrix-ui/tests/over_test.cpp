@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fendrix_hal/aviso_testing.hpp"
+#include "../xtests/demo/demo_app.hpp"
 #include "kit/kit.hpp"
 
 namespace fendrix_ui {
@@ -48,14 +49,7 @@ struct Estado {
   std::array<std::uint64_t, 6> tramos_previos{};
 };
 
-View<int> caja(float x, float y, float w, float h) {
-  View<int> v;
-  v.style.position = fl::Position::Absolute;
-  v.style.inset.left = fl::Dimension::length(x);
-  v.style.inset.top = fl::Dimension::length(y);
-  v.style.size = {fl::Dimension::length(w), fl::Dimension::length(h)};
-  return v;
-}
+View<int> caja(float x, float y, float w, float h) { return demo::DemoApp::caja(x, y, w, h); }
 
 struct Banco {
   std::shared_ptr<kit::Registro> log = std::make_shared<kit::Registro>();

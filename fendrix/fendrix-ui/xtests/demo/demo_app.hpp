@@ -46,27 +46,29 @@ struct DemoApp {
     raiz.background = Color::rgba8(24, 26, 32);
     return raiz;
   }
+  // A box of its own size at (x, y) of its parent.
+  static fendrix_compositor::View<Msg> caja(float x, float y, float w, float h) {
+    namespace fl = fendrix_layout;
+    fendrix_compositor::View<Msg> v;
+    v.style.position = fl::Position::Absolute;
+    v.style.inset.left = fl::Dimension::length(x);
+    v.style.inset.top = fl::Dimension::length(y);
+    v.style.size = {fl::Dimension::length(w), fl::Dimension::length(h)};
+    return v;
+  }
+
   // A GPU painter's fill of (600, 300)–(800, 500) and, above the GPU passes, an
   // over painter's square of (680, 380)–(720, 420).
   static constexpr std::array<std::uint8_t, 4> kRelleno{30, 160, 60, 255};
   static fendrix_compositor::View<Msg> relleno_gpu_con_cuadro() {
     using fendrix_compositor::View;
-    namespace fl = fendrix_layout;
-    auto caja = [](float x, float y, float lado) {
-      View<Msg> v;
-      v.style.position = fl::Position::Absolute;
-      v.style.inset.left = fl::Dimension::length(x);
-      v.style.inset.top = fl::Dimension::length(y);
-      v.style.size = {fl::Dimension::length(lado), fl::Dimension::length(lado)};
-      return v;
-    };
-    View<Msg> cuadro = caja(80, 80, 40).paint_over([](platform_vector_scene::Scene& s, fendrix_text::Typesetter&,
+    View<Msg> cuadro = caja(80, 80, 40, 40).paint_over([](platform_vector_scene::Scene& s, fendrix_text::Typesetter&,
                                                        fendrix_compositor::PaintRect r) {
       s.fill(platform_vector_scene::Fill::NonZero, platform_geometry::Affine::identity(),
              platform_vector_scene::Color{220.0f / 255.0f, 40.0f / 255.0f, 40.0f / 255.0f, 1.0f}, std::nullopt,
              platform_geometry::Rect{r.x, r.y, r.x + r.w, r.y + r.h});
     });
-    View<Msg> relleno = caja(600, 300, 200).gpu_paint_with([](const fendrix_compositor::GpuTarget& t,
+    View<Msg> relleno = caja(600, 300, 200, 200).gpu_paint_with([](const fendrix_compositor::GpuTarget& t,
                                                               fendrix_compositor::PaintRect r, std::uint32_t w,
                                                               std::uint32_t h) {
       if (!t.view || !t.queue) return;
