@@ -29,7 +29,7 @@ using platform_async::Task;
 using platform_async::TimedOut;
 
 template <class T>
-T run(Task<T> t) {
+T run_runtime(Task<T> t) {
   auto rt = Runtime::current_thread();
   if (!rt) ADD_FAILURE() << display(rt.error());
   return rt->block_on(std::move(t));
@@ -69,7 +69,7 @@ Task<int> children() {
   co_return y;
 }
 
-TEST(Task, AwaitedTasksRunAsChildren) { EXPECT_EQ(run(children()), 13); }
+TEST(Task, AwaitedTasksRunAsChildren) { EXPECT_EQ(run_runtime(children()), 13); }
 
 Task<> sleep_and_record(Clock::duration d, int label, std::vector<int>& order) {
   co_await platform_async::sleep_for(d);
@@ -82,7 +82,7 @@ TEST(Timers, SleepsStartedTogetherEndByDeadline) {
   tasks.push_back(sleep_and_record(30ms, 30, order));
   tasks.push_back(sleep_and_record(10ms, 10, order));
   tasks.push_back(sleep_and_record(20ms, 20, order));
-  run(platform_async::when_all(std::move(tasks)));
+  run_runtime(platform_async::when_all(std::move(tasks)));
   EXPECT_EQ(order, (std::vector<int>{10, 20, 30}));
 }
 
@@ -109,7 +109,7 @@ TEST(Timers, WithTimeoutGivesTheValueOrTheMarker) {
   for (const auto& c : cases) {
     bool destroyed = false;
     const auto t0 = Clock::now();
-    auto r = run(platform_async::with_timeout(c.limit, guarded_sleep(c.inner, destroyed)));
+    auto r = run_runtime(platform_async::with_timeout(c.limit, guarded_sleep(c.inner, destroyed)));
     const auto took = Clock::now() - t0;
     EXPECT_TRUE(destroyed);
     if (c.times_out) {
@@ -143,7 +143,7 @@ TEST(Cancellation, DestroyingASleepTakesItsTimerOffTheHeap) {
   bool continued = false;
   std::size_t seen = 0;
   const auto t0 = Clock::now();
-  run(cancel_a_long_sleep(continued, seen));
+  run_runtime(cancel_a_long_sleep(continued, seen));
   EXPECT_LT(Clock::now() - t0, 2s);
   EXPECT_EQ(seen, 2u) << "the 10 s sleep and the 300 ms deadline were on the heap";
   EXPECT_EQ(platform_async::detail::reactor_counts().timers, 0u);
@@ -185,7 +185,7 @@ Task<int> throws() {
 
 TEST(Task, AnEscapingExceptionIsTheProcessStop) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(run(throws()), testing::ExitedWithCode(101), "exception escaped a task: boom");
+  EXPECT_EXIT(run_runtime(throws()), testing::ExitedWithCode(101), "exception escaped a task: boom");
 }
 
 TEST(Runtime, CreationFailureCarriesTheSystemText) {
