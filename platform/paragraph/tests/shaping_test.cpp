@@ -25,12 +25,12 @@ namespace {
 
 // Paths where the Debian packages put the fonts (fonts-dejavu-core,
 // fonts-dejavu-extra, fonts-inter, fonts-inter-variable, fonts-noto-color-emoji).
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDejaVuShaping = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kInter = "/usr/share/fonts/opentype/inter/Inter-Regular.otf";
 constexpr const char* kInterVar = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
-constexpr const char* kEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+constexpr const char* kEmojiShaping = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
-vs::Blob file_blob(const char* path) {
+vs::Blob file_blob_shaping(const char* path) {
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in.good()) << "missing font " << path;
   return vs::Blob::from_vector(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {}));
@@ -39,7 +39,7 @@ vs::Blob file_blob(const char* path) {
 // A collection of the given files only, without the system's fonts.
 pp::FontContext only(std::initializer_list<const char*> paths) {
   pp::FontContext fcx(pp::ContextOptions{.system_fonts = false});
-  for (const char* p : paths) fcx.register_fonts(file_blob(p));
+  for (const char* p : paths) fcx.register_fonts(file_blob_shaping(p));
   return fcx;
 }
 
@@ -107,7 +107,7 @@ TEST(Shaping, GlyphsEqualHbShape) {
   struct Case {
     const char* path;
     const char* family;
-  } cases[] = {{kDejaVu, "DejaVu Sans"}, {kInter, "Inter"}};
+  } cases[] = {{kDejaVuShaping, "DejaVu Sans"}, {kInter, "Inter"}};
   for (const auto& c : cases) {
     auto fcx = only({c.path});
     const auto layout = shape(fcx, text, c.family, 16);
@@ -125,7 +125,7 @@ TEST(Shaping, GlyphsEqualHbShape) {
 }
 
 TEST(Shaping, FallbackForACharacterTheFamilyLacks) {
-  auto fcx = only({kInter, kDejaVu});
+  auto fcx = only({kInter, kDejaVuShaping});
   const std::string dejavu[] = {"DejaVu Sans"};
   fcx.append_fallbacks("Zyyy", dejavu);
   const auto layout = shape(fcx, "Sol ☉ en casa 1", "Inter", 16);
@@ -138,7 +138,7 @@ TEST(Shaping, FallbackForACharacterTheFamilyLacks) {
 }
 
 TEST(Shaping, EmojiFromTheColourStrike) {
-  auto fcx = only({kDejaVu, kEmoji});
+  auto fcx = only({kDejaVuShaping, kEmojiShaping});
   fcx.set_generic_families(pp::Generic::Emoji, {"Noto Color Emoji"});
   pp::LayoutContext<int> lcx;
   const std::string thumb = "👍🏽";
@@ -195,7 +195,7 @@ TEST(Shaping, FaceMatching) {
   EXPECT_FALSE(narrow.runs()[0].synthesis.embolden);
 
   // A family with only its Book face: italic is a synthetic skew, bold a synthetic emboldening.
-  auto book = only({kDejaVu});
+  auto book = only({kDejaVuShaping});
   const auto it = shape(book, "Sol", "DejaVu Sans", 16, {pp::FontStyleProp{pp::FontStyle::Italic}});
   EXPECT_EQ(it.runs()[0].synthesis.skew_degrees, 14.0f);
   EXPECT_TRUE(shape(book, "Sol", "DejaVu Sans", 16, {pp::FontWeight{700}}).runs()[0].synthesis.embolden);
@@ -204,7 +204,7 @@ TEST(Shaping, FaceMatching) {
 
 TEST(Shaping, RegisteredBytesAreNotCopiedAndWinOverTheSystem) {
   pp::FontContext sys;
-  const vs::Blob mine = file_blob(kDejaVu);
+  const vs::Blob mine = file_blob_shaping(kDejaVuShaping);
   EXPECT_EQ(sys.register_fonts(mine), std::vector<std::string>{"DejaVu Sans"});
   const auto l = shape(sys, "Sol", "dejavu sans", 16);  // lookup ignores ASCII case
   ASSERT_EQ(l.runs().size(), 1u);
@@ -213,14 +213,14 @@ TEST(Shaping, RegisteredBytesAreNotCopiedAndWinOverTheSystem) {
 }
 
 TEST(Shaping, RunsCarryMetricsAndDecorationsOfTheStyle) {
-  auto fcx = only({kDejaVu});
+  auto fcx = only({kDejaVuShaping});
   const auto l = shape(fcx, "Sol", "DejaVu Sans", 20.48f, {pp::Underline{true}, pp::UnderlineSize{3.0f}});
   const pp::ShapedRun& r = l.runs()[0];
   // The font's own tables as FreeType reads them (hhea, post, OS/2), at 0.01 px per unit.
   FT_Library lib;
   FT_Init_FreeType(&lib);
   FT_Face face;
-  ASSERT_EQ(FT_New_Face(lib, kDejaVu, 0, &face), 0);
+  ASSERT_EQ(FT_New_Face(lib, kDejaVuShaping, 0, &face), 0);
   const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   EXPECT_NEAR(r.metrics.ascent, face->ascender / 100.0, 1e-3);
@@ -237,7 +237,7 @@ TEST(Shaping, RunsCarryMetricsAndDecorationsOfTheStyle) {
 }
 
 TEST(Itemisation, BidiLevels) {
-  auto fcx = only({kDejaVu});
+  auto fcx = only({kDejaVuShaping});
   const auto l = shape(fcx, "abc אבג def", "DejaVu Sans", 16);
   std::vector<int> levels;
   for (const auto& r : l.runs()) levels.push_back(r.bidi_level);
@@ -245,7 +245,7 @@ TEST(Itemisation, BidiLevels) {
 }
 
 TEST(Itemisation, LaterRangesOverrideEarlierOnes) {
-  auto fcx = only({kDejaVu});
+  auto fcx = only({kDejaVuShaping});
   pp::LayoutContext<int> lcx;
   auto b = lcx.ranged_builder(fcx, "aaaabbbb");
   b.push_default(pp::FontFamily::parse("DejaVu Sans"));
