@@ -15,7 +15,7 @@ namespace {
 
 using namespace platform_unicode;
 
-std::string encode(char32_t c) {
+std::string encode_unicode(char32_t c) {
   std::string s;
   append_utf8(s, c);
   return s;
@@ -34,11 +34,11 @@ TEST(WhiteSpace, AgreesWithPerl) {
 }
 
 TEST(Utf8, KnownEncodings) {
-  EXPECT_EQ(encode(0x41), "A");
-  EXPECT_EQ(encode(0xE9), "\xC3\xA9");
-  EXPECT_EQ(encode(0x20AC), "\xE2\x82\xAC");
-  EXPECT_EQ(encode(0x1F600), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(encode(0x10FFFF), "\xF4\x8F\xBF\xBF");
+  EXPECT_EQ(encode_unicode(0x41), "A");
+  EXPECT_EQ(encode_unicode(0xE9), "\xC3\xA9");
+  EXPECT_EQ(encode_unicode(0x20AC), "\xE2\x82\xAC");
+  EXPECT_EQ(encode_unicode(0x1F600), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(encode_unicode(0x10FFFF), "\xF4\x8F\xBF\xBF");
   EXPECT_TRUE(is_well_formed_utf8("mars\xC2\xB7virgo"));
   EXPECT_TRUE(is_well_formed_utf8(""));
   const Decoded fffd = decode_utf8("\xEF\xBF\xBD", 0);  // a real U+FFFD is well formed
@@ -50,7 +50,7 @@ TEST(Utf8, KnownEncodings) {
 TEST(Utf8, EveryScalarRoundTrips) {
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
-    const std::string s = encode(c);
+    const std::string s = encode_unicode(c);
     const Decoded d = decode_utf8(s, 0);
     ASSERT_EQ(d.scalar, c) << static_cast<unsigned>(c);
     ASSERT_EQ(d.length, s.size());
@@ -93,12 +93,12 @@ TEST(Utf8, ScalarCount) {
 }
 
 TEST(WhiteSpace, TrimAndSplit) {
-  const std::string nbsp = encode(0xA0), ideo = encode(0x3000), nel = encode(0x85);
+  const std::string nbsp = encode_unicode(0xA0), ideo = encode_unicode(0x3000), nel = encode_unicode(0x85);
   EXPECT_EQ(trim_white_space(" \t" + nbsp + "mars·virgo" + ideo + "\n"), "mars·virgo");
   EXPECT_EQ(trim_white_space(nbsp + ideo), "");
   EXPECT_EQ(trim_white_space(""), "");
   // U+200B ZERO WIDTH SPACE is not White_Space and stays.
-  EXPECT_EQ(trim_white_space(encode(0x200B) + "a "), encode(0x200B) + "a");
+  EXPECT_EQ(trim_white_space(encode_unicode(0x200B) + "a "), encode_unicode(0x200B) + "a");
 
   const std::string text = "  mars" + nel + nel + "square\u2003saturn ";
   const std::vector<std::string_view> words = split_white_space(text);
