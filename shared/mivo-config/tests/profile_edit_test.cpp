@@ -16,15 +16,15 @@ namespace mc = mivo_config;
 
 namespace {
 
-mc::LlmSettings setting(const std::string& tag) { return {"b-" + tag, "m-" + tag, "k-" + tag, "e-" + tag, "a-" + tag}; }
+mc::LlmSettings setting_profile_edit(const std::string& tag) { return {"b-" + tag, "m-" + tag, "k-" + tag, "e-" + tag, "a-" + tag}; }
 
 mc::AiConfig section(std::vector<std::string> names, std::string principal = "",
                      std::map<std::string, std::string> por_rol = {},
                      std::map<std::string, std::string> por_app = {}) {
   mc::AiConfig ai;
-  ai.llm = setting("principal");
+  ai.llm = setting_profile_edit("principal");
   ai.principal_nombre = std::move(principal);
-  for (const auto& n : names) ai.ias.push_back({n, setting(n)});
+  for (const auto& n : names) ai.ias.push_back({n, setting_profile_edit(n)});
   ai.por_rol = std::move(por_rol);
   ai.por_app = std::move(por_app);
   return ai;
@@ -73,14 +73,14 @@ TEST(ProfileEditing, EveryEdgeCase) {
        },
        "B copia|B copia 2",
        [](mc::AiConfig& ai) {
-         ai.ias.push_back({"B copia", setting("B")});
-         ai.ias.push_back({"B copia 2", setting("B")});
+         ai.ias.push_back({"B copia", setting_profile_edit("B")});
+         ai.ias.push_back({"B copia 2", setting_profile_edit("B")});
        }},
       {"duplicar_ia of an unknown name", section({"A"}), [](mc::AiConfig& ai) { return answer(ai.duplicar_ia("Z")); },
        "none", {}},
       {"duplicar_ia of the principal", section({"A"}),
        [](mc::AiConfig& ai) { return answer(ai.duplicar_ia("principal")); }, "principal copia",
-       [](mc::AiConfig& ai) { ai.ias.push_back({"principal copia", setting("principal")}); }},
+       [](mc::AiConfig& ai) { ai.ias.push_back({"principal copia", setting_profile_edit("principal")}); }},
       {"eliminar_ia of the principal label", section({"A"}, "Casa"),
        [](mc::AiConfig& ai) { return answer(ai.eliminar_ia("Casa")); }, "false", {}},
       {"eliminar_ia of an unknown name", section({"A"}), [](mc::AiConfig& ai) { return answer(ai.eliminar_ia("Z")); },
@@ -152,8 +152,8 @@ TEST(ProfileEditing, EveryEdgeCase) {
        "true x→llm y→entry",
        [](mc::AiConfig& ai) {
          ai.principal_nombre = "B";
-         ai.llm = setting("B");
-         ai.ias = {{"A", setting("A")}, {"principal", setting("principal")}, {"C", setting("C")}};
+         ai.llm = setting_profile_edit("B");
+         ai.ias = {{"A", setting_profile_edit("A")}, {"principal", setting_profile_edit("principal")}, {"C", setting_profile_edit("C")}};
        }},
       {"hacer_principal of the principal label", section({"A"}),
        [](mc::AiConfig& ai) { return answer(ai.hacer_principal("principal")); }, "false", {}},

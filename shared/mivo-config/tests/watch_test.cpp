@@ -19,7 +19,7 @@
 namespace mc = mivo_config;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using ClockWatch = std::chrono::steady_clock;
 
 namespace {
 
@@ -27,13 +27,13 @@ namespace {
 struct Calls {
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::pair<Clock::time_point, mc::MivoConfig>> seen;
+  std::vector<std::pair<ClockWatch::time_point, mc::MivoConfig>> seen;
 
   mc::ConfigWatcher::Callback callback() {
     return [this](mc::MivoConfig c) {
       {
         std::lock_guard lock(mutex);
-        seen.emplace_back(Clock::now(), std::move(c));
+        seen.emplace_back(ClockWatch::now(), std::move(c));
       }
       changed.notify_all();
     };
@@ -54,7 +54,7 @@ std::size_t thread_count() {
   return n;
 }
 
-std::optional<std::string> no_home() { return std::nullopt; }
+std::optional<std::string> no_home_watch() { return std::nullopt; }
 
 class Watchers : public test_support::ConfigHome {
  protected:
@@ -77,14 +77,14 @@ class Watchers : public test_support::ConfigHome {
 TEST_F(Watchers, ABurstOfWritesGivesOneCallbackAfterItSettles) {
   Calls calls;
   auto watcher = spawn(calls);
-  Clock::time_point last_write;
+  ClockWatch::time_point last_write;
   for (int i = 0; i < 10; ++i) {
     put("config.json", fmt::format(R"({{"theme_drift": false, "theme_drift_hours": {}}})", i + 1));
-    last_write = Clock::now();
+    last_write = ClockWatch::now();
     std::this_thread::sleep_for(100ms);
   }
   ASSERT_TRUE(calls.wait_for_count(1, 2000ms));
-  std::this_thread::sleep_for(2000ms - (Clock::now() - last_write));
+  std::this_thread::sleep_for(2000ms - (ClockWatch::now() - last_write));
   ASSERT_EQ(calls.count(), 1u);
   const auto delay = calls.seen[0].first - last_write;
   EXPECT_GE(delay, 200ms);
@@ -99,7 +99,7 @@ TEST_F(Watchers, AFileEventEndsATimedDriftWaitAtOnce) {
   options.step = [](const mc::MivoConfig&) { return std::optional<std::uint32_t>(7); };
   Calls calls;
   auto watcher = spawn(calls, options);
-  const auto written = Clock::now();
+  const auto written = ClockWatch::now();
   put("config.json", R"({"lang": "en-US"})");
   ASSERT_TRUE(calls.wait_for_count(1, 2500ms));
   EXPECT_LT(calls.seen[0].first - written, 2500ms);
@@ -215,9 +215,9 @@ TEST_F(Watchers, DriftTicksCallBackOnlyForNewSteps) {
 TEST_F(Watchers, DroppingTheHandleEndsTheThreadFromEachWait) {
   const std::size_t threads_before = thread_count();
   const auto drop_time = [](mc::ConfigWatcher w) {
-    const auto start = Clock::now();
+    const auto start = ClockWatch::now();
     { mc::ConfigWatcher dropped = std::move(w); }
-    return Clock::now() - start;
+    return ClockWatch::now() - start;
   };
   Calls calls;
   // Blocked without a time-out: drift off.
@@ -274,7 +274,7 @@ TEST_F(Watchers, TheThreadIsNamedAndAHandleDroppedInItsCallbackDetaches) {
 TEST_F(Watchers, WithoutAConfigurationDirectoryNothingStarts) {
   ::unsetenv("HOME");
   ::unsetenv("XDG_CONFIG_HOME");
-  platform_xdg::detail::set_passwd_home(no_home);
+  platform_xdg::detail::set_passwd_home(no_home_watch);
   const std::size_t threads_before = thread_count();
   const auto w = mc::ConfigWatcher::spawn([](mc::MivoConfig) {});
   ASSERT_FALSE(w.has_value());
