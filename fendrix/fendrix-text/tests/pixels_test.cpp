@@ -11,7 +11,7 @@ namespace vr = platform_vector_raster;
 
 namespace {
 
-ft::Typesetter& shared() {
+ft::Typesetter& shared_pixels() {
   static ft::Typesetter ts;
   return ts;
 }
@@ -31,7 +31,7 @@ bool inked(const vr::Pixmap& p, std::uint32_t x, std::uint32_t y) { return p.at(
 // The underline's ink lies between baseline − offset and baseline − offset +
 // thickness; one pixel of anti-aliasing is allowed at each edge.
 TEST(Pixels, UnderlineInkWithinTheBar) {
-  const auto l = shared().layout("Sol", 40, std::nullopt, ft::TextAlign::Start, 1.2f, false, std::nullopt, 400, true,
+  const auto l = shared_pixels().layout("Sol", 40, std::nullopt, ft::TextAlign::Start, 1.2f, false, std::nullopt, 400, true,
                                  false, 0, 0);
   platform_vector_scene::Scene s;
   ft::draw_layout(s, l, {0, 0, 0, 1}, 10, 5);
@@ -59,7 +59,7 @@ TEST(Pixels, UnderlineInkWithinTheBar) {
 
 TEST(Pixels, ColouredRunsInkOnlyTheirWords) {
   const ft::ColorRun runs[] = {{0, 3, {1, 0, 0, 1}}, {4, 8, {0, 0, 1, 1}}};
-  const auto l = shared().layout_runs("Sol Luna", 32, {0, 0, 0, 1}, runs, ft::TextAlign::Start, 1.2f, 400, false,
+  const auto l = shared_pixels().layout_runs("Sol Luna", 32, {0, 0, 0, 1}, runs, ft::TextAlign::Start, 1.2f, 400, false,
                                       false, std::nullopt);
   platform_vector_scene::Scene s;
   ft::draw_layout_runs(s, l, 0, 0);

@@ -15,7 +15,7 @@ namespace pp = platform_paragraph;
 namespace {
 
 // One typesetter for the whole file: creating one reads the system's fonts.
-ft::Typesetter& shared() {
+ft::Typesetter& shared_typesetter() {
   static ft::Typesetter ts;
   return ts;
 }
@@ -78,11 +78,11 @@ TEST(Typesetter, MonospaceStack) {
   const std::vector<std::string> equal = {"Zeta Nerd Font", "Alfa Nerd Font"};
   EXPECT_EQ(ft::stack_monospace(equal), "Liberation Mono, Alfa Nerd Font");
   // This machine has no Nerd Font.
-  EXPECT_EQ(shared().mono_stack(), "Liberation Mono");
+  EXPECT_EQ(shared_typesetter().mono_stack(), "Liberation Mono");
 }
 
 TEST(Typesetter, Families) {
-  auto& ts = shared();
+  auto& ts = shared_typesetter();
   const auto mono = plain(ts, "Sol", "Liberation Mono");
   EXPECT_EQ(family_of(ts, mono.runs()[0]), "Liberation Mono");
   // Without a family: Inter (embedded, first in sans-serif); ☉ from DejaVu Sans.
@@ -106,7 +106,7 @@ TEST(Typesetter, Families) {
 }
 
 TEST(Typesetter, EmbeddedFacesAreStaticMemory) {
-  auto& ts = shared();
+  auto& ts = shared_typesetter();
   const auto l = plain(ts, "Sol");
   const auto& font = l.runs()[0].font;
   // The face's bytes are the library's own, not a copy: an OpenType 'OTTO' header.
@@ -116,7 +116,7 @@ TEST(Typesetter, EmbeddedFacesAreStaticMemory) {
 }
 
 TEST(Typesetter, LayoutClamped) {
-  auto& ts = shared();
+  auto& ts = shared_typesetter();
   ft::LayoutRequest r;
   r.text = "uno\ndos\ntres\ncuatro\ncinco";
   EXPECT_EQ(ts.layout_clamped(r, 0, true).lines().size(), 5u);
@@ -139,7 +139,7 @@ TEST(Typesetter, LayoutClamped) {
 }
 
 TEST(Typesetter, SettingsAppliedOrNot) {
-  auto& ts = shared();
+  auto& ts = shared_typesetter();
   ft::LayoutRequest r;
   r.text = "Sol en Aries";
   r.family = "DejaVu Sans";
