@@ -18,8 +18,8 @@ namespace volka_localize {
 
 namespace {
 
-constexpr std::string_view kTarget = "volka-localize";
-constexpr std::string_view kDefaultLocale = "es-PE";
+constexpr std::string_view kNegotiationTarget = "volka-localize";
+constexpr std::string_view kNegotiationDefaultLocale = "es-PE";
 
 // A tag's language: the text before its first "-" or "_" (all of it when
 // there is neither). Known locale ids are cut at "-" only.
@@ -47,7 +47,7 @@ std::optional<std::string> best_match(std::string_view tag) {
   return std::nullopt;
 }
 
-std::string elegir(std::string_view tag) { return best_match(tag).value_or(std::string(kDefaultLocale)); }
+std::string elegir(std::string_view tag) { return best_match(tag).value_or(std::string(kNegotiationDefaultLocale)); }
 
 namespace {
 
@@ -99,7 +99,7 @@ std::optional<std::string> system_language() {
 void init() {
   (void)load_system_overrides();
   const std::optional<std::string> wanted = system_language();
-  const std::string chosen = wanted ? elegir(*wanted) : std::string(kDefaultLocale);
+  const std::string chosen = wanted ? elegir(*wanted) : std::string(kNegotiationDefaultLocale);
   (void)set_locale(chosen);
 }
 
@@ -145,7 +145,7 @@ std::size_t load_overrides_from_dir(const std::filesystem::path& dir) {
       bytes = std::move(*read);
     }
     if (!failure.empty()) {
-      platform_log::warn(kTarget, [&] {
+      platform_log::warn(kNegotiationTarget, [&] {
         return platform_log::Message{fmt::format("no se pudo leer override '{}'", path.string()), {{"e", failure}}};
       });
       continue;
@@ -153,7 +153,7 @@ std::size_t load_overrides_from_dir(const std::filesystem::path& dir) {
     if (auto registered = register_override(stem, bytes); registered) {
       ++count;
     } else {
-      platform_log::warn(kTarget, [&] {
+      platform_log::warn(kNegotiationTarget, [&] {
         return platform_log::Message{fmt::format("override '{}' inválido", path.string()),
                                      {{"e", display(registered.error())}}};
       });
