@@ -25,6 +25,7 @@
 #include <string>
 
 #include "fendrix_ui/eventloop/eventloop.hpp"
+#include "fendrix_ui/rueda.hpp"
 #include "fendrix_ui/runtime.hpp"
 #include "fendrix_ui/traits.hpp"
 #include "platform_window/event_loop.hpp"
@@ -81,6 +82,7 @@ void run_con(const CrearBackend& crear, T& traits, A& app, const eventloop::Relo
 
 template <App A>
 void run(A app = A{}) {
+  rueda::sembrar_politica_rueda();
   TraitsProduccion traits;
   run_con(CrearBackend(&platform_window::create_sdl_backend), traits, app);
 }

@@ -46,6 +46,7 @@
 #include "fendrix_compositor/render/retenido.hpp"
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
+#include "fendrix_ui/eventloop/input.hpp"
 #include "fendrix_ui/eventloop/perf.hpp"
 #include "fendrix_ui/eventloop/recuperacion.hpp"
 #include "fendrix_ui/eventloop/redraw.hpp"
@@ -300,6 +301,8 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
         eventloop::redraw::handle_redraw(*this);
       }
       if (state && eventloop::recuperacion::intento_debido(*state, eventloop::ahora())) rebuild_gpu_after_device_loss();
+    } else {
+      eventloop::input::handle_primary_window_event(*this, event);
     }
   }
 
@@ -345,6 +348,9 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
     state->invalidar_render();
     state->window->request_redraw();
   }
+
+  // The wheel step over the last frame's trees (eventloop/input.hpp).
+  void process_wheel(float dx, float dy) { eventloop::input::process_wheel(*this, dx, dy); }
 
   // Replaces what a redraw request of the main window runs (the frame
   // pipeline), for tests.

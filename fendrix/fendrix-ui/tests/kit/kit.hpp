@@ -320,6 +320,7 @@ struct AppGuion {
   std::function<fendrix_compositor::View<Msg>()> vista;
   std::function<std::optional<fendrix_compositor::View<Msg>>()> vista_overlay;
   mutable int vistas = 0;
+  std::function<std::optional<Msg>(float, float, float, float, fendrix_entrada::Modifiers)> al_rueda;
 
   Model init(Handle<Msg>& h) {
     log->anotar("init");
@@ -340,8 +341,8 @@ struct AppGuion {
     return vista_overlay ? vista_overlay() : std::nullopt;
   }
   std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent&) const { return std::nullopt; }
-  std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
-    return std::nullopt;
+  std::optional<Msg> on_wheel(const Model&, float dx, float dy, float x, float y, fendrix_entrada::Modifiers m) const {
+    return al_rueda ? al_rueda(dx, dy, x, y, m) : std::nullopt;
   }
   Msg on_resize(float, float) const { return 0; }
 };

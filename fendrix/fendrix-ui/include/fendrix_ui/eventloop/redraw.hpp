@@ -56,6 +56,7 @@
 #include "fendrix_ui/alloc.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/helpers.hpp"
+#include "fendrix_ui/eventloop/input.hpp"
 #include "fendrix_ui/eventloop/over.hpp"
 #include "fendrix_ui/eventloop/perf.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
@@ -402,6 +403,9 @@ void handle_redraw(Rt& rt) {
       UltimoCuadro{ancho, alto, animando, ripple_activo, overlay.has_value(), static_cast<std::uint8_t>(pases ? 1 : 0)};
   geometria::publicar_de(montado, *layout);
   st.cache_render.emplace(RenderCache<Msg>{destino, std::move(overlay), std::move(montado), std::move(*layout)});
+
+  // B37: the wheel deltas parked while there was no cache.
+  input::entregar_rueda_pendiente(rt);
 }
 
 }  // namespace fendrix_ui::eventloop::redraw
