@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "fendrix_compositor/records.hpp"
 #include "fendrix_compositor/render/montaje.hpp"
+#include "fendrix_compositor/view.hpp"
 #include "fendrix_layout/layout_tree.hpp"
 #include "fendrix_ui/eventloop/reloj.hpp"
 #include "platform_window/events.hpp"
@@ -48,8 +50,26 @@ struct HuellaPrevia {
   std::uint32_t ancho = 0, alto = 0;
 };
 
+// Which of the node's drag functions receives the drag; DraggableAt keeps
+// the press point relative to the node.
+template <class M>
+struct DragHandlerKind {
+  struct Draggable {
+    fendrix_compositor::Shared<std::optional<M>(fendrix_compositor::DragPhase, float, float)> f;
+  };
+  struct DraggableAt {
+    fendrix_compositor::Shared<std::optional<M>(fendrix_compositor::DragPhase, float, float, float, float)> f;
+    float x0 = 0, y0 = 0;
+  };
+  struct ConVelocidad {
+    fendrix_compositor::Shared<std::optional<M>(fendrix_compositor::DragPhase, float, float, float, float)> f;
+  };
+  std::variant<std::monostate, Draggable, DraggableAt, ConVelocidad> que;
+};
+
 template <class M>
 struct DragState {
+  DragHandlerKind<M> manejador;
   std::size_t nodo = 0;
   double inicio_x = 0, inicio_y = 0;
   std::optional<std::uint64_t> dato;
@@ -61,6 +81,7 @@ struct PendingLongPress {
   eventloop::Instante limite{};
   std::optional<M> mensaje;
   float x = 0, y = 0, ancho = 0, alto = 0;  // the press point and node size
+  double origen_x = 0, origen_y = 0;        // the pointer at the press
 };
 
 template <class M>
@@ -68,6 +89,7 @@ struct ToquePendiente {
   eventloop::Instante limite{};
   bool soltado = false;
   std::optional<M> mensaje;
+  double origen_x = 0, origen_y = 0;  // the pointer at the press
 };
 
 // The held key of the synthetic auto-repeat.

@@ -47,6 +47,7 @@
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
+#include "fendrix_ui/eventloop/ventana.hpp"
 #include "fendrix_ui/eventloop/perf.hpp"
 #include "fendrix_ui/eventloop/recuperacion.hpp"
 #include "fendrix_ui/eventloop/redraw.hpp"
@@ -288,12 +289,15 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
     const bool redraw = std::holds_alternative<platform_window::RedrawRequested>(event);
     std::optional<eventloop::perf::CronometroOtros> cronometro;
     if (!redraw && eventloop::perf::interval()) cronometro.emplace();
-    if (!state || !state->window || state->window->id() != id) return;
-    if (std::holds_alternative<platform_window::Resized>(event))
+    // Events of windows no longer known are the main window's.
+    (void)id;
+    if (state && state->window && std::holds_alternative<platform_window::Resized>(event))
       eventloop::recuperacion::ventana_cambio(*state, *state->window);
-    if (std::holds_alternative<platform_window::CloseRequested>(event)) {
-      loop.exit();
+    if (const auto* t = std::get_if<platform_window::Touch>(&event)) {
+      for (const auto& e : eventloop::input::emular_toque(toque_activo, *t))
+        eventloop::input::handle_primary_window_event(*this, loop, e);
     } else if (redraw) {
+      if (!state) return;
       if (!eventloop::recuperacion::cuadro_permitido(*state)) {
       } else if (al_redibujar_) {
         al_redibujar_(*this);
@@ -302,7 +306,7 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
       }
       if (state && eventloop::recuperacion::intento_debido(*state, eventloop::ahora())) rebuild_gpu_after_device_loss();
     } else {
-      eventloop::input::handle_primary_window_event(*this, event);
+      eventloop::input::handle_primary_window_event(*this, loop, event);
     }
   }
 

@@ -344,7 +344,10 @@ struct AppGuion {
   std::optional<Msg> on_wheel(const Model&, float dx, float dy, float x, float y, fendrix_entrada::Modifiers m) const {
     return al_rueda ? al_rueda(dx, dy, x, y, m) : std::nullopt;
   }
-  Msg on_resize(float, float) const { return 0; }
+  Msg on_resize(float w, float h) const {
+    log->anotar(fmt::format("on_resize {}x{}", w, h));
+    return 0;
+  }
 };
 
 static_assert(App<AppGuion>);

@@ -166,22 +166,6 @@ void al_girar_rueda(Rt& rt, const platform_window::MouseWheel& ev) {
   process_wheel(rt, dx, dy);
 }
 
-// The main window's events that pointer and wheel input need; the others
-// are left to their own handlers.
-template <class Rt>
-void handle_primary_window_event(Rt& rt, const platform_window::WindowEvent& event) {
-  auto& st = *rt.state;
-  if (const auto* m = std::get_if<platform_window::ModifiersChanged>(&event)) {
-    st.modificadores = fendrix_entrada::Modifiers{m->modifiers.shift, m->modifiers.control, m->modifiers.alt,
-                                                  m->modifiers.super};
-  } else if (const auto* c = std::get_if<platform_window::CursorMoved>(&event)) {
-    st.puntero_x = c->x;
-    st.puntero_y = c->y;
-  } else if (const auto* w = std::get_if<platform_window::MouseWheel>(&event)) {
-    al_girar_rueda(rt, *w);
-  }
-}
-
 // The frame's hand-over of the parked deltas, once it has left a cache.
 template <class Rt>
 void entregar_rueda_pendiente(Rt& rt) {

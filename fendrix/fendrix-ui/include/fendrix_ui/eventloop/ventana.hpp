@@ -1,0 +1,206 @@
+#pragma once
+// The events of the main window.
+//
+//   emular_toque(activo, touch)   the pointer events one touch stands for
+//   handle_primary_window_event(rt, loop, event)
+//   mover_puntero(rt, x, y)       a pointer move
+//   fase_pinch, fase_rotacion     (phase, value) a gesture event passes on
+//   forma_cursor(kind)            the window cursor of a node's cursor kind
+//
+// Facts:
+//   1. One finger drives the pointer: its start is a move and a left press,
+//      its moves are moves, its end or cancellation a move and a left
+//      release; other fingers are ignored while it is down.
+//   2. Without a state every event is dropped.
+//   3. A resize reaches the surface (which turns a zero side into 1) and the
+//      application with the sizes as they came.
+//   4. Losing focus ends a drag with the end phase and no movement, and no
+//      drop.
+//   5. A pointer move cancels a long press farther than 8 px from its press
+//      and a held click farther than 6 px (strictly); without a drag it
+//      tests hover against the last frame's trees, and only a change of the
+//      hovered node sends leave then enter and sets the cursor; then the
+//      pointer-move handler under it gets the point relative to its node.
+//   6. A pinch or rotation reaches the scale or rotate function under the
+//      pointer, only while the last frame's trees exist.
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "fendrix_compositor/render/hit.hpp"
+#include "fendrix_ui/eventloop/input.hpp"
+#include "platform_base/overloaded.hpp"
+#include "platform_window/event_loop.hpp"
+#include "platform_window/events.hpp"
+
+namespace fendrix_ui::eventloop::input {
+
+inline std::vector<platform_window::WindowEvent> emular_toque(std::optional<std::uint64_t>& activo,
+                                                              const platform_window::Touch& t) {
+  using platform_window::ElementState;
+  using platform_window::TouchPhase;
+  const platform_window::CursorMoved mover{t.x, t.y};
+  const platform_window::MouseButton izquierdo{platform_window::MouseButton::Kind::Left, 0};
+  if (activo && *activo != t.id) return {};
+  if (!activo && t.phase != TouchPhase::Started) return {};
+  switch (t.phase) {
+    case TouchPhase::Started:
+      activo = t.id;
+      return {mover, platform_window::MouseInput{ElementState::Pressed, izquierdo}};
+    case TouchPhase::Moved:
+      return {mover};
+    case TouchPhase::Ended:
+    case TouchPhase::Cancelled:
+      activo.reset();
+      return {mover, platform_window::MouseInput{ElementState::Released, izquierdo}};
+  }
+  return {};
+}
+
+inline std::pair<std::uint8_t, float> fase_pinch(platform_window::TouchPhase fase, double delta) {
+  using platform_window::TouchPhase;
+  if (fase == TouchPhase::Started) return {0, 1.0f};
+  if (fase == TouchPhase::Moved) return {1, std::isfinite(delta) ? static_cast<float>(1.0 + delta) : 1.0f};
+  return {2, 1.0f};
+}
+
+inline std::pair<std::uint8_t, float> fase_rotacion(platform_window::TouchPhase fase, float grados) {
+  using platform_window::TouchPhase;
+  if (fase == TouchPhase::Started) return {0, 0.0f};
+  if (fase == TouchPhase::Moved) return {1, std::isfinite(grados) ? grados * 0.017453292f : 0.0f};
+  return {2, 0.0f};
+}
+
+inline platform_window::CursorKind forma_cursor(std::optional<fendrix_compositor::Cursor> c) {
+  if (!c) return 0;
+  const auto k = static_cast<std::uint8_t>(*c);
+  return k < platform_window::kCursorKinds ? k : 0;
+}
+
+namespace detail {
+
+inline bool mas_lejos(double x0, double y0, double x, double y, double limite) {
+  return std::hypot(x - x0, y - y0) > limite;
+}
+
+template <class Rt>
+void aplicar(Rt& rt, std::optional<typename Rt::Msg> m) {
+  if (m) rt.dispatch_model(std::move(*m));
+}
+
+}  // namespace detail
+
+template <class Rt>
+void mover_puntero(Rt& rt, double x, double y) {
+  namespace hit = fendrix_compositor::render::hit;
+  using Msg = typename Rt::Msg;
+  auto& st = *rt.state;
+  st.puntero_x = x;
+  st.puntero_y = y;
+  const float px = static_cast<float>(x), py = static_cast<float>(y);
+
+  if (st.pulsacion_larga && detail::mas_lejos(st.pulsacion_larga->origen_x, st.pulsacion_larga->origen_y, x, y, 8.0))
+    st.pulsacion_larga.reset();
+  for (auto* toque : {&st.toque_pendiente, &st.toque_derecho})
+    if (*toque && detail::mas_lejos((*toque)->origen_x, (*toque)->origen_y, x, y, 6.0)) toque->reset();
+
+  if (!st.arrastre && st.cache_render) {
+    const Capa<Msg> k = capa(*st.cache_render);
+    const auto nuevo = hit::hit_test_hover(k.montado.nodes, k.layout, px, py);
+    if (nuevo != st.bajo_puntero) {
+      std::optional<Msg> salir, entrar;
+      if (st.bajo_puntero && *st.bajo_puntero < k.montado.nodes.size())
+        salir = k.montado.nodes[*st.bajo_puntero].rare().on_pointer_leave;
+      if (nuevo) entrar = k.montado.nodes[*nuevo].rare().on_pointer_enter;
+      st.window->set_cursor(forma_cursor(hit::hit_test_cursor(k.montado.nodes, k.layout, px, py)));
+      st.bajo_puntero = nuevo;
+      st.invalidar_render();
+      st.window->request_redraw();
+      detail::aplicar(rt, std::move(salir));
+      detail::aplicar(rt, std::move(entrar));
+    }
+  }
+
+  if (st.cache_render) {
+    const Capa<Msg> k = capa(*st.cache_render);
+    if (const auto i = hit::hit_test_pointer_move(k.montado.nodes, k.layout, px, py)) {
+      const auto& n = k.montado.nodes[*i];
+      if (const auto r = k.layout.get(n.layout_node))
+        detail::aplicar(rt, (*n.rare().on_pointer_move)(px - r->x, py - r->y, r->w, r->h));
+    }
+  }
+}
+
+namespace detail {
+
+template <class Rt>
+void fin_de_arrastre_sin_soltar(Rt& rt) {
+  auto& st = *rt.state;
+  if (!st.arrastre) return;
+  using K = DragHandlerKind<typename Rt::Msg>;
+  constexpr auto kFin = fendrix_compositor::DragPhase::Release;
+  // Called in place: the drag record is dropped once its handler answered.
+  std::optional<typename Rt::Msg> m = std::visit(
+      platform_base::Overloaded{
+          [](const std::monostate&) -> std::optional<typename Rt::Msg> { return std::nullopt; },
+          [&](const typename K::Draggable& d) { return (*d.f)(kFin, 0, 0); },
+          [&](const typename K::DraggableAt& d) { return (*d.f)(kFin, 0, 0, d.x0, d.y0); },
+          [&](const typename K::ConVelocidad& d) { return (*d.f)(kFin, 0, 0, 0, 0); },
+      },
+      st.arrastre->manejador.que);
+  st.arrastre.reset();
+  aplicar(rt, std::move(m));
+  st.invalidar_render();
+  st.window->request_redraw();
+}
+
+template <class Rt, class Fase>
+void gesto(Rt& rt, bool escala, Fase fase_valor) {
+  auto& st = *rt.state;
+  if (!st.cache_render) return;
+  const float px = static_cast<float>(st.puntero_x), py = static_cast<float>(st.puntero_y);
+  auto g = escala ? scale_hit_from_cache(*st.cache_render, px, py) : rotate_hit_from_cache(*st.cache_render, px, py);
+  if (!g) return;
+  const auto [fase, valor] = fase_valor;
+  aplicar(rt, (*g->funcion)(fase, valor, g->x, g->y));
+}
+
+}  // namespace detail
+
+// Close and redraw requests are the runtime's own; this is the rest of the
+// table.
+template <class Rt>
+void handle_primary_window_event(Rt& rt, platform_window::ActiveLoop& loop, const platform_window::WindowEvent& ev) {
+  using namespace platform_window;
+  if (!rt.state) return;
+  auto& st = *rt.state;
+  if (const auto* r = std::get_if<Resized>(&ev)) {
+    st.surface->resize(r->width, r->height);
+    rt.dispatch_model(rt.app().on_resize(static_cast<float>(r->width), static_cast<float>(r->height)));
+    st.window->request_redraw();
+  } else if (std::holds_alternative<CloseRequested>(ev)) {
+    loop.exit();
+  } else if (const auto* f = std::get_if<Focused>(&ev)) {
+    if (!f->focused) detail::fin_de_arrastre_sin_soltar(rt);
+  } else if (const auto* m = std::get_if<ModifiersChanged>(&ev)) {
+    st.modificadores = fendrix_entrada::Modifiers{m->modifiers.shift, m->modifiers.control, m->modifiers.alt,
+                                                  m->modifiers.super};
+  } else if (const auto* c = std::get_if<CursorMoved>(&ev)) {
+    mover_puntero(rt, c->x, c->y);
+  } else if (const auto* w = std::get_if<MouseWheel>(&ev)) {
+    al_girar_rueda(rt, *w);
+  } else if (const auto* p = std::get_if<PinchGesture>(&ev)) {
+    detail::gesto(rt, true, fase_pinch(p->phase, p->delta));
+  } else if (const auto* g = std::get_if<RotationGesture>(&ev)) {
+    detail::gesto(rt, false, fase_rotacion(g->phase, g->delta));
+  } else if (std::holds_alternative<ScaleFactorChanged>(ev)) {
+    st.window->request_redraw();
+  }
+  // Dropped files, keys, buttons and the kinds the runtime ignores end here.
+}
+
+}  // namespace fendrix_ui::eventloop::input
