@@ -119,7 +119,8 @@ TEST(Recuperacion, FailedRebuildsBackOffStopAfterTenAndReArmOnResize) {
   avisos.push_back(kPoliticaParada);
   avisos.push_back(kExito);
   EXPECT_THAT(captura.lineas(), ElementsAreArray(avisos));
-  EXPECT_THAT(c.log->con("update"), ElementsAre("update 1", "update 2"));
+  // "update 0": the application's answer to each resize.
+  EXPECT_THAT(c.log->con("update"), ElementsAre("update 1", "update 0", "update 2", "update 0"));
 
   // Between attempts the loop sleeps until the next one; it never polls.
   std::vector<long> esperas;

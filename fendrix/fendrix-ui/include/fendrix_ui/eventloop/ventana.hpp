@@ -179,7 +179,8 @@ void handle_primary_window_event(Rt& rt, platform_window::ActiveLoop& loop, cons
   if (!rt.state) return;
   auto& st = *rt.state;
   if (const auto* r = std::get_if<Resized>(&ev)) {
-    st.surface->resize(r->width, r->height);
+    // A surface without its platform surface is not resized (the rebuild makes a new one).
+    if (!st.recuperacion.sin_surface) st.surface->resize(r->width, r->height);
     rt.dispatch_model(rt.app().on_resize(static_cast<float>(r->width), static_cast<float>(r->height)));
     st.window->request_redraw();
   } else if (std::holds_alternative<CloseRequested>(ev)) {
