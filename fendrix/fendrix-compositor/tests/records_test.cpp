@@ -11,7 +11,7 @@
 namespace fendrix_compositor {
 namespace {
 
-using platform_geometry::Rect;
+using GeoRect = platform_geometry::Rect;
 using render::geometria::node_rrect;
 
 TEST(Records, EnumerationValues) {
@@ -41,11 +41,11 @@ TEST(NodeRrect, Cases) {
   const double nan = std::nan("");
   struct Row {
     const char* what;
-    Rect rect;
+    GeoRect rect;
     double radius;
     std::optional<std::array<double, 4>> radii;
     double inset;
-    Rect want_rect;
+    GeoRect want_rect;
     std::array<double, 4> want;
   } rows[] = {
       {"10×4 with radius 8: half the height", {0, 0, 10, 4}, 8, std::nullopt, 0, {0, 0, 10, 4}, {2, 2, 2, 2}},
