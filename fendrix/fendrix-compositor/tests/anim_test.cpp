@@ -32,7 +32,7 @@ AnimSpec spec_1s(std::uint64_t key = 7) {
   return s;
 }
 
-// One frame: `v` (given the spec) mounted alone, or nothing.
+// One frame: `v` (given its AnimSpec) mounted alone, or nothing.
 struct Frame {
   Nodes nodes;
   bool running = false;
