@@ -123,7 +123,8 @@ TEST(GeoJson, LabelAndFieldCaps) {
 
   std::string props = "{";
   for (int i = 99; i >= 0; --i) {
-    char key[8];
+    // Room for any int, so no build can warn of a cut key.
+    char key[16];
     std::snprintf(key, sizeof key, "k%03d", i);
     props += std::string(i == 99 ? "" : ",") + "\"" + key + "\":\"v\"";
   }
