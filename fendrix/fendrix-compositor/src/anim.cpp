@@ -93,35 +93,35 @@ void AnimRegistry::start_ghost(std::uint64_t key, LiveExit&& pic, std::optional<
                                      pic.centre_y, under, hold});
 }
 
-bool AnimRegistry::version_changed(const AnimSpec& spec, std::uint64_t v, Instant now) {
-  const auto [it, inserted] = versions.try_emplace(spec.key, v);
+bool AnimRegistry::version_changed(const AnimSpec& anim_spec, std::uint64_t v, Instant now) {
+  const auto [it, inserted] = versions.try_emplace(anim_spec.key, v);
   if (inserted || it->second == v) return false;
   it->second = v;
-  if (const auto pic = live.find(spec.key); pic != live.end()) {
+  if (const auto pic = live.find(anim_spec.key); pic != live.end()) {
     LiveExit taken = std::move(pic->second);
     live.erase(pic);
-    start_ghost(spec.key, std::move(taken), spec.exit_to, spec.ghost_under, spec.hold_ghost, now);
+    start_ghost(anim_spec.key, std::move(taken), anim_spec.exit_to, anim_spec.ghost_under, anim_spec.hold_ghost, now);
   }
   return true;
 }
 
-bool AnimRegistry::step_entry(const AnimSpec& spec, AnimState& cur, bool reset, Instant now) {
-  auto [it, created] = entries.try_emplace(spec.key);
+bool AnimRegistry::step_entry(const AnimSpec& anim_spec, AnimState& cur, bool reset, Instant now) {
+  auto [it, created] = entries.try_emplace(anim_spec.key);
   AnimEntry& e = it->second;
   if (created) {
-    if (spec.enter) {
-      e = AnimEntry{{spec.enter_from ? spec.enter_from : cur.transform, 0.0f, cur.corner_radius, cur.background},
-                    cur, now, spec.duration, spec.easing};
+    if (anim_spec.enter) {
+      e = AnimEntry{{anim_spec.enter_from ? anim_spec.enter_from : cur.transform, 0.0f, cur.corner_radius, cur.background},
+                    cur, now, anim_spec.duration, anim_spec.easing};
     } else {
       e = AnimEntry{cur, cur, now, Duration::zero(), identity_easing};
     }
   }
   if (reset) {
-    e = AnimEntry{{spec.enter_from ? spec.enter_from : cur.transform,
-                   spec.fade_on_version ? std::optional<float>(0.0f) : cur.alpha, cur.corner_radius, cur.background},
-                  cur, now, spec.duration, spec.easing};
+    e = AnimEntry{{anim_spec.enter_from ? anim_spec.enter_from : cur.transform,
+                   anim_spec.fade_on_version ? std::optional<float>(0.0f) : cur.alpha, cur.corner_radius, cur.background},
+                  cur, now, anim_spec.duration, anim_spec.easing};
   } else if (!(e.to == cur)) {
-    e = AnimEntry{e.value(now), cur, now, spec.duration, spec.easing};
+    e = AnimEntry{e.value(now), cur, now, anim_spec.duration, anim_spec.easing};
   }
   const bool done = e.done(now);
   cur = done ? e.to : e.value(now);
@@ -170,14 +170,14 @@ bool AnimRegistry::toca_refrescar(std::uint64_t key, Instant now) const {
   return s.count() > 0 || (e - s).count() > 119'999'999;
 }
 
-void AnimRegistry::store_live_exit_en(std::uint64_t key, vs::Scene scene, float cx, float cy, const AnimSpec& spec,
+void AnimRegistry::store_live_exit_en(std::uint64_t key, vs::Scene scene, float cx, float cy, const AnimSpec& anim_spec,
                                       Instant now) {
-  live.insert_or_assign(key, LiveExit{spec.exit_to, std::move(scene), now, spec.duration, spec.easing, cx, cy,
-                                      spec.ghost_under, spec.hold_ghost});
+  live.insert_or_assign(key, LiveExit{anim_spec.exit_to, std::move(scene), now, anim_spec.duration, anim_spec.easing, cx, cy,
+                                      anim_spec.ghost_under, anim_spec.hold_ghost});
 }
 
-void AnimRegistry::store_live_exit(std::uint64_t key, vs::Scene scene, float cx, float cy, const AnimSpec& spec) {
-  store_live_exit_en(key, std::move(scene), cx, cy, spec, std::chrono::steady_clock::now());
+void AnimRegistry::store_live_exit(std::uint64_t key, vs::Scene scene, float cx, float cy, const AnimSpec& anim_spec) {
+  store_live_exit_en(key, std::move(scene), cx, cy, anim_spec, std::chrono::steady_clock::now());
 }
 
 vs::Scene AnimRegistry::underlay_of(const Ghost& g, float a, Instant now) {
@@ -222,13 +222,13 @@ bool SizeAnimRegistry::is_animating(std::uint64_t key, Instant now) const {
   return it != entries.end() && !it->second.done(now);
 }
 
-std::tuple<float, float, bool> SizeAnimRegistry::step(const SizeAnimSpec& spec, float w, float h, Instant now) {
-  auto [it, created] = entries.try_emplace(spec.key);
+std::tuple<float, float, bool> SizeAnimRegistry::step(const SizeAnimSpec& anim_spec, float w, float h, Instant now) {
+  auto [it, created] = entries.try_emplace(anim_spec.key);
   SizeAnimEntry& e = it->second;
-  if (created) e = SizeAnimEntry{w, h, w, h, spec.easing, now, Duration::zero()};
+  if (created) e = SizeAnimEntry{w, h, w, h, anim_spec.easing, now, Duration::zero()};
   if (!(e.to_w == w) || !(e.to_h == h)) {
     const auto [vw, vh] = e.value(now);
-    e = SizeAnimEntry{vw, vh, w, h, spec.easing, now, spec.duration};
+    e = SizeAnimEntry{vw, vh, w, h, anim_spec.easing, now, anim_spec.duration};
   }
   if (e.done(now)) return {e.to_w, e.to_h, false};
   const auto [vw, vh] = e.value(now);

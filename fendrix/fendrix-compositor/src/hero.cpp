@@ -17,10 +17,10 @@ float Tween::q(Instant now) const {
   return std::min(e / std::max(anim::seconds_f32(duration), 1e-6f), 1.0f);
 }
 
-HeroRegistry::Step HeroRegistry::step(const HeroSpec& spec, const fendrix_layout::Rect& r, Instant now) {
-  const std::uint64_t k = spec.key;
+HeroRegistry::Step HeroRegistry::step(const HeroSpec& anim_spec, const fendrix_layout::Rect& r, Instant now) {
+  const std::uint64_t k = anim_spec.key;
   if (const auto p = rects.find(k); p != rects.end() && !(p->second == r)) {
-    tweens.insert_or_assign(k, Tween{p->second, spec.easing, now, spec.duration});
+    tweens.insert_or_assign(k, Tween{p->second, anim_spec.easing, now, anim_spec.duration});
   }
   rects.insert_or_assign(k, r);
   const auto t = tweens.find(k);

@@ -37,10 +37,10 @@ struct Frame {
   Nodes nodes;
   bool running = false;
 };
-Frame frame(AnimRegistry& reg, std::optional<V> v, const AnimSpec& spec, Instant now) {
+Frame frame(AnimRegistry& reg, std::optional<V> v, const AnimSpec& anim_spec, Instant now) {
   Frame f;
   if (v) {
-    v->raro().anim = spec;
+    v->raro().anim = anim_spec;
     fendrix_layout::LayoutTree tree;
     f.nodes = render::montaje::mount(tree, std::move(*v)).nodes;
   }

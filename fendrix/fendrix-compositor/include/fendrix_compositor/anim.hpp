@@ -151,9 +151,9 @@ class AnimRegistry {
   // No picture for the key, or one recorded at least 120 ms ago.
   bool toca_refrescar(std::uint64_t key, Instant now) const;
   void store_live_exit_en(std::uint64_t key, platform_vector_scene::Scene scene, float cx, float cy,
-                          const AnimSpec& spec, Instant now);
+                          const AnimSpec& anim_spec, Instant now);
   void store_live_exit(std::uint64_t key, platform_vector_scene::Scene scene, float cx, float cy,
-                       const AnimSpec& spec);
+                       const AnimSpec& anim_spec);
   // Paints the ghosts not used as underlays, clipped to (0, 0)–(w, h).
   bool replay_ghosts(platform_vector_scene::Scene& scene, Instant now, float w, float h) const;
   void clear_exits();
@@ -169,11 +169,11 @@ class AnimRegistry {
   void start_ghost(std::uint64_t key, LiveExit&& pic, std::optional<platform_geometry::Affine> to, bool under,
                    bool hold, Instant now);
   // Steps 2.2 to 2.8 for one node's key; returns whether it still runs.
-  bool step_entry(const AnimSpec& spec, AnimState& cur, bool reset, Instant now);
+  bool step_entry(const AnimSpec& anim_spec, AnimState& cur, bool reset, Instant now);
   void finish_reconcile(const std::vector<std::uint64_t>& seen, const std::vector<std::uint64_t>& keep_live,
                         const std::vector<std::uint64_t>& exit_keys, Instant now);
   // Cross-fade check of a versioned key: true when the version changed.
-  bool version_changed(const AnimSpec& spec, std::uint64_t v, Instant now);
+  bool version_changed(const AnimSpec& anim_spec, std::uint64_t v, Instant now);
   // The underlay scene of a ghost at alpha a.
   static platform_vector_scene::Scene underlay_of(const Ghost& g, float a, Instant now);
 };
@@ -184,19 +184,19 @@ bool AnimRegistry::reconcile(std::vector<render::montaje::MountedNode<M>>& nodes
   bool any_running = false;
   for (render::montaje::MountedNode<M>& n : nodes) {
     if (!n.rare().anim) continue;
-    const AnimSpec spec = *n.rare().anim;
-    const std::uint64_t k = spec.key;
+    const AnimSpec anim_spec = *n.rare().anim;
+    const std::uint64_t k = anim_spec.key;
     seen.push_back(k);
     bool reset = false;
-    if (spec.exit) {
+    if (anim_spec.exit) {
       keep_live.push_back(k);
       exit_keys.push_back(k);
-    } else if (spec.version) {
+    } else if (anim_spec.version) {
       keep_live.push_back(k);
-      reset = version_changed(spec, *spec.version, now);
+      reset = version_changed(anim_spec, *anim_spec.version, now);
     }
     AnimState cur = state_of(n);
-    any_running = step_entry(spec, cur, reset, now) || any_running;
+    any_running = step_entry(anim_spec, cur, reset, now) || any_running;
     write_state(n, cur);
   }
   finish_reconcile(seen, keep_live, exit_keys, now);
@@ -208,14 +208,14 @@ void AnimRegistry::prepare_underlays(std::vector<render::montaje::MountedNode<M>
   underlay_keys.clear();
   if (ghosts.empty()) return;
   for (render::montaje::MountedNode<M>& n : nodes) {
-    const auto& spec = n.rare().anim;
-    if (!spec || !spec->version) continue;
-    const auto g = ghosts.find(spec->key);
+    const auto& anim_spec = n.rare().anim;
+    if (!anim_spec || !anim_spec->version) continue;
+    const auto g = ghosts.find(anim_spec->key);
     if (g == ghosts.end() || !g->second.ghost_under) continue;
     const float a = g->second.alpha(now);
     if (!(a > 0.0f)) continue;
     n.underlay = underlay_of(g->second, a, now);
-    underlay_keys.push_back(spec->key);
+    underlay_keys.push_back(anim_spec->key);
   }
 }
 
@@ -224,9 +224,9 @@ std::vector<std::tuple<std::size_t, std::size_t, std::uint64_t>> AnimRegistry::l
     const std::vector<render::montaje::MountedNode<M>>& nodes, Instant now) const {
   std::vector<std::tuple<std::size_t, std::size_t, std::uint64_t>> out;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    const auto& spec = nodes[i].rare().anim;
-    if (spec && (spec->exit || spec->version) && toca_refrescar(spec->key, now)) {
-      out.emplace_back(i, nodes[i].subtree_end, spec->key);
+    const auto& anim_spec = nodes[i].rare().anim;
+    if (anim_spec && (anim_spec->exit || anim_spec->version) && toca_refrescar(anim_spec->key, now)) {
+      out.emplace_back(i, nodes[i].subtree_end, anim_spec->key);
     }
   }
   return out;
@@ -251,7 +251,7 @@ class SizeAnimRegistry {
 
   // One view's step: (w, h) is its fixed target; returns the size to lay
   // out and whether it still runs.
-  std::tuple<float, float, bool> step(const SizeAnimSpec& spec, float w, float h, Instant now);
+  std::tuple<float, float, bool> step(const SizeAnimSpec& anim_spec, float w, float h, Instant now);
   // Drops the entries of keys not in `seen` (when the counts differ).
   void prune(std::vector<std::uint64_t> seen);
 

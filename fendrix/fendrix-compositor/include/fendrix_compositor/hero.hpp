@@ -61,7 +61,7 @@ class HeroRegistry {
     enum Kind : std::uint8_t { Untouched, Running, Ended } kind = Untouched;
     platform_geometry::Affine xf;
   };
-  Step step(const HeroSpec& spec, const fendrix_layout::Rect& r, Instant now);
+  Step step(const HeroSpec& anim_spec, const fendrix_layout::Rect& r, Instant now);
   void prune(std::vector<std::uint64_t> seen);
 };
 
@@ -71,12 +71,12 @@ bool HeroRegistry::reconcile(std::vector<render::montaje::MountedNode<M>>& nodes
   std::vector<std::uint64_t> seen;
   bool running = false;
   for (render::montaje::MountedNode<M>& n : nodes) {
-    const auto& spec = n.rare().hero;
-    if (!spec) continue;
+    const auto& anim_spec = n.rare().hero;
+    if (!anim_spec) continue;
     const auto r = layout.get(n.layout_node);
     if (!r) continue;
-    seen.push_back(spec->key);
-    const Step s = step(*spec, *r, now);
+    seen.push_back(anim_spec->key);
+    const Step s = step(*anim_spec, *r, now);
     if (s.kind == Step::Running) {
       n.rare_mut().transform = s.xf;
       running = true;

@@ -1,10 +1,10 @@
 #pragma once
 // Text helpers of the runtime shared by selection and the frame.
 //
-//   build_selectable_layout(ts, spec, width)   the node's text laid out again
+//   build_selectable_layout(ts, text_spec, width)   the node's text laid out again
 //                                              with its own settings, wrapping
 //                                              at `width`
-//   pintar_seleccion(scene, ts, spec, rect, start, end)
+//   pintar_seleccion(scene, ts, text_spec, rect, start, end)
 //                                              one filled rectangle per selected
 //                                              line, at the node's origin, in
 //                                              RGBA (86, 148, 246, 80)
@@ -20,12 +20,12 @@ namespace fendrix_ui::eventloop::helpers {
 
 inline constexpr platform_vector_scene::Color kColorSeleccion = platform_vector_scene::Color::rgba8(86, 148, 246, 80);
 
-fendrix_text::PlainLayout build_selectable_layout(fendrix_text::Typesetter& ts, const fendrix_compositor::TextSpec& spec,
+fendrix_text::PlainLayout build_selectable_layout(fendrix_text::Typesetter& ts, const fendrix_compositor::TextSpec& text_spec,
                                                   float width);
 
 // Returns how many rectangles were filled.
 std::size_t pintar_seleccion(platform_vector_scene::Scene& scene, fendrix_text::Typesetter& ts,
-                             const fendrix_compositor::TextSpec& spec, const fendrix_layout::Rect& rect,
+                             const fendrix_compositor::TextSpec& text_spec, const fendrix_layout::Rect& rect,
                              std::size_t start, std::size_t end);
 
 }  // namespace fendrix_ui::eventloop::helpers
