@@ -435,6 +435,9 @@ bool formats_copy_compatible(TextureFormat a, TextureFormat b);
 TextureSampleType sample_type_of(TextureFormat f);
 std::uint32_t max_mip_levels(Extent3d size, TextureDimension dim);
 
+// An object's label as error texts show it.
+inline std::string q(const std::string& label) { return label.empty() ? "(unlabelled)" : "'" + label + "'"; }
+
 // The process-wide validation switch of the test support.
 struct ValidationSwitch {
   std::atomic<bool> forced{false};

@@ -99,8 +99,6 @@ std::shared_ptr<Impl> make_object(const std::shared_ptr<DeviceCore>& core, std::
   return obj;
 }
 
-std::string q(const std::string& label) { return label.empty() ? "(unlabelled)" : "'" + label + "'"; }
-
 }  // namespace
 
 }  // namespace detail

@@ -10,10 +10,9 @@
 namespace platform_gpu {
 
 using detail::Access;
+using detail::q;
 
 namespace {
-
-std::string q(const std::string& label) { return label.empty() ? "(unlabelled)" : "'" + label + "'"; }
 
 bool usable(const std::shared_ptr<detail::EncoderState>& s) {
   return s && s->core && !s->core->is_lost() && !s->finished;

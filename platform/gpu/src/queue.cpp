@@ -8,10 +8,9 @@
 namespace platform_gpu {
 
 using detail::Access;
+using detail::q;
 
 namespace {
-
-std::string q(const std::string& label) { return label.empty() ? "(unlabelled)" : "'" + label + "'"; }
 
 const std::shared_ptr<detail::DeviceCore>& core_of(const std::shared_ptr<detail::DeviceHandle>& h) {
   static const std::shared_ptr<detail::DeviceCore> none;

@@ -8,13 +8,13 @@ namespace {
 
 using namespace platform_gpu;
 
-struct Rig {
+struct SurfaceRig {
   Instance instance;
   std::shared_ptr<FakeSurfaceScript> script;
   std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(320, 240);
   Device device;
   Surface surface;
-  Rig() {
+  SurfaceRig() {
     instance = Instance::create_fake({});
     script = fake_surface_script(instance);
     auto dq = instance.request_adapter()->request_device({.label = "fake"});
@@ -35,7 +35,7 @@ struct Rig {
 };
 
 TEST(FakeSurface, ScriptedStatusesComeBackUnchanged) {
-  Rig r;
+  SurfaceRig r;
   ASSERT_EQ(r.configure(r.config()), std::nullopt);
   const SurfaceStatus answers[] = {SurfaceStatus::Timeout, SurfaceStatus::Outdated, SurfaceStatus::Lost,
                                    SurfaceStatus::Occluded, SurfaceStatus::Validation};
@@ -52,7 +52,7 @@ TEST(FakeSurface, ScriptedStatusesComeBackUnchanged) {
 }
 
 TEST(FakeSurface, ConfigureErrorsGoToTheDevicesScope) {
-  Rig r;
+  SurfaceRig r;
   r.script->configures.push_back("E1: the compositor went away");
   auto e = r.configure(r.config());
   ASSERT_TRUE(e.has_value());
@@ -76,7 +76,7 @@ TEST(FakeSurface, ConfigureErrorsGoToTheDevicesScope) {
 }
 
 TEST(FakeSurface, RefusedReconfigureLeavesTheSurfaceOutdated) {
-  Rig r;
+  SurfaceRig r;
   ASSERT_EQ(r.configure(r.config()), std::nullopt);
   r.script->configures.push_back("gone");
   ASSERT_TRUE(r.configure(r.config(200, 100)).has_value());
@@ -88,7 +88,7 @@ TEST(FakeSurface, RefusedReconfigureLeavesTheSurfaceOutdated) {
 }
 
 TEST(FakeSurface, MinimisedWindowIsOccluded) {
-  Rig r;
+  SurfaceRig r;
   r.configure(r.config());
   r.window->minimized = true;
   EXPECT_EQ(r.surface.get_current_texture().error(), SurfaceStatus::Occluded);
@@ -97,7 +97,7 @@ TEST(FakeSurface, MinimisedWindowIsOccluded) {
 }
 
 TEST(FakeSurface, DroppedTextureIsHandedOutAgain) {
-  Rig r;
+  SurfaceRig r;
   r.configure(r.config());
   r.script->log.clear();
   std::string first_label;
@@ -125,7 +125,7 @@ TEST(FakeSurface, DroppedTextureIsHandedOutAgain) {
 }
 
 TEST(FakeSurface, ImageCountIsLatencyPlusOneClamped) {
-  Rig r;
+  SurfaceRig r;
   r.script->max_images = 2;
   r.configure(r.config());
   EXPECT_EQ(r.script->log.back().kind, FakeEvent::Kind::SurfaceConfigure);
@@ -138,7 +138,7 @@ TEST(FakeSurface, ImageCountIsLatencyPlusOneClamped) {
 }
 
 TEST(FakeSurface, RefusedCreationGivesItsText) {
-  Rig r;
+  SurfaceRig r;
   r.script->creations.push_back("no compositor");
   auto s = r.instance.create_surface(r.window);
   ASSERT_FALSE(s.has_value());

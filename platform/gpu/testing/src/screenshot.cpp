@@ -1,13 +1,14 @@
 #include "platform_gpu_testing/screenshot.hpp"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <png.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+
+#include <png.h>
+// Last: Xlib's macros stay out of every header above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace platform_gpu_testing {
 
@@ -77,3 +78,5 @@ std::string save_png(const Screenshot& shot, const std::string& name) {
 }
 
 }  // namespace platform_gpu_testing
+
+#include "x11_undef.hpp"

@@ -44,3 +44,5 @@ void SdlWindow::resize(int w, int h) {
 }
 
 }  // namespace platform_gpu_testing
+
+#include "x11_undef.hpp"
