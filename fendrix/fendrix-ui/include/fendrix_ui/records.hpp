@@ -4,9 +4,12 @@
 // handlers that fill them extend them.
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "fendrix_compositor/records.hpp"
 #include "fendrix_compositor/render/montaje.hpp"
@@ -64,33 +67,75 @@ struct DragHandlerKind {
   struct ConVelocidad {
     fendrix_compositor::Shared<std::optional<M>(fendrix_compositor::DragPhase, float, float, float, float)> f;
   };
-  std::variant<std::monostate, Draggable, DraggableAt, ConVelocidad> que;
+  using Variante = std::variant<std::monostate, Draggable, DraggableAt, ConVelocidad>;
+  Variante que;
 };
 
+// One drag at a time; `dato` present means it can be dropped.
 template <class M>
 struct DragState {
-  DragHandlerKind<M> manejador;
-  std::size_t nodo = 0;
-  double inicio_x = 0, inicio_y = 0;
+  struct Muestra {
+    eventloop::Instante t{};
+    double dx = 0, dy = 0;
+  };
   std::optional<std::uint64_t> dato;
-  std::optional<fendrix_compositor::CargaArrastre> carga;
+  std::deque<Muestra> muestras;  // ConVelocidad only, the newest eight
+  DragHandlerKind<M> manejador;
+  std::optional<eventloop::Instante> resorte_desde;
+  std::uint64_t resorte_destino = 0;
+  bool resorte_disparado = false;
+  double ultimo_x = 0, ultimo_y = 0;
+  std::shared_ptr<const fendrix_compositor::CargaArrastre> carga;
+};
+
+// A gesture's target as its press resolved it: a ready message, or the
+// node's function with the local point and size of the press.
+template <class M>
+struct GestureResolved {
+  struct Mensaje {
+    M mensaje;
+  };
+  struct Funcion {
+    fendrix_compositor::Shared<std::optional<M>(float, float, float, float)> f;
+    float x = 0, y = 0, w = 0, h = 0;
+  };
+  std::variant<Mensaje, Funcion> que;
+
+  std::optional<M> disparar() const {
+    if (const auto* m = std::get_if<Mensaje>(&que)) return m->mensaje;
+    const auto& f = std::get<Funcion>(que);
+    return (*f.f)(f.x, f.y, f.w, f.h);
+  }
 };
 
 template <class M>
 struct PendingLongPress {
   eventloop::Instante limite{};
-  std::optional<M> mensaje;
-  float x = 0, y = 0, ancho = 0, alto = 0;  // the press point and node size
-  double origen_x = 0, origen_y = 0;        // the pointer at the press
+  std::optional<GestureResolved<M>> gesto;
+  double origen_x = 0, origen_y = 0;  // the pointer at the press
 };
 
 template <class M>
 struct ToquePendiente {
-  eventloop::Instante limite{};
+  std::optional<eventloop::Instante> limite;  // not before (exclusive double-tap targets)
   bool soltado = false;
   std::optional<M> mensaje;
   double origen_x = 0, origen_y = 0;  // the pointer at the press
 };
+
+// The last tap that did not complete a double tap.
+struct UltimoToque {
+  eventloop::Instante t{};
+  double x = 0, y = 0;
+};
+
+namespace file_drop {
+// The desktop's side of a drag that leaves the window with files; this
+// platform has none, and a bridge would only be handed the paths.
+struct Puente {
+  void arrastrar(const std::vector<std::string>&) {}
+};
+}  // namespace file_drop
 
 // The held key of the synthetic auto-repeat.
 struct TeclaRepetida {

@@ -119,6 +119,10 @@ class RuntimeState {
   fendrix_entrada::Modifiers modificadores;
   std::optional<SeleccionTexto> seleccion;
   std::optional<std::pair<float, float>> rueda_pendiente;
+  std::optional<UltimoToque> ultimo_toque;
+  std::optional<platform_window::CursorKind> cursor_forzado;  // imposed by a drag
+  bool arrastre_entregado = false;                             // its files went to the desktop
+  std::optional<file_drop::Puente> puente;
   bool repeticion_nativa = false;
   UltimoCuadro ultimo_cuadro;
   HuellaPrevia huella_previa;
@@ -334,7 +338,12 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
     std::optional<eventloop::perf::CronometroOtros> cronometro;
     if (eventloop::perf::interval()) cronometro.emplace();
     if (!state) return;
-    const auto f = eventloop::recuperacion::flujo(*state, eventloop::ahora(), *state->window);
+    const eventloop::Instante now = eventloop::ahora();
+    eventloop::input::disparar_vencidos(*this, now);
+    auto f = eventloop::recuperacion::flujo(*state, now, *state->window);
+    if (const auto p = eventloop::input::plazo_gestos(*state);
+        p && (f.kind == platform_window::ControlFlow::Kind::Wait || *p < f.deadline))
+      f = platform_window::ControlFlow::wait_until(*p);
     if (f != loop.control_flow()) loop.set_control_flow(f);
   }
 

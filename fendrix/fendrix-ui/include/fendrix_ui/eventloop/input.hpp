@@ -42,6 +42,7 @@
 #include "fendrix_ui/records.hpp"
 #include "platform_base/stop.hpp"
 #include "platform_window/events.hpp"
+#include "platform_window/types.hpp"
 
 namespace fendrix_ui::eventloop::input {
 
@@ -93,6 +94,14 @@ template <class M>
 std::optional<GestoEn<FuncionGesto<M>>> rotate_hit_from_cache(const RenderCache<M>& c, float x, float y) {
   return detail::gesto_hit<M, FuncionGesto<M>>(c, x, y, fendrix_compositor::render::hit::pred::rotate<M>,
                                                [](const auto& r) { return r.on_rotate; });
+}
+
+// The window cursor of a node's cursor kind; none or an unknown kind is the
+// default cursor.
+inline platform_window::CursorKind forma_cursor(std::optional<fendrix_compositor::Cursor> c) {
+  if (!c) return 0;
+  const auto k = static_cast<std::uint8_t>(*c);
+  return k < platform_window::kCursorKinds ? k : 0;
 }
 
 inline std::pair<float, float> deltas_rueda(const std::variant<platform_window::LineDelta, platform_window::PixelDelta>& d) {

@@ -21,6 +21,7 @@
 //      tests hover against the last frame's trees, and only a change of the
 //      hovered node sends leave then enter and sets the cursor; then the
 //      pointer-move handler under it gets the point relative to its node.
+//      With a drag the move goes to the drag instead of the hover test.
 //   6. A pinch or rotation reaches the scale or rotate function under the
 //      pointer, only while the last frame's trees exist.
 
@@ -33,6 +34,7 @@
 
 #include "fendrix_compositor/render/hit.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
+#include "fendrix_ui/eventloop/puntero.hpp"
 #include "platform_base/overloaded.hpp"
 #include "platform_window/event_loop.hpp"
 #include "platform_window/events.hpp"
@@ -75,12 +77,6 @@ inline std::pair<std::uint8_t, float> fase_rotacion(platform_window::TouchPhase 
   return {2, 0.0f};
 }
 
-inline platform_window::CursorKind forma_cursor(std::optional<fendrix_compositor::Cursor> c) {
-  if (!c) return 0;
-  const auto k = static_cast<std::uint8_t>(*c);
-  return k < platform_window::kCursorKinds ? k : 0;
-}
-
 namespace detail {
 
 inline bool mas_lejos(double x0, double y0, double x, double y, double limite) {
@@ -108,7 +104,9 @@ void mover_puntero(Rt& rt, double x, double y) {
   for (auto* toque : {&st.toque_pendiente, &st.toque_derecho})
     if (*toque && detail::mas_lejos((*toque)->origen_x, (*toque)->origen_y, x, y, 6.0)) toque->reset();
 
-  if (!st.arrastre && st.cache_render) {
+  if (st.arrastre) {
+    mover_arrastre(rt, x, y);
+  } else if (st.cache_render) {
     const Capa<Msg> k = capa(*st.cache_render);
     const auto nuevo = hit::hit_test_hover(k.montado.nodes, k.layout, px, py);
     if (nuevo != st.bajo_puntero) {
@@ -192,6 +190,8 @@ void handle_primary_window_event(Rt& rt, platform_window::ActiveLoop& loop, cons
                                                   m->modifiers.super};
   } else if (const auto* c = std::get_if<CursorMoved>(&ev)) {
     mover_puntero(rt, c->x, c->y);
+  } else if (const auto* b = std::get_if<MouseInput>(&ev)) {
+    al_boton(rt, *b);
   } else if (const auto* w = std::get_if<MouseWheel>(&ev)) {
     al_girar_rueda(rt, *w);
   } else if (const auto* p = std::get_if<PinchGesture>(&ev)) {
@@ -201,7 +201,7 @@ void handle_primary_window_event(Rt& rt, platform_window::ActiveLoop& loop, cons
   } else if (std::holds_alternative<ScaleFactorChanged>(ev)) {
     st.window->request_redraw();
   }
-  // Dropped files, keys, buttons and the kinds the runtime ignores end here.
+  // Dropped files, keys and the kinds the runtime ignores end here.
 }
 
 }  // namespace fendrix_ui::eventloop::input
