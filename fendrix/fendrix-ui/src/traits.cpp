@@ -1,6 +1,7 @@
 #include "fendrix_ui/traits.hpp"
 
 #include "fendrix_raster/huella.hpp"
+#include "platform_accessibility/atspi.hpp"
 #include "platform_base/overloaded.hpp"
 
 namespace fendrix_ui {
@@ -43,8 +44,9 @@ TraitsProduccion::ColorFilterCompositor TraitsProduccion::crear_filtro(const Hal
 }
 TraitsProduccion::Typesetter TraitsProduccion::crear_typesetter() { return fendrix_text::Typesetter::create(); }
 
-TraitsProduccion::A11yAdapter TraitsProduccion::crear_a11y(platform_window::Window&, const ManejadoresA11y&) {
-  return AdaptadorA11yNulo{};
+TraitsProduccion::A11yAdapter TraitsProduccion::crear_a11y(std::shared_ptr<platform_window::Window> window,
+                                                         const ManejadoresA11y& manejadores) {
+  return PuenteA11y(std::move(window), manejadores, platform_accessibility::atspi_backend());
 }
 
 std::optional<std::string> TraitsProduccion::renderizar(Renderer& r, const Hal& hal, const Scene& scene,

@@ -31,7 +31,15 @@ Adapter::~Adapter() = default;
 
 void Adapter::hand_over(TreeUpdate update) {
   platform_window::PhysicalPosition origin{};
-  if (auto w = window_.lock()) origin = w->inner_position();
+  if (auto w = window_.lock()) {
+    origin = w->inner_position();
+    // A window node without bounds covers the client area.
+    for (auto& [id, node] : update.nodes) {
+      if (id != update.tree.root || node.role != Role::Window || node.bounds) continue;
+      const auto size = w->inner_size();
+      node.bounds = Bounds{0, 0, double(size.width), double(size.height)};
+    }
+  }
   backend_->submit(std::move(update), origin);
 }
 

@@ -32,7 +32,8 @@ TEST(RecordingAdapter, BuildsOnlyWhileActiveAndOncePerCall) {
   Handlers h{.initial_tree_requested = [&] { ++initial; },
              .action_requested = [&](const ActionRequest& r) { actions.push_back(r); },
              .deactivated = [&] { ++deactivated; }};
-  Adapter adapter(fake_window(fake, false), {"velmor", "fendrix", "1"}, h, recording_backend(recording));
+  auto window = fake_window(fake, false);
+  Adapter adapter(window, {"velmor", "fendrix", "1"}, h, recording_backend(recording));
   EXPECT_EQ(recording->app().toolkit_name, "fendrix");
 
   int builds = 0;
@@ -45,7 +46,10 @@ TEST(RecordingAdapter, BuildsOnlyWhileActiveAndOncePerCall) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(adapter.update_if_active(build));
   EXPECT_EQ(builds, 3);
   ASSERT_EQ(recording->update_count(), 3u);
-  EXPECT_EQ(recording->updates()[2], one_node(3));
+  // The window node, without bounds of its own, covers the client area.
+  TreeUpdate expected = one_node(3);
+  expected.nodes[0].second.bounds = Bounds{0, 0, 100, 80};
+  EXPECT_EQ(recording->updates()[2], expected);
 
   recording->request_action({.target = 1000, .action = Action::Expand});
   ASSERT_EQ(actions.size(), 1u);

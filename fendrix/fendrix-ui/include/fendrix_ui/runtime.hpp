@@ -15,7 +15,8 @@
 //           crear_renderer(hal) → expected<Renderer, text>
 //           crear_overlay(hal), crear_blur(hal), crear_filtro(hal)
 //           crear_typesetter()
-//           crear_a11y(window, ManejadoresA11y) → A11yAdapter
+//           crear_a11y(shared window, ManejadoresA11y) → A11yAdapter,
+//             which answers update_if_active(build) (eventloop/accesibilidad.hpp)
 // (traits.hpp holds the production traits; tests/kit the scripted ones).
 //
 // States, as facts:
@@ -45,6 +46,7 @@
 #include "fendrix_compositor/render/memo.hpp"
 #include "fendrix_compositor/render/retenido.hpp"
 #include "fendrix_ui/app.hpp"
+#include "fendrix_ui/eventloop/accesibilidad.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
 #include "fendrix_ui/eventloop/ventana.hpp"
@@ -227,7 +229,7 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
 
     if (window->is_visible())
       platform_base::stop("the accessibility adapter must be created before the window is first shown");
-    auto a11y = traits_.crear_a11y(*window, manejadores_a11y(window->id()));
+    auto a11y = traits_.crear_a11y(window, manejadores_a11y(window->id()));
     window->set_visible(true);
 
     eventloop::timing_hito("resumed:antes-de-Hal");
@@ -327,7 +329,8 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
                      if (state) state->window->set_fullscreen(f.pantalla_completa);
                    },
                    [&](typename Evento::PickFile& p) { p.respuesta.set_value(std::nullopt); },
-                   // Secondary windows and the accessibility tree have handlers of their own;
+                   [&](typename Evento::A11y& a) { eventloop::a11y_rt::manejar(*this, a.evento); },
+                   // Secondary windows have handlers of their own;
                    // Wake only woke the loop, and Text is discarded.
                    [&](auto&) {},
                },

@@ -1,9 +1,7 @@
 #pragma once
 // The production traits of the runtime: the real GPU layer, compositors,
 // renderer, typesetter, layout tree, repaint cache, boundary detector and
-// animation registries. The accessibility adapter stands behind a thin
-// placeholder until the bridge is wired:
-//   AdaptadorA11yNulo      never active
+// animation registries, and the accessibility bridge's AT-SPI2 back end.
 
 #include <expected>
 #include <memory>
@@ -23,15 +21,11 @@
 #include "fendrix_layout/layout_tree.hpp"
 #include "fendrix_raster/renderer.hpp"
 #include "fendrix_text/typesetter.hpp"
+#include "fendrix_ui/puente_a11y.hpp"
 #include "fendrix_ui/runtime.hpp"
 #include "platform_vector_scene/scene.hpp"
 
 namespace fendrix_ui {
-
-class AdaptadorA11yNulo {
- public:
-  bool activo() const { return false; }
-};
 
 struct TraitsProduccion {
   using Hal = fendrix_hal::Hal;
@@ -50,7 +44,7 @@ struct TraitsProduccion {
   using RippleRegistry = fendrix_compositor::ripple::RippleRegistry;
   using RepaintCache = fendrix_compositor::render::cache::RepaintCache;
   using DetectorBoundaries = fendrix_compositor::sugerencia::DetectorBoundaries;
-  using A11yAdapter = AdaptadorA11yNulo;
+  using A11yAdapter = PuenteA11y;
 
   std::expected<Hal, std::string> crear_hal(std::shared_ptr<platform_gpu::NativeWindow> window);
   std::expected<Surface, std::string> crear_surface(const Hal& hal, std::shared_ptr<platform_gpu::NativeWindow> window);
@@ -61,7 +55,7 @@ struct TraitsProduccion {
   BlurCompositor crear_blur(const Hal& hal);
   ColorFilterCompositor crear_filtro(const Hal& hal);
   Typesetter crear_typesetter();
-  A11yAdapter crear_a11y(platform_window::Window& window, const ManejadoresA11y& manejadores);
+  A11yAdapter crear_a11y(std::shared_ptr<platform_window::Window> window, const ManejadoresA11y& manejadores);
 
   // The frame's GPU work (eventloop/redraw.hpp). Passes draw into the frame's
   // intermediate target, where the renderer draws the scene.

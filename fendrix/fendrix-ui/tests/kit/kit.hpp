@@ -8,7 +8,8 @@
 //   GuionGpu        what creation, acquisitions and renders answer
 //   TraitsKit       the GPU stack, compositors, typesetter and accessibility
 //                   adapter of the runtime, all logging
-//   A11yGrabador    records its window's visibility at creation; `activo`
+//   A11yGrabador    records its window's visibility at creation; the real
+//                   adapter over the recording back end `TraitsKit::a11y`
 //   AppGuion        a scripted application: counts views, logs messages,
 //                   runs hooks at init and update
 //   RelojKit        the back end's clock plus a shift the application adds
@@ -35,7 +36,9 @@
 #include "fendrix_hal/surface.hpp"
 #include "fendrix_layout/layout_tree.hpp"
 #include "fendrix_text/typesetter.hpp"
+#include "fendrix_ui/puente_a11y.hpp"
 #include "fendrix_ui/runtime.hpp"
+#include "platform_accessibility/recording.hpp"
 #include "platform_vector_scene/scene.hpp"
 #include "platform_base/stop.hpp"
 #include "platform_window/fake.hpp"
@@ -145,11 +148,15 @@ struct CompositorFalso {
   Rastro rastro;
 };
 
+// The real adapter over the recording back end of TraitsKit::a11y.
 struct A11yGrabador {
   Rastro rastro;
   bool ventana_visible = false;  // at creation
-  bool activo = false;
-  ManejadoresA11y manejadores;
+  PuenteA11y puente;
+  template <class F>
+  bool update_if_active(F&& build) {
+    return puente.update_if_active(std::forward<F>(build));
+  }
 };
 
 template <class Tag>
@@ -179,6 +186,8 @@ class TraitsKit {
 
   std::shared_ptr<Registro> log;
   GuionGpu guion;
+  // What the accessibility bridge saw; inactive until a test switches it on.
+  std::shared_ptr<platform_accessibility::Recording> a11y = std::make_shared<platform_accessibility::Recording>();
   std::vector<eventloop::Instante> recreadas;  // when each GPU rebuild asked for a context
 
   std::expected<Hal, std::string> crear_hal(std::shared_ptr<platform_gpu::NativeWindow> w) {
@@ -216,9 +225,10 @@ class TraitsKit {
   CompositorFalso crear_filtro(const Hal&) { return {Rastro(log, "filtro")}; }
   // One typesetter for every run of a test binary: loading fonts is the slow part.
   fendrix_text::Typesetter crear_typesetter() { return fendrix_text::Typesetter::create(); }
-  A11yGrabador crear_a11y(platform_window::Window& w, ManejadoresA11y m) {
-    return A11yGrabador{Rastro(log, std::string("a11y visible=") + (w.is_visible() ? "1" : "0")), w.is_visible(),
-                        false, std::move(m)};
+  A11yGrabador crear_a11y(const std::shared_ptr<platform_window::Window>& w, const ManejadoresA11y& m) {
+    Rastro r(log, std::string("a11y visible=") + (w->is_visible() ? "1" : "0"));
+    const bool visible = w->is_visible();
+    return A11yGrabador{std::move(r), visible, PuenteA11y(w, m, platform_accessibility::recording_backend(a11y))};
   }
 
   // The frame's GPU work, logged.

@@ -8,7 +8,8 @@
 //   update_if_active(build)
 //       runs `build` (→ TreeUpdate) on the caller's thread only while an
 //       assistive technology is active, and hands the update to the back end,
-//       which never blocks the caller on the bus. True when it ran.
+//       which never blocks the caller on the bus. True when it ran. A
+//       window node at the root without bounds gets the client area.
 //
 // The handlers run on the back end's thread (the bus thread of the AT-SPI2
 // back end), so they may only post: the initial tree requested (the back end

@@ -54,6 +54,7 @@
 #include "fendrix_hal/compositors.hpp"
 #include "fendrix_hal/surface.hpp"
 #include "fendrix_ui/alloc.hpp"
+#include "fendrix_ui/eventloop/accesibilidad.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/helpers.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
@@ -403,6 +404,7 @@ void handle_redraw(Rt& rt) {
       UltimoCuadro{ancho, alto, animando, ripple_activo, overlay.has_value(), static_cast<std::uint8_t>(pases ? 1 : 0)};
   geometria::publicar_de(montado, *layout);
   st.cache_render.emplace(RenderCache<Msg>{destino, std::move(overlay), std::move(montado), std::move(*layout)});
+  push_a11y_tree(rt);
 
   // B37: the wheel deltas parked while there was no cache.
   input::entregar_rueda_pendiente(rt);

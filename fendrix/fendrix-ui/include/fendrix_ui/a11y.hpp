@@ -1,0 +1,230 @@
+#pragma once
+// fendrix_ui::a11y — the main window's mounted tree as the accessibility
+// bridge's tree update, and the actions an assistive technology asks for.
+//
+//   mounted_idx_for(id), node_id_for(i)   1000 + i for mounted node i
+//   id_externo(owner, k)                  2^40 + owner × 2^24 + k
+//   rol_de(byte), rol_externo(byte)       the role table (bytes 0–32; external
+//                                         nodes 0–31, else generic container)
+//   es_campo(has_role, byte)              text-entry roles (1 and 29)
+//   apply_semantics(node, spec)           states, texts and flags of a node
+//   build_tree(mounted, layout, focus, name, id) → TreeUpdate
+//   injertar_externo(update, owner, tree, x, y, has_action)
+//                                         grafts an external tree; reports
+//                                         the node it focuses, if any
+//   accion_propia(mounted, layout, i, action) → optional message
+//   accion_externa(mounted, layout, id, action) → optional message
+//   arboles_construidos()                 trees built by this process
+//
+// Facts:
+//   1. The window node is 1; its one child is the root node 1000 unless the
+//      tree is empty or its root is hidden.
+//   2. A hidden node leaves the tree with its whole subtree.
+//   3. A node with a focus key offers focus; a click target (its own click,
+//      or a role with exactly one plain clickable descendant) offers click,
+//      and expand or collapse by its expanded state (neither when unset).
+//   4. External trees are grafted by forward links only, with rectangles
+//      offset by the owner; their focus counts only on a grafted node.
+//   5. An own click goes to the target's on_click_at at its centre, else
+//      its click message; an external one to the owner's on_click_at at the
+//      node's centre clamped into the owner; scroll into view to the
+//      owner's external action function. Actions above 15 do nothing.
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fendrix_compositor/accesible.hpp"
+#include "fendrix_compositor/render/montaje.hpp"
+#include "fendrix_compositor/semantics.hpp"
+#include "fendrix_layout/layout_tree.hpp"
+#include "fendrix_wire_escena/accesible.hpp"
+#include "platform_accessibility/tree.hpp"
+
+namespace fendrix_ui::a11y {
+
+namespace pa = platform_accessibility;
+
+inline constexpr pa::NodeId kRaiz = 1;
+inline constexpr pa::NodeId kBaseMontado = 1000;
+inline constexpr pa::NodeId kBaseExterno = pa::NodeId{1} << 40;
+inline constexpr pa::NodeId kPorDueno = pa::NodeId{1} << 24;
+
+inline constexpr std::uint8_t kClick = 0, kFoco = 1, kColapsar = 3, kExpandir = 4, kAlVista = 15;
+
+inline std::optional<std::size_t> mounted_idx_for(pa::NodeId id) {
+  if (id < kBaseMontado) return std::nullopt;
+  return static_cast<std::size_t>(id - kBaseMontado);
+}
+inline pa::NodeId node_id_for(std::size_t idx) { return kBaseMontado + idx; }
+inline pa::NodeId id_externo(std::size_t owner, std::uint32_t k) { return kBaseExterno + owner * kPorDueno + k; }
+
+pa::Role rol_de(std::uint8_t byte);
+pa::Role rol_externo(std::optional<std::uint8_t> byte);
+bool es_campo(bool tiene_rol, std::uint8_t byte);
+void apply_semantics(pa::Node& node, const fendrix_compositor::semantics::SemanticsSpec& s);
+
+// What grafting reports: whether the external tree focused one of its
+// grafted nodes, and which.
+struct FocoExterno {
+  bool tiene = false;
+  pa::NodeId id = 0;
+};
+FocoExterno injertar_externo(pa::TreeUpdate& update, std::size_t owner,
+                             const fendrix_wire_escena::accesible::ArbolAccesible& arbol, float x, float y,
+                             bool tiene_accion_externa);
+
+std::uint64_t arboles_construidos();
+
+namespace detail {
+void contar_arbol();
+
+template <class M>
+std::optional<fendrix_layout::Rect> rect_de(const fendrix_compositor::render::montaje::MountedNode<M>& n,
+                                           const fendrix_layout::ComputedLayout& layout) {
+  return layout.get(n.layout_node);
+}
+
+// The node that receives an assistive technology's click on node i: itself
+// when it has a click of its own, else (a node with a specific role) its one
+// plain clickable descendant.
+template <class M>
+std::optional<std::size_t> objetivo_click(const std::vector<fendrix_compositor::render::montaje::MountedNode<M>>& nodes,
+                                          std::size_t i) {
+  namespace acc = fendrix_compositor::accesible;
+  if (i >= nodes.size()) return std::nullopt;
+  if (acc::es_pulsable(nodes[i])) return i;
+  if (acc::es_plano(nodes[i])) return std::nullopt;
+  const std::size_t end = std::min(nodes[i].subtree_end, nodes.size());
+  std::optional<std::size_t> found;
+  for (std::size_t j = i + 1; j < end; ++j) {
+    if (!acc::es_plano(nodes[j]) || !acc::es_pulsable(nodes[j])) continue;
+    if (found) return std::nullopt;
+    found = j;
+  }
+  return found;
+}
+}  // namespace detail
+
+template <class M>
+pa::TreeUpdate build_tree(const fendrix_compositor::render::montaje::Mounted<M>& montado,
+                          const fendrix_layout::ComputedLayout& layout, std::optional<std::size_t> foco,
+                          const std::string& nombre, const pa::TreeId& tree_id) {
+  namespace acc = fendrix_compositor::accesible;
+  detail::contar_arbol();
+  const auto& nodes = montado.nodes;
+  pa::TreeUpdate u;
+  pa::Node ventana{.role = pa::Role::Window, .label = nombre};
+  const bool raiz_oculta = !nodes.empty() && nodes[0].semantics && nodes[0].semantics->hidden.value_or(false);
+  if (!nodes.empty() && !raiz_oculta) ventana.children = {node_id_for(0)};
+  u.nodes.emplace_back(kRaiz, std::move(ventana));
+
+  std::optional<std::size_t> foco_respaldo;
+  std::vector<std::pair<std::size_t, pa::NodeId>> focos_externos;  // owner, focused external node
+  for (std::size_t i = 0; i < nodes.size();) {
+    const auto& n = nodes[i];
+    if (n.semantics && n.semantics->hidden.value_or(false)) {
+      i = std::max(n.subtree_end, i + 1);
+      continue;
+    }
+    pa::Node node;
+    node.role = n.semantics ? rol_de(static_cast<std::uint8_t>(n.semantics->role)) : pa::Role::GenericContainer;
+    const auto rect = detail::rect_de(n, layout);
+    if (rect) node.bounds = pa::Bounds{rect->x, rect->y, double(rect->x) + rect->w, double(rect->y) + rect->h};
+    if (n.semantics) apply_semantics(node, *n.semantics);
+    if (auto e = acc::etiqueta(n)) node.label = std::move(*e);
+    if (n.rare().focus_key) node.add_action(pa::Action::Focus);
+    if (acc::click_target(nodes, i)) {
+      node.add_action(pa::Action::Click);
+      if (n.semantics && n.semantics->expanded)
+        node.add_action(*n.semantics->expanded ? pa::Action::Collapse : pa::Action::Expand);
+    }
+    for (const std::size_t c : acc::direct_children(nodes, i)) node.children.push_back(node_id_for(c));
+    const std::size_t slot = u.nodes.size();
+    u.nodes.emplace_back(node_id_for(i), std::move(node));
+    const auto& externo = n.rare().external_tree;
+    if (externo && !externo->nodos.empty()) {
+      const FocoExterno f = injertar_externo(u, i, *externo, rect ? rect->x : 0.0f, rect ? rect->y : 0.0f,
+                                             bool(n.rare().on_external_action));
+      u.nodes[slot].second.children.push_back(id_externo(i, 0));
+      if (f.tiene) focos_externos.emplace_back(i, f.id);
+    }
+    if (!foco_respaldo && n.semantics && n.semantics->focused.value_or(false)) foco_respaldo = i;
+    ++i;
+  }
+
+  const std::optional<std::size_t> elegido = foco ? foco : foco_respaldo;
+  if (elegido) {
+    u.focus = node_id_for(*elegido);
+    for (const auto& [owner, id] : focos_externos)
+      if (owner == *elegido) u.focus = id;
+  } else {
+    u.focus = focos_externos.empty() ? kRaiz : focos_externos.front().second;
+  }
+  u.tree.root = kRaiz;
+  u.tree_id = tree_id;
+  return u;
+}
+
+template <class M>
+std::optional<M> accion_propia(const fendrix_compositor::render::montaje::Mounted<M>& montado,
+                               const fendrix_layout::ComputedLayout& layout, std::size_t idx, std::uint8_t accion) {
+  const auto& nodes = montado.nodes;
+  if (idx >= nodes.size()) return std::nullopt;
+  const auto& sem = nodes[idx].semantics;
+  if (!sem) {
+    if (accion != kClick) return std::nullopt;
+  } else if (accion == kColapsar) {
+    if (sem->expanded != true) return std::nullopt;
+  } else if (accion == kExpandir) {
+    if (sem->expanded != false) return std::nullopt;
+  } else if (accion != kClick) {
+    return std::nullopt;
+  }
+  const auto objetivo = detail::objetivo_click(nodes, idx);
+  if (!objetivo) return std::nullopt;
+  const auto& t = nodes[*objetivo];
+  if (const auto& f = t.rare().on_click_at) {
+    const auto r = detail::rect_de(t, layout);
+    if (!r) return std::nullopt;
+    return (*f)(r->w / 2.0f, r->h / 2.0f, r->w, r->h);
+  }
+  return t.on_click;
+}
+
+template <class M>
+std::optional<M> accion_externa(const fendrix_compositor::render::montaje::Mounted<M>& montado,
+                                const fendrix_layout::ComputedLayout& layout, pa::NodeId id, std::uint8_t accion) {
+  if (id < kBaseExterno || accion > kAlVista) return std::nullopt;
+  const std::uint64_t owner = (id - kBaseExterno) / kPorDueno;
+  const std::uint64_t k = (id - kBaseExterno) % kPorDueno;
+  if (owner >= montado.nodes.size()) return std::nullopt;
+  const auto& n = montado.nodes[owner];
+  const auto& arbol = n.rare().external_tree;
+  if (!arbol || arbol->nodos.size() <= k) return std::nullopt;
+  const auto& e = arbol->nodos[k];
+  if (accion == kAlVista) {
+    const auto& f = n.rare().on_external_action;
+    return f ? (*f)(static_cast<std::uint32_t>(k)) : std::nullopt;
+  }
+  bool permitida = false;
+  switch (accion) {
+    case kClick: permitida = e.pulsable; break;
+    case kFoco: permitida = e.enfocable || (e.rol && es_campo(true, *e.rol)); break;
+    case kColapsar: permitida = e.pulsable && e.expandido == true; break;
+    case kExpandir: permitida = e.pulsable && e.expandido == false; break;
+    default: break;
+  }
+  if (!permitida) return std::nullopt;
+  const auto& f = n.rare().on_click_at;
+  const auto r = detail::rect_de(n, layout);
+  if (!f || !r) return std::nullopt;
+  const float x = std::clamp(e.x + e.ancho / 2.0f, 0.0f, std::max(r->w, 0.0f));
+  const float y = std::clamp(e.y + e.alto / 2.0f, 0.0f, std::max(r->h, 0.0f));
+  return (*f)(x, y, r->w, r->h);
+}
+
+}  // namespace fendrix_ui::a11y

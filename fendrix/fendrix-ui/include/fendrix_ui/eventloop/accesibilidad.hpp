@@ -1,0 +1,101 @@
+#pragma once
+// The main window's tree for the accessibility bridge, and the bridge's
+// events on the main thread.
+//
+//   push_a11y_tree(rt)        builds and hands over the tree of the last
+//                             frame, only while the bridge is active
+//   a11y_rt::manejar(rt, ev)  the bridge's three events
+//
+// The state's adapter answers update_if_active(build) → whether it built.
+//
+// Facts:
+//   1. Without a render cache nothing is pushed; without a model the process
+//      stops with "model".
+//   2. The initial-tree request before the first frame asks for a redraw
+//      (the frame pushes); after it, the tree is pushed at once.
+//   3. Actions need a render cache. External nodes go to accion_externa;
+//      own nodes: click, collapse and expand to accion_propia, focus sets
+//      `foco` to the node's key (none without one), invalidates the render and
+//      asks for a redraw; anything else, or an unknown node, does nothing.
+//   4. Messages go through dispatch_model.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "fendrix_ui/a11y.hpp"
+#include "fendrix_ui/handle.hpp"
+#include "platform_base/overloaded.hpp"
+#include "platform_base/stop.hpp"
+
+namespace fendrix_ui::eventloop {
+
+inline constexpr const char* kNombreVentanaA11y = "velmor · canvas (fendrix)";
+inline constexpr platform_accessibility::TreeId kIdArbolA11y{};
+
+template <class Rt>
+void push_a11y_tree(Rt& rt) {
+  if (!rt.state) return;
+  auto& st = *rt.state;
+  if (!st.cache_render || !st.a11y) return;
+  const auto& montado = st.cache_render->montado;
+  std::optional<std::size_t> foco;
+  if (st.foco) {
+    for (std::size_t i = 0; i < montado.nodes.size() && !foco; ++i)
+      if (montado.nodes[i].rare().focus_key == st.foco) foco = i;
+  }
+  if (!st.model) platform_base::stop("model");
+  st.a11y->update_if_active(
+      [&] { return a11y::build_tree(montado, st.cache_render->layout, foco, kNombreVentanaA11y, kIdArbolA11y); });
+}
+
+namespace a11y_rt {
+
+template <class Rt>
+void accion(Rt& rt, const EventoA11y::Accion& a) {
+  auto& st = *rt.state;
+  if (!st.cache_render) return;
+  const auto& cache = *st.cache_render;
+  if (a.nodo >= a11y::kBaseExterno) {
+    if (auto m = a11y::accion_externa(cache.montado, cache.layout, a.nodo, a.accion)) rt.dispatch_model(std::move(*m));
+    return;
+  }
+  const auto idx = a11y::mounted_idx_for(a.nodo);
+  if (!idx || *idx >= cache.montado.nodes.size()) return;
+  switch (a.accion) {
+    case a11y::kFoco:
+      st.foco = cache.montado.nodes[*idx].rare().focus_key;
+      st.invalidar_render();
+      st.window->request_redraw();
+      return;
+    case a11y::kClick:
+    case a11y::kColapsar:
+    case a11y::kExpandir:
+      if (auto m = a11y::accion_propia(cache.montado, cache.layout, *idx, a.accion)) rt.dispatch_model(std::move(*m));
+      return;
+    default: return;
+  }
+}
+
+template <class Rt>
+void manejar(Rt& rt, const EventoA11y& ev) {
+  if (!rt.state) return;
+  std::visit(platform_base::Overloaded{
+                 [&](const EventoA11y::ArbolPedido&) {
+                   if (!rt.state->cache_render) {
+                     rt.state->window->request_redraw();
+                   } else {
+                     push_a11y_tree(rt);
+                   }
+                 },
+                 [&](const EventoA11y::Accion& a) { accion(rt, a); },
+                 [](const EventoA11y::Desactivado&) {},
+             },
+             ev.que);
+}
+
+}  // namespace a11y_rt
+
+}  // namespace fendrix_ui::eventloop
