@@ -233,3 +233,20 @@ function(velmor_dbus_tests NAME)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   _velmor_wrapped_tests(${NAME} bustests ${VELMOR_DBUS_TEST} ${VELMOR_LSAN_DBUS_SUPP} DEPS ${A_DEPS})
 endfunction()
+
+# Tests that need both, a session bus and a real X display:
+#
+#   velmor_dbus_xtests(fendrix_ui DEPS PkgConfig::ATSPI)
+#
+# builds <name>_busxtests from busxtests/**/*.cpp, each case run under a
+# session bus of its own around an X server of its own (dbus-test.sh, then
+# xvfb-test.sh), with both sets of LeakSanitizer suppressions.
+function(velmor_dbus_xtests NAME)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  set(_dx_supp ${CMAKE_CURRENT_BINARY_DIR}/lsan-dbus-x11.supp)
+  file(READ ${VELMOR_LSAN_DBUS_SUPP} _dx_dbus)
+  file(READ ${VELMOR_LSAN_X11_SUPP} _dx_x11)
+  file(WRITE ${_dx_supp} "${_dx_dbus}${_dx_x11}")
+  _velmor_wrapped_tests(${NAME} busxtests "${VELMOR_DBUS_TEST};${VELMOR_XVFB_TEST}" ${_dx_supp} DEPS ${A_DEPS}
+                        PROPS RESOURCE_LOCK x11)
+endfunction()

@@ -1,14 +1,25 @@
 #pragma once
 // The runtime's demo application (test code): a root with a button
-// "Nueva carta" and a text "Sol en Aries", on the real view builders. A
-// click on the button counts in the model.
+// "Nueva carta" and a label "Sol en Aries", a text input holding
+// "hola ñandú" and a slider at "0.25", on the real view builders. A click on
+// the button counts in the model. `vistas` counts the views built.
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
 
 #include "fendrix_ui/app.hpp"
+#include "fendrix_ui/a11y.hpp"
 #include "platform_gpu/gpu.hpp"
 
 namespace fendrix_ui::demo {
@@ -19,24 +30,36 @@ struct DemoApp {
   };
   using Msg = int;  // 1: "Nueva carta"
 
-  Model init(Handle<Msg>&) { return {}; }
+  Model init(Handle<Msg>&) {
+    contar_si_se_pide();
+    return {};
+  }
   Model update(Model m, Msg msg, Handle<Msg>&) {
     if (msg == 1) ++m.cartas;
     return m;
   }
+  static inline std::atomic<std::uint64_t> vistas{0};
+
   fendrix_compositor::View<Msg> view(const Model& m) const {
     using fendrix_compositor::Color;
+    using fendrix_compositor::Role;
     using fendrix_compositor::View;
     namespace fl = fendrix_layout;
-    View<Msg> boton = View<Msg>{}.with_text("Nueva carta", 16.0f, Color::rgba8(255, 255, 255)).with_on_click(1);
+    vistas.fetch_add(1, std::memory_order_relaxed);
+    View<Msg> boton =
+        View<Msg>{}.with_text("Nueva carta", 16.0f, Color::rgba8(255, 255, 255)).with_on_click(1).role(Role::Button);
+    boton.raro().focus_key = 1;
     boton.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(12.0f));
     boton.background = Color::rgba8(40, 110, 200);
     boton.corner_radius = 6.0;
     View<Msg> texto = View<Msg>{}.with_text(m.cartas == 0 ? "Sol en Aries" : "Sol en Aries · " + std::to_string(m.cartas),
-                                            18.0f, Color::rgba8(230, 230, 230));
+                                            18.0f, Color::rgba8(230, 230, 230))
+                            .role(Role::Label);
     View<Msg> raiz = View<Msg>{}.with_children({});
     raiz.children.push_back(std::move(boton));
     raiz.children.push_back(std::move(texto));
+    raiz.children.push_back(control(Role::TextInput, "nombre", "hola ñandú"));
+    raiz.children.push_back(control(Role::Slider, "orbe", "0.25"));
     raiz.children.push_back(relleno_gpu_con_cuadro());
     raiz.style.flex_direction = fl::FlexDirection::Column;
     raiz.style.align_items = fl::AlignItems::Start;
@@ -45,6 +68,32 @@ struct DemoApp {
     raiz.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(24.0f));
     raiz.background = Color::rgba8(24, 26, 32);
     return raiz;
+  }
+  // With FENDRIX_DEMO_A11Y set, the views and accessibility trees built so
+  // far, as "[demo-a11y] vistas=V arboles=N" on standard error at each change.
+  static void contar_si_se_pide() {
+    if (!std::getenv("FENDRIX_DEMO_A11Y")) return;
+    std::thread([] {
+      std::pair<std::uint64_t, std::uint64_t> previo{0, 0};
+      for (;;) {
+        const std::pair ahora{vistas.load(), a11y::arboles_construidos()};
+        if (ahora != previo)
+          std::fprintf(stderr, "[demo-a11y] vistas=%llu arboles=%llu\n", static_cast<unsigned long long>(ahora.first),
+                       static_cast<unsigned long long>(ahora.second));
+        previo = ahora;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }).detach();
+  }
+  // A 200 × 24 control of the flow with that role, label and value.
+  static fendrix_compositor::View<Msg> control(fendrix_compositor::Role rol, std::string_view etiqueta,
+                                               std::string valor) {
+    namespace fl = fendrix_layout;
+    fendrix_compositor::View<Msg> v =
+        fendrix_compositor::View<Msg>{}.role(rol).aria_label(etiqueta).aria_value(std::move(valor));
+    v.style.size = {fl::Dimension::length(200.0f), fl::Dimension::length(24.0f)};
+    v.background = fendrix_compositor::Color::rgba8(48, 52, 64);
+    return v;
   }
   // A box of its own size at (x, y) of its parent.
   static fendrix_compositor::View<Msg> caja(float x, float y, float w, float h) {

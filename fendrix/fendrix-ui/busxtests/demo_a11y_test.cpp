@@ -1,0 +1,169 @@
+// The demo program as an assistive technology sees it: its own session bus
+// with the accessibility bus, its own X server, libatspi as the client and
+// the server's tools (xdotool, xwininfo) as the oracle for the window.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <regex>
+
+#include "client.hpp"
+#include "demo/lanzador.hpp"
+
+namespace fendrix_ui::demo {
+namespace {
+
+using a11y_bus_test::children;
+using a11y_bus_test::eventually;
+using a11y_bus_test::name_of;
+using a11y_bus_test::Obj;
+using a11y_bus_test::role_name_of;
+using lanzador::buscar_ventana;
+using lanzador::esperar_fin;
+using lanzador::Hijo;
+using lanzador::lanzar;
+using namespace std::chrono_literals;
+using platform_window_testing::run_command;
+
+// The first node below `a`, depth first, with that role (and name, unless empty).
+Obj buscar(AtspiAccessible* a, const std::string& rol, const std::string& nombre = {}) {
+  for (auto& c : children(a)) {
+    if (!c) continue;
+    if (role_name_of(c.get()) == rol && (nombre.empty() || name_of(c.get()) == nombre)) return std::move(c);
+    if (Obj o = buscar(c.get(), rol, nombre)) return o;
+  }
+  return nullptr;
+}
+
+std::array<int, 4> extents(AtspiAccessible* a, AtspiCoordType coord) {
+  AtspiComponent* c = atspi_accessible_get_component_iface(a);
+  if (!c) return {-1, -1, -1, -1};
+  AtspiRect* r = atspi_component_get_extents(c, coord, nullptr);
+  std::array<int, 4> out{r->x, r->y, r->width, r->height};
+  g_free(r);
+  g_object_unref(c);
+  return out;
+}
+
+// The window's top-left on the screen as xwininfo reports it.
+std::array<int, 2> posicion_x(std::uint64_t w) {
+  const std::string info = run_command({"xwininfo", "-id", std::to_string(w)}).output;
+  std::smatch x, y;
+  const std::regex rx("Absolute upper-left X: +(-?[0-9]+)"), ry("Absolute upper-left Y: +(-?[0-9]+)");
+  if (!std::regex_search(info, x, rx) || !std::regex_search(info, y, ry)) return {-1, -1};
+  return {std::stoi(x[1]), std::stoi(y[1])};
+}
+
+bool hacer(AtspiAccessible* a, const std::string& accion) {
+  AtspiAction* act = atspi_accessible_get_action_iface(a);
+  if (!act) return false;
+  bool hecho = false;
+  for (gint i = 0; i < atspi_action_get_n_actions(act, nullptr) && !hecho; ++i)
+    if (a11y_bus_test::take(atspi_action_get_action_name(act, i, nullptr)) == accion)
+      hecho = atspi_action_do_action(act, i, nullptr);
+  g_object_unref(act);
+  return hecho;
+}
+
+// What libatspi's listeners received: (event type, source name, detail 1,
+// text), copied out of the callback.
+struct Oido {
+  std::string tipo, fuente;
+  int detalle = 0;
+  std::string texto;
+  friend bool operator==(const Oido&, const Oido&) = default;
+};
+std::vector<Oido> g_oidos;
+void al_oir(AtspiEvent* e, void*) {
+  std::string texto = G_VALUE_HOLDS_STRING(&e->any_data) ? g_value_get_string(&e->any_data) : "";
+  g_oidos.push_back({e->type ? e->type : "", name_of(e->source), e->detail1, std::move(texto)});
+  g_boxed_free(ATSPI_TYPE_EVENT, e);
+}
+bool oido(const std::string& tipo, const std::function<bool(const Oido&)>& que) {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  return std::any_of(g_oidos.begin(), g_oidos.end(), [&](const Oido& o) { return o.tipo == tipo && que(o); });
+}
+
+// The demo's last "[demo-a11y] vistas=V arboles=N" line: (V, N).
+std::array<int, 2> cuentas(const Hijo& h) {
+  const std::string s = h.salida();
+  const std::regex re("\\[demo-a11y\\] vistas=([0-9]+) arboles=([0-9]+)");
+  std::array<int, 2> out{-1, -1};
+  for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it)
+    out = {std::stoi((*it)[1]), std::stoi((*it)[2])};
+  return out;
+}
+
+TEST(DemoA11y, TheDesktopSeesTheWindowAndItsWidgetsAndActsOnThem) {
+  Hijo h = lanzar({"FENDRIX_DEMO_A11Y="});
+  const auto w = buscar_ventana(h);
+  ASSERT_TRUE(w.has_value()) << h.salida();
+  // Away from the screen's corner, so that screen and window extents differ.
+  run_command({"xdotool", "windowmove", "--sync", std::to_string(*w), "130", "70"});
+  a11y_bus_test::set_status("IsEnabled", true);
+
+  // The application appears when the bridge embeds it; its frame with the first tree.
+  Obj frame;
+  ASSERT_TRUE(eventually([&] {
+    Obj app = a11y_bus_test::find_app("velmor");
+    auto frames = app ? children(app.get()) : std::vector<Obj>{};
+    if (frames.size() == 1) frame = std::move(frames[0]);
+    return bool(frame);
+  })) << h.salida();
+  EXPECT_EQ(name_of(frame.get()), "velmor · canvas (fendrix)");
+  EXPECT_EQ(role_name_of(frame.get()), "frame");
+  EXPECT_EQ(extents(frame.get(), ATSPI_COORD_TYPE_WINDOW), (std::array<int, 4>{0, 0, 1200, 860}));
+  const auto [x, y] = posicion_x(*w);
+  EXPECT_NE(x, 0);
+  EXPECT_EQ(extents(frame.get(), ATSPI_COORD_TYPE_SCREEN), (std::array<int, 4>{x, y, 1200, 860}));
+
+  Obj boton = buscar(frame.get(), "push button", "Nueva carta");
+  Obj etiqueta = buscar(frame.get(), "label", "Sol en Aries");
+  ASSERT_TRUE(boton);
+  ASSERT_TRUE(etiqueta);
+
+  Obj campo = buscar(frame.get(), "entry");
+  ASSERT_TRUE(campo);
+  AtspiText* texto = atspi_accessible_get_text_iface(campo.get());
+  ASSERT_TRUE(texto);
+  EXPECT_EQ(atspi_text_get_character_count(texto, nullptr), 10);
+  EXPECT_EQ(a11y_bus_test::take(atspi_text_get_text(texto, 0, -1, nullptr)), "hola ñandú");
+  g_object_unref(texto);
+  Obj deslizador = buscar(frame.get(), "slider");
+  ASSERT_TRUE(deslizador);
+  AtspiValue* valor = atspi_accessible_get_value_iface(deslizador.get());
+  ASSERT_TRUE(valor);
+  EXPECT_EQ(atspi_value_get_current_value(valor, nullptr), 0.25);
+  g_object_unref(valor);
+
+  // A click through the bridge reaches update; the next frame renames the label.
+  AtspiEventListener* oyente = atspi_event_listener_new(al_oir, nullptr, nullptr);
+  ASSERT_TRUE(atspi_event_listener_register(oyente, "object:property-change:accessible-name", nullptr));
+  ASSERT_TRUE(hacer(boton.get(), "click"));
+  EXPECT_TRUE(eventually([] {
+    return oido("object:property-change:accessible-name", [](const Oido& o) { return o.texto == "Sol en Aries · 1"; });
+  })) << h.salida();
+  atspi_accessible_clear_cache(etiqueta.get());
+  EXPECT_EQ(name_of(etiqueta.get()), "Sol en Aries · 1");
+  g_object_unref(oyente);
+
+  // Switched off: the application leaves the desktop, and frames build no tree.
+  a11y_bus_test::set_status("IsEnabled", false);
+  ASSERT_TRUE(eventually([] { return !a11y_bus_test::find_app("velmor"); }));
+  ASSERT_TRUE(eventually([&] { return cuentas(h)[1] > 0; })) << h.salida();
+  const auto [vistas, arboles] = cuentas(h);
+  run_command({"xdotool", "windowsize", std::to_string(*w), "900", "700"});
+  ASSERT_TRUE(eventually([&] { return cuentas(h)[0] > vistas; })) << h.salida();
+  std::this_thread::sleep_for(300ms);  // a tree would follow its frame at once
+  EXPECT_EQ(cuentas(h)[1], arboles) << h.salida();
+
+  platform_window_testing::send_wm_delete_window(*w);
+  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
+  ::unlink(h.salida_path.c_str());
+}
+
+}  // namespace
+}  // namespace fendrix_ui::demo
