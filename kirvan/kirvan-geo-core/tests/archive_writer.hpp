@@ -7,8 +7,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kirvan_geo_core/pmtiles.hpp"
@@ -145,19 +150,50 @@ struct Tile {
   Bytes bytes;
 };
 
-// An archive holding these tiles in one root directory, ordered by tile id.
-inline Bytes archive_of(std::vector<Tile> tiles, const Header& h = {}) {
-  std::sort(tiles.begin(), tiles.end(), [](const Tile& a, const Tile& b) {
-    return kirvan_geo_core::pmtiles::zxy_to_tile_id(a.z, a.x, a.y) <
-           kirvan_geo_core::pmtiles::zxy_to_tile_id(b.z, b.x, b.y);
-  });
+// An archive of these tiles ordered by tile id. The header's compressions
+// apply: gzip (2) packs each directory, and each tile, on its own. With
+// per_leaf above 0 the root points to leaf directories of that many entries.
+inline Bytes archive_of(std::vector<Tile> tiles, const Header& h = {}, std::size_t per_leaf = 0) {
+  using kirvan_geo_core::pmtiles::zxy_to_tile_id;
+  std::sort(tiles.begin(), tiles.end(),
+            [](const Tile& a, const Tile& b) { return zxy_to_tile_id(a.z, a.x, a.y) < zxy_to_tile_id(b.z, b.x, b.y); });
   std::vector<Entry> entries;
   Bytes data;
   for (const auto& t : tiles) {
-    entries.push_back({kirvan_geo_core::pmtiles::zxy_to_tile_id(t.z, t.x, t.y), data.size(), t.bytes.size(), 1});
-    data.insert(data.end(), t.bytes.begin(), t.bytes.end());
+    const Bytes packed = h.tile_compression == 2 ? gzip(t.bytes) : t.bytes;
+    entries.push_back({zxy_to_tile_id(t.z, t.x, t.y), data.size(), packed.size(), 1});
+    data.insert(data.end(), packed.begin(), packed.end());
   }
-  return archive(h, directory(entries), {}, data);
+  const auto pack = [&](const std::vector<Entry>& dir) {
+    return h.internal_compression == 2 ? gzip(directory(dir)) : directory(dir);
+  };
+  if (per_leaf == 0) return archive(h, pack(entries), {}, data);
+  std::vector<Entry> root;
+  Bytes leaves;
+  for (std::size_t i = 0; i < entries.size(); i += per_leaf) {
+    const auto end = entries.begin() + static_cast<std::ptrdiff_t>(std::min(i + per_leaf, entries.size()));
+    const Bytes leaf = pack({entries.begin() + static_cast<std::ptrdiff_t>(i), end});
+    root.push_back({entries[i].tile_id, leaves.size(), leaf.size(), 0});
+    leaves.insert(leaves.end(), leaf.begin(), leaf.end());
+  }
+  return archive(h, pack(root), leaves, data);
+}
+
+// The tiles of one place of the mvt-fixtures package (files named Z-X-Y.mvt).
+inline std::vector<Tile> fixture_tiles(const std::string& place) {
+  std::vector<Tile> out;
+  for (const auto& f : std::filesystem::directory_iterator(std::string(KIRVAN_NODE_MODULES) +
+                                                           "/@mapbox/mvt-fixtures/real-world/" + place)) {
+    Tile t{};
+    unsigned z = 0;
+    if (std::sscanf(f.path().filename().c_str(), "%u-%u-%u", &z, &t.x, &t.y) != 3) continue;
+    t.z = static_cast<std::uint8_t>(z);
+    std::ifstream in(f.path(), std::ios::binary);
+    t.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.push_back(std::move(t));
+  }
+  std::sort(out.begin(), out.end(), [](const Tile& a, const Tile& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+  return out;
 }
 
 // One point layer at the tile's centre.

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "archive_writer.hpp"
 #include "kirvan_geo_core/pmtiles.hpp"
+#include "limited_child.hpp"
 
 namespace {
 
@@ -153,17 +156,10 @@ TEST(PmTilesDirectories, RunsOffsetsAndCompression) {
   const Bytes packed = aw::gzip({'h', 'i'});
   EXPECT_EQ(with_root({{0, 0, packed.size(), 1}}, packed, gz).tile(0, 0, 0), (Bytes{'h', 'i'}));
 
-  // A count the bytes cannot hold: refused without sizing anything from it.
-  Bytes huge;
-  aw::varint(huge, 9'999'999);
-  huge.insert(huge.end(), 20, 0x01);
-  auto p = pm::PmTiles::from_bytes(aw::archive({}, huge, {}, {}));
-  ASSERT_TRUE(p);
-  EXPECT_FALSE(p->read_dir(p->root_offset, p->root_length));
-  EXPECT_FALSE(p->tile(0, 0, 0));
   // Ranges beyond the archive.
-  EXPECT_FALSE(p->read_dir(p->data.size() - 1, 2));
-  EXPECT_FALSE(p->read_dir(~std::uint64_t{0}, 2));
+  const auto p = with_root({{0, 0, 4, 1}}, tiles);
+  EXPECT_FALSE(p.read_dir(p.data.size() - 1, 2));
+  EXPECT_FALSE(p.read_dir(~std::uint64_t{0}, 2));
   EXPECT_FALSE(with_root({{0, 0, 99, 1}}, tiles).tile(0, 0, 0));
 }
 
@@ -207,9 +203,98 @@ TEST(PmTilesGzip, CorruptTruncatedAndOversized) {
   EXPECT_TRUE(pm::decompress(aw::gzip(Bytes(pm::kMaxInflated, 0)), 2));
 }
 
+// A gzip member of n MiB of zeros (n ≥ 2), made without deflating them all:
+// run-length matching looks one byte back only, so after a sync flush every
+// further mebibyte deflates to the same bytes. Those are repeated, and the
+// trailer is set for the whole length.
+Bytes gzip_zero_mebibytes(std::size_t n) {
+  z_stream zs{};
+  deflateInit2(&zs, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_RLE);
+  const Bytes zeros(std::size_t{1} << 20, 0);
+  Bytes chunk(zeros.size());
+  const auto step = [&](int flush) {
+    zs.next_in = const_cast<Bytef*>(zeros.data());
+    zs.avail_in = static_cast<uInt>(zeros.size());
+    zs.next_out = chunk.data();
+    zs.avail_out = static_cast<uInt>(chunk.size());
+    deflate(&zs, flush);
+    return Bytes(chunk.begin(), chunk.end() - zs.avail_out);
+  };
+  Bytes out = step(Z_SYNC_FLUSH);
+  const Bytes middle = step(Z_SYNC_FLUSH);
+  const bool repeats = step(Z_SYNC_FLUSH) == middle;
+  const Bytes last = step(Z_FINISH);
+  deflateEnd(&zs);
+  if (!repeats) return {};
+  for (std::size_t i = 2; i < n; ++i) out.insert(out.end(), middle.begin(), middle.end());
+  out.insert(out.end(), last.begin(), last.end());
+  const uLong one = crc32(0, zeros.data(), static_cast<uInt>(zeros.size()));
+  uLong all = crc32(0, nullptr, 0);
+  for (std::size_t i = 0; i < n; ++i) all = crc32_combine(all, one, static_cast<z_off_t>(zeros.size()));
+  const std::uint64_t trailer = all | (std::uint64_t{static_cast<std::uint32_t>(n << 20)} << 32);
+  aw::put64(out, out.size() - 8, trailer);
+  return out;
+}
+
+TEST(PmTilesLimits, HostileSizesUnderAnAddressSpaceCap) {
+#if !defined(__SANITIZE_ADDRESS__)
+  // The cap bites: 300 MiB cannot be had in the child.
+  EXPECT_NE(limited_child::run([] { return Bytes(std::size_t{300} << 20, 1).back() == 1; }), 0);
+#endif
+  // A count the bytes cannot hold (32 bytes an entry would be 320 MB): refused
+  // without sizing anything from it.
+  Bytes huge;
+  aw::varint(huge, 9'999'999);
+  huge.insert(huge.end(), 20, 0x01);
+  const auto counted = pm::PmTiles::from_bytes(aw::archive({}, huge, {}, {}));
+  ASSERT_TRUE(counted);
+  EXPECT_EQ(limited_child::run([&] {
+              return !counted->read_dir(counted->root_offset, counted->root_length) && !counted->tile(0, 0, 0);
+            }),
+            0);
+  // A member of about a megabyte that inflates to 1 GiB gives nothing, as a
+  // directory and as a tile.
+  const Bytes bomb = gzip_zero_mebibytes(1024);
+  EXPECT_LT(bomb.size(), 1'200'000u);
+  aw::Header gz;
+  gz.internal_compression = 2;
+  gz.tile_compression = 2;
+  const auto bombed_root = pm::PmTiles::from_bytes(aw::archive(gz, bomb, {}, {}));
+  const auto bombed_tile = pm::PmTiles::from_bytes(aw::archive(gz, aw::gzip(aw::directory({{0, 0, bomb.size(), 1}})), {}, bomb));
+  ASSERT_TRUE(bombed_root && bombed_tile);
+  EXPECT_EQ(limited_child::run([&] {
+              return !pm::decompress(bomb, 2) && !bombed_root->tile(0, 0, 0) && !bombed_tile->tile(0, 0, 0);
+            }),
+            0);
+}
+
 }  // namespace
 
 namespace {
+
+// The reference reader's answer lines, one a query (see data/pmtiles_reference.mjs).
+std::vector<std::string> reference_answers(const std::string& queries) {
+  const std::string in = ::testing::TempDir() + "/pmtiles-queries.txt";
+  std::ofstream(in) << queries;
+  const std::string cmd = "KIRVAN_NODE_MODULES=" KIRVAN_NODE_MODULES " node " KIRVAN_TEST_DIR
+                          "/data/pmtiles_reference.mjs < " + in;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+  std::string out;
+  char buf[65536];
+  while (std::size_t n = p ? std::fread(buf, 1, sizeof buf, p.get()) : 0) out.append(buf, n);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1) {
+    lines.push_back(out.substr(at, nl - at));
+  }
+  return lines;
+}
+
+std::string write_archive(const std::string& name, const Bytes& bytes) {
+  const std::string path = ::testing::TempDir() + "/" + name + ".pmtiles";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
 
 TEST(PmTilesReference, IdsAndVarintsAgreeWithTheFormatsReader) {
   std::mt19937_64 rng(100);
@@ -235,23 +320,99 @@ TEST(PmTilesReference, IdsAndVarintsAgreeWithTheFormatsReader) {
     queries += "\n";
     want.push_back(*pm::VarintReader(b).read());
   }
-  const std::string in = ::testing::TempDir() + "/pmtiles-queries.txt";
-  std::FILE* f = std::fopen(in.c_str(), "w");
-  ASSERT_TRUE(f);
-  std::fputs(queries.c_str(), f);
-  std::fclose(f);
-  const std::string cmd = "KIRVAN_NODE_MODULES=" KIRVAN_NODE_MODULES " node " KIRVAN_TEST_DIR
-                          "/data/pmtiles_reference.mjs < " + in;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-  ASSERT_TRUE(p);
-  char line[64];
-  std::size_t i = 0;
-  while (std::fgets(line, sizeof line, p.get())) {
-    ASSERT_LT(i, want.size());
-    EXPECT_EQ(std::strtoull(line, nullptr, 10), want[i]) << i;
-    ++i;
+  const auto answers = reference_answers(queries);
+  ASSERT_EQ(answers.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(std::strtoull(answers[i].c_str(), nullptr, 10), want[i]) << i;
+}
+
+TEST(PmTilesReference, HeadersAgreeWithBytesToHeader) {
+  std::mt19937 rng(101);
+  std::string queries;
+  std::vector<pm::PmTiles> ours;
+  for (int i = 0; i < 16; ++i) {
+    aw::Header h;
+    h.internal_compression = static_cast<std::uint8_t>(rng() % 5);
+    h.tile_compression = static_cast<std::uint8_t>(rng() % 5);
+    h.tile_type = static_cast<std::uint8_t>(rng() % 7);
+    h.min_zoom = static_cast<std::uint8_t>(rng() % 32);
+    h.max_zoom = static_cast<std::uint8_t>(rng() % 32);
+    for (auto& b : h.bounds) b = static_cast<std::int32_t>(rng());
+    const Bytes bytes = aw::archive(h, aw::directory({{0, 0, 1, 1}}), Bytes(rng() % 50), Bytes(rng() % 50));
+    queries += "header " + write_archive("header-" + std::to_string(i), bytes) + "\n";
+    ours.push_back(*pm::PmTiles::from_bytes(bytes));
   }
-  EXPECT_EQ(i, want.size());
+  const auto answers = reference_answers(queries);
+  ASSERT_EQ(answers.size(), ours.size());
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    std::istringstream in(answers[i]);
+    std::uint64_t version = 0, root_offset = 0, root_length = 0, leaf_offset = 0, tile_data_offset = 0;
+    unsigned internal = 0, tiles = 0, type = 0, min_zoom = 0, max_zoom = 0;
+    std::array<double, 4> bounds{};
+    in >> version >> root_offset >> root_length >> leaf_offset >> tile_data_offset >> internal >> tiles >> type >>
+        min_zoom >> max_zoom >> bounds[0] >> bounds[1] >> bounds[2] >> bounds[3];
+    ASSERT_TRUE(in) << answers[i];
+    const auto& p = ours[i];
+    EXPECT_EQ(version, 3u);
+    EXPECT_EQ(p.root_offset, root_offset);
+    EXPECT_EQ(p.root_length, root_length);
+    EXPECT_EQ(p.leaf_offset, leaf_offset);
+    EXPECT_EQ(p.tile_data_offset, tile_data_offset);
+    EXPECT_EQ((std::array<unsigned, 5>{p.internal_compression, p.tile_compression, p.tile_type, p.min_zoom, p.max_zoom}),
+              (std::array<unsigned, 5>{internal, tiles, type, min_zoom, max_zoom}));
+    EXPECT_EQ(p.bounds, bounds) << answers[i];
+  }
+}
+
+std::string hex(const Bytes& b) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (auto c : b) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out.empty() ? "=" : out;
+}
+
+// The Bangkok tiles packed four ways (one root or a root over leaves; gzip or
+// none): every tile, and the misses around them, read as getZxy reads them.
+TEST(PmTilesReference, ArchivesAgreeWithGetZxy) {
+  const auto tiles = aw::fixture_tiles("bangkok");
+  ASSERT_EQ(tiles.size(), 40u);  // z 12, columns 3188–3195, rows 1888–1892
+  struct Query {
+    std::size_t archive;
+    std::uint8_t z;
+    std::uint32_t x, y;
+  };
+  std::vector<pm::PmTiles> archives;
+  std::vector<Query> asked;
+  std::string queries;
+  for (std::uint8_t compression : {1, 2}) {
+    for (std::size_t per_leaf : {0, 7}) {
+      aw::Header h;
+      h.internal_compression = h.tile_compression = compression;
+      const Bytes bytes = aw::archive_of(tiles, h, per_leaf);
+      const std::string path = write_archive("bangkok-" + std::to_string(archives.size()), bytes);
+      archives.push_back(*pm::PmTiles::from_bytes(bytes));
+      std::vector<Query> here = {{archives.size() - 1, 11, 1594, 944}, {archives.size() - 1, 13, 6376, 3776}};
+      for (std::uint32_t x = 3187; x <= 3196; ++x) {
+        for (std::uint32_t y = 1887; y <= 1893; ++y) here.push_back({archives.size() - 1, 12, x, y});
+      }
+      for (const auto& q : here) {
+        queries += "tile " + path + " " + std::to_string(q.z) + " " + std::to_string(q.x) + " " + std::to_string(q.y) + "\n";
+        asked.push_back(q);
+      }
+    }
+  }
+  const auto answers = reference_answers(queries);
+  ASSERT_EQ(answers.size(), asked.size());
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    const auto& q = asked[i];
+    const auto mine = archives[q.archive].tile(q.z, q.x, q.y);
+    found += mine.has_value();
+    EXPECT_TRUE((mine ? hex(*mine) : "-") == answers[i]) << q.archive << ": " << int(q.z) << "/" << q.x << "/" << q.y;
+  }
+  EXPECT_EQ(found, 4 * tiles.size());
 }
 
 }  // namespace
