@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "archive_writer.hpp"
 #include "detail/lookups.hpp"
 #include "kirvan_geo_core/basemap.hpp"
@@ -69,6 +71,51 @@ TEST(Basemap, ViewportUnionAndLimits) {
   deep->viewport(view);
   EXPECT_EQ(kirvan_geo_core::pmtiles::detail::tile_lookups() - before, 48u);
   EXPECT_EQ(deep->cache.size(), 48u);
+}
+
+std::int32_t e7(double degrees) { return static_cast<std::int32_t>(std::lround(degrees * 1e7)); }
+
+// The Bangkok tiles, one of them replaced by a line of 250,000 points: a view of the
+// archive's extent gives the union of its 40 tiles, each cut at 200,000
+// vertices.
+TEST(Basemap, BangkokViewport) {
+  namespace vt = kirvan_geo_core::vt;
+  auto tiles = aw::fixture_tiles("bangkok");
+  ASSERT_EQ(tiles.size(), 40u);  // z 12, columns 3188–3195, rows 1888–1892
+  std::vector<std::uint32_t> zigzag = {aw::cmd(1, 1), 0, 0, aw::cmd(2, 249'999)};
+  for (int i = 0; i < 249'999; ++i) {
+    zigzag.push_back(aw::zz(i % 2 ? -1 : 1));
+    zigzag.push_back(aw::zz(1));
+  }
+  tiles[17].bytes = aw::tile({aw::layer("long", {aw::feature(2, zigzag)})});
+
+  // Bounds a quarter tile inside the block, so that the fitted view covers no
+  // tile beyond it.
+  const auto nw = vt::tile_to_lonlat(12, 3188, 1888, 4096, 1024, 1024);
+  const auto se = vt::tile_to_lonlat(12, 3195, 1892, 4096, 3072, 3072);
+  auto map = bm::Basemap::open(aw::archive_of(tiles, bounded(e7(nw[0]), e7(se[1]), e7(se[0]), e7(nw[1]), 12, 12), 8));
+  ASSERT_TRUE(map);
+  MapView view;
+  view.record_rect({0, 0, 1000, 600});
+  const auto before = kirvan_geo_core::pmtiles::detail::tile_lookups();
+  const auto got = map->viewport(view);
+  EXPECT_EQ(kirvan_geo_core::pmtiles::detail::tile_lookups() - before, 40u);
+
+  kirvan_geo_core::tipos::MapData want;
+  std::size_t cut = 0;
+  for (const auto& t : tiles) {
+    auto one = bm::mvt_tile_to_mapdata(t.bytes, t.z, t.x, t.y);
+    cut += one.vertex_count() == bm::kTileBudget;
+    want.append(std::move(one));
+  }
+  EXPECT_EQ(cut, 1u);
+  EXPECT_EQ(got.bounds, map->extent);
+  EXPECT_EQ(got.vertex_count(), want.vertex_count());
+  EXPECT_GT(got.vertex_count(), bm::kTileBudget);
+  EXPECT_TRUE(got.points == want.points && got.lines == want.lines && got.polygons == want.polygons);
+  EXPECT_EQ(got.features, want.features);
+  EXPECT_TRUE(got.point_feature == want.point_feature && got.line_feature == want.line_feature &&
+              got.polygon_feature == want.polygon_feature);
 }
 
 TEST(Basemap, LeastRecentlyUsedLeaveFirst) {
