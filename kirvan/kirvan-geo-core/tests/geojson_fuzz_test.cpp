@@ -4,22 +4,9 @@
 #include <string>
 
 #include "kirvan_geo_core/parsers.hpp"
+#include "map_invariants.hpp"
 
 namespace {
-
-using kirvan_geo_core::tipos::MapData;
-
-void expect_invariants(const MapData& m, std::size_t budget) {
-  ASSERT_EQ(m.point_feature.size(), m.points.size());
-  ASSERT_EQ(m.line_feature.size(), m.lines.size());
-  ASSERT_EQ(m.polygon_feature.size(), m.polygons.size());
-  for (const auto* list : {&m.point_feature, &m.line_feature, &m.polygon_feature}) {
-    for (std::size_t i : *list) ASSERT_LT(i, m.features.size());
-  }
-  EXPECT_LE(m.vertex_count(), budget);
-  EXPECT_LE(m.labels.size(), 200u);
-  for (const auto& f : m.features) EXPECT_LE(f.fields.size(), 80u);
-}
 
 const char* const kSeeds[] = {
     R"({"type":"FeatureCollection","features":[
@@ -66,7 +53,7 @@ TEST(GeoJsonFuzz, MutatedDocumentsReadOrFailWithAPlace) {
       continue;
     }
     ++read;
-    expect_invariants(r->map, budget);
+    map_invariants::expect_kept(r->map, budget);
   }
   EXPECT_GT(read, 200);  // the mutations leave enough readable documents
 }
