@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kirvan_geo_core/parsers.hpp"
+#include "limited_child.hpp"
 
 namespace {
 
@@ -170,11 +171,13 @@ TEST(XmlReaders, HostileDocuments) {
       <!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;"><!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;">
       <!ENTITY h "&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;"><!ENTITY i "&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;">]>
       <gpx><wpt lat="1" lon="1"/><trk><name>&i;</name><trkseg><trkpt lat="0" lon="0"/><trkpt lat="1" lon="1"/></trkseg></trk></gpx>)";
-  // Expat's amplification limit ends the document at the entity: the waypoint before it stays.
-  const auto r = parsers::parse_gpx(laughs);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->map.points.size(), 1u);
-  EXPECT_TRUE(r->map.lines.empty());
+  // Expat's amplification limit ends the document at the entity, long before
+  // its 3.5 GB: the waypoint before it stays, within a 256 MiB address space.
+  EXPECT_EQ(limited_child::run([&] {
+              const auto r = parsers::parse_gpx(laughs);
+              return r && r->map.points.size() == 1 && r->map.lines.empty();
+            }),
+            0);
 
   const auto external = parsers::parse_kml(R"(<!DOCTYPE kml [<!ENTITY x SYSTEM "file:///etc/passwd">]>
       <kml><Placemark><name>&x;</name><Point><coordinates>1,2</coordinates></Point></Placemark></kml>)");
