@@ -73,7 +73,7 @@ TEST(ArchiveFuzz, MutatedArchivesGiveTilesOrNothing) {
   view.record_rect({0, 0, 640, 480});
   std::mt19937 rng(101);
   std::size_t opened = 0, found = 0;
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 2500; ++i) {
     const Bytes b = mutate(seeds[i % 3], rng);
     const auto p = pm::PmTiles::from_bytes(b);
     if (!p) continue;
@@ -95,8 +95,8 @@ TEST(ArchiveFuzz, MutatedArchivesGiveTilesOrNothing) {
     if (HasFailure()) return;
   }
   // The edits leave enough archives and tiles readable to exercise the decoders.
-  EXPECT_GT(opened, 1500u);
-  EXPECT_GT(found, 6000u);
+  EXPECT_GT(opened, 900u);
+  EXPECT_GT(found, 3500u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -272,9 +273,14 @@ TEST(PmTilesLimits, HostileSizesUnderAnAddressSpaceCap) {
 
 namespace {
 
+// A file of this test process's own: ctest runs the tests side by side.
+std::string own_temp(const std::string& name) {
+  return ::testing::TempDir() + "/" + std::to_string(::getpid()) + "-" + name;
+}
+
 // The reference reader's answer lines, one a query (see data/pmtiles_reference.mjs).
 std::vector<std::string> reference_answers(const std::string& queries) {
-  const std::string in = ::testing::TempDir() + "/pmtiles-queries.txt";
+  const std::string in = own_temp("pmtiles-queries.txt");
   std::ofstream(in) << queries;
   const std::string cmd = "KIRVAN_NODE_MODULES=" KIRVAN_NODE_MODULES " node " KIRVAN_TEST_DIR
                           "/data/pmtiles_reference.mjs < " + in;
@@ -290,7 +296,7 @@ std::vector<std::string> reference_answers(const std::string& queries) {
 }
 
 std::string write_archive(const std::string& name, const Bytes& bytes) {
-  const std::string path = ::testing::TempDir() + "/" + name + ".pmtiles";
+  const std::string path = own_temp(name + ".pmtiles");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   return path;
