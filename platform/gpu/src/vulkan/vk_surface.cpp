@@ -166,7 +166,15 @@ class VkSurface final : public SurfaceBackend {
       be_->queue().waitIdle();
       be_->collect(false);
       VkSurfaceCapabilitiesKHR caps{};
-      read_caps(caps);
+      // The window may have changed size since the caller checked it (another
+      // client resizes it at any time, and on X11 the range is exactly the
+      // current size): the swapchain takes the range read now, and its images
+      // carry that size until the caller's next resize.
+      vk::Extent2D extent(c.width, c.height);
+      if (read_caps(caps) && caps.maxImageExtent.width > 0 && caps.maxImageExtent.height > 0) {
+        extent.width = std::clamp(c.width, caps.minImageExtent.width, caps.maxImageExtent.width);
+        extent.height = std::clamp(c.height, caps.minImageExtent.height, caps.maxImageExtent.height);
+      }
       vk::ImageUsageFlags usage;
       using U = vk::ImageUsageFlagBits;
       if (c.usage.has(TextureUsages::RENDER_ATTACHMENT)) usage |= U::eColorAttachment;
@@ -176,7 +184,7 @@ class VkSurface final : public SurfaceBackend {
       if (c.usage.has(TextureUsages::STORAGE_BINDING)) usage |= U::eStorage;
       const vk::Format format = platform_gpu::detail::to_vk(c.format);
       vk::SwapchainCreateInfoKHR info(
-          {}, *surface_, count, format, vk::ColorSpaceKHR::eSrgbNonlinear, vk::Extent2D(c.width, c.height), 1, usage,
+          {}, *surface_, count, format, vk::ColorSpaceKHR::eSrgbNonlinear, extent, 1, usage,
           vk::SharingMode::eExclusive, {}, vk::SurfaceTransformFlagBitsKHR::eIdentity,
           to_vk(c.alpha_mode, vk::CompositeAlphaFlagsKHR(caps.supportedCompositeAlpha)), to_vk(c.present_mode), true,
           *swapchain_);
@@ -188,7 +196,7 @@ class VkSurface final : public SurfaceBackend {
         auto t = std::make_shared<TextureImpl>();
         t->core = core_;
         t->label = fmt::format("surface-texture-{}", index);
-        t->desc = {t->label, {c.width, c.height, 1}, 1, 1, TextureDimension::D2, c.format, c.usage, c.view_formats};
+        t->desc = {t->label, {extent.width, extent.height, 1}, 1, 1, TextureDimension::D2, c.format, c.usage, c.view_formats};
         t->swapchain_image = true;
         t->valid = true;
         auto payload = be_->wrap_swapchain_image(img, format);
