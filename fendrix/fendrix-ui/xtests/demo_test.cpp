@@ -101,6 +101,94 @@ TEST(Demo, OverLayersDrawAboveGpuPainters) {
   }
 }
 
+constexpr std::string_view kReconstruido =
+    "fendrix-ui: stack GPU reconstruido tras DeviceLost (device+surface+renderer+compositores+0 secundaria/s).";
+constexpr std::string_view kFalloRebuild = "fendrix-ui: rebuild de device tras DeviceLost falló: ";
+
+// Resizes one pixel apart, each bringing a frame (and so one acquisition),
+// until `hecho` holds for the demo's output; false after 10 s. The pause lets
+// each resize's frame come before the next resize.
+template <class F>
+bool redimensionar_hasta(const Hijo& h, std::uint64_t w, F hecho) {
+  const auto fin = std::chrono::steady_clock::now() + 10s;
+  for (int i = 0; !hecho(h.salida()); ++i) {
+    if (std::chrono::steady_clock::now() > fin) return false;
+    run_command({"xdotool", "windowsize", std::to_string(w), std::to_string(1200 - i % 2), "860"});
+    std::this_thread::sleep_for(250ms);
+  }
+  return true;
+}
+
+// Grown to 1280 × 900, the window shows the root's background in its new
+// corner and the button in place: a frame presented at the new size.
+void presenta_al_crecer(std::uint64_t w) {
+  using platform_gpu_testing::Rgb;
+  auto cerca = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; };
+  const Rgb boton{40, 110, 200}, fondo{24, 26, 32};
+  run_command({"xdotool", "windowsize", std::to_string(w), "1280", "900"});
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  const auto shot = platform_gpu_testing::wait_for(
+      d, w,
+      [&](const auto& s) { return s.width == 1280 && s.height == 900 && cerca(s.at(1270, 890), fondo) && cerca(s.at(30, 30), boton); },
+      10.0);
+  XCloseDisplay(d);
+  ASSERT_EQ(shot.width, 1280u);
+  ASSERT_EQ(shot.height, 900u);
+  EXPECT_TRUE(cerca(shot.at(1270, 890), fondo)) << shot.at(1270, 890).r << "," << shot.at(1270, 890).g;
+  EXPECT_TRUE(cerca(shot.at(30, 30), boton)) << shot.at(30, 30).r << "," << shot.at(30, 30).g;
+}
+
+// Every third acquisition reports a lost device: the stack is rebuilt on a
+// new device and frames go on being presented.
+TEST(Demo, SimulatedDeviceLossRebuildsTheStackAndKeepsPresenting) {
+  std::vector<std::string> env = kValidacion;
+  env.push_back("FENDRIX_SIMULATE_DEVICE_LOSS=3");
+  Hijo h = lanzar(env);
+  const auto w = buscar_ventana(h);
+  ASSERT_TRUE(w.has_value()) << h.salida();
+  EXPECT_TRUE(redimensionar_hasta(h, *w, [](const std::string& s) { return veces(s, kReconstruido) > 0; })) << h.salida();
+  presenta_al_crecer(*w);
+  platform_window_testing::send_wm_delete_window(*w);
+  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
+  EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
+  EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr(kFalloRebuild))) << h.salida();
+  ::unlink(h.salida_path.c_str());
+}
+
+// The driver taken away before the loss: every attempt fails, paced, and the
+// process lives on; given back, the next attempt rebuilds and presents.
+TEST(Demo, MissingDriverAtALossKeepsRunningUntilItComesBack) {
+  char plantilla[] = "/tmp/fendrix-sin-driver-XXXXXX";
+  const int fd = ::mkstemp(plantilla);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  std::vector<std::string> env = kValidacion;
+  env.push_back("FENDRIX_SIMULATE_DEVICE_LOSS=3");
+  env.push_back(std::string("FENDRIX_DEMO_SIN_DRIVER=") + plantilla);
+  Hijo h = lanzar(env);
+  const auto w = buscar_ventana(h);
+  ASSERT_TRUE(w.has_value()) << h.salida();
+  // Three failed attempts (0, 0.25 and 0.75 s after the loss) come without
+  // any further input.
+  ASSERT_TRUE(redimensionar_hasta(h, *w, [](const std::string& s) { return veces(s, kFalloRebuild) > 0; })) << h.salida();
+  for (auto fin = std::chrono::steady_clock::now() + 10s;
+       veces(h.salida(), kFalloRebuild) < 3 && std::chrono::steady_clock::now() < fin;)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_GE(veces(h.salida(), kFalloRebuild), 3u) << h.salida();
+  EXPECT_EQ(veces(h.salida(), kReconstruido), 0u) << h.salida();
+  int status = 0;
+  ASSERT_EQ(::waitpid(h.pid, &status, WNOHANG), 0) << h.salida();
+  // The driver back (the demo reads the file at its next update, a resize's).
+  ::unlink(plantilla);
+  EXPECT_TRUE(redimensionar_hasta(h, *w, [](const std::string& s) { return veces(s, kReconstruido) > 0; })) << h.salida();
+  presenta_al_crecer(*w);
+  platform_window_testing::send_wm_delete_window(*w);
+  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
+  EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
+  ::unlink(h.salida_path.c_str());
+}
+
 TEST(Demo, NoVulkanDriverStopsAtHal) {
   Hijo h = lanzar({"VK_DRIVER_FILES=/nonexistent/icd.json", "VK_ICD_FILENAMES=/nonexistent/icd.json"});
   EXPECT_EQ(esperar_fin(h), 101) << h.salida();

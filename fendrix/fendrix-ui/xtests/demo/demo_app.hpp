@@ -6,17 +6,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
-#include <vector>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/a11y.hpp"
@@ -36,10 +37,27 @@ struct DemoApp {
   }
   Model update(Model m, Msg msg, Handle<Msg>&) {
     if (msg == 1) ++m.cartas;
+    seguir_archivo_sin_driver();
     return m;
   }
   static inline std::atomic<std::uint64_t> vistas{0};
 
+  // Test switch: with FENDRIX_DEMO_SIN_DRIVER naming a file, each update
+  // points the Vulkan loader's driver lists at a missing file while that file
+  // exists and clears them once it is gone, so that a test can take the
+  // driver away before a lost device and give it back later (the loader reads
+  // them at every instance it makes).
+  static void seguir_archivo_sin_driver() {
+    const char* archivo = std::getenv("FENDRIX_DEMO_SIN_DRIVER");
+    if (archivo == nullptr) return;
+    std::error_code ec;
+    for (const char* var : {"VK_DRIVER_FILES", "VK_ICD_FILENAMES"}) {
+      if (std::filesystem::exists(archivo, ec))
+        ::setenv(var, "/nonexistent/icd.json", 1);
+      else
+        ::unsetenv(var);
+    }
+  }
   fendrix_compositor::View<Msg> view(const Model& m) const {
     using fendrix_compositor::Color;
     using fendrix_compositor::Role;
