@@ -365,6 +365,13 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
     state->window->request_redraw();
   }
 
+  // The pointer buttons (eventloop/puntero.hpp).
+  void handle_left_press() { eventloop::input::handle_left_press(*this); }
+  void handle_left_release() { eventloop::input::handle_left_release(*this); }
+  void handle_right_press() { eventloop::input::handle_right_press(*this); }
+  void handle_right_release() { eventloop::input::handle_right_release(*this); }
+  void handle_middle_press() { eventloop::input::handle_middle_press(*this); }
+
   // The wheel step over the last frame's trees (eventloop/input.hpp).
   void process_wheel(float dx, float dy) { eventloop::input::process_wheel(*this, dx, dy); }
 

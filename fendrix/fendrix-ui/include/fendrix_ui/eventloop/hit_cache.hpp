@@ -13,6 +13,7 @@
 //                                     target of the tested layer
 //   double_tap_hit_from_cache, long_press_hit_from_cache,
 //   selectable_hit_from_cache, ripple_hit_from_cache
+//   click_diag_enabled()              MEDIA_CLICK_DIAG, read once
 //   diagnostico_click(cache, x, y, vigente)   the "[click-diag]" lines of a
 //                                     primary press, when MEDIA_CLICK_DIAG is set
 //
@@ -36,6 +37,7 @@
 #include "fendrix_compositor/render/retenido.hpp"
 #include "fendrix_hal/aviso.hpp"
 #include "fendrix_ui/entorno.hpp"
+#include "fendrix_ui/eventloop/helpers.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
 #include "fendrix_ui/records.hpp"
@@ -54,8 +56,7 @@ RenderCache<typename Rt::Msg> construir_cache(Rt& rt) {
   if (!st.model) platform_base::stop("model");
   const auto tam = st.window->inner_size();
   const float ancho = static_cast<float>(tam.width), alto = static_cast<float>(tam.height);
-  fendrix_compositor::View<Msg> vista = fendrix_compositor::layout_builder::resolve_layout_builders<Msg>(
-      [&] { return vigia::aplicar_view(rt.app(), *st.model); }, ancho, alto, *st.typesetter);
+  fendrix_compositor::View<Msg> vista = helpers::resolve_layout_builders(rt, ancho, alto, *st.typesetter);
   auto vista_overlay = vigia::aplicar_view_overlay(rt.app(), *st.model);
 
   // Trees of their own: the frame's layout trees stay as its retained
@@ -216,6 +217,8 @@ inline std::string rect_debug(const std::optional<fendrix_layout::Rect>& r) {
   return fmt::format("Some(Rect {{ x: {}, y: {}, w: {}, h: {} }})", flotante_debug(r->x), flotante_debug(r->y),
                      flotante_debug(r->w), flotante_debug(r->h));
 }
+
+inline bool click_diag_enabled() { return fendrix_ui::input::click_diag_enabled(); }
 
 template <class M>
 void diagnostico_click(const RenderCache<M>& c, float x, float y, bool vigente) {

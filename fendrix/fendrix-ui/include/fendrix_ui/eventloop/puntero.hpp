@@ -94,6 +94,14 @@ std::pair<float, float> compute_drag_velocity(const Muestras& muestras, eventloo
   return {static_cast<float>(sx / span), static_cast<float>(sy / span)};
 }
 
+namespace plaza {
+// Presence publication has no peer on this platform.
+template <class A, class B, class Artefactos>
+void publicar_presencia(A&&, B&&, Artefactos&&) {}
+}  // namespace plaza
+
+namespace eventloop::input {
+
 template <class M>
 bool paso_del_resorte(DragState<M>* a, bool hallado, std::uint64_t indice, eventloop::Instante now) {
   if (!a) return false;
@@ -111,14 +119,6 @@ bool paso_del_resorte(DragState<M>* a, bool hallado, std::uint64_t indice, event
   a->resorte_disparado = true;
   return true;
 }
-
-namespace plaza {
-// Presence publication has no peer on this platform.
-template <class A, class B, class Artefactos>
-void publicar_presencia(A&&, B&&, Artefactos&&) {}
-}  // namespace plaza
-
-namespace eventloop::input {
 
 namespace detail {
 
