@@ -1,6 +1,7 @@
 #include "fendrix_ui/traits.hpp"
 
 #include "fendrix_raster/huella.hpp"
+#include "fendrix_ui/eventloop/seleccion.hpp"
 #include "platform_accessibility/atspi.hpp"
 #include "platform_base/overloaded.hpp"
 
@@ -48,6 +49,8 @@ TraitsProduccion::A11yAdapter TraitsProduccion::crear_a11y(std::shared_ptr<platf
                                                          const ManejadoresA11y& manejadores) {
   return PuenteA11y(std::move(window), manejadores, platform_accessibility::atspi_backend());
 }
+
+void TraitsProduccion::copiar(std::string_view texto) { eventloop::helpers::copy_to_clipboard(texto); }
 
 std::optional<std::string> TraitsProduccion::renderizar(Renderer& r, const Hal& hal, const Scene& scene,
                                                        const Frame& frame, platform_vector_scene::Color base,

@@ -144,9 +144,14 @@ struct TeclaRepetida {
   bool armado = false;
 };
 
+// The one text selection of the main window: anchor and focus as byte
+// offsets into the node's text (the range runs from the smaller to the
+// larger), the node's selectable key, and whether the button that started it
+// is still held.
 struct SeleccionTexto {
   std::uint64_t clave = 0;
-  std::size_t ancla = 0, cursor = 0;  // byte offsets
+  std::size_t ancla = 0, cursor = 0;
+  bool arrastrando = false;
 };
 
 }  // namespace fendrix_ui

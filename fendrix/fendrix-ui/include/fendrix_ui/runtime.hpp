@@ -17,6 +17,7 @@
 //           crear_typesetter()
 //           crear_a11y(shared window, ManejadoresA11y) → A11yAdapter,
 //             which answers update_if_active(build) (eventloop/accesibilidad.hpp)
+//           copiar(text)   the copy shortcut's clipboard
 // (traits.hpp holds the production traits; tests/kit the scripted ones).
 //
 // States, as facts:
@@ -54,6 +55,7 @@
 #include "fendrix_ui/eventloop/recuperacion.hpp"
 #include "fendrix_ui/eventloop/redraw.hpp"
 #include "fendrix_ui/eventloop/reloj.hpp"
+#include "fendrix_ui/eventloop/teclado.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
 #include "fendrix_ui/handle.hpp"
 #include "fendrix_ui/native_window.hpp"
@@ -340,15 +342,11 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
   void about_to_wait(platform_window::ActiveLoop& loop) override {
     std::optional<eventloop::perf::CronometroOtros> cronometro;
     if (eventloop::perf::interval()) cronometro.emplace();
-    if (!state) return;
-    const eventloop::Instante now = eventloop::ahora();
-    eventloop::input::disparar_vencidos(*this, now);
-    auto f = eventloop::recuperacion::flujo(*state, now, *state->window);
-    if (const auto p = eventloop::input::plazo_gestos(*state);
-        p && (f.kind == platform_window::ControlFlow::Kind::Wait || *p < f.deadline))
-      f = platform_window::ControlFlow::wait_until(*p);
-    if (f != loop.control_flow()) loop.set_control_flow(f);
+    eventloop::teclado::about_to_wait(*this, loop);
   }
+
+  // The key path of the main window (eventloop/teclado.hpp).
+  void handle_keyboard_input(const platform_window::KeyEvent& e) { eventloop::teclado::handle_keyboard_input(*this, e); }
 
   // Rebuilds the GPU stack in place after a lost device (recuperacion.hpp).
   void rebuild_gpu_after_device_loss() { eventloop::recuperacion::reconstruir(*this); }
@@ -379,6 +377,12 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
   // pipeline), for tests.
   void al_redibujar(std::function<void(Runtime&)> f) { al_redibujar_ = std::move(f); }
 
+  // Told of every focus change, for tests.
+  void al_enfocar(std::function<void(std::optional<std::uint64_t>)> f) { al_enfocar_ = std::move(f); }
+  void foco_movido() {
+    if (al_enfocar_ && state) al_enfocar_(state->foco);
+  }
+
  private:
   // Each handler posts through its own clone of the proxy.
   ManejadoresA11y manejadores_a11y(platform_window::WindowId id) const {
@@ -393,6 +397,7 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
   A& app_;
   T& traits_;
   std::function<void(Runtime&)> al_redibujar_;
+  std::function<void(std::optional<std::uint64_t>)> al_enfocar_;
 };
 
 }  // namespace fendrix_ui

@@ -6,6 +6,7 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "fendrix_compositor/render/cache.hpp"
 #include "fendrix_compositor/render/capas.hpp"
@@ -56,6 +57,8 @@ struct TraitsProduccion {
   ColorFilterCompositor crear_filtro(const Hal& hal);
   Typesetter crear_typesetter();
   A11yAdapter crear_a11y(std::shared_ptr<platform_window::Window> window, const ManejadoresA11y& manejadores);
+  // The copy shortcut's text, onto the system clipboard.
+  void copiar(std::string_view texto);
 
   // The frame's GPU work (eventloop/redraw.hpp). Passes draw into the frame's
   // intermediate target, where the renderer draws the scene.

@@ -231,6 +231,8 @@ class TraitsKit {
     return A11yGrabador{std::move(r), visible, PuenteA11y(w, m, platform_accessibility::recording_backend(a11y))};
   }
 
+  void copiar(std::string_view texto) { log->anotar("portapapeles " + std::string(texto)); }
+
   // The frame's GPU work, logged.
   using Frame = FrameFalso;
   using Encoder = EncoderFalso;
@@ -331,6 +333,7 @@ struct AppGuion {
   std::function<std::optional<fendrix_compositor::View<Msg>>()> vista_overlay;
   mutable int vistas = 0;
   std::function<std::optional<Msg>(float, float, float, float, fendrix_entrada::Modifiers)> al_rueda;
+  std::function<std::optional<Msg>(const fendrix_entrada::KeyEvent&)> al_tecla;
 
   Model init(Handle<Msg>& h) {
     log->anotar("init");
@@ -350,7 +353,9 @@ struct AppGuion {
   std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model&) const {
     return vista_overlay ? vista_overlay() : std::nullopt;
   }
-  std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent&) const { return std::nullopt; }
+  std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent& k) const {
+    return al_tecla ? al_tecla(k) : std::nullopt;
+  }
   std::optional<Msg> on_wheel(const Model&, float dx, float dy, float x, float y, fendrix_entrada::Modifiers m) const {
     return al_rueda ? al_rueda(dx, dy, x, y, m) : std::nullopt;
   }

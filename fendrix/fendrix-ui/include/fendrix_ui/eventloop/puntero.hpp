@@ -51,6 +51,7 @@
 #include "fendrix_ui/eventloop/hit_cache.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
 #include "fendrix_ui/eventloop/reloj.hpp"
+#include "fendrix_ui/eventloop/seleccion.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
 #include "fendrix_ui/records.hpp"
 #include "platform_base/overloaded.hpp"
@@ -171,12 +172,13 @@ bool seleccion_de_pulsacion(Rt& rt, float x, float y) {
   if (sel) {
     const auto capa_texto = helpers::build_selectable_layout(*st.typesetter, sel->texto, sel->rect.w);
     const std::size_t pos = capa_texto.hit_test(x - sel->rect.x, y - sel->rect.y).offset;
-    st.seleccion = SeleccionTexto{sel->clave, pos, pos};
+    st.seleccion = SeleccionTexto{sel->clave, pos, pos, true};
   } else if (st.seleccion) {
     st.seleccion.reset();
   } else {
     return false;
   }
+  publicar_seleccion(std::nullopt);
   st.invalidar_render();
   st.window->request_redraw();
   return true;
@@ -433,6 +435,12 @@ void handle_left_release(Rt& rt) {
     } else {
       detail::despachar(rt, std::move(t.mensaje));
     }
+  }
+
+  // 4. The selection stops following the pointer; its text is published.
+  if (st.seleccion) {
+    st.seleccion->arrastrando = false;
+    publicar_seleccion(st.cache_render ? helpers::texto_de_seleccion(*st.cache_render, *st.seleccion) : std::nullopt);
   }
 
   // 5. The drag: its drop on the main tree, then its end.

@@ -16,8 +16,9 @@
 //      application with the sizes as they came.
 //   4. Losing focus ends a drag with the end phase and no movement, and no
 //      drop.
-//   5. A pointer move cancels a long press farther than 8 px from its press
-//      and a held click farther than 6 px (strictly); without a drag it
+//   5. A pointer move first extends a dragged text selection, then cancels
+//      a long press farther than 8 px from its press and a held click
+//      farther than 6 px (strictly); without a drag it
 //      tests hover against the last frame's trees, and only a change of the
 //      hovered node sends leave then enter and sets the cursor; then the
 //      pointer-move handler under it gets the point relative to its node.
@@ -35,6 +36,7 @@
 #include "fendrix_compositor/render/hit.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
 #include "fendrix_ui/eventloop/puntero.hpp"
+#include "fendrix_ui/eventloop/seleccion.hpp"
 #include "platform_base/overloaded.hpp"
 #include "platform_window/event_loop.hpp"
 #include "platform_window/events.hpp"
@@ -98,6 +100,8 @@ void mover_puntero(Rt& rt, double x, double y) {
   st.puntero_x = x;
   st.puntero_y = y;
   const float px = static_cast<float>(x), py = static_cast<float>(y);
+  // An extended selection drops the hit cache: no hover test or pointer-move call follows.
+  helpers::extender_seleccion(st, x, y);
 
   if (st.pulsacion_larga && detail::mas_lejos(st.pulsacion_larga->origen_x, st.pulsacion_larga->origen_y, x, y, 8.0))
     st.pulsacion_larga.reset();
@@ -198,10 +202,12 @@ void handle_primary_window_event(Rt& rt, platform_window::ActiveLoop& loop, cons
     detail::gesto(rt, true, fase_pinch(p->phase, p->delta));
   } else if (const auto* g = std::get_if<RotationGesture>(&ev)) {
     detail::gesto(rt, false, fase_rotacion(g->phase, g->delta));
+  } else if (const auto* k = std::get_if<KeyboardInput>(&ev)) {
+    rt.handle_keyboard_input(k->event);
   } else if (std::holds_alternative<ScaleFactorChanged>(ev)) {
     st.window->request_redraw();
   }
-  // Dropped files, keys and the kinds the runtime ignores end here.
+  // Dropped files and the kinds the runtime ignores end here.
 }
 
 }  // namespace fendrix_ui::eventloop::input
