@@ -1,8 +1,10 @@
 #pragma once
-// The runtime's demo application (test code): a root with a button
-// "Nueva carta" and a label "Sol en Aries", a text input holding
-// "hola ñandú" and a slider at "0.25", on the real view builders. A click on
-// the button counts in the model. `vistas` counts the views built.
+// The runtime's demo application (test code): a root with the buttons
+// "Nueva carta" and "Abrir carta" and a label "Sol en Aries", a text input
+// holding "hola ñandú" and a slider at "0.25", on the real view builders. A
+// click on the first button counts in the model. `vistas` counts the views
+// built. Both buttons take the focus, the label's text can be selected, and
+// every key is written as a line.
 
 #include <algorithm>
 #include <array>
@@ -19,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "fendrix_hal/aviso.hpp"
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/a11y.hpp"
 #include "platform_gpu/gpu.hpp"
@@ -29,7 +32,8 @@ struct DemoApp {
   struct Model {
     int cartas = 0;
   };
-  using Msg = int;  // 1: "Nueva carta"
+  using Msg = int;  // 1: "Nueva carta", 2: "Abrir carta"
+  static constexpr std::uint64_t kFocoNueva = 1, kFocoAbrir = 2, kClaveTexto = 7;
 
   Model init(Handle<Msg>&) {
     contar_si_se_pide();
@@ -64,17 +68,22 @@ struct DemoApp {
     using fendrix_compositor::View;
     namespace fl = fendrix_layout;
     vistas.fetch_add(1, std::memory_order_relaxed);
-    View<Msg> boton =
-        View<Msg>{}.with_text("Nueva carta", 16.0f, Color::rgba8(255, 255, 255)).with_on_click(1).role(Role::Button);
-    boton.raro().focus_key = 1;
-    boton.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(12.0f));
-    boton.background = Color::rgba8(40, 110, 200);
-    boton.corner_radius = 6.0;
+    auto boton = [](const char* etiqueta, Msg msg, std::uint64_t foco) {
+      View<Msg> b =
+          View<Msg>{}.with_text(etiqueta, 16.0f, Color::rgba8(255, 255, 255)).with_on_click(msg).role(Role::Button);
+      b.raro().focus_key = foco;
+      b.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(12.0f));
+      b.background = Color::rgba8(40, 110, 200);
+      b.corner_radius = 6.0;
+      return b;
+    };
     View<Msg> texto = View<Msg>{}.with_text(m.cartas == 0 ? "Sol en Aries" : "Sol en Aries · " + std::to_string(m.cartas),
                                             18.0f, Color::rgba8(230, 230, 230))
                             .role(Role::Label);
+    texto.raro().selectable = kClaveTexto;
     View<Msg> raiz = View<Msg>{}.with_children({});
-    raiz.children.push_back(std::move(boton));
+    raiz.children.push_back(boton("Nueva carta", 1, kFocoNueva));
+    raiz.children.push_back(boton("Abrir carta", 2, kFocoAbrir));
     raiz.children.push_back(std::move(texto));
     raiz.children.push_back(control(Role::TextInput, "nombre", "hola ñandú"));
     raiz.children.push_back(control(Role::Slider, "orbe", "0.25"));
@@ -156,7 +165,16 @@ struct DemoApp {
   }
 
   std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model&) const { return std::nullopt; }
-  std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent&) const { return std::nullopt; }
+  // Every key as one line: state, repeat flag, the steady clock in ms and the
+  // text as it came.
+  std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent& k) const {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch()).count();
+    fendrix_hal::aviso::escribir("demo-tecla {} repeat={} ms={} {}",
+                                 k.state == fendrix_entrada::KeyState::Pressed ? "Pressed" : "Released", k.repeat, ms,
+                                 k.text ? "texto=" + *k.text : std::string("sin texto"));
+    return std::nullopt;
+  }
   std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
     return std::nullopt;
   }

@@ -1,6 +1,11 @@
 // The demo as a program: the x-tests start it under their X server.
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "demo_app.hpp"
 #include "fendrix_ui/run.hpp"
 
@@ -16,5 +21,24 @@ int main() {
   // kept loaded, their allocations still name their library in a leak report
   // (and the suppressions above can match them).
   for (const char* lib : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"}) dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-  fendrix_ui::run(fendrix_ui::demo::DemoApp{});
+  // As fendrix_ui::run, with the x-tests' hooks: each focus change as a line,
+  // and with FENDRIX_DEMO_SELECCION the whole text selected after each frame.
+  using Demo = fendrix_ui::demo::DemoApp;
+  using Rt = fendrix_ui::Runtime<Demo, fendrix_ui::TraitsProduccion>;
+  fendrix_ui::rueda::sembrar_politica_rueda();
+  fendrix_ui::TraitsProduccion traits;
+  Demo app;
+  const bool seleccionar = std::getenv("FENDRIX_DEMO_SELECCION") != nullptr;
+  fendrix_ui::run_con(fendrix_ui::CrearBackend(&platform_window::create_sdl_backend), traits, app, nullptr,
+                      std::function<void(Rt&)>([seleccionar](Rt& rt) {
+                        rt.al_enfocar([](std::optional<std::uint64_t> f) {
+                          fendrix_hal::aviso::escribir("demo foco={}", f ? std::to_string(*f) : "ninguno");
+                        });
+                        if (seleccionar)
+                          rt.al_redibujar([](Rt& r) {
+                            fendrix_ui::eventloop::redraw::handle_redraw(r);
+                            if (r.state && !r.state->seleccion)
+                              r.state->seleccion = fendrix_ui::SeleccionTexto{Demo::kClaveTexto, 0, 12, false};
+                          });
+                      }));
 }
