@@ -1,11 +1,10 @@
 #include "fendrix_ui/eventloop/teclado.hpp"
 
-#include <chrono>
-
 #include <fmt/format.h>
 
 #include "fendrix_hal/aviso.hpp"
 #include "fendrix_ui/entorno.hpp"
+#include "fendrix_ui/eventloop/eventloop.hpp"
 #include "platform_base/overloaded.hpp"
 #include "platform_unicode/utf8.hpp"
 
@@ -65,12 +64,6 @@ namespace {
 
 char minuscula_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::uint64_t epoch_ms_ahora() {
-  const auto d = std::chrono::system_clock::now().time_since_epoch();
-  if (d.count() < 0) return 0;
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
-}
-
 }  // namespace
 
 bool key_is_char(const fendrix_entrada::Key& key, char32_t c) {
@@ -94,7 +87,7 @@ std::string linea_sonda(const platform_window::KeyEvent& evento, const fendrix_e
 
 void depurar_tecla(const platform_window::KeyEvent& evento, const fendrix_entrada::Modifiers& mods) {
   if (!fendrix_ui::helpers::sonda_teclas_activa()) return;
-  fendrix_hal::aviso::escribir("{}", linea_sonda(evento, mods, epoch_ms_ahora()));
+  fendrix_hal::aviso::escribir("{}", linea_sonda(evento, mods, eventloop::epoch_ms_ahora()));
 }
 
 }  // namespace fendrix_ui::eventloop::helpers
