@@ -114,5 +114,48 @@ TEST(Seleccion, DraggingExtendsTheFocusAndPublishes) {
   EXPECT_EQ(de_perdida, std::nullopt);
 }
 
+// A press on the text starts a dragged selection and clears the published
+// text; moves in later frames extend it; the release stops the drag and
+// publishes what it covers; a press elsewhere removes it.
+TEST(Seleccion, PressDragAndReleaseSelectWithTheLeftButton) {
+  Corrida c;
+  c.backend->resume_at(c.t(0));
+  c.app.vista = [] {
+    View<int> raiz = raiz_con(texto("año", 5));
+    raiz.style.size = {fendrix_layout::Dimension::length(400.0f), fendrix_layout::Dimension::length(200.0f)};
+    return raiz;
+  };
+  fendrix_layout::Rect r{};
+  c.backend->call_at(c.t(1), [&](auto&) { r = eventloop::helpers::selectable_by_key(*c.rt->state->cache_render, 5)->rect; });
+  const platform_window::MouseButton izq{platform_window::MouseButton::Kind::Left, 0};
+  auto evento = [&](int ms, std::function<platform_window::WindowEvent()> e) {
+    c.backend->call_at(c.t(ms), [&, e](auto& loop) { eventloop::input::handle_primary_window_event(*c.rt, loop, e()); });
+  };
+  auto mover = [&](float x) { return [&, x] { return platform_window::WindowEvent{platform_window::CursorMoved{r.x + x, r.y + 8}}; }; };
+  auto boton = [&](platform_window::ElementState s) { return [=] { return platform_window::WindowEvent{platform_window::MouseInput{s, izq}}; }; };
+  std::vector<std::optional<std::string>> publicados;
+  std::vector<bool> arrastrando;
+  auto anotar = [&](int ms) {
+    c.backend->call_at(c.t(ms), [&](auto&) {
+      publicados.push_back(texto_seleccionado());
+      arrastrando.push_back(c.rt->state->seleccion && c.rt->state->seleccion->arrastrando);
+    });
+  };
+  c.backend->call_at(c.t(2), [](auto&) { publicar_seleccion("antes"); });
+  evento(3, mover(1));
+  evento(4, boton(platform_window::ElementState::Pressed));
+  anotar(4);
+  evento(5, mover(500));
+  c.backend->call_at(c.t(5), [](auto&) { publicar_seleccion("otro"); });  // so the release's own publication shows
+  evento(6, boton(platform_window::ElementState::Released));
+  anotar(6);
+  evento(7, [&] { return platform_window::WindowEvent{platform_window::CursorMoved{r.x + 300, r.y + 150}}; });
+  evento(8, boton(platform_window::ElementState::Pressed));
+  c.backend->call_at(c.t(8), [&](auto&) { EXPECT_FALSE(c.rt->state->seleccion.has_value()); });
+  c.correr();
+  EXPECT_EQ(publicados, (std::vector<std::optional<std::string>>{std::nullopt, "año"}));
+  EXPECT_EQ(arrastrando, (std::vector<bool>{true, false}));
+}
+
 }  // namespace
 }  // namespace fendrix_ui
