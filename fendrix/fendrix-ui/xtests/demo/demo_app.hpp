@@ -4,7 +4,11 @@
 // holding "hola ñandú" and a slider at "0.25", on the real view builders. A
 // click on the first button counts in the model. `vistas` counts the views
 // built. Both buttons take the focus, the label's text can be selected, and
-// every key is written as a line.
+// every key is written as a line. Pointer targets at fixed places
+// (pointer_targets) write what reached them to standard error as "demo: …"
+// lines: a hover target asking for the pointer cursor, a scroll area, a
+// double-tap target, a long-press target, a drag source with a payload and a
+// drop target.
 
 #include <algorithm>
 #include <array>
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,15 +37,19 @@ struct DemoApp {
   struct Model {
     int cartas = 0;
   };
-  using Msg = int;  // 1: "Nueva carta", 2: "Abrir carta"
+  // 1: "Nueva carta", 2: "Abrir carta"; the pointer targets' from kEntra on.
+  using Msg = int;
   static constexpr std::uint64_t kFocoNueva = 1, kFocoAbrir = 2, kClaveTexto = 7;
+  enum : Msg { kEntra = 10, kSale, kDoble, kLarga, kClickLarga, kSoltado, kRueda };
 
   Model init(Handle<Msg>&) {
     contar_si_se_pide();
     return {};
   }
   Model update(Model m, Msg msg, Handle<Msg>&) {
+    static constexpr const char* kNombres[] = {"entra", "sale", "doble", "larga", "click larga", "soltado"};
     if (msg == 1) ++m.cartas;
+    if (msg >= kEntra && msg < kRueda) std::fprintf(stderr, "demo: %s\n", kNombres[msg - kEntra]);
     seguir_archivo_sin_driver();
     return m;
   }
@@ -88,6 +97,7 @@ struct DemoApp {
     raiz.children.push_back(control(Role::TextInput, "nombre", "hola ñandú"));
     raiz.children.push_back(control(Role::Slider, "orbe", "0.25"));
     raiz.children.push_back(relleno_gpu_con_cuadro());
+    for (View<Msg>& v : pointer_targets()) raiz.children.push_back(std::move(v));
     raiz.style.flex_direction = fl::FlexDirection::Column;
     raiz.style.align_items = fl::AlignItems::Start;
     raiz.style.gap = {fl::LengthPercentage::length(12.0f), fl::LengthPercentage::length(12.0f)};
@@ -131,6 +141,55 @@ struct DemoApp {
     v.style.inset.top = fl::Dimension::length(y);
     v.style.size = {fl::Dimension::length(w), fl::Dimension::length(h)};
     return v;
+  }
+
+  // Where the pointer targets lie, in window pixels (x, y, w, h).
+  static constexpr std::array<float, 4> kHover{300, 40, 120, 60}, kScroll{300, 140, 200, 100},
+      kDobleToque{40, 300, 120, 80}, kPulsacionLarga{40, 400, 120, 80}, kFuente{40, 520, 120, 60},
+      kDestino{300, 520, 200, 100};
+  static fendrix_compositor::View<Msg> caja(const std::array<float, 4>& r) { return caja(r[0], r[1], r[2], r[3]); }
+
+  static std::vector<fendrix_compositor::View<Msg>> pointer_targets() {
+    using fendrix_compositor::Color;
+    using fendrix_compositor::DragPhase;
+    using fendrix_compositor::share;
+    using fendrix_compositor::View;
+    std::vector<View<Msg>> out;
+    View<Msg> hover = caja(kHover).on_pointer_enter(kEntra).on_pointer_leave(kSale).cursor(
+        fendrix_compositor::Cursor::Pointer);
+    hover.background = Color::rgba8(60, 60, 70);
+    hover.hover_background = Color::rgba8(90, 90, 110);
+    out.push_back(std::move(hover));
+    View<Msg> rueda = caja(kScroll);
+    rueda.background = Color::rgba8(50, 70, 50);
+    rueda.raro().on_wheel = share<std::optional<Msg>(float, float)>([](float dx, float dy) {
+      std::fprintf(stderr, "demo: rueda dx=%g dy=%g\n", dx, dy);
+      return std::optional<Msg>(kRueda);
+    });
+    out.push_back(std::move(rueda));
+    View<Msg> doble = caja(kDobleToque);
+    doble.background = Color::rgba8(70, 50, 50);
+    doble.raro().on_double_tap = kDoble;
+    out.push_back(std::move(doble));
+    View<Msg> larga = caja(kPulsacionLarga).with_on_click(kClickLarga);
+    larga.background = Color::rgba8(70, 70, 40);
+    larga.raro().on_long_press = kLarga;
+    out.push_back(std::move(larga));
+    View<Msg> fuente = caja(kFuente);
+    fuente.background = Color::rgba8(40, 70, 70);
+    fuente.raro().draggable = share<std::optional<Msg>(DragPhase, float, float)>([](DragPhase f, float dx, float dy) {
+      std::fprintf(stderr, "demo: arrastre fase=%d dx=%g dy=%g\n", static_cast<int>(f), dx, dy);
+      return std::optional<Msg>();
+    });
+    fuente.raro().drag_value = 1;
+    fuente.raro().drag_payload = std::make_shared<const fendrix_compositor::CargaArrastre>(
+        fendrix_compositor::CargaArrastre{"carta", {}, 1});
+    out.push_back(std::move(fuente));
+    View<Msg> destino = caja(kDestino);
+    destino.background = Color::rgba8(70, 40, 70);
+    destino.raro().on_drop = share<std::optional<Msg>(std::uint64_t)>([](std::uint64_t) { return std::optional<Msg>(kSoltado); });
+    out.push_back(std::move(destino));
+    return out;
   }
 
   // A GPU painter's fill of (600, 300)–(800, 500) and, above the GPU passes, an
@@ -178,7 +237,10 @@ struct DemoApp {
   std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
     return std::nullopt;
   }
-  Msg on_resize(float, float) const { return 0; }
+  Msg on_resize(float w, float h) const {
+    std::fprintf(stderr, "demo: on_resize %gx%g\n", w, h);
+    return 0;
+  }
 };
 
 static_assert(App<DemoApp>);
