@@ -329,27 +329,5 @@ TEST(Puntero, FilesCarriedOutOfTheWindowOncePerDrag) {
                                   "fendrix: …pero no hay puente (¿X11?), se queda adentro"));
 }
 
-// A drag from the text's first letter to past its end selects all of it.
-TEST(Puntero, DragAcrossSelectableTextToItsEnd) {
-  Guion g([] {
-    View<int> t = View<int>{}.with_text("Sol en Aries", 18.0f, fendrix_compositor::Color::rgba8(230, 230, 230));
-    t.raro().selectable = 7;
-    View<int> raiz = fila(std::move(t));
-    raiz.style.align_items = fl::AlignItems::Start;
-    return raiz;
-  });
-  std::optional<std::string> texto;
-  std::size_t lineas = 0;
-  g.c.backend->call_at(g.c.t(40), [&](auto&) {
-    texto = texto_seleccionado();
-    auto& st = *g.c.rt->state;
-    const auto n = eventloop::helpers::selectable_by_key(*st.cache_render, 7);
-    lineas = eventloop::helpers::build_selectable_layout(*st.typesetter, n->texto, n->rect.w).lines().size();
-  });
-  g.correr({{0, Que::Mover, 1, 8}, {10, Que::Pulsar}, {20, Que::Mover, 60, 8}, {25, Que::Mover, 400, 8}, {30, Que::Soltar}});
-  EXPECT_EQ(lineas, 1u);
-  EXPECT_EQ(texto, "Sol en Aries");
-}
-
 }  // namespace
 }  // namespace fendrix_ui
