@@ -5,19 +5,21 @@
 namespace fendrix_ui::a11y {
 
 namespace {
-std::atomic<std::uint64_t> g_arboles{0};
+std::atomic<std::uint64_t> g_arboles_a11y{0};
 
 // The bridge numbers its widget roles in role-byte order.
 static_assert(static_cast<std::uint8_t>(pa::Role::Splitter) == 31);
 static_assert(static_cast<std::uint8_t>(pa::Role::GenericContainer) == 32);
 static_assert(static_cast<std::uint8_t>(fendrix_compositor::Role::Generic) == 32);
-constexpr std::uint8_t kGenerico = 32;
+constexpr std::uint8_t kRolGenericoA11y = 32;
 }  // namespace
 
-pa::Role rol_de(std::uint8_t byte) { return byte <= kGenerico ? static_cast<pa::Role>(byte) : pa::Role::GenericContainer; }
+pa::Role rol_de(std::uint8_t byte) {
+  return byte <= kRolGenericoA11y ? static_cast<pa::Role>(byte) : pa::Role::GenericContainer;
+}
 
 pa::Role rol_externo(std::optional<std::uint8_t> byte) {
-  return byte && *byte < kGenerico ? static_cast<pa::Role>(*byte) : pa::Role::GenericContainer;
+  return byte && *byte < kRolGenericoA11y ? static_cast<pa::Role>(*byte) : pa::Role::GenericContainer;
 }
 
 bool es_campo(bool tiene_rol, std::uint8_t byte) {
@@ -70,10 +72,10 @@ FocoExterno injertar_externo(pa::TreeUpdate& update, std::size_t owner,
   return foco;
 }
 
-std::uint64_t arboles_construidos() { return g_arboles.load(std::memory_order_relaxed); }
+std::uint64_t arboles_construidos() { return g_arboles_a11y.load(std::memory_order_relaxed); }
 
 namespace detail {
-void contar_arbol() { g_arboles.fetch_add(1, std::memory_order_relaxed); }
+void contar_arbol() { g_arboles_a11y.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace detail
 
 }  // namespace fendrix_ui::a11y

@@ -50,8 +50,12 @@ struct Cuadro {
   TreeUpdate arbol(std::optional<std::size_t> foco = std::nullopt) const {
     return a11y::build_tree(m, layout, foco, "w", platform_accessibility::TreeId{});
   }
-  std::optional<int> propia(std::size_t i, std::uint8_t accion) const { return a11y::accion_propia(m, layout, i, accion); }
-  std::optional<int> externa(NodeId id, std::uint8_t accion) const { return a11y::accion_externa(m, layout, id, accion); }
+  std::optional<int> propia(std::size_t i, std::uint8_t accion) const {
+    return a11y::accion_propia(m, layout, i, accion);
+  }
+  std::optional<int> externa(NodeId id, std::uint8_t accion) const {
+    return a11y::accion_externa(m, layout, id, accion);
+  }
 };
 
 const platform_accessibility::Node* nodo(const TreeUpdate& u, NodeId id) {
