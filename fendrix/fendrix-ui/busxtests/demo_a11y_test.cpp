@@ -165,5 +165,36 @@ TEST(DemoA11y, TheDesktopSeesTheWindowAndItsWidgetsAndActsOnThem) {
   ::unlink(h.salida_path.c_str());
 }
 
+// Tab moves the runtime's focus to the button; the next tree says so.
+TEST(DemoA11y, TabFocusesTheButton) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  Hijo h = lanzar({});
+  const auto w = buscar_ventana(h);
+  ASSERT_TRUE(w.has_value()) << h.salida();
+  Obj boton;
+  ASSERT_TRUE(eventually([&] {
+    Obj app = a11y_bus_test::find_app("velmor");
+    if (app) boton = buscar(app.get(), "push button", "Nueva carta");
+    return bool(boton);
+  })) << h.salida();
+  EXPECT_FALSE(a11y_bus_test::has_state(boton.get(), ATSPI_STATE_FOCUSED));
+
+  AtspiEventListener* oyente = atspi_event_listener_new(al_oir, nullptr, nullptr);
+  ASSERT_TRUE(atspi_event_listener_register(oyente, "object:state-changed:focused", nullptr));
+  run_command({"xdotool", "windowfocus", "--sync", std::to_string(*w)});
+  run_command({"xdotool", "key", "Tab"});
+  EXPECT_TRUE(eventually([] {
+    return oido("object:state-changed:focused",
+                [](const Oido& o) { return o.fuente == "Nueva carta" && o.detalle == 1; });
+  })) << h.salida();
+  atspi_accessible_clear_cache(boton.get());
+  EXPECT_TRUE(a11y_bus_test::has_state(boton.get(), ATSPI_STATE_FOCUSED));
+  g_object_unref(oyente);
+
+  platform_window_testing::send_wm_delete_window(*w);
+  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
+  ::unlink(h.salida_path.c_str());
+}
+
 }  // namespace
 }  // namespace fendrix_ui::demo

@@ -69,6 +69,7 @@ void accion(Rt& rt, const EventoA11y::Accion& a) {
       st.foco = cache.montado.nodes[*idx].rare().focus_key;
       st.invalidar_render();
       st.window->request_redraw();
+      rt.foco_movido();
       return;
     case a11y::kClick:
     case a11y::kColapsar:
