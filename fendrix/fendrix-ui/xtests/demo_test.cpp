@@ -105,6 +105,10 @@ constexpr std::string_view kReconstruido =
     "fendrix-ui: stack GPU reconstruido tras DeviceLost (device+surface+renderer+compositores+0 secundaria/s).";
 constexpr std::string_view kFalloRebuild = "fendrix-ui: rebuild de device tras DeviceLost falló: ";
 
+bool parecido(platform_gpu_testing::Rgb a, platform_gpu_testing::Rgb b) {
+  return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+}
+
 // Resizes one pixel apart, each bringing a frame (and so one acquisition),
 // until `hecho` holds for the demo's output; false after 10 s. The pause lets
 // each resize's frame come before the next resize.
@@ -123,7 +127,7 @@ bool redimensionar_hasta(const Hijo& h, std::uint64_t w, F hecho) {
 // corner and the button in place: a frame presented at the new size.
 void presenta_al_crecer(std::uint64_t w) {
   using platform_gpu_testing::Rgb;
-  auto cerca = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; };
+  const auto cerca = parecido;
   const Rgb boton{40, 110, 200}, fondo{24, 26, 32};
   run_command({"xdotool", "windowsize", std::to_string(w), "1280", "900"});
   Display* d = XOpenDisplay(nullptr);
@@ -139,16 +143,54 @@ void presenta_al_crecer(std::uint64_t w) {
   EXPECT_TRUE(cerca(shot.at(30, 30), boton)) << shot.at(30, 30).r << "," << shot.at(30, 30).g;
 }
 
+// The label under the two buttons (it shows the counter) as the window holds
+// it.
+std::vector<std::uint8_t> linea_del_contador(const platform_gpu_testing::Screenshot& s) {
+  std::vector<std::uint8_t> px;
+  if (s.width < 300 || s.height < 163) return px;
+  for (std::uint32_t y = 131; y < 163; ++y)
+    for (std::uint32_t x = 24; x < 300; ++x) {
+      const auto p = s.at(x, y);
+      px.insert(px.end(), {std::uint8_t(p.r), std::uint8_t(p.g), std::uint8_t(p.b)});
+    }
+  return px;
+}
+
+// Clicks the first button; the label once it differs from `antes` (as it was after
+// 10 s otherwise).
+std::vector<std::uint8_t> clic_en_el_boton(std::uint64_t w, const std::vector<std::uint8_t>& antes) {
+  run_command({"xdotool", "mousemove", "--window", std::to_string(w), "60", "45", "click", "1"});
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return antes;
+  const auto shot = platform_gpu_testing::wait_for(
+      d, w, [&](const auto& s) { return linea_del_contador(s) != antes; }, 10.0);
+  XCloseDisplay(d);
+  return linea_del_contador(shot);
+}
+
 // Every third acquisition reports a lost device: the stack is rebuilt on a
-// new device and frames go on being presented.
+// new device, frames go on being presented and the model is the same (a
+// click after the rebuild counts on from the click before it).
 TEST(Demo, SimulatedDeviceLossRebuildsTheStackAndKeepsPresenting) {
   std::vector<std::string> env = kValidacion;
   env.push_back("FENDRIX_SIMULATE_DEVICE_LOSS=3");
   Hijo h = lanzar(env);
   const auto w = buscar_ventana(h);
   ASSERT_TRUE(w.has_value()) << h.salida();
-  EXPECT_TRUE(redimensionar_hasta(h, *w, [](const std::string& s) { return veces(s, kReconstruido) > 0; })) << h.salida();
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  const auto inicial = linea_del_contador(platform_gpu_testing::wait_for(
+      d, *w, [](const auto& s) { return s.width > 300 && parecido(s.at(30, 30), {40, 110, 200}); }, 10.0));
+  XCloseDisplay(d);
+  const auto una = clic_en_el_boton(*w, inicial);
+  ASSERT_NE(una, inicial) << h.salida();
+  const std::size_t antes = veces(h.salida(), kReconstruido);
+  EXPECT_TRUE(redimensionar_hasta(h, *w, [&](const std::string& s) { return veces(s, kReconstruido) > antes; }))
+      << h.salida();
   presenta_al_crecer(*w);
+  const auto dos = clic_en_el_boton(*w, una);
+  EXPECT_NE(dos, una) << h.salida();
+  EXPECT_NE(dos, inicial) << h.salida();
   platform_window_testing::send_wm_delete_window(*w);
   EXPECT_EQ(esperar_fin(h), 0) << h.salida();
   EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
