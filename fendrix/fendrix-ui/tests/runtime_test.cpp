@@ -170,7 +170,6 @@ TEST(Runtime, UserEventsOtherThanMessages) {
     h.post_evento(E{E::Fullscreen{true}});
     h.post_evento(E{E::Wake{}});
     h.post_evento(E{E::Text{"x"}});
-    h.post_evento(E{E::OpenWindow{7, "otra", 100, 100}});
     E pick{E::PickFile{}};
     elegido = std::get<E::PickFile>(pick.que).respuesta.get_future();
     h.post_evento(std::move(pick));

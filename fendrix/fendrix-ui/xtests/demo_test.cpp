@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -225,6 +227,39 @@ TEST(Demo, MissingDriverAtALossKeepsRunningUntilItComesBack) {
   ::unlink(plantilla);
   EXPECT_TRUE(redimensionar_hasta(h, *w, [](const std::string& s) { return veces(s, kReconstruido) > 0; })) << h.salida();
   presenta_al_crecer(*w);
+  platform_window_testing::send_wm_delete_window(*w);
+  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
+  EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
+  ::unlink(h.salida_path.c_str());
+}
+
+// F2 in the main window opens the second window; the window manager's
+// close request closes it alone.
+TEST(Demo, F2OpensASecondWindowThatClosesAlone) {
+  Hijo h = lanzar(kValidacion);
+  const auto w = buscar_ventana(h);
+  ASSERT_TRUE(w.has_value()) << h.salida();
+  auto segunda = [] {
+    const auto r = run_command({"xdotool", "search", "--onlyvisible", "--name", "^Segunda ventana - demo$"});
+    return r.exit_code == 0 && !r.output.empty() ? std::optional<std::uint64_t>(std::stoull(r.output)) : std::nullopt;
+  };
+  EXPECT_FALSE(segunda().has_value());
+  EXPECT_EQ(run_command({"xdotool", "windowfocus", "--sync", std::to_string(*w)}).exit_code, 0);
+  EXPECT_EQ(run_command({"xdotool", "key", "F2"}).exit_code, 0);
+  std::optional<std::uint64_t> s;
+  for (auto fin = std::chrono::steady_clock::now() + 10s; !s && std::chrono::steady_clock::now() < fin;) {
+    std::this_thread::sleep_for(50ms);
+    s = segunda();
+  }
+  ASSERT_TRUE(s.has_value()) << h.salida();
+  EXPECT_NE(*s, *w);
+  platform_window_testing::send_wm_delete_window(*s);
+  for (auto fin = std::chrono::steady_clock::now() + 10s; segunda() && std::chrono::steady_clock::now() < fin;)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(segunda().has_value());
+  int status = 0;
+  EXPECT_EQ(::waitpid(h.pid, &status, WNOHANG), 0) << "the demo ended with its second window";
+  EXPECT_EQ(buscar_ventana(h), w);
   platform_window_testing::send_wm_delete_window(*w);
   EXPECT_EQ(esperar_fin(h), 0) << h.salida();
   EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();

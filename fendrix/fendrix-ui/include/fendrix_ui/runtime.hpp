@@ -55,6 +55,7 @@
 #include "fendrix_ui/eventloop/recuperacion.hpp"
 #include "fendrix_ui/eventloop/redraw.hpp"
 #include "fendrix_ui/eventloop/reloj.hpp"
+#include "fendrix_ui/eventloop/secundaria.hpp"
 #include "fendrix_ui/eventloop/teclado.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
 #include "fendrix_ui/handle.hpp"
@@ -202,7 +203,7 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
   // secondary windows and the parked model.
   std::optional<std::uint64_t> toque_activo;
   std::optional<Model> modelo_dormido;
-  std::vector<std::monostate> secundarias;  // secondary windows come with their own handler
+  std::vector<SecondaryState<T, Msg>> secundarias;  // in opening order
   std::optional<State> state;
   Handle<Msg> handle;
 
@@ -297,8 +298,11 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
     const bool redraw = std::holds_alternative<platform_window::RedrawRequested>(event);
     std::optional<eventloop::perf::CronometroOtros> cronometro;
     if (!redraw && eventloop::perf::interval()) cronometro.emplace();
+    if (const auto i = eventloop::secundaria::indice(*this, id)) {
+      handle_secondary_event(loop, *i, std::move(event));
+      return;
+    }
     // Events of windows no longer known are the main window's.
-    (void)id;
     if (state && state->window && std::holds_alternative<platform_window::Resized>(event))
       eventloop::recuperacion::ventana_cambio(*state, *state->window);
     if (const auto* t = std::get_if<platform_window::Touch>(&event)) {
@@ -332,7 +336,8 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
                    },
                    [&](typename Evento::PickFile& p) { p.respuesta.set_value(std::nullopt); },
                    [&](typename Evento::A11y& a) { eventloop::a11y_rt::manejar(*this, a.evento); },
-                   // Secondary windows have handlers of their own;
+                   [&](typename Evento::OpenWindow& o) { eventloop::secundaria::abrir(*this, loop, o); },
+                   [&](typename Evento::CloseWindow& c) { eventloop::secundaria::cerrar(*this, c.clave); },
                    // Wake only woke the loop, and Text is discarded.
                    [&](auto&) {},
                },
@@ -369,6 +374,14 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
   void handle_right_press() { eventloop::input::handle_right_press(*this); }
   void handle_right_release() { eventloop::input::handle_right_release(*this); }
   void handle_middle_press() { eventloop::input::handle_middle_press(*this); }
+  // A secondary window's events, frame and messages (eventloop/secundaria.hpp).
+  void handle_secondary_event(platform_window::ActiveLoop&, std::size_t i, platform_window::WindowEvent event) {
+    eventloop::secundaria::evento(*this, i, event);
+  }
+  void render_secondary(std::size_t i) { eventloop::secundaria::render(*this, i); }
+  void dispatch_and_render_secondary(std::size_t i, Msg msg) {
+    eventloop::secundaria::despachar_y_render(*this, i, std::move(msg));
+  }
 
   // The wheel step over the last frame's trees (eventloop/input.hpp).
   void process_wheel(float dx, float dy) { eventloop::input::process_wheel(*this, dx, dy); }

@@ -88,7 +88,9 @@ struct TraitsProduccion {
                                                    platform_geometry::Affine::identity());
   }
   std::optional<std::uint64_t> huella(const Scene& scene) const;
-  Encoder crear_encoder(const Hal& hal) const { return hal.device.create_command_encoder("fendrix-ui-gpu-paint"); }
+  Encoder crear_encoder(const Hal& hal, const char* etiqueta = "fendrix-ui-gpu-paint") const {
+    return hal.device.create_command_encoder(etiqueta);
+  }
   void enviar(const Hal& hal, Encoder encoder) const;
   void blur(BlurCompositor& b, const Hal& hal, Encoder& e, const Frame& f, fendrix_hal::PixelRect r, float std_dev);
   void filtro(BlurCompositor& b, ColorFilterCompositor& c, const Hal& hal, Encoder& e, const Frame& f,

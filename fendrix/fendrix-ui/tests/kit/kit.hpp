@@ -267,7 +267,10 @@ class TraitsKit {
     log->anotar("pintar rango " + std::to_string(start) + ".." + std::to_string(end));
   }
   std::optional<std::uint64_t> huella(const Scene&) const { return 42; }
-  Encoder crear_encoder(const Hal&) { return {}; }
+  Encoder crear_encoder(const Hal&, const char* etiqueta = nullptr) {
+    if (etiqueta) log->anotar(std::string("encoder ") + etiqueta);
+    return {};
+  }
   void enviar(const Hal&, Encoder) { log->anotar("submit"); }
   void blur(BlurCompositor&, const Hal&, Encoder&, const Frame&, fendrix_hal::PixelRect, float) { log->anotar("blur"); }
   void filtro(BlurCompositor&, ColorFilterCompositor&, const Hal&, Encoder&, const Frame&,
@@ -334,6 +337,7 @@ struct AppGuion {
   mutable int vistas = 0;
   std::function<std::optional<Msg>(float, float, float, float, fendrix_entrada::Modifiers)> al_rueda;
   std::function<std::optional<Msg>(const fendrix_entrada::KeyEvent&)> al_tecla;
+  std::function<fendrix_compositor::View<Msg>()> vista_secundaria;
 
   Model init(Handle<Msg>& h) {
     log->anotar("init");
@@ -349,6 +353,9 @@ struct AppGuion {
   fendrix_compositor::View<Msg> view(const Model&) const {
     ++vistas;
     return vista ? vista() : fendrix_compositor::View<Msg>{};
+  }
+  fendrix_compositor::View<Msg> view_secondary(const Model&) const {
+    return vista_secundaria ? vista_secundaria() : fendrix_compositor::View<Msg>{};
   }
   std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model&) const {
     return vista_overlay ? vista_overlay() : std::nullopt;

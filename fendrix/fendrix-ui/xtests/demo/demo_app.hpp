@@ -8,7 +8,7 @@
 // (pointer_targets) write what reached them to standard error as "demo: …"
 // lines: a hover target asking for the pointer cursor, a scroll area, a
 // double-tap target, a long-press target, a drag source with a payload and a
-// drop target.
+// drop target. F2 opens a second window.
 
 #include <algorithm>
 #include <array>
@@ -29,6 +29,7 @@
 #include "fendrix_hal/aviso.hpp"
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/a11y.hpp"
+#include "fendrix_ui/handle.hpp"
 #include "platform_gpu/gpu.hpp"
 
 namespace fendrix_ui::demo {
@@ -37,20 +38,22 @@ struct DemoApp {
   struct Model {
     int cartas = 0;
   };
-  // 1: "Nueva carta", 2: "Abrir carta"; the pointer targets' from kEntra on.
+  // 1: "Nueva carta", 2: "Abrir carta", 3: open the second window; the pointer targets' from kEntra on.
   using Msg = int;
   static constexpr std::uint64_t kFocoNueva = 1, kFocoAbrir = 2, kClaveTexto = 7;
   enum : Msg { kEntra = 10, kSale, kDoble, kLarga, kClickLarga, kSoltado, kRueda };
+  static constexpr const char* kTituloSegunda = "Segunda ventana - demo";
 
   Model init(Handle<Msg>&) {
     contar_si_se_pide();
     return {};
   }
-  Model update(Model m, Msg msg, Handle<Msg>&) {
+  Model update(Model m, Msg msg, Handle<Msg>& h) {
     static constexpr const char* kNombres[] = {"entra", "sale", "doble", "larga", "click larga", "soltado"};
     if (msg == 1) ++m.cartas;
     if (msg >= kEntra && msg < kRueda) std::fprintf(stderr, "demo: %s\n", kNombres[msg - kEntra]);
     seguir_archivo_sin_driver();
+    if (msg == 3) h.post_evento(UserEvent<Msg>{UserEvent<Msg>::OpenWindow{1, kTituloSegunda, 480, 320}});
     return m;
   }
   static inline std::atomic<std::uint64_t> vistas{0};
@@ -232,6 +235,8 @@ struct DemoApp {
     fendrix_hal::aviso::escribir("demo-tecla {} repeat={} ms={} {}",
                                  k.state == fendrix_entrada::KeyState::Pressed ? "Pressed" : "Released", k.repeat, ms,
                                  k.text ? "texto=" + *k.text : std::string("sin texto"));
+    const auto* n = std::get_if<fendrix_entrada::Key::Named>(&k.key.valor);
+    if (n && n->key == fendrix_entrada::NamedKey::F2 && k.state == fendrix_entrada::KeyState::Pressed) return 3;
     return std::nullopt;
   }
   std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {

@@ -34,6 +34,11 @@
 #include "fendrix_ui/native_window.hpp"
 #include "platform_window/types.hpp"
 
+namespace fendrix_ui::eventloop::secundaria {
+template <class Rt>
+void rehacer_surfaces(Rt& rt);  // secundaria.hpp
+}  // namespace fendrix_ui::eventloop::secundaria
+
 namespace fendrix_ui::eventloop::recuperacion {
 
 struct Recuperacion {
@@ -143,8 +148,7 @@ void reconstruir(Rt& rt) {
   st.ultimo_cuadro.compuesto = 2;
   st.window->request_redraw();
 
-  // Secondary windows are handled by their own handler and come back with
-  // their own surfaces; none is kept here.
+  secundaria::rehacer_surfaces(rt);
   fendrix_hal::aviso::escribir(
       "fendrix-ui: stack GPU reconstruido tras DeviceLost (device+surface+renderer+compositores+{} secundaria/s).",
       rt.secundarias.size());

@@ -14,7 +14,7 @@
 //   pintar(scene, mounted, layout, typesetter, hover, drop, repaint cache or null)
 //   pintar_rango(scene, mounted, layout, typesetter, start, end)   one subtree alone
 //   huella(scene) → optional u64
-//   crear_encoder(hal), enviar(hal, encoder)
+//   crear_encoder(hal[, label]), enviar(hal, encoder)
 //   blur(compositor, hal, encoder, frame, rect, std_dev, capa_overlay)
 //   filtro(blur, filtro, hal, encoder, frame, pass)
 //   pintar_gpu(mounted, layout, hal, encoder, frame, capa_overlay) → any painter ran
