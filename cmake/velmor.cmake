@@ -61,7 +61,24 @@ function(velmor_tests)
   # `ctest -L velmor-store` runs one library's cases.
   get_filename_component(_vt_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   if(NOT _skip)
-    gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${_vt_dir})
+    velmor_register_gtest(${t} ${_vt_dir})
+  endif()
+endfunction()
+
+# Each case its own CTest test, so a failure names its case and
+# `ctest -R` picks one; or, under VELMOR_WHOLE_TEST_PROGRAMS, the program
+# as one test, which spares a process start per case (a third of a second
+# each under the sanitizers).
+function(velmor_register_gtest TARGET LABEL)
+  _velmor_sanitize_skips(_skip)
+  if(_skip)
+    return()
+  endif()
+  if(VELMOR_WHOLE_TEST_PROGRAMS)
+    add_test(NAME ${TARGET} COMMAND ${TARGET})
+    set_tests_properties(${TARGET} PROPERTIES TIMEOUT 900 LABELS ${LABEL})
+  else()
+    gtest_discover_tests(${TARGET} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${LABEL})
   endif()
 endfunction()
 

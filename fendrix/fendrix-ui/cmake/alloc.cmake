@@ -16,7 +16,7 @@ if(TARGET fendrix_ui_tests)
     target_sources(fendrix_ui_alloc_tests PRIVATE $<TARGET_OBJECTS:fendrix_ui_contador>)
   endif()
   target_link_libraries(fendrix_ui_alloc_tests PRIVATE fendrix_ui GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(fendrix_ui_alloc_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS fendrix-ui)
+  velmor_register_gtest(fendrix_ui_alloc_tests fendrix-ui)
 endif()
 
 # The benchmarks count with the product's counter too (allocations per
