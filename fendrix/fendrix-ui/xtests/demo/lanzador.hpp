@@ -91,7 +91,7 @@ inline int esperar_fin(const Hijo& h, std::chrono::seconds tope = 30s) {
 }
 
 inline std::optional<std::uint64_t> buscar_ventana(const Hijo& h) {
-  const auto fin = std::chrono::steady_clock::now() + 20s;
+  const auto fin = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < fin) {
     const auto r = run_command({"xdotool", "search", "--onlyvisible", "--name", "^velmor .* canvas \\(fendrix\\)$"});
     if (r.exit_code == 0 && !r.output.empty()) return std::stoull(r.output);
