@@ -24,7 +24,14 @@ fi
 jobs="$(nproc)"
 # VELMOR_WERROR=ON (set by .ci/run) makes any compiler warning fail the build;
 # VELMOR_UNITY=ON (also set by .ci/run) compiles each target in batches.
-cmake -S "$root" -B "$dir" -G Ninja -DVELMOR_WERROR="${VELMOR_WERROR:-OFF}" -DVELMOR_UNITY="${VELMOR_UNITY:-OFF}" "${extra[@]}"
+# VELMOR_WHOLE_TEST_PROGRAMS=ON (also .ci/run) runs each test program as one
+# test; VELMOR_FITTED_TABLES_FROM (.ci/run's sanitizer build) names the
+# plain build's fitted tables, taken rather than fitted again.
+if [ -n "${VELMOR_FITTED_TABLES_FROM:-}" ]; then
+  extra+=("-DVELMOR_FITTED_TABLES_FROM=$VELMOR_FITTED_TABLES_FROM")
+fi
+cmake -S "$root" -B "$dir" -G Ninja -DVELMOR_WERROR="${VELMOR_WERROR:-OFF}" -DVELMOR_UNITY="${VELMOR_UNITY:-OFF}" \
+  -DVELMOR_WHOLE_TEST_PROGRAMS="${VELMOR_WHOLE_TEST_PROGRAMS:-OFF}" "${extra[@]}"
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
 ctest --output-on-failure -j "$jobs" "${labels[@]}"
