@@ -248,6 +248,48 @@ TEST(Secundaria, ClosingDropsADragWithoutItsEndAndOnlyTheMainWindowEndsTheLoop) 
   EXPECT_EQ(registros(c, FakeRecord::Kind::DropWindow, kSegunda), 1u);
 }
 
+// The first frame of a new window under each outcome of its acquisition
+// and render: what is logged after the acquire, the window's own redraw
+// requests, the notices.
+TEST(Secundaria, FailedAcquisitionsAndRendersOfItsFrame) {
+  struct Caso {
+    const char* nombre;
+    std::optional<SurfaceError> acquire;
+    std::optional<std::string> render;
+    std::vector<std::string> despues;
+    std::size_t redibujos;
+    std::vector<std::string> avisos;
+  };
+  const std::vector<Caso> casos = {
+      {"occluded: skipped", SurfaceError(SurfaceError::Kind::Occluded), {}, {}, 1, {}},
+      {"timeout: reconfigured, drawn again", SurfaceError(SurfaceError::Kind::Timeout), {},
+       {"resize 400x300", "acquire", "pintar 1", "render negro", "encoder fendrix-ui-sec-gpu", "present"}, 2, {}},
+      {"render error: written, still presented", {}, "x",
+       {"pintar 1", "render negro", "encoder fendrix-ui-sec-gpu", "present"}, 1, {"render secundario error: x"}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    fendrix_hal::aviso::CapturaAvisos captura;
+    Corrida c;
+    c.backend->resume_at(c.t(0));
+    c.backend->call_at(c.t(1), [&](auto&) {
+      c.rt->handle.post_evento(abrir(1));
+      c.traits.guion.acquires.push_back(caso.acquire);
+      if (caso.render) c.traits.guion.renders.push_back(caso.render);
+    });
+    c.backend->exit_at(c.t(5));
+    sin_cuadro_principal(c);
+    const auto log = c.log->lineas();
+    auto desde = std::find(log.begin(), log.end(), "acquire");
+    ASSERT_NE(desde, log.end());
+    std::vector<std::string> despues(desde + 1, log.end());
+    despues.resize(std::min(despues.size(), caso.despues.size()));
+    EXPECT_EQ(despues, caso.despues);
+    EXPECT_EQ(registros(c, FakeRecord::Kind::RequestRedraw, kSegunda), caso.redibujos);
+    EXPECT_EQ(captura.lineas(), caso.avisos);
+  }
+}
+
 constexpr const char* kUnaSecundaria =
     "fendrix-ui: stack GPU reconstruido tras DeviceLost (device+surface+renderer+compositores+1 secundaria/s).";
 
