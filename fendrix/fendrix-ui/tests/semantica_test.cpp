@@ -129,7 +129,8 @@ TEST(A11yTree, ClickTargetsAndTheirActions) {
     if (k.objetivo) v = std::move(v).with_on_click(5);
     if (k.expandido) v = std::move(v).aria_expanded(*k.expandido);
     const Cuadro c(std::move(v));
-    const auto* n = nodo(c.arbol(), 1000);
+    const TreeUpdate u = c.arbol();
+    const auto* n = nodo(u, 1000);
     SCOPED_TRACE(::testing::Message() << k.expandido.value_or(-1) << " " << k.objetivo);
     EXPECT_EQ(n->has_action(Action::Click), k.click);
     EXPECT_EQ(n->has_action(Action::Expand), k.expand);
