@@ -7,7 +7,7 @@
 //   rol_de(byte), rol_externo(byte)       the role table (bytes 0–32; external
 //                                         nodes 0–31, else generic container)
 //   es_campo(has_role, byte)              text-entry roles (1 and 29)
-//   apply_semantics(node, spec)           states, texts and flags of a node
+//   apply_semantics(node, semantics)      states, texts and flags of a node
 //   build_tree(mounted, layout, focus, name, id) → TreeUpdate
 //   injertar_externo(update, owner, tree, x, y, has_action)
 //                                         grafts an external tree; reports
