@@ -109,7 +109,7 @@ TEST(Secundaria, OpenFocusCloseAndFailedOpenings) {
 
 // One 200 × 200 node filling the window's corner, with the handlers each
 // case gives it; drag handlers log their calls.
-struct Guion {
+struct CasoSecundaria {
   std::string nombre;
   std::function<View<int>(Corrida&)> nodo;
   std::vector<std::string> esperado;  // "update" and handler lines, in order
@@ -124,7 +124,7 @@ View<int> caja() {
 std::string fase(DragPhase f) { return f == DragPhase::Move ? "0" : "1"; }
 
 TEST(Secundaria, PressMoveAndReleaseByPrecedence) {
-  const std::vector<Guion> casos = {
+  const std::vector<CasoSecundaria> casos = {
       {"click only: at the press, the release does nothing",
        [](Corrida&) { return caja().with_on_click(5); },
        {"update 5"}},
@@ -160,7 +160,7 @@ TEST(Secundaria, PressMoveAndReleaseByPrecedence) {
        },
        {"update 1020", "update 5", "update 1517"}},
   };
-  for (const Guion& caso : casos) {
+  for (const CasoSecundaria& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     Corrida c;
     c.app.vista_secundaria = [&] { return caso.nodo(c); };
