@@ -10,11 +10,13 @@
 namespace fendrix_ui::eventloop {
 namespace {
 
-TEST(Hitos, WrittenOnlyWhileTimingIsPresent) {
+// "primer-present" is written once per process, and the frame tests present
+// frames too: the milestones are checked in a child of their own.
+bool hitos_solo_con_timing() {
   fendrix_hal::aviso::CapturaAvisos captura;
   ::unsetenv("FENDRIX_TIMING");
   timing_hito("run:entrada");
-  EXPECT_TRUE(captura.lineas().empty());
+  if (!captura.lineas().empty()) return false;
 
   ::setenv("FENDRIX_TIMING", "", 1);
   const std::uint64_t antes = epoch_ms_ahora();
@@ -25,13 +27,15 @@ TEST(Hitos, WrittenOnlyWhileTimingIsPresent) {
   ::unsetenv("FENDRIX_TIMING");
 
   const auto lineas = captura.lineas();
-  ASSERT_EQ(lineas.size(), 2u);
   const std::string prefijo = "[fendrix-timing] run:entrada epoch_ms=";
-  ASSERT_THAT(lineas[0], ::testing::StartsWith(prefijo));
+  if (lineas.size() != 2 || !lineas[0].starts_with(prefijo)) return false;
   const std::uint64_t ms = std::stoull(lineas[0].substr(prefijo.size()));
-  EXPECT_LE(antes, ms);
-  EXPECT_LE(ms, despues);
-  EXPECT_THAT(lineas[1], ::testing::StartsWith("[fendrix-timing] primer-present epoch_ms="));
+  return antes <= ms && ms <= despues && lineas[1].starts_with("[fendrix-timing] primer-present epoch_ms=");
+}
+
+TEST(Hitos, WrittenOnlyWhileTimingIsPresent) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(hitos_solo_con_timing() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
