@@ -21,9 +21,9 @@ using a11y_bus_test::name_of;
 using a11y_bus_test::Obj;
 using a11y_bus_test::role_name_of;
 using lanzador::buscar_ventana;
-using lanzador::esperar_fin;
-using lanzador::Hijo;
+using lanzador::Child;
 using lanzador::lanzar;
+using lanzador::wait_exit;
 using namespace std::chrono_literals;
 using platform_window_testing::run_command;
 
@@ -88,8 +88,8 @@ bool oido(const std::string& tipo, const std::function<bool(const Oido&)>& que) 
 }
 
 // The demo's last "[demo-a11y] vistas=V arboles=N" line: (V, N).
-std::array<int, 2> cuentas(const Hijo& h) {
-  const std::string s = h.salida();
+std::array<int, 2> cuentas(const Child& h) {
+  const std::string s = h.output();
   const std::regex re("\\[demo-a11y\\] vistas=([0-9]+) arboles=([0-9]+)");
   std::array<int, 2> out{-1, -1};
   for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it)
@@ -98,9 +98,9 @@ std::array<int, 2> cuentas(const Hijo& h) {
 }
 
 TEST(DemoA11y, TheDesktopSeesTheWindowAndItsWidgetsAndActsOnThem) {
-  Hijo h = lanzar({"FENDRIX_DEMO_A11Y="});
+  Child h = lanzar({"FENDRIX_DEMO_A11Y="});
   const auto w = buscar_ventana(h);
-  ASSERT_TRUE(w.has_value()) << h.salida();
+  ASSERT_TRUE(w.has_value()) << h.output();
   // Away from the screen's corner, so that screen and window extents differ.
   run_command({"xdotool", "windowmove", "--sync", std::to_string(*w), "130", "70"});
   a11y_bus_test::set_status("IsEnabled", true);
@@ -112,7 +112,7 @@ TEST(DemoA11y, TheDesktopSeesTheWindowAndItsWidgetsAndActsOnThem) {
     auto frames = app ? children(app.get()) : std::vector<Obj>{};
     if (frames.size() == 1) frame = std::move(frames[0]);
     return bool(frame);
-  })) << h.salida();
+  })) << h.output();
   EXPECT_EQ(name_of(frame.get()), "velmor · canvas (fendrix)");
   EXPECT_EQ(role_name_of(frame.get()), "frame");
   EXPECT_EQ(extents(frame.get(), ATSPI_COORD_TYPE_WINDOW), (std::array<int, 4>{0, 0, 1200, 860}));
@@ -145,7 +145,7 @@ TEST(DemoA11y, TheDesktopSeesTheWindowAndItsWidgetsAndActsOnThem) {
   ASSERT_TRUE(hacer(boton.get(), "click"));
   EXPECT_TRUE(eventually([] {
     return oido("object:property-change:accessible-name", [](const Oido& o) { return o.texto == "Sol en Aries · 1"; });
-  })) << h.salida();
+  })) << h.output();
   atspi_accessible_clear_cache(etiqueta.get());
   EXPECT_EQ(name_of(etiqueta.get()), "Sol en Aries · 1");
   g_object_unref(oyente);
@@ -153,30 +153,30 @@ TEST(DemoA11y, TheDesktopSeesTheWindowAndItsWidgetsAndActsOnThem) {
   // Switched off: the application leaves the desktop, and frames build no tree.
   a11y_bus_test::set_status("IsEnabled", false);
   ASSERT_TRUE(eventually([] { return !a11y_bus_test::find_app("velmor"); }));
-  ASSERT_TRUE(eventually([&] { return cuentas(h)[1] > 0; })) << h.salida();
+  ASSERT_TRUE(eventually([&] { return cuentas(h)[1] > 0; })) << h.output();
   const auto [vistas, arboles] = cuentas(h);
   run_command({"xdotool", "windowsize", std::to_string(*w), "900", "700"});
-  ASSERT_TRUE(eventually([&] { return cuentas(h)[0] > vistas; })) << h.salida();
+  ASSERT_TRUE(eventually([&] { return cuentas(h)[0] > vistas; })) << h.output();
   std::this_thread::sleep_for(300ms);  // a tree would follow its frame at once
-  EXPECT_EQ(cuentas(h)[1], arboles) << h.salida();
+  EXPECT_EQ(cuentas(h)[1], arboles) << h.output();
 
   platform_window_testing::send_wm_delete_window(*w);
-  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
-  ::unlink(h.salida_path.c_str());
+  EXPECT_EQ(wait_exit(h), 0) << h.output();
+  ::unlink(h.output_path.c_str());
 }
 
 // Tab moves the runtime's focus to the button; the next tree says so.
 TEST(DemoA11y, TabFocusesTheButton) {
   a11y_bus_test::set_status("IsEnabled", true);
-  Hijo h = lanzar({});
+  Child h = lanzar({});
   const auto w = buscar_ventana(h);
-  ASSERT_TRUE(w.has_value()) << h.salida();
+  ASSERT_TRUE(w.has_value()) << h.output();
   Obj boton;
   ASSERT_TRUE(eventually([&] {
     Obj app = a11y_bus_test::find_app("velmor");
     if (app) boton = buscar(app.get(), "push button", "Nueva carta");
     return bool(boton);
-  })) << h.salida();
+  })) << h.output();
   EXPECT_FALSE(a11y_bus_test::has_state(boton.get(), ATSPI_STATE_FOCUSED));
 
   AtspiEventListener* oyente = atspi_event_listener_new(al_oir, nullptr, nullptr);
@@ -186,14 +186,14 @@ TEST(DemoA11y, TabFocusesTheButton) {
   EXPECT_TRUE(eventually([] {
     return oido("object:state-changed:focused",
                 [](const Oido& o) { return o.fuente == "Nueva carta" && o.detalle == 1; });
-  })) << h.salida();
+  })) << h.output();
   atspi_accessible_clear_cache(boton.get());
   EXPECT_TRUE(a11y_bus_test::has_state(boton.get(), ATSPI_STATE_FOCUSED));
   g_object_unref(oyente);
 
   platform_window_testing::send_wm_delete_window(*w);
-  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
-  ::unlink(h.salida_path.c_str());
+  EXPECT_EQ(wait_exit(h), 0) << h.output();
+  ::unlink(h.output_path.c_str());
 }
 
 }  // namespace

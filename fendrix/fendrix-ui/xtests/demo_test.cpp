@@ -32,28 +32,28 @@ using platform_window_testing::run_command;
 TEST(Demo, OpensItsWindowAndClosesWithZeroWithoutValidationErrors) {
   std::vector<std::string> env = kValidacion;
   env.push_back("FENDRIX_TIMING=");
-  Hijo h = lanzar(env);
+  Child h = lanzar(env);
   const auto w = buscar_ventana(h);
-  ASSERT_TRUE(w.has_value()) << h.salida();
+  ASSERT_TRUE(w.has_value()) << h.output();
   // The first frame is presented before the window is closed.
   for (auto fin = std::chrono::steady_clock::now() + 10s;
-       veces(h.salida(), "primer-present") == 0 && std::chrono::steady_clock::now() < fin;)
+       count_occurrences(h.output(), "primer-present") == 0 && std::chrono::steady_clock::now() < fin;)
     std::this_thread::sleep_for(20ms);
   const auto info = run_command({"xwininfo", "-id", std::to_string(*w)});
   EXPECT_THAT(info.output, ::testing::HasSubstr("Width: 1200"));
   EXPECT_THAT(info.output, ::testing::HasSubstr("Height: 860"));
   EXPECT_THAT(info.output, ::testing::HasSubstr("Map State: IsViewable"));
   platform_window_testing::send_wm_delete_window(*w);
-  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
-  EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
-  EXPECT_EQ(veces(h.salida(), "[fendrix-timing] primer-present epoch_ms="), 1u) << h.salida();
-  ::unlink(h.salida_path.c_str());
+  EXPECT_EQ(wait_exit(h), 0) << h.output();
+  EXPECT_THAT(h.output(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.output();
+  EXPECT_EQ(count_occurrences(h.output(), "[fendrix-timing] primer-present epoch_ms="), 1u) << h.output();
+  ::unlink(h.output_path.c_str());
 }
 
 TEST(Demo, PaintsTheButtonOverTheRootsBackground) {
-  Hijo h = lanzar({});
+  Child h = lanzar({});
   const auto w = buscar_ventana(h);
-  ASSERT_TRUE(w.has_value()) << h.salida();
+  ASSERT_TRUE(w.has_value()) << h.output();
   Display* d = XOpenDisplay(nullptr);
   ASSERT_NE(d, nullptr);
   using platform_gpu_testing::Rgb;
@@ -68,8 +68,8 @@ TEST(Demo, PaintsTheButtonOverTheRootsBackground) {
   EXPECT_TRUE(cerca(shot.at(8, 8), fondo)) << shot.at(8, 8).r << "," << shot.at(8, 8).g << "," << shot.at(8, 8).b;
   XCloseDisplay(d);
   platform_window_testing::send_wm_delete_window(*w);
-  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
-  ::unlink(h.salida_path.c_str());
+  EXPECT_EQ(wait_exit(h), 0) << h.output();
+  ::unlink(h.output_path.c_str());
 }
 
 // The over painter's square lies above the GPU painter's fill; without over
@@ -82,9 +82,9 @@ TEST(Demo, OverLayersDrawAboveGpuPainters) {
     SCOPED_TRACE(apagado ? "FENDRIX_OVER_OFF" : "over layers on");
     std::vector<std::string> env = kValidacion;
     if (apagado) env.push_back("FENDRIX_OVER_OFF=");
-    Hijo h = lanzar(env);
+    Child h = lanzar(env);
     const auto w = buscar_ventana(h);
-    ASSERT_TRUE(w.has_value()) << h.salida();
+    ASSERT_TRUE(w.has_value()) << h.output();
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     const Rgb centro = apagado ? relleno : cuadro;
@@ -97,9 +97,9 @@ TEST(Demo, OverLayersDrawAboveGpuPainters) {
     EXPECT_TRUE(cerca(shot.at(700, 400), centro)) << shot.at(700, 400).r << "," << shot.at(700, 400).g << ","
                                                   << shot.at(700, 400).b;
     platform_window_testing::send_wm_delete_window(*w);
-    EXPECT_EQ(esperar_fin(h), 0) << h.salida();
-    EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
-    ::unlink(h.salida_path.c_str());
+    EXPECT_EQ(wait_exit(h), 0) << h.output();
+    EXPECT_THAT(h.output(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.output();
+    ::unlink(h.output_path.c_str());
   }
 }
 
@@ -115,9 +115,9 @@ bool parecido(platform_gpu_testing::Rgb a, platform_gpu_testing::Rgb b) {
 // until `hecho` holds for the demo's output; false after 10 s. The pause lets
 // each resize's frame come before the next resize.
 template <class F>
-bool redimensionar_hasta(const Hijo& h, std::uint64_t w, F hecho) {
+bool redimensionar_hasta(const Child& h, std::uint64_t w, F hecho) {
   const auto fin = std::chrono::steady_clock::now() + 10s;
-  for (int i = 0; !hecho(h.salida()); ++i) {
+  for (int i = 0; !hecho(h.output()); ++i) {
     if (std::chrono::steady_clock::now() > fin) return false;
     run_command({"xdotool", "windowsize", std::to_string(w), std::to_string(1200 - i % 2), "860"});
     std::this_thread::sleep_for(250ms);
@@ -176,28 +176,28 @@ std::vector<std::uint8_t> clic_en_el_boton(std::uint64_t w, const std::vector<st
 TEST(Demo, SimulatedDeviceLossRebuildsTheStackAndKeepsPresenting) {
   std::vector<std::string> env = kValidacion;
   env.push_back("FENDRIX_SIMULATE_DEVICE_LOSS=3");
-  Hijo h = lanzar(env);
+  Child h = lanzar(env);
   const auto w = buscar_ventana(h);
-  ASSERT_TRUE(w.has_value()) << h.salida();
+  ASSERT_TRUE(w.has_value()) << h.output();
   Display* d = XOpenDisplay(nullptr);
   ASSERT_NE(d, nullptr);
   const auto inicial = linea_del_contador(platform_gpu_testing::wait_for(
       d, *w, [](const auto& s) { return s.width > 300 && parecido(s.at(30, 30), {40, 110, 200}); }, 10.0));
   XCloseDisplay(d);
   const auto una = clic_en_el_boton(*w, inicial);
-  ASSERT_NE(una, inicial) << h.salida();
-  const std::size_t antes = veces(h.salida(), kReconstruido);
-  EXPECT_TRUE(redimensionar_hasta(h, *w, [&](const std::string& s) { return veces(s, kReconstruido) > antes; }))
-      << h.salida();
+  ASSERT_NE(una, inicial) << h.output();
+  const std::size_t antes = count_occurrences(h.output(), kReconstruido);
+  EXPECT_TRUE(redimensionar_hasta(h, *w, [&](const std::string& s) { return count_occurrences(s, kReconstruido) > antes; }))
+      << h.output();
   presenta_al_crecer(*w);
   const auto dos = clic_en_el_boton(*w, una);
-  EXPECT_NE(dos, una) << h.salida();
-  EXPECT_NE(dos, inicial) << h.salida();
+  EXPECT_NE(dos, una) << h.output();
+  EXPECT_NE(dos, inicial) << h.output();
   platform_window_testing::send_wm_delete_window(*w);
-  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
-  EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
-  EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr(kFalloRebuild))) << h.salida();
-  ::unlink(h.salida_path.c_str());
+  EXPECT_EQ(wait_exit(h), 0) << h.output();
+  EXPECT_THAT(h.output(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.output();
+  EXPECT_THAT(h.output(), ::testing::Not(::testing::HasSubstr(kFalloRebuild))) << h.output();
+  ::unlink(h.output_path.c_str());
 }
 
 // The driver taken away before the loss: every attempt fails, paced, and the
@@ -210,35 +210,35 @@ TEST(Demo, MissingDriverAtALossKeepsRunningUntilItComesBack) {
   std::vector<std::string> env = kValidacion;
   env.push_back("FENDRIX_SIMULATE_DEVICE_LOSS=3");
   env.push_back(std::string("FENDRIX_DEMO_SIN_DRIVER=") + plantilla);
-  Hijo h = lanzar(env);
+  Child h = lanzar(env);
   const auto w = buscar_ventana(h);
-  ASSERT_TRUE(w.has_value()) << h.salida();
+  ASSERT_TRUE(w.has_value()) << h.output();
   // Three failed attempts (0, 0.25 and 0.75 s after the loss) come without
   // any further input.
-  ASSERT_TRUE(redimensionar_hasta(h, *w, [](const std::string& s) { return veces(s, kFalloRebuild) > 0; })) << h.salida();
+  ASSERT_TRUE(redimensionar_hasta(h, *w, [](const std::string& s) { return count_occurrences(s, kFalloRebuild) > 0; })) << h.output();
   for (auto fin = std::chrono::steady_clock::now() + 10s;
-       veces(h.salida(), kFalloRebuild) < 3 && std::chrono::steady_clock::now() < fin;)
+       count_occurrences(h.output(), kFalloRebuild) < 3 && std::chrono::steady_clock::now() < fin;)
     std::this_thread::sleep_for(20ms);
-  EXPECT_GE(veces(h.salida(), kFalloRebuild), 3u) << h.salida();
-  EXPECT_EQ(veces(h.salida(), kReconstruido), 0u) << h.salida();
+  EXPECT_GE(count_occurrences(h.output(), kFalloRebuild), 3u) << h.output();
+  EXPECT_EQ(count_occurrences(h.output(), kReconstruido), 0u) << h.output();
   int status = 0;
-  ASSERT_EQ(::waitpid(h.pid, &status, WNOHANG), 0) << h.salida();
+  ASSERT_EQ(::waitpid(h.pid, &status, WNOHANG), 0) << h.output();
   // The driver back (the demo reads the file at its next update, a resize's).
   ::unlink(plantilla);
-  EXPECT_TRUE(redimensionar_hasta(h, *w, [](const std::string& s) { return veces(s, kReconstruido) > 0; })) << h.salida();
+  EXPECT_TRUE(redimensionar_hasta(h, *w, [](const std::string& s) { return count_occurrences(s, kReconstruido) > 0; })) << h.output();
   presenta_al_crecer(*w);
   platform_window_testing::send_wm_delete_window(*w);
-  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
-  EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
-  ::unlink(h.salida_path.c_str());
+  EXPECT_EQ(wait_exit(h), 0) << h.output();
+  EXPECT_THAT(h.output(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.output();
+  ::unlink(h.output_path.c_str());
 }
 
 // F2 in the main window opens the second window; the window manager's
 // close request closes it alone.
 TEST(Demo, F2OpensASecondWindowThatClosesAlone) {
-  Hijo h = lanzar(kValidacion);
+  Child h = lanzar(kValidacion);
   const auto w = buscar_ventana(h);
-  ASSERT_TRUE(w.has_value()) << h.salida();
+  ASSERT_TRUE(w.has_value()) << h.output();
   auto segunda = [] {
     const auto r = run_command({"xdotool", "search", "--onlyvisible", "--name", "^Segunda ventana - demo$"});
     return r.exit_code == 0 && !r.output.empty() ? std::optional<std::uint64_t>(std::stoull(r.output)) : std::nullopt;
@@ -251,7 +251,7 @@ TEST(Demo, F2OpensASecondWindowThatClosesAlone) {
     std::this_thread::sleep_for(50ms);
     s = segunda();
   }
-  ASSERT_TRUE(s.has_value()) << h.salida();
+  ASSERT_TRUE(s.has_value()) << h.output();
   EXPECT_NE(*s, *w);
   platform_window_testing::send_wm_delete_window(*s);
   for (auto fin = std::chrono::steady_clock::now() + 10s; segunda() && std::chrono::steady_clock::now() < fin;)
@@ -261,25 +261,25 @@ TEST(Demo, F2OpensASecondWindowThatClosesAlone) {
   EXPECT_EQ(::waitpid(h.pid, &status, WNOHANG), 0) << "the demo ended with its second window";
   EXPECT_EQ(buscar_ventana(h), w);
   platform_window_testing::send_wm_delete_window(*w);
-  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
-  EXPECT_THAT(h.salida(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.salida();
-  ::unlink(h.salida_path.c_str());
+  EXPECT_EQ(wait_exit(h), 0) << h.output();
+  EXPECT_THAT(h.output(), ::testing::Not(::testing::HasSubstr("Validation Error"))) << h.output();
+  ::unlink(h.output_path.c_str());
 }
 
 TEST(Demo, NoVulkanDriverStopsAtHal) {
-  Hijo h = lanzar({"VK_DRIVER_FILES=/nonexistent/icd.json", "VK_ICD_FILENAMES=/nonexistent/icd.json"});
-  EXPECT_EQ(esperar_fin(h), 101) << h.salida();
-  EXPECT_THAT(h.salida(), ::testing::HasSubstr("hal: "));
-  ::unlink(h.salida_path.c_str());
+  Child h = lanzar({"VK_DRIVER_FILES=/nonexistent/icd.json", "VK_ICD_FILENAMES=/nonexistent/icd.json"});
+  EXPECT_EQ(wait_exit(h), 101) << h.output();
+  EXPECT_THAT(h.output(), ::testing::HasSubstr("hal: "));
+  ::unlink(h.output_path.c_str());
 }
 
 TEST(Demo, ClosedStandardOutputWithTimingStillEndsWithZero) {
-  Hijo h = lanzar({"FENDRIX_TIMING="}, /*stdout_cerrado=*/true);
+  Child h = lanzar({"FENDRIX_TIMING="}, /*stdout_cerrado=*/true);
   const auto w = buscar_ventana(h);
-  ASSERT_TRUE(w.has_value()) << h.salida();
+  ASSERT_TRUE(w.has_value()) << h.output();
   platform_window_testing::send_wm_delete_window(*w);
-  EXPECT_EQ(esperar_fin(h), 0) << h.salida();
-  ::unlink(h.salida_path.c_str());
+  EXPECT_EQ(wait_exit(h), 0) << h.output();
+  ::unlink(h.output_path.c_str());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::vector<std::string> centro(const std::array<float, 4>& r) {
 }
 
 struct Demo {
-  Hijo h;
+  Child h;
   std::uint64_t w = 0;
 
   explicit Demo(std::vector<std::string> env = {}) {
@@ -41,17 +41,17 @@ struct Demo {
     h = lanzar(env);
     const auto v = buscar_ventana(h);
     if (!v) {
-      ADD_FAILURE() << "no window: " << h.salida();
+      ADD_FAILURE() << "no window: " << h.output();
       return;
     }
     w = *v;
     // The first frame is out (its trees are what the pointer meets).
-    esperar([&] { return h.salida().find("primer-present") != std::string::npos; });
+    esperar([&] { return h.output().find("primer-present") != std::string::npos; });
   }
   ~Demo() {
     if (w != 0) platform_window_testing::send_wm_delete_window(w);
-    EXPECT_EQ(esperar_fin(h), 0) << h.salida();
-    ::unlink(h.salida_path.c_str());
+    EXPECT_EQ(wait_exit(h), 0) << h.output();
+    ::unlink(h.output_path.c_str());
   }
   void xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
@@ -78,7 +78,7 @@ struct Demo {
     return esperar([&] { return lineas(linea) >= n; });
   }
   std::size_t lineas(const std::string& linea) const {
-    const std::string s = h.salida(), l = "demo: " + linea + "\n";
+    const std::string s = h.output(), l = "demo: " + linea + "\n";
     std::size_t k = 0;
     for (auto p = s.find(l); p != std::string::npos; p = s.find(l, p + 1)) ++k;
     return k;
@@ -86,7 +86,7 @@ struct Demo {
   // The demo's lines, in order.
   std::vector<std::string> demo() const {
     std::vector<std::string> out;
-    std::istringstream in(h.salida());
+    std::istringstream in(h.output());
     for (std::string l; std::getline(in, l);)
       if (l.starts_with("demo: ")) out.push_back(l.substr(6));
     return out;
@@ -101,20 +101,20 @@ TEST(DemoPuntero, HoverCursorWheelAndResize) {
   ASSERT_TRUE(pointer) << "the theme has no pointer cursor";
 
   d.mover(DemoApp::kHover);
-  EXPECT_TRUE(d.espera_linea("entra")) << d.h.salida();
+  EXPECT_TRUE(d.espera_linea("entra")) << d.h.output();
   EXPECT_TRUE(Demo::esperar([&] { return platform_window_testing::server_cursor() == pointer; }));
   d.mover_a(10, 10);
-  EXPECT_TRUE(d.espera_linea("sale")) << d.h.salida();
+  EXPECT_TRUE(d.espera_linea("sale")) << d.h.output();
   EXPECT_TRUE(Demo::esperar([&] { return platform_window_testing::server_cursor() != pointer; }));
 
   d.mover(DemoApp::kScroll);
   d.xdotool({"click", "5"});
-  EXPECT_TRUE(d.espera_linea("rueda dx=0 dy=1")) << d.h.salida();
+  EXPECT_TRUE(d.espera_linea("rueda dx=0 dy=1")) << d.h.output();
   d.xdotool({"click", "4"});
-  EXPECT_TRUE(d.espera_linea("rueda dx=0 dy=-1")) << d.h.salida();
+  EXPECT_TRUE(d.espera_linea("rueda dx=0 dy=-1")) << d.h.output();
 
   d.xdotool({"windowsize", std::to_string(d.w), "900", "700"});
-  EXPECT_TRUE(d.espera_linea("on_resize 900x700")) << d.h.salida();
+  EXPECT_TRUE(d.espera_linea("on_resize 900x700")) << d.h.output();
 
   EXPECT_EQ(d.lineas("entra"), 1u);
   EXPECT_EQ(d.lineas("sale"), 1u);
@@ -152,13 +152,13 @@ TEST(DemoPuntero, DoubleTapLongPressAndDrag) {
   ASSERT_NE(d.w, 0u);
   d.mover(DemoApp::kDobleToque);
   d.xdotool({"click", "--repeat", "2", "--delay", "120", "1"});
-  EXPECT_TRUE(d.espera_linea("doble")) << d.h.salida();
+  EXPECT_TRUE(d.espera_linea("doble")) << d.h.output();
 
   d.mover(DemoApp::kPulsacionLarga);
   d.xdotool({"mousedown", "1"});
   std::this_thread::sleep_for(700ms);
   d.xdotool({"mouseup", "1"});
-  EXPECT_TRUE(d.espera_linea("click larga")) << d.h.salida();
+  EXPECT_TRUE(d.espera_linea("click larga")) << d.h.output();
 
   Display* x = XOpenDisplay(nullptr);
   ASSERT_NE(x, nullptr);
@@ -180,7 +180,7 @@ TEST(DemoPuntero, DoubleTapLongPressAndDrag) {
   EXPECT_FALSE(oscuro(shot.at(px + 10, py + 18)));
   XCloseDisplay(x);
   d.xdotool({"mouseup", "1"});
-  EXPECT_TRUE(d.espera_linea("arrastre fase=1 dx=0 dy=0")) << d.h.salida();
+  EXPECT_TRUE(d.espera_linea("arrastre fase=1 dx=0 dy=0")) << d.h.output();
 
   // The long press fires while idle, then the release clicks; the drag's
   // moves come before its drop and its end.
@@ -196,7 +196,7 @@ TEST(DemoPuntero, DoubleTapLongPressAndDrag) {
   }
   EXPECT_THAT(orden, ::testing::ElementsAre("larga", "click larga", "movimientos", "soltado",
                                             "arrastre fase=1 dx=0 dy=0"))
-      << d.h.salida();
+      << d.h.output();
 }
 
 // A drag across the selectable text from its first letter to past its end

@@ -17,7 +17,7 @@ using ::testing::HasSubstr;
 
 // The demo's window, focused, once its first frame is presented.
 struct DemoEnMarcha {
-  Hijo h;
+  Child h;
   std::uint64_t ventana = 0;
 
   explicit DemoEnMarcha(std::vector<std::string> env) {
@@ -25,7 +25,7 @@ struct DemoEnMarcha {
     h = lanzar(env);
     const auto w = buscar_ventana(h);
     if (!w) {
-      ADD_FAILURE() << h.salida();
+      ADD_FAILURE() << h.output();
       return;
     }
     ventana = *w;
@@ -34,18 +34,18 @@ struct DemoEnMarcha {
   }
   ~DemoEnMarcha() {
     if (ventana) platform_window_testing::send_wm_delete_window(ventana);
-    EXPECT_EQ(esperar_fin(h), 0) << h.salida();
-    ::unlink(h.salida_path.c_str());
+    EXPECT_EQ(wait_exit(h), 0) << h.output();
+    ::unlink(h.output_path.c_str());
   }
   bool esperar(std::string_view que, std::size_t n = 1) const {
     for (auto fin = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < fin;
          std::this_thread::sleep_for(20ms))
-      if (veces(h.salida(), que) >= n) return true;
+      if (count_occurrences(h.output(), que) >= n) return true;
     return false;
   }
   std::vector<std::string> lineas() const {
     std::vector<std::string> out;
-    std::istringstream s(h.salida());
+    std::istringstream s(h.output());
     for (std::string l; std::getline(s, l);) out.push_back(l);
     return out;
   }
@@ -85,12 +85,12 @@ TEST(Teclas, TypedTextAndNamedKeysReachTheApplication) {
   run_command({"xdotool", "type", "--delay", "30", "hola ñandú €"});
   run_command({"xdotool", "key", "shift+a"});
   run_command({"xdotool", "key", "Left"});
-  ASSERT_TRUE(d.esperar("logical=Named(ArrowLeft)")) << d.h.salida();
+  ASSERT_TRUE(d.esperar("logical=Named(ArrowLeft)")) << d.h.output();
   std::string texto;
   for (const TeclaVista& t : teclas(d.lineas()))
     if (t.pulsada && t.texto) texto += *t.texto;
   EXPECT_EQ(texto, "hola ñandú €A");
-  const std::string s = d.h.salida();
+  const std::string s = d.h.output();
   EXPECT_THAT(s, HasSubstr("state=Pressed repeat=false logical=Character(\"A\") text=Some(\"A\")"));
   EXPECT_THAT(s, HasSubstr("state=Pressed repeat=false logical=Named(ArrowLeft) text=None"));
 }
@@ -99,18 +99,18 @@ TEST(Teclas, TabFocusesTheButtonsInTurn) {
   DemoEnMarcha d({});
   ASSERT_NE(d.ventana, 0u);
   run_command({"xdotool", "key", "Tab"});
-  EXPECT_TRUE(d.esperar("demo foco=1")) << d.h.salida();
+  EXPECT_TRUE(d.esperar("demo foco=1")) << d.h.output();
   run_command({"xdotool", "key", "Tab"});
-  EXPECT_TRUE(d.esperar("demo foco=2")) << d.h.salida();
+  EXPECT_TRUE(d.esperar("demo foco=2")) << d.h.output();
   // Only the releases of the two Tabs reached the application.
-  EXPECT_EQ(veces(d.h.salida(), "demo-tecla Pressed"), 0u) << d.h.salida();
+  EXPECT_EQ(count_occurrences(d.h.output(), "demo-tecla Pressed"), 0u) << d.h.output();
 }
 
 TEST(Teclas, CtrlCCopiesTheSelectedText) {
   DemoEnMarcha d({"FENDRIX_DEMO_SELECCION=1"});
   ASSERT_NE(d.ventana, 0u);
   run_command({"xdotool", "key", "ctrl+c"});
-  ASSERT_TRUE(d.esperar("demo-tecla Released")) << d.h.salida();
+  ASSERT_TRUE(d.esperar("demo-tecla Released")) << d.h.output();
   std::string leido;
   for (auto fin = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < fin;
        std::this_thread::sleep_for(50ms)) {
@@ -137,10 +137,10 @@ TEST(Teclas, HeldKeyRepeatsWithoutAndOnlyWithTheServersRepeat) {
     run_command({"xdotool", "keydown", "a"});
     std::this_thread::sleep_for(1s);
     run_command({"xdotool", "keyup", "a"});
-    ASSERT_TRUE(d.esperar("demo-tecla Released")) << d.h.salida();
+    ASSERT_TRUE(d.esperar("demo-tecla Released")) << d.h.output();
     const auto vistas = teclas(d.lineas());
     ASSERT_FALSE(vistas.empty());
-    ASSERT_TRUE(vistas[0].pulsada && !vistas[0].repeat) << d.h.salida();
+    ASSERT_TRUE(vistas[0].pulsada && !vistas[0].repeat) << d.h.output();
     std::size_t sinteticas = 0, de_plataforma = 0, sinteticas_tras_plataforma = 0;
     for (const TeclaVista& t : vistas) {
       if (!t.pulsada || !t.repeat) continue;
@@ -151,14 +151,14 @@ TEST(Teclas, HeldKeyRepeatsWithoutAndOnlyWithTheServersRepeat) {
       }
       ++sinteticas;
       if (de_plataforma > 0) ++sinteticas_tras_plataforma;
-      EXPECT_GE(t.ms - vistas[0].ms, 600) << d.h.salida();
+      EXPECT_GE(t.ms - vistas[0].ms, 600) << d.h.output();
     }
     if (servidor) {
-      EXPECT_GT(de_plataforma, 0u) << d.h.salida();
-      EXPECT_EQ(sinteticas_tras_plataforma, 0u) << d.h.salida();
+      EXPECT_GT(de_plataforma, 0u) << d.h.output();
+      EXPECT_EQ(sinteticas_tras_plataforma, 0u) << d.h.output();
     } else {
-      EXPECT_EQ(de_plataforma, 0u) << d.h.salida();
-      EXPECT_GE(sinteticas, 3u) << d.h.salida();  // about ten in the 400 ms after the first
+      EXPECT_EQ(de_plataforma, 0u) << d.h.output();
+      EXPECT_GE(sinteticas, 3u) << d.h.output();  // about ten in the 400 ms after the first
     }
   }
 }

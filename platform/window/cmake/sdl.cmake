@@ -14,8 +14,10 @@ if(TARGET platform_window_bench)
 endif()
 
 # Real-display test support, for this library's x-tests and those of the
-# libraries above it: commands, WM_DELETE_WINDOW, the server's cursor.
-add_library(platform_window_testing OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/x_helpers.cpp)
+# libraries above it: commands, WM_DELETE_WINDOW, the server's cursor, and
+# the launcher that starts a program and follows its window, output and end.
+add_library(platform_window_testing OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/x_helpers.cpp
+                                           ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/launcher.cpp)
 target_include_directories(platform_window_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/testing/include)
 target_link_libraries(platform_window_testing PUBLIC X11::X11 X11::Xcursor X11::Xfixes)
 

@@ -1,0 +1,57 @@
+#pragma once
+// Starting a program under the x-tests' X server and following it: its
+// window, the lines it writes, its end.
+//
+//   launch(spec)                   the program with its arguments and the
+//                                  spec's environment added; its standard
+//                                  error (and output, unless closed) in a file
+//   Child::output()                what it wrote so far
+//   find_window(child, title)      its visible window whose title matches the
+//                                  regular expression, none when the program
+//                                  ended first or after the deadline
+//   wait_for_output(child, text)   true once `text` occurs `times` times
+//   wait_exit(child, deadline)     its exit code (128 + signal when killed by
+//                                  one; -1 after the deadline, then killed)
+//   count_occurrences(text, what)  how often `what` occurs in `text`
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform_window_testing {
+
+struct LaunchSpec {
+  std::string program;
+  std::vector<std::string> args;  // after argv[0]
+  std::vector<std::string> env;   // "NAME=value", added to the test's own
+  // Standard output a pipe whose reader has already gone (a program whose
+  // writes to it must not end it); otherwise it goes to the output file too.
+  bool stdout_closed = false;
+};
+
+struct Child {
+  pid_t pid = -1;
+  std::string output_path;
+  std::string output() const;
+  bool running() const;  // not yet ended (nor reaped by wait_exit)
+};
+
+Child launch(const LaunchSpec& spec);
+
+std::optional<std::uint64_t> find_window(const Child& child, const std::string& title_regex,
+                                         std::chrono::milliseconds deadline = std::chrono::seconds(60));
+
+bool wait_for_output(const Child& child, std::string_view text, std::size_t times = 1,
+                     std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+int wait_exit(const Child& child, std::chrono::milliseconds deadline = std::chrono::seconds(30));
+
+std::size_t count_occurrences(std::string_view text, std::string_view what);
+
+}  // namespace platform_window_testing
