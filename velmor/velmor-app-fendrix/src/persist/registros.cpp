@@ -1,0 +1,134 @@
+#include "velmor_app_fendrix/persist/registros.hpp"
+
+#include "objeto_json.hpp"
+#include "velmor_model/json.hpp"
+
+namespace velmor_app_fendrix::persist {
+
+namespace pj = platform_json;
+using pj::Missing;
+using pj::Result;
+using pj::Value;
+using velmor_app_fendrix::detail::objeto;
+
+std::vector<model::OverlayKind> default_overlays() { return {model::OverlayKind::Topocentric}; }
+
+ChartFile ChartFile::from(const velmor_model::Chart& chart) { return {chart.label, chart.birth_data, chart.config}; }
+
+velmor_model::Chart ChartFile::into_chart() && {
+  velmor_model::Chart c;
+  c.id = velmor_model::ChartId::create();
+  c.contact_id = velmor_model::ContactId::create();  // names no stored contact
+  c.kind = velmor_model::ChartKind::Natal;
+  c.label = std::move(label);
+  c.birth_data = std::move(birth_data);
+  c.config = std::move(config);
+  c.related_chart_id.reset();
+  c.created_at_ms = 0;
+  return c;
+}
+
+Result json_read(const Value& v, UiState& out) {
+  using S = UiState;
+  constexpr auto d = Missing::Default;
+  static constexpr std::array<pj::Field<S>, 16> kFields = {
+      pj::field<&S::overlays>("overlays", d),
+      pj::field<&S::harmonic>("harmonic", d),
+      pj::field<&S::cfg>("cfg", d),
+      pj::field<&S::nav_w>("nav_w", d),
+      pj::field<&S::tools_w>("tools_w", d),
+      pj::field<&S::nav_open>("nav_open", d),
+      pj::field<&S::tools_open>("tools_open", d),
+      pj::field<&S::chart_view>("chart_view", d),
+      pj::field<&S::tool_cat>("tool_cat", d),
+      pj::field<&S::expanded_panels>("expanded_panels", d),
+      pj::field<&S::tile_mode>("tile_mode", d),
+      pj::field<&S::dock_left>("dock_left", d),
+      pj::field<&S::dock_right>("dock_right", d),
+      pj::field<&S::sphere_yaw>("sphere_yaw", d),
+      pj::field<&S::sphere_pitch>("sphere_pitch", d),
+      pj::field<&S::sky_nadir>("sky_nadir", d),
+  };
+  return pj::read_record(v, "struct UiState", kFields, out);
+}
+
+Value to_value(const UiState& s) {
+  return objeto({
+      {"overlays", pj::to_value(s.overlays)},
+      {"harmonic", Value(s.harmonic)},
+      {"cfg", model::to_value(s.cfg)},
+      {"nav_w", pj::to_value(s.nav_w)},
+      {"tools_w", pj::to_value(s.tools_w)},
+      {"nav_open", Value(s.nav_open)},
+      {"tools_open", Value(s.tools_open)},
+      {"chart_view", model::to_value(s.chart_view)},
+      {"tool_cat", model::to_value(s.tool_cat)},
+      {"expanded_panels", pj::to_value(s.expanded_panels)},
+      {"tile_mode", Value(s.tile_mode)},
+      {"dock_left", pj::to_value(s.dock_left)},
+      {"dock_right", pj::to_value(s.dock_right)},
+      {"sphere_yaw", pj::to_value(s.sphere_yaw)},
+      {"sphere_pitch", pj::to_value(s.sphere_pitch)},
+      {"sky_nadir", Value(s.sky_nadir)},
+  });
+}
+
+Result json_read(const Value& v, ChartFile& out) {
+  static constexpr std::array<pj::Field<ChartFile>, 3> kFields = {
+      pj::field<&ChartFile::label>("label"),
+      pj::field<&ChartFile::birth_data>("birth_data"),
+      pj::field<&ChartFile::config>("config", Missing::Default),
+  };
+  return pj::read_record(v, "struct ChartFile", kFields, out);
+}
+
+Value to_value(const ChartFile& f) {
+  return objeto({{"label", Value(f.label)},
+                 {"birth_data", velmor_model::to_value(f.birth_data)},
+                 {"config", velmor_model::to_value(f.config)}});
+}
+
+Result json_read(const Value& v, GroupChartFile& out) {
+  using G = GroupChartFile;
+  static constexpr std::array<pj::Field<G>, 4> kFields = {
+      pj::field<&G::label>("label"),
+      pj::field<&G::kind>("kind", Missing::Default),
+      pj::field<&G::birth_data>("birth_data"),
+      pj::field<&G::config>("config", Missing::Default),
+  };
+  return pj::read_record(v, "struct GroupChartFile", kFields, out);
+}
+
+Value to_value(const GroupChartFile& f) {
+  return objeto({{"label", Value(f.label)},
+                 {"kind", velmor_model::to_value(f.kind)},
+                 {"birth_data", velmor_model::to_value(f.birth_data)},
+                 {"config", velmor_model::to_value(f.config)}});
+}
+
+Result json_read(const Value& v, ContactFile& out) {
+  static constexpr std::array<pj::Field<ContactFile>, 2> kFields = {
+      pj::field<&ContactFile::name>("name"),
+      pj::field<&ContactFile::charts>("charts", Missing::Default),
+  };
+  return pj::read_record(v, "struct ContactFile", kFields, out);
+}
+
+Value to_value(const ContactFile& f) {
+  return objeto({{"name", Value(f.name)}, {"charts", pj::to_value(f.charts)}});
+}
+
+Result json_read(const Value& v, GroupFile& out) {
+  static constexpr std::array<pj::Field<GroupFile>, 3> kFields = {
+      pj::field<&GroupFile::name>("name"),
+      pj::field<&GroupFile::contacts>("contacts", Missing::Default),
+      pj::field<&GroupFile::subgroups>("subgroups", Missing::Default),
+  };
+  return pj::read_record(v, "struct GroupFile", kFields, out);
+}
+
+Value to_value(const GroupFile& f) {
+  return objeto({{"name", Value(f.name)}, {"contacts", pj::to_value(f.contacts)}, {"subgroups", pj::to_value(f.subgroups)}});
+}
+
+}  // namespace velmor_app_fendrix::persist
