@@ -1,0 +1,63 @@
+#pragma once
+// velmor_app_fendrix::persist — the application's own files in the shared
+// configuration directory (mivo_config::config_dir()):
+//   "velmor-ui.json"     the window layout and settings (UiState)
+//   "velmor-chart.json"  the current chart (ChartFile)
+//   "velmor-charts/"     chart cards, one ChartFile each
+//
+//   load_ui_state()          the state, or UiState::default_() when there is
+//                            no directory or file (silently) or the file does
+//                            not read ("velmor · ui-state: no se pudo parsear
+//                            \"…\": …" on standard error)
+//   save_ui_state(state)     writes it; a float that is not finite is written
+//                            as its default, so the file always reads back
+//   save_chart_to_disk(c)    writes ChartFile::from(c)
+//   load_chart_from_disk()   a natal chart with fresh identifiers, or none
+//   list_cards()             the card names, byte-wise sorted: entries whose
+//                            extension is exactly "json" and whose stem is
+//                            UTF-8, whatever their type
+//   load_card(name)          the card "name.json" as a chart, or none
+//   tomar_aviso()            the one pending notice for the status line, once
+//   chart_file_is_own_write()  the chart file holds the bytes the last
+//                            save_chart_to_disk wrote
+//
+// Every file is read through platform_atomic_file::read_whole (regular files
+// only: a FIFO cannot hang start-up, a directory reads as nothing) and written
+// through replace_whole, so a crash mid-save leaves the old file or the new
+// one. A save never replaces a file it cannot read as its record: that file
+// is first renamed aside to "<name>.ilegible-yyyymmddThhmmssZ" (then "-2",
+// "-3", … when taken), never over another file, with a line on standard error
+// and a notice; when the rename fails nothing is written. The exact bytes
+// "{}" in the chart file are the watcher's placeholder and are replaced
+// without a notice.
+//
+// Main thread only: the notice slot and the last written bytes are plain
+// process-wide variables.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmor_app_fendrix/persist/registros.hpp"
+#include "velmor_model/chart.hpp"
+
+namespace velmor_app_fendrix::persist {
+
+inline constexpr std::string_view kUiFile = "velmor-ui.json";
+inline constexpr std::string_view kChartFile = "velmor-chart.json";
+inline constexpr std::string_view kCardsDir = "velmor-charts";
+
+UiState load_ui_state();
+void save_ui_state(const UiState& state);
+
+void save_chart_to_disk(const velmor_model::Chart& chart);
+std::optional<velmor_model::Chart> load_chart_from_disk();
+
+std::vector<std::string> list_cards();
+std::optional<velmor_model::Chart> load_card(std::string_view name);
+
+std::optional<std::string> tomar_aviso();
+bool chart_file_is_own_write();
+
+}  // namespace velmor_app_fendrix::persist
