@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <cmath>
 #include <numbers>
 
@@ -73,6 +74,76 @@ inline Pixel pixel_d(const DCamera& c, double width, double height, D3 p) {
   const Clip k = clip_d(view_proj_d(c, width / height), p);
   const double nx = k.x / k.w, ny = k.y / k.w;
   return {(nx + 1) / 2 * width, (1 - ny) / 2 * height, k.z / k.w};
+}
+
+}  // namespace fendrix_3d_testing
+
+namespace fendrix_3d_testing {
+
+// The eye ray through the centre of pixel (px, py) of a width × height
+// target (y down): origin and unit direction, from the camera basis.
+struct Ray {
+  D3 origin, dir;
+};
+inline Ray ray_d(const DCamera& c, double width, double height, int px, int py) {
+  const D3 f = unit3(c.target - c.eye);
+  const D3 s = unit3(cross3(f, c.up));
+  const D3 u = cross3(s, f);
+  const double t = std::tan(c.fov_y / 2);
+  const double nx = 2 * (px + 0.5) / width - 1, ny = 1 - 2 * (py + 0.5) / height;
+  return {c.eye, unit3(s * (nx * t * width / height) + u * (ny * t) + f)};
+}
+
+// Signed distance in pixels from (x, y) to the inside of a convex polygon
+// given counter-clockwise or clockwise: positive inside.
+inline double inside_by(const std::vector<std::array<double, 2>>& poly, double x, double y) {
+  double area = 0;
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const auto& a = poly[i];
+    const auto& b = poly[(i + 1) % poly.size()];
+    area += a[0] * b[1] - b[0] * a[1];
+  }
+  const double sign = area > 0 ? 1 : -1;
+  double d = 1e300;
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const auto& a = poly[i];
+    const auto& b = poly[(i + 1) % poly.size()];
+    const double ex = b[0] - a[0], ey = b[1] - a[1];
+    const double len = std::sqrt(ex * ex + ey * ey);
+    d = std::min(d, sign * (ex * (y - a[1]) - ey * (x - a[0])) / len);
+  }
+  return d;
+}
+
+// The convex hull of points (Andrew's monotone chain).
+inline std::vector<std::array<double, 2>> hull(std::vector<std::array<double, 2>> p) {
+  std::sort(p.begin(), p.end());
+  const auto turn = [](const std::array<double, 2>& o, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+  };
+  std::vector<std::array<double, 2>> h(2 * p.size());
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (std::size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && turn(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  h.resize(k - 1);
+  return h;
+}
+
+// The window outline of an axis-aligned box's corners seen by a camera.
+inline std::vector<std::array<double, 2>> box_outline(const DCamera& c, double width, double height, D3 lo, D3 hi) {
+  std::vector<std::array<double, 2>> pts;
+  for (int i = 0; i < 8; ++i) {
+    const D3 p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+    const Pixel q = pixel_d(c, width, height, p);
+    pts.push_back({q.x, q.y});
+  }
+  return hull(pts);
 }
 
 }  // namespace fendrix_3d_testing

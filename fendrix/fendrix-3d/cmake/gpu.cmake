@@ -1,0 +1,42 @@
+# The drawables' shaders: GLSL compiled to SPIR-V at build time and embedded
+# (shaders/<drawable>/vs.vert gives fendrix_3d_<drawable>_vs_vert, entry "vs").
+file(GLOB_RECURSE _f3_shaders CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shaders/*.vert
+                                                ${CMAKE_CURRENT_SOURCE_DIR}/shaders/*.frag)
+velmor_shaders(TARGET fendrix_3d SHADERS ${_f3_shaders})
+
+# The uniform blocks' layouts as glslang reflects them (-q), one text per
+# shader in the build tree, for the tests to check against the drawables'
+# byte tables.
+set(_f3_reflection ${CMAKE_CURRENT_BINARY_DIR}/reflection)
+file(MAKE_DIRECTORY ${_f3_reflection})
+set(_f3_reflected)
+foreach(_src IN LISTS _f3_shaders)
+  get_filename_component(_stem ${_src} NAME_WE)
+  get_filename_component(_ext ${_src} LAST_EXT)
+  get_filename_component(_dir ${_src} DIRECTORY)
+  get_filename_component(_dirname ${_dir} NAME)
+  string(SUBSTRING ${_ext} 1 -1 _stage)
+  set(_out ${_f3_reflection}/${_dirname}_${_stem}.${_stage}.txt)
+  add_custom_command(
+    OUTPUT ${_out}
+    COMMAND ${VELMOR_GLSLANG} -V -q --target-env vulkan1.3 -S ${_stage} -e ${_stem} --source-entrypoint main
+            -o ${_out}.spv ${_src} > ${_out}
+    DEPENDS ${_src}
+    COMMENT "glslang reflection of ${_dirname}/${_stem}.${_stage}")
+  list(APPEND _f3_reflected ${_out})
+endforeach()
+add_custom_target(fendrix_3d_reflection DEPENDS ${_f3_reflected})
+
+if(TARGET fendrix_3d_tests)
+  target_link_libraries(fendrix_3d_tests PRIVATE platform_gpu_testing)
+  add_dependencies(fendrix_3d_tests fendrix_3d_reflection)
+  target_compile_definitions(fendrix_3d_tests PRIVATE FENDRIX_3D_REFLECTION_DIR="${_f3_reflection}")
+endif()
+
+# Real-window cases under Xvfb (none of their files includes Xlib).
+velmor_xtests(fendrix_3d DEPS platform_gpu_testing fendrix_hal)
+
+# The GPU benchmarks run on the program's own device choice, validation off.
+if(TARGET fendrix_3d_bench)
+  target_link_libraries(fendrix_3d_bench PRIVATE fendrix_hal)
+endif()
