@@ -129,7 +129,8 @@ TEST(HitTest, TwelvePredicates) {
       },
       [](V& v) { v.raro().selectable = 9; },
       [](V& v) {
-        v.raro().on_right_click_screen = share<int(float, float, float, float)>([](float, float, float, float) { return 0; });
+        v.raro().on_right_click_screen =
+            share<std::optional<int>(float, float, float, float)>([](float, float, float, float) { return 0; });
       },
       [](V& v) { v.raro().on_middle_click = 0; },
       [](V& v) {

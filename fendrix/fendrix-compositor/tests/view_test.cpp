@@ -125,7 +125,7 @@ TEST(View, BuildingMovesMessagesAndCallables) {
   const auto shared = moved.children[3].rare->on_click_at;
   EXPECT_EQ(shared.use_count(), 2);
   EXPECT_EQ(Handler::copies, 0);
-  EXPECT_EQ((*shared)(0, 0, 1, 1).tag, 7);
+  EXPECT_EQ((*shared)(0, 0, 1, 1)->tag, 7);
 }
 
 TEST(View, TextSpecClonesDeeply) {

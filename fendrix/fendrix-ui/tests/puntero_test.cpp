@@ -69,7 +69,8 @@ View<int> fuente_at(std::optional<std::uint64_t> dato) {
   View<int> v = blanco();
   v.raro().draggable_at = share<Arrastre>(
       [](DragPhase f, float, float, float, float) { return std::optional<int>(f == DragPhase::Move ? 30 : 31); });
-  v.raro().on_click_at = share<int(float, float, float, float)>([](float, float, float, float) { return 9; });
+  v.raro().on_click_at =
+      share<std::optional<int>(float, float, float, float)>([](float, float, float, float) { return 9; });
   v.raro().drag_value = dato;
   return v;
 }
@@ -101,10 +102,12 @@ platform_window::WindowEvent evento(const Paso& p) {
 struct Guion {
   Corrida c;
   std::vector<std::string> mensajes;
+  int updates = 0;
 
   explicit Guion(std::function<View<int>()> vista) {
     c.app.vista = std::move(vista);
     c.app.al_update = [this](int m) {
+      ++updates;
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(eventloop::ahora() - c.t(0)).count();
       if (m != 0) mensajes.push_back(std::to_string(m) + "@" + std::to_string(ms));
     };
@@ -231,6 +234,53 @@ TEST(Puntero, Gestures) {
   }
 }
 
+// Position handlers that answer nothing: no message, no held click, no
+// pending right click; a drag handler beside one still drags.
+TEST(Puntero, PositionHandlersAnsweringNothingSendNothing) {
+  using Posicion = std::optional<int>(float, float, float, float);
+  auto nada = [] { return share<Posicion>([](float, float, float, float) { return std::optional<int>(); }); };
+  struct CasoNada {
+    const char* nombre;
+    std::function<void(View<int>&)> poner;
+    std::vector<std::string> esperado;
+  };
+  const CasoNada casos[] = {
+      {"on_click_at", [&](View<int>& v) { v.raro().on_click_at = nada(); }, {}},
+      {"on_click_at over an on_click", [&](View<int>& v) {
+         v.on_click = 1;
+         v.raro().on_click_at = nada();
+       }, {}},
+      {"on_click_screen", [&](View<int>& v) { v.raro().on_click_screen = nada(); }, {}},
+      {"on_right_click_at", [&](View<int>& v) { v.raro().on_right_click_at = nada(); }, {}},
+      {"on_right_click_screen over an on_right_click", [&](View<int>& v) {
+         v.raro().on_right_click = 50;
+         v.raro().on_right_click_screen = nada();
+       }, {}},
+      {"draggable_at beside it: only the drag", [&](View<int>& v) {
+         v = fuente_at(std::nullopt);
+         v.raro().on_click_at = nada();
+       }, {"30@30", "31@40"}},
+  };
+  for (const CasoNada& caso : casos) {
+    Guion g([&] {
+      View<int> v = blanco();
+      caso.poner(v);
+      return fila(std::move(v));
+    });
+    bool pendiente = true, derecho = true;
+    g.c.backend->call_at(g.c.t(15), [&](auto&) {
+      pendiente = g.c.rt->state->toque_pendiente.has_value();
+      derecho = g.c.rt->state->toque_derecho.has_value();
+    });
+    g.correr({{0, Que::Mover, 50, 50}, {10, Que::Pulsar}, {10, Que::PulsarDer}, {20, Que::SoltarDer},
+              {30, Que::Mover, 60, 50}, {40, Que::Soltar}});
+    EXPECT_FALSE(pendiente) << caso.nombre;
+    EXPECT_FALSE(derecho) << caso.nombre;
+    EXPECT_THAT(g.mensajes, ElementsAreArray(caso.esperado)) << caso.nombre;
+    EXPECT_EQ(g.updates, static_cast<int>(caso.esperado.size())) << caso.nombre;
+  }
+}
+
 TEST(Puntero, ReleaseVelocity) {
   struct Caso {
     int soltar_ms;
@@ -263,7 +313,7 @@ TEST(Puntero, ScreenClickEndsThePressAndFocusSkipsTheRipple) {
   Guion g([&] {
     View<int> v = fuente_at(4);
     v.raro().focus_key = 3;
-    v.raro().on_click_screen = share<int(float, float, float, float)>([&](float x, float y, float w, float h) {
+    v.raro().on_click_screen = share<std::optional<int>(float, float, float, float)>([&](float x, float y, float w, float h) {
       rect = {x, y, w, h};
       return 40;
     });

@@ -139,6 +139,19 @@ TEST(Secundaria, PressMoveAndReleaseByPrecedence) {
        },
        // press at (10, 20): 10 + 20 + 200 + 200
        {"update 430", "arrastre 0 5 -3 10 20", "update 1", "arrastre 1 0 0 10 20", "update 2"}},
+      {"an on_click_at answering nothing: no update, and a draggable_at beside it still drags",
+       [](Corrida& c) {
+         return caja()
+             .on_click_at([](float, float, float, float) { return std::optional<int>(); })
+             .draggable_at([&c](DragPhase f, float, float, float, float) -> std::optional<int> {
+               c.log->anotar(fmt::format("arrastre {}", fase(f)));
+               return std::nullopt;
+             });
+       },
+       {"arrastre 0", "arrastre 1"}},
+      {"an on_click_at alone answering nothing: no update",
+       [](Corrida&) { return caja().on_click_at([](float, float, float, float) { return std::optional<int>(); }); },
+       {}},
       {"a drop target under the release gets the drag's value before the end",
        [](Corrida& c) {
          View<int> v = caja().draggable([&c](DragPhase f, float dx, float dy) -> std::optional<int> {

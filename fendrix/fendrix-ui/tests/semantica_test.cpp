@@ -144,6 +144,9 @@ TEST(A11yTree, ClickTargetsAndTheirActions) {
   const Cuadro at(anota_click_at(caja(10, 10, 80, 30), llamadas, 3));
   EXPECT_EQ(at.propia(0, a11y::kClick), 3);
   EXPECT_THAT(*llamadas, ElementsAre(std::array<float, 4>{40, 15, 80, 30}));
+  // One answering nothing gives the action nothing to send.
+  const Cuadro nada(caja(10, 10, 80, 30).on_click_at([](float, float, float, float) { return std::optional<int>(); }));
+  EXPECT_EQ(nada.propia(0, a11y::kClick), std::nullopt);
 }
 
 TEST(A11yTree, ExternalTrees) {

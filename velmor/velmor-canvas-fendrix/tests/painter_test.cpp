@@ -75,7 +75,7 @@ TEST(ChartFit, ClicksAtTheCentreMapToTheChartCentre) {
   for (float zoom : {1.0f, 3.0f, 0.0f}) {
     auto node = vcf::canvas_view_clickable_ex<Msg>({}, 600, std::nullopt, {0, 0, zoom}, mapping);
     ASSERT_TRUE(node.rare && node.rare->on_click_at);
-    const Msg m = (*node.rare->on_click_at)(200, 150, 400, 300);
+    const Msg m = *(*node.rare->on_click_at)(200, 150, 400, 300);
     EXPECT_NEAR(m.first, 300, 1e-9) << zoom;
     EXPECT_NEAR(m.second, 300, 1e-9) << zoom;
   }

@@ -167,10 +167,10 @@ struct ViewRare {
   // Shared callables.
   Shared<GpuPainter> gpu_painter;
   Shared<Painter> over_painter;
-  Shared<M(float x, float y, float w, float h)> on_click_at;
-  Shared<M(float x, float y, float w, float h)> on_click_screen;
-  Shared<M(float x, float y, float w, float h)> on_right_click_at;
-  Shared<M(float x, float y, float w, float h)> on_right_click_screen;
+  Shared<std::optional<M>(float x, float y, float w, float h)> on_click_at;
+  Shared<std::optional<M>(float x, float y, float w, float h)> on_click_screen;
+  Shared<std::optional<M>(float x, float y, float w, float h)> on_right_click_at;
+  Shared<std::optional<M>(float x, float y, float w, float h)> on_right_click_screen;
   Shared<std::optional<M>(DragPhase, float dx, float dy)> draggable;
   Shared<std::optional<M>(DragPhase, float dx, float dy, float x, float y)> draggable_at;
   Shared<std::optional<M>(DragPhase, float dx, float dy, float vx, float vy)> draggable_screen;
@@ -300,12 +300,12 @@ struct View {
   // ---- builders on the rare block ----
   template <class F>
   View on_click_at(F&& f) && {
-    raro().on_click_at = share<M(float, float, float, float)>(std::forward<F>(f));
+    raro().on_click_at = share<std::optional<M>(float, float, float, float)>(std::forward<F>(f));
     return std::move(*this);
   }
   template <class F>
   View on_click_screen(F&& f) && {
-    raro().on_click_screen = share<M(float, float, float, float)>(std::forward<F>(f));
+    raro().on_click_screen = share<std::optional<M>(float, float, float, float)>(std::forward<F>(f));
     return std::move(*this);
   }
   View on_right_click(M m) && {
@@ -314,7 +314,7 @@ struct View {
   }
   template <class F>
   View on_right_click_at(F&& f) && {
-    raro().on_right_click_at = share<M(float, float, float, float)>(std::forward<F>(f));
+    raro().on_right_click_at = share<std::optional<M>(float, float, float, float)>(std::forward<F>(f));
     return std::move(*this);
   }
   View on_middle_click(M m) && {
@@ -383,6 +383,48 @@ struct View {
   }
   View repaint_boundary(std::uint64_t key) && {
     raro().repaint_boundary = key;
+    return std::move(*this);
+  }
+  // The wheel handler of a scroll area: (dx, dy) in lines, positive toward
+  // the end; it answers its message and the rest it did not use.
+  template <class F>
+  View on_scroll(F&& f) && {
+    raro().on_scroll = share<std::tuple<std::optional<M>, float, float>(float, float)>(std::forward<F>(f));
+    return std::move(*this);
+  }
+  // What a drop target's on_drop receives from a drag started on this node.
+  View drag_value(std::uint64_t value) && {
+    raro().drag_value = value;
+    return std::move(*this);
+  }
+  template <class F>
+  View on_drop(F&& f) && {
+    raro().on_drop = share<std::optional<M>(std::uint64_t)>(std::forward<F>(f));
+    return std::move(*this);
+  }
+  // The background while a drag payload is over this drop target.
+  View drop_background(Color c) && {
+    raro().drop_background = c;
+    return std::move(*this);
+  }
+  View on_drag_rest(M m) && {
+    raro().on_drag_rest = std::move(m);
+    return std::move(*this);
+  }
+  // Top-left, top-right, bottom-right, bottom-left; in place of the radius.
+  View corner_radii(std::array<double, 4> radii) && {
+    raro().corner_radii = radii;
+    return std::move(*this);
+  }
+  // A gradient fill in place of the background; its points are in the unit
+  // square of the node's box, or in window coordinates when `absolute`.
+  View gradient(platform_vector_scene::Gradient g, bool absolute = false) && {
+    raro().gradient = std::move(g);
+    raro().gradient_absolute = absolute;
+    return std::move(*this);
+  }
+  View backdrop_blur(float sigma) && {
+    raro().backdrop_blur = sigma;
     return std::move(*this);
   }
 

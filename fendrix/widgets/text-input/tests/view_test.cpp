@@ -93,7 +93,7 @@ TEST(TextFieldView, TextScrollMaskAndHandlers) {
   EXPECT_FALSE(field(wide, false).children[0].children[0].rare_or_default().transform);
 
   const auto& r = v.rare_or_default();
-  const Msg down = (*r.on_click_at)(12.0f, 5.0f, 100.0f, 34.0f);
+  const Msg down = *(*r.on_click_at)(12.0f, 5.0f, 100.0f, 34.0f);
   ASSERT_TRUE(down.evento);
   EXPECT_EQ(std::get<TextInputEvent::PointerDown>(down.evento->valor).x, 12.0f);
   const Msg drag = *(*r.draggable_at)(fc::DragPhase::Move, 3.0f, 4.0f, 20.0f, 6.0f);
@@ -101,7 +101,7 @@ TEST(TextFieldView, TextScrollMaskAndHandlers) {
   EXPECT_EQ(d.x, 20.0f);
   EXPECT_EQ(d.dx, 3.0f);
   EXPECT_TRUE(std::holds_alternative<TextInputEvent::PointerUp>((*r.draggable_at)(fc::DragPhase::Release, 0, 0, 0, 0)->evento->valor));
-  const Msg right = (*r.on_right_click_screen)(300.0f, 200.0f, 100.0f, 34.0f);
+  const Msg right = *(*r.on_right_click_screen)(300.0f, 200.0f, 100.0f, 34.0f);
   EXPECT_EQ(std::get<TextInputEvent::SecondaryClick>(right.evento->valor).y, 200.0f);
 
   const View plain = ti::build_input<Msg>(s, "", false, {}, ti::InputSink<Msg>{ti::InputSink<Msg>::Message{Msg{7, {}}}}, true);

@@ -100,7 +100,7 @@ struct ClickHit {
   fendrix_compositor::Shared<std::optional<M>(fendrix_compositor::DragPhase, float, float)> draggable;
   fendrix_compositor::Shared<std::optional<M>(fendrix_compositor::DragPhase, float, float, float, float)> draggable_at;
   fendrix_compositor::Shared<std::optional<M>(fendrix_compositor::DragPhase, float, float, float, float)> con_velocidad;
-  fendrix_compositor::Shared<M(float, float, float, float)> on_click_at;
+  fendrix_compositor::Shared<std::optional<M>(float, float, float, float)> on_click_at;
   std::optional<fendrix_layout::Rect> rect;
   std::shared_ptr<const fendrix_compositor::CargaArrastre> carga;
 };

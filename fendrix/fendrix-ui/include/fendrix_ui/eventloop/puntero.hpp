@@ -222,8 +222,9 @@ void handle_left_press(Rt& rt) {
       const auto& n = k.montado.nodes[*i];
       if (const auto& f = n.rare().on_click_screen) {
         const auto r = k.layout.get(n.layout_node);
-        Msg m = r && r->w > 0.5f ? (*f)(r->x, r->y, r->w, r->h) : (*f)(fx, fy, 0, 0);
-        st.toque_pendiente = ToquePendiente<Msg>{std::nullopt, false, std::move(m), px, py};
+        // A handler answering nothing ends the press with nothing held.
+        std::optional<Msg> m = r && r->w > 0.5f ? (*f)(r->x, r->y, r->w, r->h) : (*f)(fx, fy, 0, 0);
+        if (m) st.toque_pendiente = ToquePendiente<Msg>{std::nullopt, false, std::move(*m), px, py};
         return;
       }
     }
@@ -301,12 +302,12 @@ void handle_left_press(Rt& rt) {
     arrancar(typename K::ConVelocidad{g->con_velocidad}, true);
   } else if (g->draggable_at && g->rect) {
     if (g->on_click_at) {
-      Msg m = (*g->on_click_at)(lx, ly, g->rect->w, g->rect->h);
-      if (doble_exclusivo) {
+      std::optional<Msg> m = (*g->on_click_at)(lx, ly, g->rect->w, g->rect->h);
+      if (!m || doble_exclusivo) {
       } else if (!g->dato && !limite) {
-        rt.dispatch_model(std::move(m));
+        rt.dispatch_model(std::move(*m));
       } else {
-        retener(std::move(m));
+        retener(std::move(*m));
       }
     }
     arrancar(typename K::DraggableAt{g->draggable_at, lx, ly}, true);
@@ -321,7 +322,8 @@ void handle_left_press(Rt& rt) {
       }
     }
   } else if (g->on_click_at && g->rect) {
-    if (!doble_exclusivo) retener((*g->on_click_at)(lx, ly, g->rect->w, g->rect->h));
+    if (!doble_exclusivo)
+      if (std::optional<Msg> m = (*g->on_click_at)(lx, ly, g->rect->w, g->rect->h)) retener(std::move(*m));
   } else if (g->on_click) {
     if (!doble_exclusivo) retener(*g->on_click);
   }

@@ -315,7 +315,8 @@ void pulsar(Rt& rt, std::size_t i) {
     render(rt, i);
   } else if (en && r) {
     const float x0 = px - r->x, y0 = py - r->y;
-    if (click_en) rt.dispatch_model((*click_en)(x0, y0, r->w, r->h));
+    if (click_en)
+      if (std::optional<Msg> m = (*click_en)(x0, y0, r->w, r->h)) rt.dispatch_model(std::move(*m));
     if (i >= rt.secundarias.size()) return;
     empezar<Msg>(rt.secundarias[i], dato, K{typename K::DraggableAt{en, x0, y0}});
     render(rt, i);
@@ -323,7 +324,8 @@ void pulsar(Rt& rt, std::size_t i) {
     empezar<Msg>(s, dato, K{typename K::Draggable{simple}});
     render(rt, i);
   } else if (click_en && r) {
-    despachar_y_render(rt, i, (*click_en)(px - r->x, py - r->y, r->w, r->h));
+    // A handler answering nothing leaves the model and the frame alone.
+    if (std::optional<Msg> m = (*click_en)(px - r->x, py - r->y, r->w, r->h)) despachar_y_render(rt, i, std::move(*m));
   } else if (click) {
     despachar_y_render(rt, i, *click);
   }

@@ -149,7 +149,7 @@ fendrix_compositor::View<M> build_input(const TextInputState& s, const std::stri
                   if (phase == fendrix_compositor::DragPhase::Release) return (*to)(TextInputEvent{TextInputEvent::PointerUp{}});
                   return (*to)(TextInputEvent{TextInputEvent::PointerDrag{x, 0.0f, dx, 0.0f}});
                 });
-    outer.raro().on_right_click_screen = fendrix_compositor::share<M(float, float, float, float)>(
+    outer.raro().on_right_click_screen = fendrix_compositor::share<std::optional<M>(float, float, float, float)>(
         [to](float x, float y, float, float) { return (*to)(TextInputEvent{TextInputEvent::SecondaryClick{x, y}}); });
   }
   return std::move(outer).cursor(fendrix_compositor::Cursor::Text);
