@@ -80,7 +80,11 @@ Size<float> Pass::block(std::uint32_t slot, const LayoutInput& in) {
     const float h = compute(c, q).height;
     y += first ? m.top : collapse(pending, m.top) - pending;
     if (perform) {
+      // A child of auto height (or one whose percentage found no definite
+      // height here) is laid out at its content height, which stays
+      // indefinite for its own children.
       q.known.height = h;
+      q.known_height_indefinite = !resolve(cs.size.height, inner.height);
       q.run_mode = RunMode::PerformLayout;
       compute(c, q);
       const Layout shift = relative_shift(cs, inner);

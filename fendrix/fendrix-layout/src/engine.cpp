@@ -219,6 +219,8 @@ Size<float> Pass::compute(std::uint32_t slot, const LayoutInput& request) {
   if (in.known.height || in.available.height.kind == AvailableSpace::Kind::MinContent) {
     in.available.height = AvailableSpace::max_content();
   }
+  // Whether a known height is definite matters only to children.
+  if (!in.known.height || n.child_slots.empty()) in.known_height_indefinite = false;
   if (!n.uses_parent_width) in.parent_size.width.reset();
   if (!n.uses_parent_height) in.parent_size.height.reset();
   if (const Size<float>* hit = n.cache.find(in)) {

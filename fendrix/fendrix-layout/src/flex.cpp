@@ -68,6 +68,8 @@ struct Item {
   float violation;  // clamped minus unclamped target, in the current round
   bool frozen;
   bool stretched;  // cross size comes from the line
+  bool main_definite;   // the flexed main size is definite for the children
+  bool cross_definite;  // so is the cross size
   KnownSize stretch_known;  // known cross size for content queries
 
   float outer_main(float inner) const {
@@ -218,9 +220,12 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
   const AvailableSpace avail_h = content.avail_height;
   const AvailableSize item_space{AvailableSpace::definite(inner_w), avail_h};
 
+  // Percentages of the height resolve only against a definite one: a
+  // container whose height came from its content has none, even when it is
+  // laid out at that height.
   const float main_gap = row ? resolve_or_zero(s.gap.width, inner_w)
-                             : resolve_or_zero(s.gap.height, inner_h.value_or(0.0f));
-  const float cross_gap = row ? resolve_or_zero(s.gap.height, inner_h.value_or(0.0f))
+                             : resolve_or_zero(s.gap.height, inner.height);
+  const float cross_gap = row ? resolve_or_zero(s.gap.height, inner.height)
                               : resolve_or_zero(s.gap.width, inner_w);
   const std::optional<float> inner_main = row ? std::optional(inner_w) : inner_h;
   const std::optional<float> inner_cross = row ? inner_h : std::optional(inner_w);
@@ -254,12 +259,15 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
     it.shrink = cs.flex_shrink;
     it.max_main = main_of(it.max, row);
 
-    // The cross size b.known before the main size: a definite one, or on a
+    // The cross size known before the main size: a definite one, or on a
     // single line of definite cross size the stretched one (9.8 item 1).
     std::optional<float> cross_known =
         clamp(cross_of(it.size, row), cross_of(it.min, row), cross_of(it.max, row));
-    it.stretched = it.align == AlignItems::Stretch && !cross_of(it.size, row) &&
+    // Only an auto cross size stretches (8.3): a percentage with nothing to
+    // resolve against is sized from the content like auto, but stays put.
+    it.stretched = it.align == AlignItems::Stretch && cross_of(cs.size, row).is_auto() &&
                    !cross_margin_auto(it, row);
+    it.cross_definite = it.stretched || cross_of(it.size, row).has_value();
     if (!cross_known && it.stretched && !wrap && inner_cross) {
       cross_known = std::max(clamp(*inner_cross - it.cross_start_margin - it.cross_end_margin,
                                    cross_of(it.min, row), cross_of(it.max, row)),
@@ -276,8 +284,11 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
     }
     cross_of(it.stretch_known, row) = cross_known;
 
-    std::optional<float> basis = resolve(cs.flex_basis, inner_main);
+    std::optional<float> basis = resolve(cs.flex_basis, main_of(inner, row));
     if (!basis && cs.flex_basis.is_auto()) basis = main_of(it.size, row);
+    // 9.8 item 2, and an item whose definite basis fixes its size in a
+    // container of indefinite main size (the browsers' reading).
+    it.main_definite = main_of(inner, row).has_value() || basis.has_value();
     auto content_main = [&](AvailableSpace main_space) {
       LayoutInput q;
       q.known = it.stretch_known;
@@ -291,6 +302,8 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
 
     if (const std::optional<float> m = main_of(it.min, row)) {
       it.min_main = *m;
+    } else if (!main_of(cs.min_size, row).is_auto()) {
+      it.min_main = 0.0f;  // a percentage of an indefinite size: no minimum
     } else {
       // The automatic minimum (4.5): the min-content size, capped by a
       // definite main size and by the maximum.
@@ -357,6 +370,7 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
     }
     LayoutInput q;
     main_of(q.known, row) = it.target_main;
+    q.known_height_indefinite = !row && !it.main_definite;
     q.parent_size = inner;
     q.available = make_size(AvailableSpace::definite(it.target_main),
                             shrink(cross_of(item_space, row), it.cross_start_margin + it.cross_end_margin), row);
@@ -513,6 +527,7 @@ Size<float> Pass::flex(std::uint32_t slot, const LayoutInput& in) {
   for (const Item& it : items) {
     LayoutInput q;
     q.known = make_size(std::optional(it.target_main), std::optional(it.target_cross), row);
+    q.known_height_indefinite = row ? !it.cross_definite : !it.main_definite;
     q.parent_size = inner;
     q.available = make_size(AvailableSpace::definite(it.target_main),
                             AvailableSpace::definite(it.target_cross), row);
@@ -550,7 +565,10 @@ void Pass::absolute_children(std::uint32_t slot, Size<float> box, Edges<float> p
     q.available = {AvailableSpace::definite(std::max(box.width - left.value_or(0.0f) - right.value_or(0.0f), 0.0f)),
                    AvailableSpace::definite(std::max(box.height - top.value_or(0.0f) - bottom.value_or(0.0f), 0.0f))};
     if (!size.width || !size.height) {
+      // A height from the content is not definite for the box's children;
+      // one from the style or from both insets is.
       const Size<float> got = compute(c, q);
+      q.known_height_indefinite = !size.height;
       q.known = {got.width, got.height};
     }
     q.run_mode = RunMode::PerformLayout;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "fendrix_layout/layout_tree.hpp"
 #include "golden_cases.hpp"
@@ -60,6 +61,44 @@ TEST(LayoutTree, RoundedGoldensAreWholeAndNearChromium) {
             << c.name << " node " << i << " edge " << k << " " << debug(r);
       }
     }
+  }
+}
+
+// A tile at 100 % of its cell, as the screens place tiles and canvases, with
+// 16 px of content, beside a 40 px label. In a cell sized by its content the
+// tile's 100 % height has nothing definite to resolve against: the tile
+// keeps its content height and is not stretched to the label's line. In a
+// cell stretched to a 120 px row it fills the cell. Chromium lays the same
+// page out so (golden case tile_percent_in_cells).
+TEST(LayoutTree, FullSizeTileFollowsWhetherItsCellIsDefinite) {
+  struct Row {
+    const char* cell;
+    std::optional<AlignItems> align;
+    Rect cell_rect, tile_rect;
+  } rows[] = {
+      {"content-sized", AlignItems::Start, {0, 0, 100, 40}, {0, 0, 80, 16}},
+      {"stretched", std::nullopt, {0, 0, 100, 120}, {0, 0, 80, 120}},
+  };
+  for (const Row& r : rows) {
+    LayoutTree t;
+    Style tile;
+    tile.size = {Dimension::percent(1), Dimension::percent(1)};
+    const NodeId tile_node = *t.leaf(tile);
+    Style label = box_style(20, 40);
+    label.flex_shrink = 0;
+    const NodeId label_node = *t.leaf(label);
+    Style cell;
+    cell.size.width = Dimension::length(100);
+    cell.align_self = r.align;
+    const NodeId cell_node = *t.node(cell, std::vector{tile_node, label_node});
+    const NodeId root = *t.node(box_style(300, 120), std::vector{cell_node});
+    auto measure = [&](KnownSize k, AvailableSize, NodeId n, const Style&) {
+      if (n != tile_node) return Size<float>{};
+      return Size<float>{k.width.value_or(30), k.height.value_or(16)};
+    };
+    const ComputedLayout out = *t.compute_with_measure_reciclando(root, 400, 300, measure, {});
+    EXPECT_EQ(out.get(cell_node), r.cell_rect) << r.cell;
+    EXPECT_EQ(out.get(tile_node), r.tile_rect) << r.cell;
   }
 }
 

@@ -25,6 +25,11 @@ enum class SizingMode : std::uint8_t { ContentSize, InherentSize };
 
 struct LayoutInput {
   KnownSize known;        // border-box sizes fixed by the parent
+  // The known height is the used size of a box whose height came from its
+  // content (a block of auto height, a flex item not stretched): the box is
+  // laid out at that height, but its children's percentage heights have
+  // nothing definite to resolve against (CSS 2 10.5, Flexbox 9.8).
+  bool known_height_indefinite = false;
   KnownSize parent_size;  // the containing block, for percentages
   AvailableSize available;  // space for the node's margin box
   RunMode run_mode = RunMode::ComputeSize;
@@ -33,13 +38,15 @@ struct LayoutInput {
 
 struct CacheEntry {
   KnownSize known;
+  bool known_height_indefinite = false;
   KnownSize parent_size;
   AvailableSize available;
   SizingMode sizing_mode = SizingMode::InherentSize;
   Size<float> size;
 
   bool matches(const LayoutInput& in) const {
-    return known == in.known && parent_size == in.parent_size && available == in.available &&
+    return known == in.known && known_height_indefinite == in.known_height_indefinite &&
+           parent_size == in.parent_size && available == in.available &&
            sizing_mode == in.sizing_mode;
   }
 };
@@ -63,7 +70,8 @@ struct Cache {
   }
 
   void store(const LayoutInput& in, Size<float> size) {
-    CacheEntry e{in.known, in.parent_size, in.available, in.sizing_mode, size};
+    CacheEntry e{in.known, in.known_height_indefinite, in.parent_size, in.available,
+                 in.sizing_mode, size};
     if (in.run_mode == RunMode::PerformLayout) {
       layout = e;
       return;
@@ -238,8 +246,9 @@ inline float open_width(const OwnBox& b, Size<float> intrinsic, AvailableSpace a
   return std::max(clamp(w, b.min.width, b.max.width), b.pad_w());
 }
 
-// A container's content box once its width is known: the containing block
-// of its children and the height available to them.
+// A container's content box once its width is known: its used size, the
+// containing block of its children (no height when its own is not definite)
+// and the height available to them.
 struct ContentBox {
   float width;
   std::optional<float> height;
@@ -251,7 +260,10 @@ inline ContentBox content_box(const OwnBox& b, const LayoutInput& in) {
   ContentBox c;
   c.width = std::max(*b.known.width - b.pad_w(), 0.0f);
   if (b.known.height) c.height = std::max(*b.known.height - b.pad_h(), 0.0f);
-  c.cb = {c.width, c.height};
+  // Only a height the parent handed down as a used size can be indefinite;
+  // one from the box's own style resolved and so is definite.
+  const bool definite = !(in.known.height && in.known_height_indefinite);
+  c.cb = {c.width, definite ? c.height : std::nullopt};
   c.avail_height = c.height ? AvailableSpace::definite(*c.height)
                             : shrink(in.available.height, b.margin.top + b.margin.bottom + b.pad_h());
   return c;
