@@ -8,8 +8,7 @@
 #include <random>
 
 #include "fendrix_3d/renderer.hpp"
-#include "fendrix_3d/scene.hpp"
-#include "fendrix_hal/hal.hpp"
+#include "support/frame_rig.hpp"
 
 namespace {
 
@@ -17,17 +16,8 @@ using namespace platform_gpu;
 using fendrix_3d::math::Mat4;
 using fendrix_3d::renderer::Renderer3d;
 
-struct LitRig {
-  fendrix_hal::Hal hal = *fendrix_hal::Hal::new_generico(fendrix_hal::instancia);
-  Texture target = hal.device.create_texture({"bench-target", {1200, 860, 1}, 1, 1, TextureDimension::D2,
-                                              TextureFormat::Rgba8Unorm, {TextureUsages::RENDER_ATTACHMENT}, {}});
-  TextureView view = target.create_view();
-  std::optional<fendrix_3d::scene::DepthBuffer> depth;
-};
-
 void BM_GlobeAnd2000CubesUnder8Lights(benchmark::State& state) {
-  LitRig r;
-  fendrix_3d::scene::ensure_depth(r.depth, r.hal.device, 1200, 860);
+  fendrix_3d_bench::FrameRig r;
   const auto [positions, indices] = fendrix_3d::mesh::uv_sphere(28, 56);
   std::vector<fendrix_3d::mesh::Vertex3d> gv;
   for (const auto& p : positions) gv.push_back({p, {0.05f, 0.16f, 0.34f}});
@@ -51,18 +41,10 @@ void BM_GlobeAnd2000CubesUnder8Lights(benchmark::State& state) {
   const auto frame = [&] {
     globe.upload(r.hal.queue, 1200.0f / 860.0f, cam);
     cubes.upload(r.hal.queue, 1200.0f / 860.0f, cam);
-    CommandEncoder e = r.hal.device.create_command_encoder("bench");
-    {
-      RenderPassDescriptor d;
-      d.color_attachments = {{&r.view, nullptr, LoadOp::clear_to({0, 0, 0, 1}), StoreOp::Store}};
-      d.depth_stencil_attachment = RenderPassDepthStencilAttachment{&r.depth->view, 1.0f, StoreOp::Store};
-      RenderPass pass = e.begin_render_pass(d);
+    r.frame([&](RenderPass& pass) {
       globe.draw(pass);
       cubes.draw(pass);
-      pass.end();
-    }
-    r.hal.queue.submit({e.finish()});
-    r.hal.device.poll(true);
+    });
   };
   frame();  // the first use compiles the pipeline
   for (auto _ : state) frame();

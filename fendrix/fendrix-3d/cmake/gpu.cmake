@@ -33,10 +33,15 @@ if(TARGET fendrix_3d_tests)
   target_compile_definitions(fendrix_3d_tests PRIVATE FENDRIX_3D_REFLECTION_DIR="${_f3_reflection}")
 endif()
 
-# Real-window cases under Xvfb (none of their files includes Xlib).
+# Real-window cases under Xvfb (none of their files includes Xlib); they and
+# the benchmarks share the tests' scene makers (tests/support).
 velmor_xtests(fendrix_3d DEPS platform_gpu_testing fendrix_hal)
+if(TARGET fendrix_3d_xtests)
+  target_include_directories(fendrix_3d_xtests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+endif()
 
 # The GPU benchmarks run on the program's own device choice, validation off.
 if(TARGET fendrix_3d_bench)
   target_link_libraries(fendrix_3d_bench PRIVATE fendrix_hal)
+  target_include_directories(fendrix_3d_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/bench)
 endif()

@@ -37,6 +37,13 @@ BindGroup uniform_group(const Device& device, std::string label, const BindGroup
   return device.create_bind_group({std::move(label), &layout, {{0, BufferBinding{&buffer}}}});
 }
 
+BindGroupLayout texture_layout(const Device& device, std::string label) {
+  return device.create_bind_group_layout(
+      {std::move(label),
+       {{0, {ShaderStages::FRAGMENT}, TextureBindingLayout{TextureSampleType::Float, TextureViewDimension::D2, false}},
+        {1, {ShaderStages::FRAGMENT}, SamplerBindingLayout{SamplerBindingType::Filtering}}}});
+}
+
 void check_rgba_length(std::uint32_t width, std::uint32_t height, std::size_t size) {
   if (std::uint64_t{width} * 4 * std::uint64_t{height} != size) platform_base::stop("RGBA8 w*h*4 esperado");
 }

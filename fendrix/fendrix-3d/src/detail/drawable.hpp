@@ -47,6 +47,10 @@ platform_gpu::BindGroup uniform_group(const platform_gpu::Device& device, std::s
                                       const platform_gpu::BindGroupLayout& layout,
                                       const platform_gpu::Buffer& buffer);
 
+// The texture layout of the textured drawables (fragment stage): binding 0 a
+// filterable 2D float texture, binding 1 a filtering sampler.
+platform_gpu::BindGroupLayout texture_layout(const platform_gpu::Device& device, std::string label);
+
 // Stops the process with "RGBA8 w*h*4 esperado" unless `size` is width × 4 ×
 // height, computed in 64 bits so a product above 4 GiB cannot wrap onto a
 // short list.
