@@ -202,12 +202,12 @@ std::expected<Process, SpawnError> spawn(const Command& cmd) {
   posix_spawn_file_actions_addopen(&fa.fa, 0, "/dev/null", O_RDONLY, 0);
   if (cmd.out == Stdio::Piped) {
     posix_spawn_file_actions_adddup2(&fa.fa, out_fds[1], 1);
-  } else {
+  } else if (cmd.out == Stdio::Null) {
     posix_spawn_file_actions_addopen(&fa.fa, 1, "/dev/null", O_WRONLY, 0);
   }
   if (cmd.err == Stdio::Piped) {
     posix_spawn_file_actions_adddup2(&fa.fa, err_fds[1], 2);
-  } else {
+  } else if (cmd.err == Stdio::Null) {
     posix_spawn_file_actions_addopen(&fa.fa, 2, "/dev/null", O_WRONLY, 0);
   }
   if (cmd.cwd) posix_spawn_file_actions_addchdir_np(&fa.fa, cmd.cwd->c_str());

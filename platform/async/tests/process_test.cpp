@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -135,6 +137,34 @@ TEST(Spawn, ChildrenSeeWhatTheCommandSays) {
   ASSERT_FALSE(denied);
   EXPECT_EQ(denied.error().kind, SpawnError::Kind::Other);
   EXPECT_EQ(display(denied.error()), "Permission denied");
+}
+
+// An inherited stream is the caller's own descriptor: the child writes to the
+// file standing in for this process's standard output and error.
+TEST(Spawn, InheritedStreamsAreTheCallersOwn) {
+  TempDir dir;
+  const fs::path file = dir.path / "salida";
+  const int saved_out = ::dup(1), saved_err = ::dup(2);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ::dup2(fd, 1);
+  ::dup2(fd, 2);
+  ::close(fd);
+  Command cmd("/bin/sh");
+  cmd.arg("-c").arg("echo uno; echo dos >&2").stdout_to(Stdio::Inherit).stderr_to(Stdio::Inherit);
+  auto p = platform_async::spawn(cmd);
+  ::dup2(saved_out, 1);
+  ::dup2(saved_err, 2);
+  ::close(saved_out);
+  ::close(saved_err);
+  ASSERT_TRUE(p) << display(p.error());
+  EXPECT_EQ(p->out(), nullptr);
+  EXPECT_EQ(p->err(), nullptr);
+  const Outcome o = run(collect(std::move(*p)));
+  EXPECT_EQ(o.status, (ExitStatus{0, {}}));
+  std::ifstream in(file);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(text, "uno\ndos\n");
 }
 
 Task<pid_t> first_line_pid(platform_async::Process& p) {

@@ -73,6 +73,24 @@ inline Salida python(const std::filesystem::path& dir, const std::string& script
   return {::pclose(pipe), out};
 }
 
+// python3's sqlite3 module answers one query on the library file "velmor.db"
+// of the configuration directory, rows as "a|b" lines; the query travels in a
+// file, clear of the shell's quoting.
+inline std::string sql(const HogarTemporal& home, const std::string& query) {
+  const auto q = home.root() / "consulta.sql";
+  escribir(q, query);
+  auto run = python(home.root(), R"PY(
+import sqlite3, sys
+con = sqlite3.connect(sys.argv[1])
+for row in con.execute(open(sys.argv[2], encoding="utf-8").read()).fetchall():
+    print("|".join(str(c) for c in row))
+con.commit()
+)PY",
+                    {(home.cfg_dir() / "velmor.db").string(), q.string()});
+  EXPECT_EQ(run.status, 0) << run.text;
+  return run.text;
+}
+
 // python3's json.loads of a file, printing the keys of every object as the
 // parser closes it (innermost first), one object a line.
 inline constexpr const char* kClavesEnOrden = R"PY(

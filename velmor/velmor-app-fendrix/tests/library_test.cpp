@@ -22,23 +22,6 @@ using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 using velmor_model::ChartKind;
 
-// python3's sqlite3 module answers one query on the library file (the query
-// travels in a file, clear of the shell's quoting).
-std::string sql(const app_test::HogarTemporal& home, const std::string& query) {
-  const fs::path q = home.root() / "consulta.sql";
-  app_test::escribir(q, query);
-  auto run = app_test::python(home.root(), R"PY(
-import sqlite3, sys
-con = sqlite3.connect(sys.argv[1])
-for row in con.execute(open(sys.argv[2], encoding="utf-8").read()).fetchall():
-    print("|".join(str(c) for c in row))
-con.commit()
-)PY",
-                              {(home.cfg_dir() / "velmor.db").string(), q.string()});
-  EXPECT_EQ(run.status, 0) << run.text;
-  return run.text;
-}
-
 velmor_store::Store abrir(const app_test::HogarTemporal&) {
   auto opened = l::open_store();
   if (!opened.store) ADD_FAILURE() << opened.error.value_or("no store");

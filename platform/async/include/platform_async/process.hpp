@@ -5,7 +5,8 @@
 //                              environment additions over the inherited
 //                              environment (a name given again replaces the
 //                              inherited value), working directory, and
-//                              stdout / stderr each piped or null; stdin is
+//                              stdout / stderr each piped, null or inherited
+//                              (the caller's own descriptor); stdin is
 //                              always the null device
 //   spawn(cmd)                 starts it (posix_spawnp: a name is looked up on
 //                              PATH, a path is run as it is) in a process
@@ -44,7 +45,7 @@
 
 namespace platform_async {
 
-enum class Stdio : unsigned char { Null, Piped };
+enum class Stdio : unsigned char { Null, Piped, Inherit };
 
 struct Command {
   std::string program;

@@ -21,6 +21,23 @@
 //   chart_file_is_own_write()  the chart file holds the bytes the last
 //                            save_chart_to_disk wrote
 //
+// Group exchange files (main thread, where the store lives):
+//   build_group_export(store, group, name)
+//                            the group with its contacts, their charts and
+//                            its subgroups, depth first in the store's order;
+//                            or the text of the first listing that failed or
+//                            held a row the store could not read, so an
+//                            export never silently lacks part of the group
+//   write_group_file(path, file)   replace_whole: the old export stays whole
+//                            when the write fails; "\"path\": system text"
+//   read_group_file(path)    a regular file of at most 64 MiB; the quoted path,
+//                            ": " and the system's or the reader's text
+//   import_group_into(store, parent, file)
+//                            creates the group, each contact followed by its
+//                            charts, then the subgroups; the first store error
+//                            stops it (its display text) and what was created
+//                            stays
+//
 // Every file is read through platform_atomic_file::read_whole (regular files
 // only: a FIFO cannot hang start-up, a directory reads as nothing) and written
 // through replace_whole, so a crash mid-save leaves the old file or the new
@@ -34,6 +51,8 @@
 // Main thread only: the notice slot and the last written bytes are plain
 // process-wide variables.
 
+#include <expected>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +60,8 @@
 
 #include "velmor_app_fendrix/persist/registros.hpp"
 #include "velmor_model/chart.hpp"
+#include "velmor_model/ids.hpp"
+#include "velmor_store/store.hpp"
 
 namespace velmor_app_fendrix::persist {
 
@@ -59,5 +80,13 @@ std::optional<velmor_model::Chart> load_card(std::string_view name);
 
 std::optional<std::string> tomar_aviso();
 bool chart_file_is_own_write();
+
+std::expected<GroupFile, std::string> build_group_export(const velmor_store::Store& store,
+                                                         const velmor_model::GroupId& group, std::string_view name);
+std::expected<void, std::string> write_group_file(const std::filesystem::path& path, const GroupFile& file);
+std::expected<GroupFile, std::string> read_group_file(const std::filesystem::path& path);
+std::expected<void, std::string> import_group_into(const velmor_store::Store& store,
+                                                   const std::optional<velmor_model::GroupId>& parent,
+                                                   const GroupFile& file);
 
 }  // namespace velmor_app_fendrix::persist

@@ -1,0 +1,159 @@
+#include "velmor_app_fendrix/filechooser.hpp"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "filechooser_detalle.hpp"
+#include "platform_async/process.hpp"
+#include "platform_async/runtime.hpp"
+#include "platform_atomic_file/atomic_file.hpp"
+#include "platform_atomic_file/private_file.hpp"
+#include "platform_json/json.hpp"
+#include "platform_unicode/utf8.hpp"
+#include "volka_localize/localize.hpp"
+
+namespace velmor_app_fendrix::filechooser {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPrograma = "tesvar-filechooser";
+
+// Every run of the process answers through one file name: a second run waits
+// here until the first chooser has closed.
+std::mutex g_una_a_la_vez;
+
+// Where the answer goes for one run, and the private directory made for it
+// (removed with the answer when the run ends).
+struct Respuesta {
+  fs::path file;
+  std::optional<fs::path> own_dir;
+  bool remove_file = true;  // false when the chooser never started
+  Respuesta(fs::path f, std::optional<fs::path> d) : file(std::move(f)), own_dir(std::move(d)) {}
+  Respuesta(const Respuesta&) = delete;
+  Respuesta& operator=(const Respuesta&) = delete;
+  ~Respuesta() {
+    std::error_code ec;
+    if (remove_file) fs::remove(file, ec);
+    if (own_dir) fs::remove_all(*own_dir, ec);
+  }
+};
+
+std::unique_ptr<Respuesta> lugar_de_respuesta() {
+  const std::string name = fmt::format("velmor-fc-{}.json", ::getpid());
+  if (auto rt = platform_atomic_file::user_runtime_dir()) return std::make_unique<Respuesta>(*rt / name, std::nullopt);
+  std::error_code ec;
+  const fs::path tmp = fs::temp_directory_path(ec);
+  if (ec) return nullptr;
+  std::string plantilla = (tmp / "velmor-fc-XXXXXX").string();
+  if (::mkdtemp(plantilla.data()) == nullptr) return nullptr;  // mode 0700
+  return std::make_unique<Respuesta>(fs::path(plantilla) / name, fs::path(plantilla));
+}
+
+bool hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int valor_hex(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+std::optional<fs::path> leer_respuesta(const fs::path& file) {
+  auto bytes = platform_atomic_file::read_whole(file);
+  if (!bytes) return std::nullopt;
+  auto v = platform_json::parse(*bytes);
+  if (!v) return std::nullopt;
+  const auto* obj = v->get<platform_json::Value::Object>();
+  if (obj == nullptr) return std::nullopt;
+  const platform_json::Value* response = nullptr;
+  const platform_json::Value* uris = nullptr;
+  for (const auto& m : *obj) {
+    if (m.key == "response") response = &m.value;
+    if (m.key == "uris") uris = &m.value;
+  }
+  // Only the integer 0: not 0.0, not "0".
+  if (response == nullptr || response->kind() != platform_json::Value::Kind::Integer ||
+      *response->get<std::int64_t>() != 0)
+    return std::nullopt;
+  const auto* list = uris != nullptr ? uris->get<platform_json::Value::Array>() : nullptr;
+  if (list == nullptr) return std::nullopt;
+  for (const auto& e : *list)
+    if (const auto* s = e.get<std::string>()) return uri_to_path(*s);
+  return std::nullopt;
+}
+
+}  // namespace
+
+namespace detail {
+std::string programa(const std::optional<fs::path>& exe) {
+  if (exe && exe->has_parent_path()) {
+    const fs::path beside = exe->parent_path() / kPrograma;
+    std::error_code ec;
+    (void)fs::symlink_status(beside, ec);
+    if (!ec) return beside.string();
+  }
+  return std::string(kPrograma);
+}
+}  // namespace detail
+
+std::optional<fs::path> run(bool save_mode, std::string_view start_folder, std::string_view title,
+                            const std::optional<std::string>& suggested_name,
+                            const std::optional<std::string>& filter) {
+  const std::lock_guard<std::mutex> una(g_una_a_la_vez);
+  auto respuesta = lugar_de_respuesta();
+  if (!respuesta) return std::nullopt;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  platform_async::Command cmd(detail::programa(ec ? std::nullopt : std::optional<fs::path>(exe)));
+  cmd.arg("--mode").arg(save_mode ? "save" : "open");
+  cmd.arg("--title").arg(std::string(title));
+  cmd.arg("--current-folder").arg(std::string(start_folder));
+  if (suggested_name) cmd.arg("--current-name").arg(*suggested_name);
+  if (filter) cmd.arg("--filter").arg(*filter);
+  cmd.arg("--out").arg(respuesta->file.string());
+  cmd.stdout_to(platform_async::Stdio::Inherit).stderr_to(platform_async::Stdio::Inherit);
+
+  auto runtime = platform_async::Runtime::current_thread();
+  if (!runtime) return std::nullopt;
+  auto child = platform_async::spawn(cmd);
+  if (!child) {
+    fmt::print(stderr, "{}\n", volka_localize::t("velmor-no-filechooser"));
+    respuesta->remove_file = false;  // the answer file is left alone
+    return std::nullopt;
+  }
+  (void)runtime->block_on(child->wait());  // the exit status says nothing we use
+  return leer_respuesta(respuesta->file);
+}
+
+std::optional<fs::path> open_file(std::string_view start_folder, std::string_view title,
+                                  const std::optional<std::string>& filter) {
+  return run(false, start_folder, title, std::nullopt, filter);
+}
+
+std::optional<fs::path> save_file(std::string_view start_folder, std::string_view title,
+                                  std::string_view suggested_name, const std::optional<std::string>& filter) {
+  return run(true, start_folder, title, std::string(suggested_name), filter);
+}
+
+std::optional<fs::path> uri_to_path(std::string_view uri) {
+  constexpr std::string_view kScheme = "file://";
+  if (!uri.starts_with(kScheme)) return std::nullopt;
+  std::string_view rest = uri.substr(kScheme.size());
+  if (rest.starts_with("localhost")) rest.remove_prefix(9);  // RFC 8089's name of the local host
+  std::string bytes;
+  bytes.reserve(rest.size());
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) && hex(rest[i + 2])) {
+      bytes.push_back(static_cast<char>(valor_hex(rest[i + 1]) * 16 + valor_hex(rest[i + 2])));
+      i += 2;
+    } else {
+      bytes.push_back(rest[i]);
+    }
+  }
+  return fs::path(platform_unicode::well_formed_utf8(bytes));
+}
+
+}  // namespace velmor_app_fendrix::filechooser

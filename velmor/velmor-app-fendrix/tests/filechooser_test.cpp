@@ -1,0 +1,231 @@
+#include "velmor_app_fendrix/filechooser.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apoyo.hpp"
+#include "filechooser_detalle.hpp"
+#include "volka_localize/localize.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fc = velmor_app_fendrix::filechooser;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+// A fresh home, runtime and temporary directory; the stand-in chooser found
+// through PATH and told what to answer through the environment.
+class Chooser {
+ public:
+  Chooser(const Chooser&) = delete;
+  Chooser& operator=(const Chooser&) = delete;
+  ~Chooser() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+  Chooser() {
+    for (const char* v : {"XDG_RUNTIME_DIR", "TMPDIR", "PATH", "VELMOR_FC_ARGS", "VELMOR_FC_LOG", "VELMOR_FC_SLEEP_MS",
+                          "VELMOR_FC_DIRMODE", "VELMOR_FC_ANSWER", "VELMOR_FC_KILL"}) {
+      const char* now = std::getenv(v);
+      saved_.emplace_back(v, now ? std::optional<std::string>(now) : std::nullopt);
+    }
+    runtime_ = home_.root() / "run";
+    tmp_ = home_.root() / "tmp";
+    fs::create_directories(tmp_);
+    ::mkdir(runtime_.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    ::setenv("TMPDIR", tmp_.c_str(), 1);
+    ::setenv("PATH", (std::string(VELMOR_CHOOSER_FALSO_DIR) + ":/usr/bin:/bin").c_str(), 1);
+    ::setenv("VELMOR_FC_ARGS", args_file().c_str(), 1);
+    for (const char* v : {"VELMOR_FC_LOG", "VELMOR_FC_SLEEP_MS", "VELMOR_FC_DIRMODE", "VELMOR_FC_ANSWER", "VELMOR_FC_KILL"})
+      ::unsetenv(v);
+  }
+  fs::path args_file() const { return home_.root() / "args.txt"; }
+  std::vector<std::string> args() const {
+    std::vector<std::string> out;
+    std::string text = app_test::leer(args_file());
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+      out.push_back(text.substr(start, nl - start));
+    fs::remove(args_file());
+    return out;
+  }
+  std::string answer_path() const { return (runtime_ / fmt::format("velmor-fc-{}.json", ::getpid())).string(); }
+  void answer(const std::string& json) const { ::setenv("VELMOR_FC_ANSWER", json.c_str(), 1); }
+  // No answer file nor private directory is left after a run.
+  void expect_clean() const {
+    EXPECT_TRUE(fs::is_empty(runtime_)) << "runtime dir not empty";
+    EXPECT_TRUE(fs::is_empty(tmp_)) << "temporary dir not empty";
+  }
+  const app_test::HogarTemporal& home() const { return home_; }
+  const fs::path& runtime() const { return runtime_; }
+  const fs::path& tmp() const { return tmp_; }
+
+ private:
+  app_test::HogarTemporal home_;
+  fs::path runtime_, tmp_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;  // restored at the end
+};
+
+TEST(FileChooser, ArgumentVectors) {
+  Chooser c;
+  c.answer(R"({"response": 0, "uris": ["file:///srv/x.json"]})");
+  EXPECT_EQ(fc::open_file("/srv/f", "Importar grupo", std::string("JSON:json")), fs::path("/srv/x.json"));
+  EXPECT_EQ(c.args(), (std::vector<std::string>{"--mode", "open", "--title", "Importar grupo", "--current-folder",
+                                                "/srv/f", "--filter", "JSON:json", "--out", c.answer_path()}));
+  c.expect_clean();
+  EXPECT_EQ(fc::save_file("/srv/f", "Exportar grupo", "Familia.json", std::nullopt), fs::path("/srv/x.json"));
+  EXPECT_EQ(c.args(), (std::vector<std::string>{"--mode", "save", "--title", "Exportar grupo", "--current-folder",
+                                                "/srv/f", "--current-name", "Familia.json", "--out", c.answer_path()}));
+  c.expect_clean();
+
+  const fs::path pwned = c.home().root() / "pwned";
+  const std::string title = "a \"b\" $(touch " + pwned.string() + ") c; `touch " + pwned.string() + "`";
+  (void)fc::run(false, "/srv/f", title, std::nullopt, std::nullopt);
+  const auto args = c.args();
+  ASSERT_EQ(args.size(), 8u);
+  EXPECT_EQ(args[3], title);
+  EXPECT_FALSE(fs::exists(pwned));
+  c.expect_clean();
+}
+
+TEST(FileChooser, EmptyRuntimeDirUsesAPrivateTemporaryDirectory) {
+  Chooser c;
+  ::setenv("XDG_RUNTIME_DIR", "", 1);
+  const fs::path mode_file = c.home().root() / "mode.txt";
+  ::setenv("VELMOR_FC_DIRMODE", mode_file.c_str(), 1);
+  c.answer(R"({"response": 0, "uris": ["file:///srv/y.json"]})");
+  EXPECT_EQ(fc::open_file("/srv", "t", std::nullopt), fs::path("/srv/y.json"));
+  const auto args = c.args();
+  ASSERT_EQ(args.size(), 8u);
+  const fs::path out = args[7];
+  EXPECT_EQ(out.filename(), fmt::format("velmor-fc-{}.json", ::getpid()));
+  EXPECT_EQ(out.parent_path().parent_path(), c.tmp());
+  EXPECT_TRUE(out.parent_path().filename().string().starts_with("velmor-fc-"));
+  EXPECT_NE(out.parent_path().filename(), out.filename());
+  EXPECT_EQ(app_test::leer(mode_file), "700");
+  EXPECT_FALSE(fs::exists(out.parent_path()));
+  c.expect_clean();
+}
+
+TEST(FileChooser, Answers) {
+  Chooser c;
+  struct Caso {
+    const char* nombre;
+    std::optional<std::string> answer;  // none: the chooser writes none
+    std::optional<fs::path> path;
+    bool killed = false;
+  };
+  const Caso casos[] = {
+      {"first string", R"({"response": 0, "uris": [1, "file:///srv/a%20b.json", "file:///srv/c.json"]})",
+       fs::path("/srv/a b.json")},
+      {"response 1", R"({"response": 1, "uris": ["file:///srv/c.json"]})", std::nullopt},
+      {"response 0.0", R"({"response": 0.0, "uris": ["file:///srv/c.json"]})", std::nullopt},
+      {"response \"0\"", R"({"response": "0", "uris": ["file:///srv/c.json"]})", std::nullopt},
+      {"no response", R"({"uris": ["file:///srv/c.json"]})", std::nullopt},
+      {"no uris", R"({"response": 0})", std::nullopt},
+      {"no string in uris", R"({"response": 0, "uris": [1, null, ["file:///x"]]})", std::nullopt},
+      {"not a file uri", R"({"response": 0, "uris": ["http://x/y"]})", std::nullopt},
+      {"trailing text", R"({"response": 0, "uris": ["file:///srv/c.json"]} x)", std::nullopt},
+      {"no answer", std::nullopt, std::nullopt},
+      {"killed", R"({"response": 0, "uris": ["file:///srv/c.json"]})", std::nullopt, true},
+  };
+  for (const Caso& k : casos) {
+    if (k.answer) {
+      c.answer(*k.answer);
+    } else {
+      ::unsetenv("VELMOR_FC_ANSWER");
+    }
+    if (k.killed) ::setenv("VELMOR_FC_KILL", "1", 1);
+    CaptureStderr();
+    EXPECT_EQ(fc::open_file("/srv", "t", std::nullopt), k.path) << k.nombre;
+    EXPECT_EQ(GetCapturedStderr(), "") << k.nombre;
+    ::unsetenv("VELMOR_FC_KILL");
+    EXPECT_EQ(c.args().size(), 8u) << k.nombre;
+    c.expect_clean();
+  }
+}
+
+TEST(FileChooser, NoProgramToStart) {
+  Chooser c;
+  ::setenv("PATH", (c.home().root() / "vacio").c_str(), 1);
+  // An answer file left by someone else is not the chooser's: it stays.
+  app_test::escribir(c.answer_path(), "{}");
+  for (const auto& [locale, text] : {std::pair{"es-PE", "velmor: no se pudo lanzar tesvar-filechooser\n"},
+                                     std::pair{"en-US", "velmor: could not launch tesvar-filechooser\n"}}) {
+    ASSERT_TRUE(volka_localize::set_locale(locale));
+    CaptureStderr();
+    EXPECT_EQ(fc::open_file("/srv", "t", std::nullopt), std::nullopt);
+    EXPECT_EQ(GetCapturedStderr(), text);
+  }
+  ASSERT_TRUE(volka_localize::set_locale("es-PE"));
+  EXPECT_EQ(app_test::leer(c.answer_path()), "{}");
+  EXPECT_TRUE(fs::is_empty(c.tmp()));
+
+  // The program beside the executable wins over PATH; without it, the bare name.
+  const fs::path exe = c.home().root() / "bin" / "velmor-app-fendrix";
+  app_test::escribir(exe, "");
+  EXPECT_EQ(fc::detail::programa(exe), "tesvar-filechooser");
+  app_test::escribir(exe.parent_path() / "tesvar-filechooser", "");
+  EXPECT_EQ(fc::detail::programa(exe), (exe.parent_path() / "tesvar-filechooser").string());
+  EXPECT_EQ(fc::detail::programa(std::nullopt), "tesvar-filechooser");
+}
+
+TEST(FileChooser, OneRunAtATime) {
+  Chooser c;
+  const fs::path log = c.home().root() / "log.txt";
+  ::setenv("VELMOR_FC_LOG", log.c_str(), 1);
+  ::setenv("VELMOR_FC_SLEEP_MS", "300", 1);
+  c.answer(R"({"response": 0, "uris": ["file:///srv/z.json"]})");
+  std::optional<fs::path> a, b;
+  std::thread first([&] { a = fc::open_file("/srv", "uno", std::nullopt); });
+  std::thread second([&] { b = fc::open_file("/srv", "dos", std::nullopt); });
+  first.join();
+  second.join();
+  EXPECT_EQ(a, fs::path("/srv/z.json"));
+  EXPECT_EQ(b, fs::path("/srv/z.json"));
+  EXPECT_EQ(app_test::leer(log), "inicio\nfin\ninicio\nfin\n");
+  c.expect_clean();
+}
+
+TEST(FileChooser, UriToPath) {
+  struct Caso {
+    const char* uri;
+    std::optional<std::string> path;
+  };
+  for (const Caso& k : {
+           Caso{"file://localhost/home/u/x.json", "/home/u/x.json"},
+           Caso{"file:///home/u/x.json", "/home/u/x.json"},
+           Caso{"file:///srv/100%25.json", "/srv/100%.json"},
+           Caso{"file:///srv/50%.json", "/srv/50%.json"},
+           Caso{"file:///srv/a%zz.json", "/srv/a%zz.json"},
+           Caso{"file:///srv/%4", "/srv/%4"},
+           Caso{"file:///srv/%C3%B1.json", "/srv/ñ.json"},
+           Caso{"file:///srv/%FF.json", "/srv/\xEF\xBF\xBD.json"},
+           Caso{"file:///srv/a+b?c#d", "/srv/a+b?c#d"},
+           Caso{"file://server/share", "server/share"},
+           Caso{"FILE:///x", std::nullopt},
+           Caso{"http://x", std::nullopt},
+           Caso{"file:/x", std::nullopt},
+       }) {
+    auto p = fc::uri_to_path(k.uri);
+    EXPECT_EQ(p ? std::optional<std::string>(p->string()) : std::nullopt, k.path) << k.uri;
+  }
+}
+
+}  // namespace
