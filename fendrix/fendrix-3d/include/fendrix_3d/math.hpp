@@ -12,6 +12,11 @@
 
 namespace fendrix_3d::math {
 
+struct Vec2 {
+  float x = 0, y = 0;
+  friend constexpr bool operator==(const Vec2&, const Vec2&) = default;
+};
+
 struct Vec3 {
   float x = 0, y = 0, z = 0;
   friend constexpr bool operator==(const Vec3&, const Vec3&) = default;
