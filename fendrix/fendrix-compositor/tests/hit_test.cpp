@@ -260,6 +260,28 @@ TEST(Scroll, PlainWheelHandler) {
   EXPECT_EQ(passed.outer_offered, (std::vector<std::array<float, 2>>{{3, 50}})) << "rests unchanged";
 }
 
+// What is left for the application: the inner handler's rest when it alone
+// is under the point, nothing once a plain wheel handler answers.
+TEST(Scroll, TheRestLeftAfterTheChain) {
+  Lists l;
+  l.inner_answer = {1, 0.5f, 20};
+  const Frame f = l.frame();
+  const auto only_inner = std::vector<std::size_t>{2};
+  const auto r = consume_scroll_chain_rest(f.m.nodes, only_inner, 2, 50);
+  EXPECT_EQ(r.messages, (std::vector<int>{1}));
+  EXPECT_EQ(r.rest_x, 0.5f);
+  EXPECT_EQ(r.rest_y, 20.0f);
+
+  Lists wheel;
+  wheel.inner_is_wheel = true;
+  wheel.wheel_answer = 7;
+  const Frame g = wheel.frame();
+  const auto taken = consume_scroll_chain_rest(g.m.nodes, only_inner, 3, 50);
+  EXPECT_EQ(taken.messages, (std::vector<int>{7}));
+  EXPECT_EQ(taken.rest_x, 0.0f);
+  EXPECT_EQ(taken.rest_y, 0.0f);
+}
+
 TEST(Scroll, TinyDeltasCallNothing) {
   Lists l;
   EXPECT_TRUE(l.wheel(1e-5f, -1e-5f).empty());

@@ -16,7 +16,9 @@ namespace fendrix_ui::demo {
 namespace {
 
 using a11y_bus_test::children;
+using a11y_bus_test::do_action;
 using a11y_bus_test::eventually;
+using a11y_bus_test::find_node;
 using a11y_bus_test::name_of;
 using a11y_bus_test::Obj;
 using a11y_bus_test::role_name_of;
@@ -26,16 +28,6 @@ using lanzador::lanzar;
 using lanzador::wait_exit;
 using namespace std::chrono_literals;
 using platform_window_testing::run_command;
-
-// The first node below `a`, depth first, with that role (and name, unless empty).
-Obj buscar(AtspiAccessible* a, const std::string& rol, const std::string& nombre = {}) {
-  for (auto& c : children(a)) {
-    if (!c) continue;
-    if (role_name_of(c.get()) == rol && (nombre.empty() || name_of(c.get()) == nombre)) return std::move(c);
-    if (Obj o = buscar(c.get(), rol, nombre)) return o;
-  }
-  return nullptr;
-}
 
 std::array<int, 4> extents(AtspiAccessible* a, AtspiCoordType coord) {
   AtspiComponent* c = atspi_accessible_get_component_iface(a);
@@ -54,17 +46,6 @@ std::array<int, 2> posicion_x(std::uint64_t w) {
   const std::regex rx("Absolute upper-left X: +(-?[0-9]+)"), ry("Absolute upper-left Y: +(-?[0-9]+)");
   if (!std::regex_search(info, x, rx) || !std::regex_search(info, y, ry)) return {-1, -1};
   return {std::stoi(x[1]), std::stoi(y[1])};
-}
-
-bool hacer(AtspiAccessible* a, const std::string& accion) {
-  AtspiAction* act = atspi_accessible_get_action_iface(a);
-  if (!act) return false;
-  bool hecho = false;
-  for (gint i = 0; i < atspi_action_get_n_actions(act, nullptr) && !hecho; ++i)
-    if (a11y_bus_test::take(atspi_action_get_action_name(act, i, nullptr)) == accion)
-      hecho = atspi_action_do_action(act, i, nullptr);
-  g_object_unref(act);
-  return hecho;
 }
 
 // What libatspi's listeners received: (event type, source name, detail 1,
@@ -120,19 +101,19 @@ TEST(DemoA11y, TheDesktopSeesTheWindowAndItsWidgetsAndActsOnThem) {
   EXPECT_NE(x, 0);
   EXPECT_EQ(extents(frame.get(), ATSPI_COORD_TYPE_SCREEN), (std::array<int, 4>{x, y, 1200, 860}));
 
-  Obj boton = buscar(frame.get(), "push button", "Nueva carta");
-  Obj etiqueta = buscar(frame.get(), "label", "Sol en Aries");
+  Obj boton = find_node(frame.get(), "push button", "Nueva carta");
+  Obj etiqueta = find_node(frame.get(), "label", "Sol en Aries");
   ASSERT_TRUE(boton);
   ASSERT_TRUE(etiqueta);
 
-  Obj campo = buscar(frame.get(), "entry");
+  Obj campo = find_node(frame.get(), "entry");
   ASSERT_TRUE(campo);
   AtspiText* texto = atspi_accessible_get_text_iface(campo.get());
   ASSERT_TRUE(texto);
   EXPECT_EQ(atspi_text_get_character_count(texto, nullptr), 10);
   EXPECT_EQ(a11y_bus_test::take(atspi_text_get_text(texto, 0, -1, nullptr)), "hola ñandú");
   g_object_unref(texto);
-  Obj deslizador = buscar(frame.get(), "slider");
+  Obj deslizador = find_node(frame.get(), "slider");
   ASSERT_TRUE(deslizador);
   AtspiValue* valor = atspi_accessible_get_value_iface(deslizador.get());
   ASSERT_TRUE(valor);
@@ -142,7 +123,7 @@ TEST(DemoA11y, TheDesktopSeesTheWindowAndItsWidgetsAndActsOnThem) {
   // A click through the bridge reaches update; the next frame renames the label.
   AtspiEventListener* oyente = atspi_event_listener_new(al_oir, nullptr, nullptr);
   ASSERT_TRUE(atspi_event_listener_register(oyente, "object:property-change:accessible-name", nullptr));
-  ASSERT_TRUE(hacer(boton.get(), "click"));
+  ASSERT_TRUE(do_action(boton.get(), "click"));
   EXPECT_TRUE(eventually([] {
     return oido("object:property-change:accessible-name", [](const Oido& o) { return o.texto == "Sol en Aries · 1"; });
   })) << h.output();
@@ -174,7 +155,7 @@ TEST(DemoA11y, TabFocusesTheButton) {
   Obj boton;
   ASSERT_TRUE(eventually([&] {
     Obj app = a11y_bus_test::find_app("velmor");
-    if (app) boton = buscar(app.get(), "push button", "Nueva carta");
+    if (app) boton = find_node(app.get(), "push button", "Nueva carta");
     return bool(boton);
   })) << h.output();
   EXPECT_FALSE(a11y_bus_test::has_state(boton.get(), ATSPI_STATE_FOCUSED));

@@ -148,6 +148,28 @@ inline std::vector<Obj> children(AtspiAccessible* a) {
   return out;
 }
 
+// The first node below `a`, depth first, with that role name (and name,
+// unless empty); none when there is no such node.
+inline Obj find_node(AtspiAccessible* a, const std::string& role, const std::string& name = {}) {
+  for (auto& c : children(a)) {
+    if (!c) continue;
+    if (role_name_of(c.get()) == role && (name.empty() || name_of(c.get()) == name)) return std::move(c);
+    if (Obj o = find_node(c.get(), role, name)) return o;
+  }
+  return nullptr;
+}
+
+// Runs the node's action of that name; false when it has none or the call fails.
+inline bool do_action(AtspiAccessible* a, const std::string& name) {
+  AtspiAction* act = atspi_accessible_get_action_iface(a);
+  if (!act) return false;
+  bool done = false;
+  for (gint i = 0; i < atspi_action_get_n_actions(act, nullptr) && !done; ++i)
+    if (take(atspi_action_get_action_name(act, i, nullptr)) == name) done = atspi_action_do_action(act, i, nullptr);
+  g_object_unref(act);
+  return done;
+}
+
 // Our application among the desktop's children, by its name.
 inline Obj find_app(const std::string& app_name) {
   atspi_init();

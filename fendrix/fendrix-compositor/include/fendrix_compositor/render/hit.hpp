@@ -11,7 +11,7 @@
 //   hit_test_cursor, hit_test_focusable         the cursor or focus key found
 //   focus_order, next_focus                     Tab order and its step
 //   hit_test_scroll_chain                       scrollable nodes, innermost first
-//   consume_scroll_chain, clamp_rest            the wheel delta handed inwards-out
+//   consume_scroll_chain(_rest), clamp_rest     the wheel delta handed inwards-out
 //
 // The walk goes once over the list in pre-order. It keeps the accumulated
 // transform with a stack of saved values, and, as painting does, a stack of
@@ -235,31 +235,50 @@ std::vector<std::size_t> hit_test_scroll_chain(const Nodes<M>& nodes, const fend
 // negative delta): it can neither reverse the delta nor grow it.
 float clamp_rest(float r, float d);
 
+// What a wheel delta gave along a chain: the messages, and the rest no
+// handler used (in lines), which the application's own wheel handling gets.
+template <class M>
+struct ScrollChainResult {
+  std::vector<M> messages;
+  float rest_x = 0.0f;
+  float rest_y = 0.0f;
+};
+
 // Offers (dx, dy) along the chain: a rest-returning handler passes on what
 // it did not take, a plain wheel handler that answers with a message takes
 // everything. Stops once both rests are within 1e-4 of zero.
 template <class M>
-std::vector<M> consume_scroll_chain(const Nodes<M>& nodes, const std::vector<std::size_t>& chain, float dx,
-                                    float dy) {
-  std::vector<M> out;
+ScrollChainResult<M> consume_scroll_chain_rest(const Nodes<M>& nodes, const std::vector<std::size_t>& chain, float dx,
+                                               float dy) {
+  ScrollChainResult<M> out;
   float rx = dx, ry = dy;
   for (const std::size_t i : chain) {
     if (std::abs(double(rx)) <= 1e-4 && std::abs(double(ry)) <= 1e-4) break;
     const ViewRare<M>& r = nodes[i].rare();
     if (r.on_scroll) {
       auto [msg, rest_x, rest_y] = (*r.on_scroll)(rx, ry);
-      if (msg) out.push_back(std::move(*msg));
+      if (msg) out.messages.push_back(std::move(*msg));
       rx = clamp_rest(rest_x, rx);
       ry = clamp_rest(rest_y, ry);
     } else if (r.on_wheel) {
       std::optional<M> msg = (*r.on_wheel)(rx, ry);
       if (msg) {
-        out.push_back(std::move(*msg));
+        out.messages.push_back(std::move(*msg));
+        rx = ry = 0.0f;
         break;
       }
     }
   }
+  out.rest_x = rx;
+  out.rest_y = ry;
   return out;
+}
+
+// The messages alone.
+template <class M>
+std::vector<M> consume_scroll_chain(const Nodes<M>& nodes, const std::vector<std::size_t>& chain, float dx,
+                                    float dy) {
+  return consume_scroll_chain_rest(nodes, chain, dx, dy).messages;
 }
 
 }  // namespace fendrix_compositor::render::hit

@@ -1,0 +1,15 @@
+# The widget gallery (vitrina/): one program over the real runtime, its
+# scenes one file each, compiled one by one so that file-local names of two
+# scenes never meet in a unity batch.
+find_package(SDL2 REQUIRED)
+file(GLOB _vitrina_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/vitrina/*.cpp)
+add_executable(fendrix_widget_vitrina ${_vitrina_src})
+set_target_properties(fendrix_widget_vitrina PROPERTIES UNITY_BUILD OFF)
+target_include_directories(fendrix_widget_vitrina PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/vitrina)
+# The widget libraries whose scenes it shows, one a line.
+target_link_libraries(fendrix_widget_vitrina PRIVATE fendrix_ui fmt::fmt
+  fendrix_widget_scroll
+)
+
+# PNG files of headless frames, through the real-window tests' writer.
+target_link_libraries(fendrix_widget_testing PRIVATE platform_gpu_testing)
