@@ -11,8 +11,11 @@ library are the directories below its include/: an #include of
 Fails (exit 1) when a library's src/ or include/ includes a header of a
 library missing from its list, when its list names a library of the tree it
 never includes, or when a cmake fragment links one of the tree's libraries
-into the library outside that list. Libraries outside the tree (fmt::fmt,
-PkgConfig::…) and what tests and benchmarks link are not its business.
+into the library outside that list. A fragment's target_include_directories
+of another library's include/ declares a use of that library's headers alone
+(a header-only message type that a library takes without linking it, to keep
+the link graph acyclic). Libraries outside the tree (fmt::fmt, PkgConfig::…)
+and what tests and benchmarks link are not its business.
 
 usage: check_deps.py [ROOT]
 """
@@ -59,12 +62,19 @@ def read_library(d):
             elif key in ("DEPS", "PRIVATE_DEPS"):
                 deps.append(a)
     extra = []  # (fragment, library) linked outside the list
+    header_dirs = []  # include directories of other libraries taken without linking them
     frags = [d / "CMakeLists.txt"] + sorted((d / "cmake").glob("*.cmake"))
     for f in frags:
-        for args in call_args(strip_comments(f.read_text()), "target_link_libraries"):
+        text = strip_comments(f.read_text())
+        for args in call_args(text, "target_link_libraries"):
             if args and args[0] in (name, "${VELMOR_LIB}"):
                 extra += [(f, a) for a in args[1:] if a not in ("PUBLIC", "PRIVATE", "INTERFACE")]
-    return name, deps, extra
+        for args in call_args(text, "target_include_directories"):
+            if args and args[0] in (name, "${VELMOR_LIB}"):
+                for a in args[1:]:
+                    if "${CMAKE_CURRENT_SOURCE_DIR}" in a:
+                        header_dirs.append((d / a.replace("${CMAKE_CURRENT_SOURCE_DIR}/", "")).resolve())
+    return name, deps, extra, header_dirs
 
 
 def main():
@@ -72,17 +82,18 @@ def main():
     libs = {}
     owner = {}  # include directory name -> library
     for d in library_dirs(root):
-        name, deps, extra = read_library(d)
+        name, deps, extra, header_dirs = read_library(d)
         if name is None:
             continue
-        libs[name] = (d, deps, extra)
+        libs[name] = (d, deps, extra, header_dirs)
         inc = d / "include"
         if inc.is_dir():
             for sub in inc.iterdir():
                 if sub.is_dir():
                     owner[sub.name] = name
     faults = []
-    for name, (d, deps, extra) in sorted(libs.items()):
+    by_include = {(d / "include").resolve(): n for n, (d, _, _, _) in libs.items()}
+    for name, (d, deps, extra, header_dirs) in sorted(libs.items()):
         rel = d.relative_to(root)
         for f, dep in extra:
             if dep in libs:
@@ -97,7 +108,8 @@ def main():
                     if lib and lib != name:
                         used.setdefault(lib, f.relative_to(root))
         declared = {x for x in deps if x in libs}
-        for lib in sorted(set(used) - declared):
+        headers_only = {by_include[h] for h in header_dirs if h in by_include}
+        for lib in sorted(set(used) - declared - headers_only):
             faults.append(f"{rel}: {used[lib].relative_to(rel)} includes a header of {lib}, which its DEPS list does not name")
         for lib in sorted(declared - set(used)):
             faults.append(f"{rel}: DEPS names {lib}, whose headers it never includes")
