@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -197,6 +199,19 @@ TEST(PersistChart, FileTable) {
   }
 }
 
+// A FIFO in the place of either file reads as no file: start-up never waits
+// for a writer that does not come.
+TEST(PersistChart, AFifoIsNoFile) {
+  app_test::HogarTemporal home;
+  fs::create_directories(home.cfg_dir());
+  for (const char* name : {"velmor-chart.json", "velmor-ui.json"})
+    ASSERT_EQ(::mkfifo((home.cfg_dir() / name).c_str(), 0600), 0);
+  CaptureStderr();
+  EXPECT_EQ(p::load_chart_from_disk(), std::nullopt);
+  EXPECT_EQ(p::load_ui_state(), p::UiState::default_());
+  EXPECT_EQ(GetCapturedStderr(), "");
+}
+
 TEST(PersistChart, NoConfigurationDirectory) {
   app_test::HogarTemporal home;
   CaptureStderr();
@@ -384,6 +399,25 @@ TEST(PersistSetAside, SecondInTheSameSecondGetsASuffix) {
     return;
   }
   ADD_FAILURE() << "no two set-asides within one second in five tries";
+}
+
+// When the malformed file cannot be renamed aside, nothing is written over
+// it. A directory path so long that the file's own path fits the system's
+// limit and the set-aside name does not makes the rename fail, also as root.
+TEST(PersistSetAside, FailedRenameWritesNothing) {
+  app_test::HogarTemporal home;
+  fs::path dir = home.root();
+  while (dir.string().size() < 4060) dir /= std::string(std::min<std::size_t>(200, 4060 - dir.string().size() - 1), 'd');
+  ASSERT_EQ(dir.string().size(), 4060u);
+  fs::create_directories(dir);
+  const fs::path file = dir / "velmor-chart.json";
+  app_test::escribir(file, "{\"label\": ");
+  CaptureStderr();
+  p::detail::save_chart_to_disk(dir, carta("nueva"));
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(err, "velmor · chart-file: ilegible, no se pudo apartar \"" + file.string() + "\": File name too long\n");
+  EXPECT_EQ(app_test::leer(file), "{\"label\": ");
+  EXPECT_EQ(p::tomar_aviso(), std::nullopt);
 }
 
 TEST(PersistOwnWrite, FollowsTheLastSave) {
