@@ -43,4 +43,43 @@ void BM_EraGst06a(benchmark::State& state) {
 }
 BENCHMARK(BM_EraGst06a);
 
+// The forms for a caller that holds the instant's matrix (and the CIO
+// locator), beside eraGst06.
+const velmor_core::matrix::rotation_matrix::RotationMatrix3& bench_npb() {
+  static const auto m = [] {
+    double r[3][3];
+    eraPnm06a(2460000.5, 0.2508, r);
+    velmor_core::matrix::rotation_matrix::RotationMatrix3 out{};
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j) out.elements[i][j] = r[i][j];
+    return out;
+  }();
+  return m;
+}
+
+void BM_GastFromNpb(benchmark::State& state) {
+  const UT1 ut1(2460000.5, 0.25);
+  const TT tt(2460000.5, 0.2508);
+  const auto& npb = bench_npb();
+  for (auto _ : state) benchmark::DoNotOptimize(velmor_time::sidereal::gast::GAST::from_ut1_tt_and_npb(ut1, tt, npb));
+}
+BENCHMARK(BM_GastFromNpb);
+
+void BM_GastFromNpbAndLocator(benchmark::State& state) {
+  const UT1 ut1(2460000.5, 0.25);
+  const auto& npb = bench_npb();
+  const double s = eraS06(2460000.5, 0.2508, npb.elements[2][0], npb.elements[2][1]);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(velmor_time::sidereal::gast::GAST::from_ut1_npb_and_locator(ut1, npb, s));
+  }
+}
+BENCHMARK(BM_GastFromNpbAndLocator);
+
+void BM_EraGst06(benchmark::State& state) {
+  double r[3][3];
+  eraPnm06a(2460000.5, 0.2508, r);
+  for (auto _ : state) benchmark::DoNotOptimize(eraGst06(2460000.5, 0.25, 2460000.5, 0.2508, r));
+}
+BENCHMARK(BM_EraGst06);
+
 }  // namespace

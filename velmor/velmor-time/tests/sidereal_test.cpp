@@ -79,6 +79,39 @@ TEST(SiderealSweep, EqualsEraEra00Gmst06Gst06a) {
   }
 }
 
+// The forms that take the instant's NPB matrix: from_ut1_tt_and_npb is
+// eraGst06 on eraPnm06a's matrix, from_ut1_npb_and_locator with eraS06's s
+// the same again (1e-15 rad); beyond 20 centuries the matrix form refuses
+// the epoch as from_ut1_and_tt does.
+TEST(SiderealSweep, FromNpbEqualsEraGst06) {
+  std::mt19937_64 rng(1801);
+  std::uniform_real_distribution<double> day(2378496.5, 2524593.5), unit(0.0, 1.0);
+  for (int i = 0; i < 500; ++i) {
+    const double a = std::floor(day(rng)) + 0.5;
+    const double b = unit(rng);
+    const UT1 ut1(a, b);
+    const TT tt(a, b + 69.184 / 86400.0);
+    double rnpb[3][3];
+    eraPnm06a(tt.jd1(), tt.jd2(), rnpb);
+    velmor_core::matrix::rotation_matrix::RotationMatrix3 npb{};
+    for (std::size_t r = 0; r < 3; ++r)
+      for (std::size_t c = 0; c < 3; ++c) npb.elements[r][c] = rnpb[r][c];
+    const double expected = eraGst06(ut1.jd1(), ut1.jd2(), tt.jd1(), tt.jd2(), rnpb);
+    const auto g = GAST::from_ut1_tt_and_npb(ut1, tt, npb);
+    ASSERT_TRUE(g);
+    EXPECT_NEAR(std::remainder(g->radians() - expected, 2 * kPi), 0.0, 1e-15) << a << " " << b;
+    const double s = eraS06(tt.jd1(), tt.jd2(), rnpb[2][0], rnpb[2][1]);
+    const GAST given = GAST::from_ut1_npb_and_locator(ut1, npb, s);
+    EXPECT_NEAR(std::remainder(given.radians() - expected, 2 * kPi), 0.0, 1e-15) << a << " " << b;
+    EXPECT_TRUE(given.angle().exact_radians().has_value());
+  }
+  const TT far(2451545.0 + 20.5 * 36525.0, 0.0);
+  const auto refused = GAST::from_ut1_tt_and_npb(UT1(far.jd1(), 0.0), far,
+                                                 velmor_core::matrix::rotation_matrix::RotationMatrix3::identity());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), GAST::from_ut1_and_tt(UT1(far.jd1(), 0.0), far).error());
+}
+
 TEST(SiderealAngle, Reduction) {
   struct Case {
     SiderealAngle angle;

@@ -1,6 +1,7 @@
 #include "velmor_core/nutation/iau2000a.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 #include "detail/fundamental_args.hpp"
 #include "velmor_core/fast_trig.hpp"
@@ -73,7 +74,10 @@ NutationAngles NutationIAU2000A::compute_planetary(double t) {
 
 namespace {
 
+thread_local std::uint64_t series_count = 0;
+
 NutationRates uncached_with_rates(double jd1, double jd2) {
+  ++series_count;
   const double t = ((jd1 - 2451545.0) + jd2) / 36525.0;
   // The luni-solar series as compute_lunisolar, with each term's rate.
   const double l = fa::fa_l(t), lp = fa::fa_lp_mhb(t), f = fa::fa_f(t), d = fa::fa_d_mhb(t), om = fa::fa_om(t);
@@ -150,6 +154,8 @@ NutationRates NutationIAU2000A::compute_with_rates(double jd1, double jd2) {
   }
   return last.value;
 }
+
+std::uint64_t NutationIAU2000A::series_evaluations() { return series_count; }
 
 std::expected<NutationAngles, AstroError> NutationIAU2000A::compute(double jd1, double jd2) {
   const NutationRates n = compute_with_rates(jd1, jd2);

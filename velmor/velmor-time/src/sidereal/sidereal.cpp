@@ -90,19 +90,22 @@ TimeError epoch_too_far(double t) {
   return TimeError::invalid_epoch(fmt::format("Epoch too far from J2000.0 for nutation model: {:.1f} centuries", t));
 }
 
+// GAST = ERA − EO: the equation of the origins carries precession-nutation
+// in right ascension (Wallace & Capitaine 2006). The epoch is checked by the caller.
+std::expected<double, TimeError> gast_from_npb(const scales::ut1::UT1& ut1, double t,
+                                               const velmor_core::matrix::rotation_matrix::RotationMatrix3& npb) {
+  const auto cio = velmor_core::cio::CioSolution::calculate(npb, t);
+  if (!cio) return std::unexpected(TimeError::calculation_error("CIO calculation failed: " + display(cio.error())));
+  return normalize_two_pi(era_radians(ut1) - cio->eo);
+}
+
 std::expected<double, TimeError> gast_radians(const scales::ut1::UT1& ut1, const scales::tt::TT& tt) {
-  const double era = era_radians(ut1);
   const double t = tt_centuries(tt);
   if (std::fabs(t) > kMaxCenturies) return std::unexpected(epoch_too_far(t));
   const auto nutation = transforms::nutation::iau2006a::calculate(tt);
   if (!nutation) return std::unexpected(nutation.error());
-  const auto npb =
-      velmor_core::precession::iau2006::PrecessionIAU2006::npb_matrix_iau2006a(t, nutation->dpsi, nutation->deps);
-  const auto cio = velmor_core::cio::CioSolution::calculate(npb, t);
-  if (!cio) return std::unexpected(TimeError::calculation_error("CIO calculation failed: " + display(cio.error())));
-  // GAST = ERA − EO: the equation of the origins carries precession-nutation
-  // in right ascension (Wallace & Capitaine 2006).
-  return normalize_two_pi(era - cio->eo);
+  return gast_from_npb(
+      ut1, t, velmor_core::precession::iau2006::PrecessionIAU2006::npb_matrix_iau2006a(t, nutation->dpsi, nutation->deps));
 }
 
 // The equation of the equinoxes in its classical form Δψ cos εA [h], with the
@@ -195,6 +198,21 @@ std::expected<GAST, TimeError> GAST::from_ut1_and_tt(const scales::ut1::UT1& ut1
   const auto rad = gast_radians(ut1, tt);
   if (!rad) return std::unexpected(rad.error());
   return GAST(angle::SiderealAngle::from_radians_exact(*rad));
+}
+
+std::expected<GAST, TimeError> GAST::from_ut1_tt_and_npb(const scales::ut1::UT1& ut1, const scales::tt::TT& tt,
+                                                          const velmor_core::matrix::rotation_matrix::RotationMatrix3& npb) {
+  const double t = tt_centuries(tt);
+  if (std::fabs(t) > kMaxCenturies) return std::unexpected(epoch_too_far(t));
+  const auto rad = gast_from_npb(ut1, t, npb);
+  if (!rad) return std::unexpected(rad.error());
+  return GAST(angle::SiderealAngle::from_radians_exact(*rad));
+}
+
+GAST GAST::from_ut1_npb_and_locator(const scales::ut1::UT1& ut1,
+                                    const velmor_core::matrix::rotation_matrix::RotationMatrix3& npb, double s) {
+  const double eo = velmor_core::cio::origins::EquationOfOrigins::from_npb_and_locator(npb, s).radians;
+  return GAST(angle::SiderealAngle::from_radians_exact(normalize_two_pi(era_radians(ut1) - eo)));
 }
 
 GAST GAST::j2000() {

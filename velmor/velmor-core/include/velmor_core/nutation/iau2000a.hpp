@@ -5,6 +5,7 @@
 //   NutationIAU2000A::compute_lunisolar(l,l′,F,D,Ω,t) the 678 luni-solar terms alone
 //   NutationIAU2000A::compute_planetary(t)            the 687 planetary terms alone
 //   NutationIAU2000A::compute_with_rates(jd1, jd2)    Δψ, Δε and their rates in one pass
+//   NutationIAU2000A::series_evaluations()            how often this thread summed the series
 //
 // Mathews, Herring & Buffett (2002), J. Geophys. Res. 107, B4, 2068; IERS
 // Conventions 2003, Chapter 5; the method of the SOFA routine nut00a, with
@@ -17,6 +18,7 @@
 //
 // Accuracy: within 1e-19 rad of ERFA nut00a (measured 2.7e-20 rad), 1800–2200.
 
+#include <cstdint>
 #include <expected>
 
 #include "velmor_core/nutation/types.hpp"
@@ -43,6 +45,11 @@ struct NutationIAU2000A {
   // and cosine (the argument's rate from the fundamental arguments' rates):
   // the angles equal compute's to the last bit.
   static NutationRates compute_with_rates(double jd1, double jd2);
+
+  // How many times this thread has summed the series (a date answered from
+  // the kept result does not count): lets a caller check that one instant
+  // costs at most one evaluation, or none where a table serves it.
+  static std::uint64_t series_evaluations();
 };
 
 }  // namespace velmor_core::nutation::iau2000a
