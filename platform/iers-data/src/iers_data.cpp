@@ -20,6 +20,12 @@ extern const std::size_t kC04_raw_size;
 extern const unsigned char kFinals[];
 extern const std::size_t kFinals_size;
 extern const std::size_t kFinals_raw_size;
+extern const double kC04_first_mjd;
+extern const double kC04_last_mjd;
+extern const bool kC04_empty;
+extern const double kFinals_first_mjd;
+extern const double kFinals_last_mjd;
+extern const bool kFinals_empty;
 }  // namespace detail
 
 namespace {
@@ -72,17 +78,15 @@ std::span<const Row> finals() {
   return rows;
 }
 
+// From the packer's record of the first and last rows: asking for the span
+// inflates nothing (a chart's instant asks for it, and must not pay for the
+// rows it never reads).
 std::pair<double, double> time_span() {
-  const auto a = c04();
-  const auto b = finals();
-  if (a.empty() && b.empty()) return {0.0, 0.0};
-  double first = a.empty() ? b.front().mjd : a.front().mjd;
-  double last = a.empty() ? b.back().mjd : a.back().mjd;
-  if (!b.empty()) {
-    first = std::min(first, b.front().mjd);
-    last = std::max(last, b.back().mjd);
-  }
-  return {first, last};
+  if (detail::kC04_empty && detail::kFinals_empty) return {0.0, 0.0};
+  if (detail::kC04_empty) return {detail::kFinals_first_mjd, detail::kFinals_last_mjd};
+  if (detail::kFinals_empty) return {detail::kC04_first_mjd, detail::kC04_last_mjd};
+  return {std::min(detail::kC04_first_mjd, detail::kFinals_first_mjd),
+          std::max(detail::kC04_last_mjd, detail::kFinals_last_mjd)};
 }
 
 }  // namespace platform_iers_data

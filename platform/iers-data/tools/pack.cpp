@@ -1,10 +1,12 @@
 // Packs text files into zstd frames inside a generated C++ source:
 //   pack OUT.cpp C04.tsv FINALS.tsv
-// defines platform_iers_data::detail::kC04 / kFinals (compressed bytes) and
-// their uncompressed sizes. Run by the build; not part of the library.
+// defines platform_iers_data::detail::kC04 / kFinals (compressed bytes),
+// their uncompressed sizes and the MJD of their first and last rows (so the
+// span is known without inflating). Run by the build; not part of the library.
 #include <zstd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -36,6 +38,18 @@ void emit(std::ostringstream& out, const char* name, const std::string& text) {
   }
   out << "\n};\nextern const std::size_t " << name << "_size = " << n << ";\n";
   out << "extern const std::size_t " << name << "_raw_size = " << text.size() << ";\n";
+  // The first column of the first and the last non-empty line.
+  std::vector<double> mjds;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) mjds.push_back(std::strtod(line.c_str(), nullptr));
+  }
+  char first[40], last[40];
+  std::snprintf(first, sizeof first, "%.17g", mjds.empty() ? 0.0 : mjds.front());
+  std::snprintf(last, sizeof last, "%.17g", mjds.empty() ? 0.0 : mjds.back());
+  out << "extern const double " << name << "_first_mjd = " << first << ";\n";
+  out << "extern const double " << name << "_last_mjd = " << last << ";\n";
+  out << "extern const bool " << name << "_empty = " << (mjds.empty() ? "true" : "false") << ";\n";
 }
 
 }  // namespace

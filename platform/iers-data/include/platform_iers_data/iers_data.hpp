@@ -4,7 +4,8 @@
 //   c04()        IERS EOP 14 C04, MJD 37665–59912 (1962-01-01 … 2022-11-29)
 //   finals()     IERS finals2000A Bulletin A, MJD 41684–61638 (1973-01-02 …
 //                2027-08-21; rows from 61266 on are predictions)
-//   time_span()  first and last MJD of the two lists combined
+//   time_span()  first and last MJD of the two lists combined, recorded when
+//                the rows were packed: it inflates nothing
 // Each list is in increasing MJD order, one row per day. The rows are kept
 // zstd-compressed and inflated and parsed once, on the first call (thread-safe).
 // Units: MJD days (0h UTC); xp, yp arcsec; UT1−UTC, LOD s; dX, dY mas (0 when
