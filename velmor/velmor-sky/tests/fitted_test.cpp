@@ -1,8 +1,10 @@
 // The tables fitted at build time against the series they were fitted to, at
 // random instants over their span: geocentric directions within 1e-4″, the
 // Moon within 1 mm, the directions' rates within 1e-6 °/day of the series'
-// analytic rates; the nutation within 10 µas, TDB − TT within 1 ps, the Sun
-// about the barycentre within 1 m.
+// analytic rates; the nutation within 1 µas and its rates within 1 µas/day
+// (a chart's longitudes and speeds take them unchanged), s + XY/2 of the CIO
+// locator within 0.01 µas, TDB − TT within 1 ps, the Sun about the
+// barycentre within 1 m.
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -11,6 +13,7 @@
 
 #include "velmor_sky/fitted.hpp"
 #include "velmor_coords/apparent.hpp"
+#include "velmor_core/cio/locator.hpp"
 #include "velmor_core/nutation/iau2006a.hpp"
 #include "velmor_ephemeris/earth.hpp"
 #include "velmor_ephemeris/moon.hpp"
@@ -67,7 +70,7 @@ TEST(FittedTables, FollowTheSeriesOverTheirSpan) {
   std::mt19937_64 rng(2300);
   std::uniform_real_distribution<double> day(0.0, f::kLastJd - f::kFirstJd - 1.0), fraction(0.0, 1.0);
   double worst_angle = 0.0, worst_rate = 0.0, worst_moon_km = 0.0;
-  double worst_nutation = 0.0, worst_tdb = 0.0, worst_sun_km = 0.0;
+  double worst_nutation = 0.0, worst_nutation_rate = 0.0, worst_cio = 0.0, worst_tdb = 0.0, worst_sun_km = 0.0;
   for (int i = 0; i < 2000; ++i) {
     const double jd1 = f::kFirstJd + std::floor(day(rng));
     const double jd2 = fraction(rng);
@@ -93,9 +96,18 @@ TEST(FittedTables, FollowTheSeriesOverTheirSpan) {
     const auto time = f::state(f::Table::Time, jd1, jd2);
     const auto sun = f::state(f::Table::Sun, jd1, jd2);
     ASSERT_TRUE(time && sun);
-    const auto nutation = velmor_core::nutation::iau2006a::NutationIAU2006A::compute(jd1, jd2);
-    worst_nutation = std::max({worst_nutation, std::fabs(time->position.x - nutation->dpsi),
-                               std::fabs(time->position.y - nutation->deps)});
+    const auto nutation = velmor_core::nutation::iau2006a::NutationIAU2006A::compute_with_rates(jd1, jd2);
+    worst_nutation = std::max({worst_nutation, std::fabs(time->position.x - nutation.dpsi),
+                               std::fabs(time->position.y - nutation.deps)});
+    const auto whole = f::time_state(jd1, jd2);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->dpsi, time->position.x);
+    EXPECT_EQ(whole->tdb_minus_tt, time->position.z);
+    worst_nutation_rate = std::max({worst_nutation_rate, std::fabs(whole->dpsi_rate - nutation.dpsi_rate / 36525.0),
+                                    std::fabs(whole->deps_rate - nutation.deps_rate / 36525.0)});
+    const double t = ((jd1 - 2451545.0) + jd2) / 36525.0;
+    worst_cio = std::max(worst_cio, std::fabs(whole->cio_s_plus_xy_half -
+                                              *velmor_core::cio::locator::CioLocator{t}.calculate(0.0, 0.0)));
     worst_tdb = std::max(worst_tdb, std::fabs(time->position.z - velmor_time::scales::conversions::tt_tdb::
                                                                      tdb_minus_tt_geocentric_seconds({jd1, jd2})));
     const auto sun_series = velmor_coords::apparent::sun_barycentric(velmor_time::scales::tt::TT(jd1, jd2));
@@ -105,13 +117,15 @@ TEST(FittedTables, FollowTheSeriesOverTheirSpan) {
   EXPECT_LT(worst_angle, 1e-4 * kArcsec);
   EXPECT_LT(worst_rate, 1e-6 * kDegree);
   EXPECT_LT(worst_moon_km, 1e-6);
-  EXPECT_LT(worst_nutation, 1e-5 * kArcsec);
+  EXPECT_LT(worst_nutation, 1e-6 * kArcsec);
+  EXPECT_LT(worst_nutation_rate, 1e-6 * kArcsec);
+  EXPECT_LT(worst_cio, 1e-8 * kArcsec);
   EXPECT_LT(worst_tdb, 1e-12);
   EXPECT_LT(worst_sun_km, 1e-3);
-  std::printf("worst %.2e\" in direction, %.2e deg/day in rate, Moon %.3f mm; nutation %.1f uas, TDB %.1e s, "
-              "Sun %.2f m\n",
+  std::printf("worst %.2e\" in direction, %.2e deg/day in rate, Moon %.3f mm; nutation %.3f uas (rates %.3f "
+              "uas/day), s + XY/2 %.4f uas, TDB %.1e s, Sun %.2f m\n",
               worst_angle / kArcsec, worst_rate / kDegree, worst_moon_km * 1e6, worst_nutation / kArcsec * 1e6,
-              worst_tdb, worst_sun_km * 1e3);
+              worst_nutation_rate / kArcsec * 1e6, worst_cio / kArcsec * 1e6, worst_tdb, worst_sun_km * 1e3);
 }
 
 TEST(FittedTables, NothingOutsideTheirSpan) {
@@ -119,6 +133,8 @@ TEST(FittedTables, NothingOutsideTheirSpan) {
   EXPECT_FALSE(f::state(f::Table::Mars, f::kLastJd, 0.0));
   EXPECT_FALSE(f::state(f::Table::Mars, std::nan(""), 0.0));
   EXPECT_TRUE(f::state(f::Table::Mars, f::kLastJd, -1e-6));
+  EXPECT_FALSE(f::time_state(f::kFirstJd, -1e-9));
+  EXPECT_TRUE(f::time_state(f::kLastJd, -1e-6));
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Fits Chebyshev tables to the analytic theories over 1800–2300 (the layout
 // of src/fitted/layout.hpp): VSOP2013 for the planets and the Earth-Moon
 // barycentre, ELP/MPP02 for the Moon, epv00's series for the Sun about the
-// barycentre, the IAU 2006/2000A nutation and TDB − TT, each segment
+// barycentre, the IAU 2006/2000A nutation, TDB − TT and the CIO locator's
+// s + XY/2, each segment
 // interpolated at its n Chebyshev nodes. Segments are shared out over the machine's cores.
 //
 //   fit_tables OUT.bin     the tables, native doubles
 //   fit_tables --check     a sample of segments: the largest difference from
 //                          the series at points between the nodes, per body
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "fitted/chebyshev.hpp"
 #include "fitted/layout.hpp"
 #include "velmor_coords/apparent.hpp"
+#include "velmor_core/cio/locator.hpp"
 #include "velmor_core/nutation/iau2006a.hpp"
 #include "velmor_ephemeris/moon.hpp"
 #include "velmor_ephemeris/planets.hpp"
@@ -32,7 +35,9 @@ namespace f = velmor_sky::fitted;
 namespace pl = velmor_ephemeris::planets;
 using velmor_core::matrix::vector3::Vector3;
 
-Vector3 series(f::Table table, double jd1, double jd2) {
+using Values = std::array<double, f::kMaxAxes>;
+
+Values series(f::Table table, double jd1, double jd2) {
   std::expected<Vector3, velmor_core::errors::AstroError> r = Vector3{};
   switch (table) {
     case f::Table::Mercury: r = pl::Vsop2013Mercury::heliocentric_position(jd1, jd2); break;
@@ -48,12 +53,13 @@ Vector3 series(f::Table table, double jd1, double jd2) {
     case f::Table::Sun: r = velmor_coords::apparent::sun_barycentric(velmor_time::scales::tt::TT(jd1, jd2)).position; break;
     case f::Table::Time: {
       const auto n = velmor_core::nutation::iau2006a::NutationIAU2006A::compute(jd1, jd2);
-      r = Vector3{n->dpsi, n->deps,
-                  velmor_time::scales::conversions::tt_tdb::tdb_minus_tt_geocentric_seconds({jd1, jd2})};
-      break;
+      // With X = Y = 0 the locator is its series alone: s + XY/2.
+      const double t = ((jd1 - 2451545.0) + jd2) / 36525.0;
+      return {n->dpsi, n->deps, velmor_time::scales::conversions::tt_tdb::tdb_minus_tt_geocentric_seconds({jd1, jd2}),
+              *velmor_core::cio::locator::CioLocator{t}.calculate(0.0, 0.0)};
     }
   }
-  return *r;
+  return {r->x, r->y, r->z, 0.0};
 }
 
 // Interpolation at the nodes s_j = cos(π(j + ½)/n): c_k = (2/n) Σ_j f(s_j)
@@ -62,22 +68,20 @@ void fit_segment(const f::Layout& l, std::size_t segment, double* out) {
   const std::size_t n = l.coefficients;
   const double start = f::kFirstJd + static_cast<double>(segment * l.segment_days);
   const double half = 0.5 * l.segment_days;
-  std::vector<Vector3> values(n);
+  std::vector<Values> values(n);
   for (std::size_t j = 0; j < n; ++j) {
     const double s = std::cos(std::numbers::pi * (static_cast<double>(j) + 0.5) / static_cast<double>(n));
     values[j] = series(l.table, start, half * (1.0 + s));
   }
   for (std::size_t k = 0; k < n; ++k) {
-    double sum[3] = {0.0, 0.0, 0.0};
+    Values sum{};
     for (std::size_t j = 0; j < n; ++j) {
       const double w = std::cos(std::numbers::pi * static_cast<double>(k) * (static_cast<double>(j) + 0.5) /
                                 static_cast<double>(n));
-      sum[0] += values[j].x * w;
-      sum[1] += values[j].y * w;
-      sum[2] += values[j].z * w;
+      for (std::size_t a = 0; a < l.axes; ++a) sum[a] += values[j][a] * w;
     }
     const double scale = (k == 0 ? 1.0 : 2.0) / static_cast<double>(n);
-    for (std::size_t a = 0; a < 3; ++a) out[a * n + k] = sum[a] * scale;
+    for (std::size_t a = 0; a < l.axes; ++a) out[a * n + k] = sum[a] * scale;
   }
 }
 
@@ -104,7 +108,7 @@ int write_tables(const char* path) {
   on_all_cores(items.size(), [&](std::size_t i) {
     const auto [b, s] = items[i];
     const f::Layout& l = f::kLayouts[b];
-    fit_segment(l, s, blob.data() + f::kOffsets[b] + s * 3 * l.coefficients);
+    fit_segment(l, s, blob.data() + f::kOffsets[b] + s * f::segment_doubles(l));
   });
   const std::string tmp = std::string(path) + ".tmp";
   std::FILE* out = std::fopen(tmp.c_str(), "wb");
@@ -117,24 +121,27 @@ int write_tables(const char* path) {
 int check() {
   for (const f::Layout& l : f::kLayouts) {
     const std::size_t n = l.coefficients;
-    std::vector<double> c(3 * n);
+    std::vector<double> c(f::segment_doubles(l));
     std::mt19937_64 rng(7);
-    double worst = 0.0, worst_rel = 0.0;
+    double worst = 0.0, worst_rel = 0.0, worst_fourth = 0.0;
     for (std::size_t s = 0; s < f::segments(l); s += f::segments(l) / 40) {
       fit_segment(l, s, c.data());
       const double start = f::kFirstJd + static_cast<double>(s * l.segment_days);
       for (int k = 0; k < 20; ++k) {
         const double u = std::uniform_real_distribution<double>(-1.0, 1.0)(rng);
-        const Vector3 want = series(l.table, start, 0.5 * l.segment_days * (1.0 + u));
-        const f::AxisSums got = f::chebyshev_sums(c.data(), n, u);
-        const double e = std::hypot(got.value[0] - want.x, got.value[1] - want.y, got.value[2] - want.z);
+        const Values want = series(l.table, start, 0.5 * l.segment_days * (1.0 + u));
+        const f::AxisSums got = l.axes == 4 ? f::chebyshev_sums<4>(c.data(), n, u) : f::chebyshev_sums<3>(c.data(), n, u);
+        const double e = std::hypot(got.value[0] - want[0], got.value[1] - want[1], got.value[2] - want[2]);
         worst = std::max(worst, e);
-        worst_rel = std::max(worst_rel, e / norm(want));
+        worst_rel = std::max(worst_rel, e / std::hypot(want[0], want[1], want[2]));
+        if (l.axes == 4) worst_fourth = std::max(worst_fourth, std::fabs(got.value[3] - want[3]));
       }
     }
     const double km = l.table == f::Table::Moon ? 1.0 : l.table == f::Table::Time ? 1e-3 : 149597870.7;
-    std::printf("table %d: %u days x %u: worst %.3g (m, or rad/s) (%.3g rel)\n", static_cast<int>(l.table),
+    std::printf("table %d: %u days x %u: worst %.3g (m, or rad/s) (%.3g rel)", static_cast<int>(l.table),
                 l.segment_days, l.coefficients, worst * km * 1000.0, worst_rel);
+    if (l.axes == 4) std::printf(", fourth axis %.3g rad", worst_fourth);
+    std::printf("\n");
   }
   return 0;
 }

@@ -30,24 +30,51 @@ const double* blob() {
 
 }  // namespace
 
-std::optional<velmor_ephemeris::StateVector> state(Table table, double jd1, double jd2) {
+namespace {
+
+// The segment of a table holding the date and the date's place in it.
+struct Segment {
+  const double* coefficients;
+  std::size_t n;
+  double s;     // in [−1, 1]
+  double half;  // half the segment's length [days]
+};
+
+std::optional<Segment> segment_at(Table table, double jd1, double jd2) {
   const double* data = blob();
   if (data == nullptr) return std::nullopt;
   const auto index = static_cast<std::size_t>(table);
   const Layout& l = kLayouts[index];
   const double days = (jd1 - kFirstJd) + jd2;
   if (!(days >= 0.0 && days < static_cast<double>(kSpanDays))) return std::nullopt;
+  // Index arithmetic, no search: segments are of one length from kFirstJd.
   std::size_t segment = static_cast<std::size_t>(days / l.segment_days);
   if (segment >= segments(l)) segment = segments(l) - 1;
   // The start of the segment is a whole number of days from kFirstJd, so
   // jd1 − start is exact and the offset within it keeps jd2's precision.
   const double start = kFirstJd + static_cast<double>(segment * l.segment_days);
   const double half = 0.5 * l.segment_days;
-  const double s = ((jd1 - start) + jd2) / half - 1.0;
-  const AxisSums sums = chebyshev_sums(data + kOffsets[index] + segment * 3 * l.coefficients, l.coefficients, s);
+  return Segment{data + kOffsets[index] + segment * segment_doubles(l), l.coefficients, ((jd1 - start) + jd2) / half - 1.0,
+                 half};
+}
+
+}  // namespace
+
+std::optional<velmor_ephemeris::StateVector> state(Table table, double jd1, double jd2) {
+  const auto g = segment_at(table, jd1, jd2);
+  if (!g) return std::nullopt;
+  const AxisSums sums = chebyshev_sums<3>(g->coefficients, g->n, g->s);
   return velmor_ephemeris::StateVector{{sums.value[0], sums.value[1], sums.value[2]},
-                                       {sums.derivative[0] / half, sums.derivative[1] / half,
-                                        sums.derivative[2] / half}};
+                                       {sums.derivative[0] / g->half, sums.derivative[1] / g->half,
+                                        sums.derivative[2] / g->half}};
+}
+
+std::optional<TimeState> time_state(double jd1, double jd2) {
+  const auto g = segment_at(Table::Time, jd1, jd2);
+  if (!g) return std::nullopt;
+  const AxisSums sums = chebyshev_sums<4>(g->coefficients, g->n, g->s);
+  return TimeState{sums.value[0], sums.value[1], sums.value[2], sums.value[3], sums.derivative[0] / g->half,
+                   sums.derivative[1] / g->half};
 }
 
 namespace {

@@ -2,11 +2,13 @@
 // The layout of the Chebyshev tables fitted to the analytic theories at build
 // time (tools/fit_tables.cpp writes them, fitted.cpp reads them): for each
 // body, whole segments of `segment_days` from kFirstJd, each holding
-// `coefficients` Chebyshev coefficients for x, then y, then z: on ICRS axes
+// `coefficients` Chebyshev coefficients for each of its `axes` in turn (x,
+// then y, then z for a position): on ICRS axes
 // AU about the Sun for the planets and the Earth-Moon barycentre (VSOP2013),
 // km about the Earth for the Moon (ELP/MPP02), AU about the barycentre for
 // the Sun (SOFA epv00's series); for the time table the IAU 2006/2000A Δψ
-// and Δε [rad] and the geocentric TDB − TT [s]. The planets and the Moon are
+// and Δε [rad], the geocentric TDB − TT [s] and the IAU 2006 series for
+// s + XY/2 of the CIO locator [rad] (SOFA s06 without its − XY/2). The planets and the Moon are
 // argued by TDB, the Sun and the time table by TT. Nothing else is stored:
 // the blob is the segments of every table in this order, as native doubles.
 
@@ -22,6 +24,7 @@ struct Layout {
   Table table;
   std::uint32_t segment_days;
   std::uint32_t coefficients;
+  std::uint32_t axes = 3;
 };
 
 inline constexpr std::uint32_t kSpanDays = 182622;
@@ -38,11 +41,12 @@ inline constexpr std::array<Layout, 12> kLayouts = {{
     {Table::Pluto, 64, 18},
     {Table::Moon, 12, 24},
     {Table::Sun, 64, 13},
-    {Table::Time, 16, 16},
+    {Table::Time, 16, 24, 4},
 }};
 
 constexpr std::size_t segments(const Layout& l) { return (kSpanDays + l.segment_days - 1) / l.segment_days; }
-constexpr std::size_t doubles(const Layout& l) { return segments(l) * 3 * l.coefficients; }
+constexpr std::size_t segment_doubles(const Layout& l) { return std::size_t{l.axes} * l.coefficients; }
+constexpr std::size_t doubles(const Layout& l) { return segments(l) * segment_doubles(l); }
 
 // Where each body's segments start in the blob, in doubles, and the total.
 constexpr std::array<std::size_t, kLayouts.size() + 1> offsets() {
