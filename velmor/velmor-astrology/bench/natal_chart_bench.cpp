@@ -5,8 +5,14 @@
 // (MOSEPH). Every iteration takes the next of 4096 births spread over
 // 1800–2300 and the globe, so no cache of either side keeps the last
 // instant's work. NatalChartRatio times both sides on the same births and
-// reports ours / theirs.
+// reports ours / theirs. NatalChartCold takes a new random instant of
+// 1900–2100 every iteration and reports median thread CPU times: ours, Swiss
+// Ephemeris (SWIEPH) cold at that instant (its file segments not in memory),
+// and warm a minute later (its segments just read).
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -125,5 +131,68 @@ void BM_NatalChartRatio(benchmark::State& state) {
   state.counters["ratio_moseph"] = us(ours_total) / us(moseph_total);
 }
 BENCHMARK(BM_NatalChartRatio)->Unit(benchmark::kMicrosecond);
+
+double thread_cpu_us() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+const std::vector<Birth>& births_1900_2100() {
+  static const std::vector<Birth> all = [] {
+    std::vector<Birth> out;
+    std::mt19937_64 rng(179);
+    std::uniform_real_distribution<double> jd(2415020.5, 2488069.5), lat(-60.0, 60.0), lon(-180.0, 180.0);
+    while (out.size() < 8192) {
+      Birth b;
+      b.data.instant = velmor_sky::instant::Instant(std::floor(jd(rng)) + 0.5, std::uniform_real_distribution<double>(0.0, 1.0)(rng));
+      b.latitude_deg = lat(rng);
+      b.longitude_deg = lon(rng);
+      b.data.location = {b.latitude_deg * kDeg, b.longitude_deg * kDeg, 0.0};
+      const auto ut1 = b.data.instant.ut1();
+      if (!ut1) continue;
+      b.jd_ut = ut1->jd1() + ut1->jd2();
+      out.push_back(b);
+    }
+    return out;
+  }();
+  return all;
+}
+
+void BM_NatalChartCold(benchmark::State& state) {
+  swe_set_ephe_path(const_cast<char*>(VELMOR_SWE_EPHE_PATH));
+  const auto& all = births_1900_2100();
+  session();
+  std::vector<double> ours_us, cold_us, warm_us;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Birth& b = all[i++ % all.size()];
+    Birth later = b;
+    later.jd_ut += 1.0 / 1440.0;
+    const double t0 = thread_cpu_us();
+    ours(b);
+    const double t1 = thread_cpu_us();
+    theirs(b, SEFLG_SWIEPH);
+    const double t2 = thread_cpu_us();
+    theirs(later, SEFLG_SWIEPH);
+    const double t3 = thread_cpu_us();
+    ours_us.push_back(t1 - t0);
+    cold_us.push_back(t2 - t1);
+    warm_us.push_back(t3 - t2);
+  }
+  const double o = median(ours_us), c = median(cold_us), w = median(warm_us);
+  state.counters["ours_us"] = o;
+  state.counters["swieph_cold_us"] = c;
+  state.counters["swieph_warm_us"] = w;
+  state.counters["ratio_cold"] = o / c;
+  state.counters["ratio_warm"] = o / w;
+}
+BENCHMARK(BM_NatalChartCold)->Unit(benchmark::kMicrosecond)->Iterations(4000);
 
 }  // namespace

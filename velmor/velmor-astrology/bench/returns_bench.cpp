@@ -5,7 +5,9 @@
 // cache of either side keeps the last instant's work; the Ratio benchmarks
 // time both sides on the same cases and report ours / theirs. Swiss
 // Ephemeris runs on its DE431-based files (SWIEPH).
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -96,22 +98,41 @@ BENCHMARK_CAPTURE(BM_Theirs, SweCalcMars, their_place, Body::Mars)->Unit(benchma
 BENCHMARK_CAPTURE(BM_Ours, MoonPlace, our_place, Body::Moon)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Theirs, SweCalcMoon, their_place, Body::Moon)->Unit(benchmark::kMicrosecond);
 
-// Both sides on each case in turn, timed apart: the mean time of each and
-// their ratio.
+double thread_cpu_us() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+double median_of(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// Both sides on each case in turn, timed apart: the mean wall time of each
+// and their ratio, and the median thread CPU times and theirs (steadier on
+// a loaded machine).
 void BM_Ratio(benchmark::State& state, Side ours, Side theirs, Body body) {
   using clock = std::chrono::steady_clock;
   clock::duration a{}, b{};
+  std::vector<double> cpu_a, cpu_b;
   std::size_t i = 0;
   session();
   for (auto _ : state) {
     const Case& c = next_case(i);
     const auto t0 = clock::now();
+    const double c0 = thread_cpu_us();
     ours(c, body);
+    const double c1 = thread_cpu_us();
     const auto t1 = clock::now();
     theirs(c, body);
+    const double c2 = thread_cpu_us();
     const auto t2 = clock::now();
     a += t1 - t0;
     b += t2 - t1;
+    cpu_a.push_back(c1 - c0);
+    cpu_b.push_back(c2 - c1);
   }
   const auto us = [&](clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
@@ -119,6 +140,10 @@ void BM_Ratio(benchmark::State& state, Side ours, Side theirs, Body body) {
   state.counters["ours_us"] = us(a);
   state.counters["swe_us"] = us(b);
   state.counters["ratio"] = us(a) / us(b);
+  const double ma = median_of(std::move(cpu_a)), mb = median_of(std::move(cpu_b));
+  state.counters["ours_cpu_median_us"] = ma;
+  state.counters["swe_cpu_median_us"] = mb;
+  state.counters["ratio_cpu_median"] = ma / mb;
 }
 BENCHMARK_CAPTURE(BM_Ratio, SolarReturn, our_return, their_return, Body::Sun)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Ratio, LunarReturn, our_return, their_return, Body::Moon)->Unit(benchmark::kMillisecond);

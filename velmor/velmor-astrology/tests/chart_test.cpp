@@ -1,8 +1,10 @@
 // Focus: NatalChart::compute on the analytic sky session: the placements with
 // their south node, the sidereal zodiac, failures, the longitude text forms,
 // and one real chart end to end against Swiss Ephemeris.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,10 @@
 #include <swephexp.h>
 
 #include "velmor_astrology/chart.hpp"
+#include "velmor_core/nutation/iau2000a.hpp"
+#include "velmor_time/sidereal/gast.hpp"
+#include "velmor_validation/lunar.hpp"
+#include "velmor_validation/sidereal.hpp"
 
 namespace {
 
@@ -60,6 +66,55 @@ TEST(NatalChart, DefaultChartHasTwelvePlacementsEndingWithTheSouthNode) {
     EXPECT_LE(p.house, 12);
     EXPECT_NEAR(p.within_sign, p.longitude - static_cast<int>(p.sign) * M_PI / 6, 1e-15);
   }
+}
+
+// The chart's sidereal time, obliquity and mean node come from the instant's
+// context: within the tables' span no nutation series is summed for a chart;
+// outside it (1750, 2350) the series once.
+TEST(NatalChart, OneNutationPerChartAndNoneWithinTheTables) {
+  using velmor_core::nutation::iau2000a::NutationIAU2000A;
+  const struct {
+    int year;
+    std::uint64_t series;
+  } cases[] = {{1905, 0}, {1990, 0}, {2099, 0}, {1750, 1}, {2350, 1}};
+  for (const auto& c : cases) {
+    BirthData b = lima_1990();
+    b.instant = *Instant::from_civil_local(c.year, 3, 15, 7, 5, 0.0, -300);
+    const auto before = NutationIAU2000A::series_evaluations();
+    ASSERT_TRUE(NatalChart::compute(b, ChartConfig{}, chart_session())) << c.year;
+    EXPECT_EQ(NutationIAU2000A::series_evaluations() - before, c.series) << c.year;
+  }
+}
+
+// Against the chart whose sidereal time, obliquity and node take the
+// nutation series (GAST::from_ut1_and_tt, the series' obliquity and Δψ), at
+// 2,000 random births 1800–2300, ±60° latitude: Asc, MC, the cusps and the
+// node within 1e-6″.
+TEST(NatalChart, AgreesWithTheSeriesPath) {
+  std::mt19937_64 rng(2000);
+  std::uniform_real_distribution<double> jd(2378497.5, 2561116.5), lat(-60.0, 60.0), lon(-180.0, 180.0);
+  double worst = 0.0;
+  for (int i = 0; i < 2000; ++i) {
+    BirthData b;
+    b.instant = Instant(std::floor(jd(rng)) + 0.5, std::uniform_real_distribution<double>(0.0, 1.0)(rng));
+    b.location = {lat(rng) * kDegChart, lon(rng) * kDegChart, 0.0};
+    const auto chart = NatalChart::compute(b, ChartConfig{}, chart_session());
+    ASSERT_TRUE(chart) << b.instant.jd();
+    const auto tt = *b.instant.tt();
+    const auto place = *velmor_core::location::core::Location::from_degrees(b.location.latitude / kDegChart,
+                                                                            b.location.longitude / kDegChart, 0.0);
+    const double lst = velmor_time::sidereal::gast::GAST::from_ut1_and_tt(*b.instant.ut1(), tt)->to_last(place).radians();
+    const auto houses = velmor_astrology::house_system::Houses::compute(
+        HouseSystem::Placidus, lst, b.location.latitude, *velmor_validation::sidereal::true_obliquity_iau2006a(tt));
+    ASSERT_TRUE(houses);
+    const auto apart = [](double a, double b) { return std::fabs(std::remainder(a - b, 2 * M_PI)); };
+    worst = std::max({worst, apart(chart->houses.ascendant, houses->ascendant),
+                      apart(chart->houses.midheaven, houses->midheaven),
+                      apart(chart->placement(Body::MeanNode)->longitude, velmor_validation::lunar::mean_lunar_node(tt))});
+    for (std::size_t k = 0; k < 12; ++k) worst = std::max(worst, apart(chart->houses.cusps[k], houses->cusps[k]));
+  }
+  EXPECT_LT(worst * kRadToArcsec, 1e-6);
+  std::printf("chart angles, cusps and node from the series path: %.2e\"\n", worst * kRadToArcsec);
 }
 
 TEST(NatalChart, BodyListsAndFailures) {

@@ -8,6 +8,14 @@
 // houses stay tropical; placements and the four angles carry the chart's
 // zodiac. House membership is decided on tropical longitudes. A chart never
 // changes after compute; copies are deep.
+//
+// The bodies, the sidereal time, the obliquity and the mean node share the
+// instant's context (velmor_sky::instant_context): within 1800–2300 no
+// nutation series is summed. Cost (one core, a new instant, Sun to Pluto with
+// speeds, the mean node, Placidus; bench/natal_chart_bench.cpp): about 25 µs.
+// Against the chart whose sidereal time, obliquity and node take the
+// nutation series, at 2,000 births 1800–2300: Asc, MC, the cusps and the
+// node within 3e-9″ (tests/chart_test.cpp).
 #include <expected>
 #include <optional>
 #include <string>

@@ -7,7 +7,6 @@
 #include "detail/sign_parts.hpp"
 #include "velmor_core/location/core.hpp"
 #include "velmor_time/sidereal/gast.hpp"
-#include "velmor_validation/sidereal.hpp"
 
 namespace velmor_astrology::chart {
 
@@ -43,11 +42,11 @@ std::expected<NatalChart, AstrologyError> NatalChart::compute(const birth_data::
                                                               const chart_config::ChartConfig& config,
                                                               const velmor_sky::session::EphemerisSession& session) {
   // 1–2. TT and UT1 of the birth instant (UT1 = TT − ΔT; before 1960 the
-  // civil time itself, see Instant).
-  auto tt = birth.instant.tt();
-  if (!tt) return std::unexpected(AstrologyError::sky(std::move(tt.error())));
-  auto ut1 = birth.instant.ut1();
-  if (!ut1) return std::unexpected(AstrologyError::sky(std::move(ut1.error())));
+  // civil time itself, see Instant), with the instant's nutation, matrix and
+  // sidereal time, which the bodies below share.
+  auto context = session.instant_context(birth.instant);
+  if (!context) return std::unexpected(AstrologyError::sky(std::move(context.error())));
+  const velmor_time::scales::tt::TT* tt = &context->tt;
 
   // 3. The place for the sidereal-time library.
   auto place = velmor_core::location::core::Location::from_degrees(
@@ -55,17 +54,19 @@ std::expected<NatalChart, AstrologyError> NatalChart::compute(const birth_data::
       birth.location.height);
   if (!place) return sky_text("Location: " + velmor_core::errors::debug(place.error()));
 
-  // 4. Local apparent sidereal time [rad].
-  auto gast = velmor_time::sidereal::gast::GAST::from_ut1_and_tt(*ut1, *tt);
-  if (!gast) return sky_text("GAST: " + velmor_time::debug(gast.error()));
-  const double lst = gast->to_last(*place).radians();
+  // 4. Local apparent sidereal time [rad]. Without nutation (beyond 20
+  // centuries) the series form refuses the epoch and says why.
+  if (!context->gast) {
+    auto refused = velmor_time::sidereal::gast::GAST::from_ut1_and_tt(context->ut1, *tt);
+    return sky_text("GAST: " + (refused ? std::string("no nutation") : velmor_time::debug(refused.error())));
+  }
+  const double lst = context->gast->to_last(*place).radians();
 
   // 5. True obliquity of date (IAU 2006 with the 2000A nutation).
-  auto obliquity = velmor_validation::sidereal::true_obliquity_iau2006a(*tt);
-  if (!obliquity) return sky_text("obliquity: " + obliquity.error());
+  const double obliquity = context->true_obliquity;
 
   // 6. Houses, tropical.
-  auto houses = house_system::Houses::compute(config.house_system, lst, birth.location.latitude, *obliquity);
+  auto houses = house_system::Houses::compute(config.house_system, lst, birth.location.latitude, obliquity);
   if (!houses) return std::unexpected(std::move(houses.error()));
 
   // 7. Ayanamsha of date.
@@ -80,7 +81,7 @@ std::expected<NatalChart, AstrologyError> NatalChart::compute(const birth_data::
   chart.midheaven = Angle::from_radians(houses->midheaven - offset);
   chart.descendant = Angle::from_radians(houses->ascendant + kPi - offset);
   chart.imum_coeli = Angle::from_radians(houses->midheaven + kPi - offset);
-  chart.obliquity = *obliquity;
+  chart.obliquity = obliquity;
   chart.sidereal_time = lst;
   chart.ayanamsha = offset;
 

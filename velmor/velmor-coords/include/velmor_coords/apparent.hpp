@@ -7,6 +7,7 @@
 //   ApparentContext::create(geometry)    nutation with its rates (IAU 2006/2000A series),
 //                                        NPB matrix and its rate, obliquity of date
 //   ApparentContext::create(geometry, nutation)   the same with the nutation supplied
+//   ApparentContext::create(geometry, nutation, npb)   and the NPB matrix formed from it
 //   sun_barycentric(tt)                  the Sun about the barycentre (SOFA epv00's series)
 //   emission(observer, sun, body_at)     light time: the body when its light left it
 //   context.body(emission)               deflection, aberration, NPB, ecliptic of date
@@ -113,6 +114,11 @@ class ApparentContext {
   // The same with the nutation supplied (Δψ, Δε and their rates per Julian
   // century), or none.
   static ApparentContext create(const EpochGeometry& geometry, const std::optional<NutationRates>& nutation);
+  // The same with the matrix the caller formed from that nutation
+  // (PrecessionIAU2006::npb_matrix_iau2006a at the geometry's TT, zeros for
+  // none), so that one instant's matrix is formed once.
+  static ApparentContext create(const EpochGeometry& geometry, const std::optional<NutationRates>& nutation,
+                                const RotationMatrix3& npb);
 
   const EpochGeometry& geometry() const { return geometry_; }
   bool has_nutation() const { return has_nutation_; }

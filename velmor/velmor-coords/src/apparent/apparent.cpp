@@ -47,6 +47,14 @@ ApparentContext ApparentContext::create(const EpochGeometry& geometry) {
 }
 
 ApparentContext ApparentContext::create(const EpochGeometry& geometry, const std::optional<NutationRates>& nutation) {
+  const TT& tt = geometry.tt;
+  const double t = ((tt.jd1() - 2451545.0) + tt.jd2()) / kDaysPerJulianCentury;
+  const NutationRates n = nutation.value_or(NutationRates{});
+  return create(geometry, nutation, PrecessionIAU2006::npb_matrix_iau2006a(t, n.dpsi, n.deps));
+}
+
+ApparentContext ApparentContext::create(const EpochGeometry& geometry, const std::optional<NutationRates>& nutation,
+                                        const RotationMatrix3& npb) {
   ApparentContext c;
   c.geometry_ = geometry;
   c.has_nutation_ = nutation.has_value();
@@ -54,7 +62,7 @@ ApparentContext ApparentContext::create(const EpochGeometry& geometry, const std
   const TT& tt = geometry.tt;
   const double t = ((tt.jd1() - 2451545.0) + tt.jd2()) / kDaysPerJulianCentury;
   const NutationRates& n = c.nutation_;
-  c.npb_ = PrecessionIAU2006::npb_matrix_iau2006a(t, n.dpsi, n.deps);
+  c.npb_ = npb;
   const RotationMatrix3 per_century =
       PrecessionIAU2006::npb_matrix_rate_iau2006a(t, n.dpsi, n.deps, n.dpsi_rate, n.deps_rate);
   for (std::size_t i = 0; i < 3; ++i)

@@ -6,6 +6,8 @@
 //   EphemerisSession::open(config)      the backend and the optional asteroid kernel
 //   body_apparent(body, instant, obs)   ecliptic and equatorial place of date, daily speeds,
 //                                       altitude and azimuth when an observer is given
+//   instant_context(instant)            the instant's nutation, NPB matrix, true obliquity,
+//                                       CIO locator and sidereal time (instant_context.hpp)
 //   body_geometric(target, centre, t)   ICRS state [km, km/s]
 //   topocentric_horizon(obs, t, v)      altitude and azimuth of a true-equator vector [km]
 //   require_spk()                       the planet kernel, or SpkRequired
@@ -24,8 +26,15 @@
 // the nutation and TDB − TT through Chebyshev tables fitted to them when the
 // program is built (within 2.2e-5″ of the series as seen from the Earth, the
 // Moon within 0.11 mm, the nutation within 7 µas), outside it the series;
-// each thread keeps the last instant's Earth, Sun, nutation and matrices, so
-// the bodies of one chart share them.
+// each thread keeps the last instant's context (instant_context.hpp) with its
+// Earth, Sun and matrices, so that the bodies, the sidereal time, the
+// obliquity and the horizon of one chart share one nutation: within the
+// tables' span no nutation series is summed at all.
+//
+// Cost (one core, cold: an instant not asked for before, bench/
+// instant_context_bench.cpp): the first body of an instant about 3 µs (the
+// instant's context, the Earth and the Sun), each further body about 1.2 µs;
+// instant_context alone about 0.6 µs.
 // Speeds are the exact rates of that chain (light time's own rate, the
 // changing aberration and deflection, the moving equator and equinox).
 // Against Swiss Ephemeris on DE431, 1900–2100: Sun to Neptune within 1.04″,
@@ -48,6 +57,7 @@
 #include "velmor_sky/body.hpp"
 #include "velmor_sky/error.hpp"
 #include "velmor_sky/instant.hpp"
+#include "velmor_sky/instant_context.hpp"
 #include "velmor_time/scales/tt.hpp"
 #include "velmor_validation/oracle.hpp"
 
@@ -112,6 +122,9 @@ class EphemerisSession {
 
   std::expected<ApparentPosition, SkyError> body_apparent(body::Body body, const instant::Instant& at,
                                                           const std::optional<Observer>& observer) const;
+  // The context every computation at the instant shares; the same as
+  // InstantContext::at_instant, kept per thread with the instant's places.
+  std::expected<instant_context::InstantContext, SkyError> instant_context(const instant::Instant& at) const;
   std::expected<GeometricState, SkyError> body_geometric(body::Body target, body::Body centre,
                                                          const instant::Instant& at) const;
   std::expected<HorizonPosition, SkyError> topocentric_horizon(const Observer& observer, const instant::Instant& at,

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 
 #include "velmor_coords/apparent.hpp"
 #include "velmor_sky/error.hpp"
@@ -32,6 +33,18 @@ std::expected<ap::ApparentContext, SkyError> analytic_context(Source& source, co
   if (!sun) return std::unexpected(sun.error());
   if (nutation != nullptr) return ap::ApparentContext::create({tt, *observer, *sun}, *nutation);
   return ap::ApparentContext::create({tt, *observer, *sun});
+}
+
+// The same with the nutation (or none) and the matrix of the instant given.
+template <class Source>
+std::expected<ap::ApparentContext, SkyError> analytic_context(Source& source, const velmor_time::scales::tt::TT& tt,
+                                                              const std::optional<ap::NutationRates>& nutation,
+                                                              const ap::RotationMatrix3& npb) {
+  const auto observer = source.observer();
+  if (!observer) return std::unexpected(observer.error());
+  const auto sun = source.sun();
+  if (!sun) return std::unexpected(sun.error());
+  return ap::ApparentContext::create({tt, *observer, *sun}, nutation, npb);
 }
 
 // One body through a context filled from the same source.

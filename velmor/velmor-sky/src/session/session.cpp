@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "velmor_sky/fitted.hpp"
+#include "velmor_sky/instant_context.hpp"
+#include "instant_context/detail.hpp"
 #include "session/analytic_place.hpp"
 #include "velmor_coords/apparent.hpp"
 #include "velmor_core/angle/validate.hpp"
@@ -165,7 +167,8 @@ class TheorySource {
         if (!series) return analytic_error("ELP/MPP02 error", series.error());
         m = *series;
       }
-      const Vector3 a = earth_helio_ * (-kSunGmAuDay / std::pow(norm(earth_helio_), 3));
+      const double r = norm(earth_helio_);
+      const Vector3 a = earth_helio_ * (-kSunGmAuDay / (r * r * r));
       return ap::State{observer_.position + observer_.velocity * offset + a * (0.5 * offset * offset) +
                            m->position * (1.0 / kAuKm),
                        observer_.velocity + a * offset + m->velocity * (1.0 / kAuKm)};
@@ -198,16 +201,45 @@ class TheorySource {
   ap::State anchor_{};
 };
 
-// The Earth, the Sun, the nutation and the matrices of the last instant
-// asked for on this thread, so that the bodies of one chart share them: a
-// chart asks for a dozen bodies at one instant. Only the analytic back end's
-// states are kept; they depend on nothing but the instant.
-struct AnalyticEpoch {
-  double tt1;
-  double tt2;
+// The last instant asked for on this thread: its context (nutation, matrix,
+// obliquity, sidereal time) and, once a planet is asked for, the analytic back
+// end's Earth, Sun and apparent-place context, so that the bodies, houses and
+// horizon of one chart share them: a chart asks for a dozen bodies at one
+// instant. The states depend on nothing but the instant.
+struct AnalyticPart {
   TheorySource source;
   ap::ApparentContext context;
 };
+
+struct Epoch {
+  instant_context::InstantContext context;
+  bool sidereal = false;  // context's ut1, cio_locator and gast are filled
+  std::optional<AnalyticPart> analytic;
+};
+
+std::expected<Epoch*, SkyError> epoch_at(const instant::Instant& at) {
+  thread_local std::optional<Epoch> last;
+  if (!last || !(last->context.at == at)) {
+    last.reset();
+    auto context = instant_context::detail::without_sidereal_time(at);
+    if (!context) return std::unexpected(std::move(context.error()));
+    last.emplace(Epoch{*context, false, std::nullopt});
+  }
+  return &*last;
+}
+
+// The instant's context with its sidereal time.
+std::expected<Epoch*, SkyError> sidereal_epoch_at(const instant::Instant& at) {
+  auto epoch = epoch_at(at);
+  if (!epoch) return epoch;
+  if (!(*epoch)->sidereal) {
+    if (auto done = instant_context::detail::add_sidereal_time((*epoch)->context); !done) {
+      return std::unexpected(std::move(done.error()));
+    }
+    (*epoch)->sidereal = true;
+  }
+  return epoch;
+}
 
 // TDB for the Greenwich observer as TT::to_tdb_greenwich forms it, with
 // the geocentric series' value given [s].
@@ -221,37 +253,47 @@ std::expected<std::pair<double, double>, SkyError> greenwich_tdb(const TT& tt, d
   return std::pair{tt.jd1() + days, tt.jd2()};
 }
 
-std::expected<ap::Place, SkyError> analytic_place_at(const instant::Instant& at, const TT& tt, std::int32_t id) {
-  thread_local std::optional<AnalyticEpoch> last;
-  if (!last || last->tt1 != tt.jd1() || last->tt2 != tt.jd2()) {
-    last.reset();
-    // Within the tables' span the nutation, TDB − TT and the Sun are read
-    // from them too, as the bodies are.
-    const auto time = fitted::state(fitted::Table::Time, tt.jd1(), tt.jd2());
+std::expected<ap::Place, SkyError> analytic_place_at(Epoch& epoch, std::int32_t id) {
+  if (!epoch.analytic) {
+    const instant_context::InstantContext& c = epoch.context;
+    const TT& tt = c.tt;
+    // Within the tables' span TDB − TT and the Sun are read from them too,
+    // as the nutation and the bodies are.
     const auto sun = fitted::state(fitted::Table::Sun, tt.jd1(), tt.jd2());
     std::pair<double, double> tdb;
-    if (time) {
-      auto t = greenwich_tdb(tt, time->position.z);
+    if (c.from_tables) {
+      auto t = greenwich_tdb(tt, c.tdb_minus_tt);
       if (!t) return std::unexpected(std::move(t.error()));
       tdb = *t;
     } else {
-      auto t = at.tdb();
+      auto t = c.at.tdb();
       if (!t) return std::unexpected(std::move(t.error()));
       tdb = {t->jd1(), t->jd2()};
     }
     TheorySource source(tdb.first, tdb.second,
                         sun ? ap::State{sun->position, sun->velocity} : ap::sun_barycentric(tt));
-    constexpr double days_per_century = 36525.0;
-    const ap::NutationRates nutation =
-        time ? ap::NutationRates{time->position.x, time->position.y, time->velocity.x * days_per_century,
-                                 time->velocity.y * days_per_century}
-             : ap::NutationRates{};
-    auto context = detail::analytic_context(source, tt, time ? &nutation : nullptr);
+    const std::optional<ap::NutationRates> nutation =
+        c.has_nutation ? std::optional(c.nutation) : std::nullopt;
+    auto context = detail::analytic_context(source, tt, nutation, c.npb);
     if (!context) return std::unexpected(std::move(context.error()));
-    last.emplace(AnalyticEpoch{tt.jd1(), tt.jd2(), source, *context});
+    epoch.analytic.emplace(AnalyticPart{source, *context});
   }
-  last->source.next_body();
-  return detail::analytic_body(last->source, last->context, id);
+  epoch.analytic->source.next_body();
+  return detail::analytic_body(epoch.analytic->source, epoch.analytic->context, id);
+}
+
+// x = r cos β cos λ, … with the instant's true obliquity (tet_from_ecliptic's
+// formula); without nutation the public form, which names the failure.
+std::expected<Vector3, SkyError> tet_at(double longitude, double latitude, double distance,
+                                        const instant_context::InstantContext& c) {
+  if (!c.has_nutation) return tet_from_ecliptic(longitude, latitude, distance, c.tt);
+  const double cb = std::cos(latitude);
+  const double sb = std::sin(latitude);
+  const double cl = std::cos(longitude);
+  const double sl = std::sin(longitude);
+  const double ce = std::cos(c.true_obliquity);
+  const double se = std::sin(c.true_obliquity);
+  return Vector3{distance * cb * cl, distance * (cb * sl * ce - sb * se), distance * (cb * sl * se + sb * ce)};
 }
 
 std::expected<HorizonPosition, SkyError> horizon_of_direction(const Observer& observer, const instant::Instant& at,
@@ -299,8 +341,8 @@ std::expected<ApparentPosition, SkyError> EphemerisSession::body_apparent(
 
 std::expected<ApparentPosition, SkyError> EphemerisSession::planet_apparent(
     Body body, const instant::Instant& at, const std::optional<Observer>& observer) const {
-  auto tt = at.tt();
-  if (!tt) return std::unexpected(std::move(tt.error()));
+  auto epoch = epoch_at(at);
+  if (!epoch) return std::unexpected(std::move(epoch.error()));
   const std::int32_t id = *body::spk_id(body);
 
   std::expected<ap::Place, SkyError> place = std::unexpected(SkyError::spk_required());
@@ -311,7 +353,7 @@ std::expected<ApparentPosition, SkyError> EphemerisSession::planet_apparent(
     if (!p) return backend(std::move(p.error()));
     place = *p;
   } else {
-    place = analytic_place_at(at, *tt, id);
+    place = analytic_place_at(**epoch, id);
   }
   if (!place) return std::unexpected(std::move(place.error()));
   ApparentPosition out;
@@ -358,12 +400,20 @@ std::expected<ApparentPosition, SkyError> EphemerisSession::asteroid_apparent(
 
 std::expected<ApparentPosition, SkyError> EphemerisSession::lunar_point_apparent(
     Body body, const instant::Instant& at, const std::optional<Observer>& observer) const {
-  auto tt = at.tt();
-  if (!tt) return std::unexpected(std::move(tt.error()));
+  auto epoch = epoch_at(at);
+  if (!epoch) return std::unexpected(std::move(epoch.error()));
+  const instant_context::InstantContext context = (*epoch)->context;
+  const TT* tt = &context.tt;
+  // The mean points take Δψ of the instant (none beyond the nutation's span).
+  const double dpsi = context.has_nutation ? context.nutation.dpsi : 0.0;
   double longitude = 0.0;
   switch (body) {
-    case Body::MeanNode: longitude = velmor_validation::lunar::mean_lunar_node(*tt); break;
-    case Body::MeanLilith: longitude = velmor_validation::lunar::mean_lilith(*tt); break;
+    case Body::MeanNode:
+      longitude = velmor_core::constants::wrap_two_pi(velmor_validation::lunar::mean_lunar_node_no_nutation(*tt) + dpsi);
+      break;
+    case Body::MeanLilith:
+      longitude = velmor_core::constants::wrap_two_pi(velmor_validation::lunar::mean_lilith_no_nutation(*tt) + dpsi);
+      break;
     default: {
       const velmor_ephemeris::jpl::spk::SpkFile* kernel = oracle_.kernel();
       if (kernel == nullptr) return std::unexpected(SkyError::unsupported_body(body, kTruePointsNeedSpk));
@@ -376,7 +426,7 @@ std::expected<ApparentPosition, SkyError> EphemerisSession::lunar_point_apparent
       longitude = *value;
     }
   }
-  auto direction = tet_from_ecliptic(longitude, 0.0, 1.0, *tt);
+  auto direction = tet_at(longitude, 0.0, 1.0, context);
   if (!direction) return std::unexpected(std::move(direction.error()));
   ApparentPosition out;
   equatorial_from(*direction, out);
@@ -388,6 +438,13 @@ std::expected<ApparentPosition, SkyError> EphemerisSession::lunar_point_apparent
     out.horizon = *h;
   }
   return out;
+}
+
+std::expected<instant_context::InstantContext, SkyError> EphemerisSession::instant_context(
+    const instant::Instant& at) const {
+  auto epoch = sidereal_epoch_at(at);
+  if (!epoch) return std::unexpected(std::move(epoch.error()));
+  return (*epoch)->context;
 }
 
 std::expected<GeometricState, SkyError> EphemerisSession::body_geometric(Body target, Body centre,
@@ -433,23 +490,26 @@ namespace {
 
 std::expected<HorizonPosition, SkyError> horizon_of_direction(const Observer& observer, const instant::Instant& at,
                                                               const Vector3& tet, bool apply_parallax) {
-  auto tt = at.tt();
-  if (!tt) return std::unexpected(std::move(tt.error()));
-  auto ut1 = at.ut1();
-  if (!ut1) return std::unexpected(std::move(ut1.error()));
+  auto epoch = sidereal_epoch_at(at);
+  if (!epoch) return std::unexpected(std::move(epoch.error()));
+  const instant_context::InstantContext& context = (*epoch)->context;
+  if (!context.gast) {
+    // No sidereal time beyond the nutation's span: the series form names why.
+    auto refused = velmor_time::sidereal::gast::GAST::from_ut1_and_tt(context.ut1, context.tt);
+    if (!refused) return std::unexpected(SkyError::ephemeris_text("GAST: " + velmor_time::debug(refused.error())));
+    return std::unexpected(SkyError::ephemeris_text("GAST: no nutation at this instant"));
+  }
+  const velmor_time::sidereal::gast::GAST gast = *context.gast;
   std::array<double, 3> v = {tet.x, tet.y, tet.z};
   if (apply_parallax) {
     const velmor_core::location::core::Location site_place{observer.latitude, observer.longitude, observer.height};
-    auto site = velmor_validation::topocentric::observer_position_tet_km(site_place, *ut1, *tt);
-    if (!site) return backend(std::move(site.error()));
-    for (std::size_t i = 0; i < 3; ++i) v[i] -= (*site)[i];
+    const auto site = velmor_validation::topocentric::observer_position_tet_km(site_place, gast.radians());
+    for (std::size_t i = 0; i < 3; ++i) v[i] -= site[i];
   }
   auto place = velmor_core::location::core::Location::from_degrees(
       observer.latitude * kRadToDeg, observer.longitude * kRadToDeg, observer.height);
   if (!place) return std::unexpected(SkyError::ephemeris_text("Location: " + velmor_core::errors::debug(place.error())));
-  auto gast = velmor_time::sidereal::gast::GAST::from_ut1_and_tt(*ut1, *tt);
-  if (!gast) return std::unexpected(SkyError::ephemeris_text("GAST: " + velmor_time::debug(gast.error())));
-  const double last = gast->to_last(*place).radians();
+  const double last = gast.to_last(*place).radians();
   const auto [altitude, azimuth] = velmor_validation::topocentric::alt_az_from_topocentric(v, observer.latitude, last);
   return HorizonPosition{altitude, azimuth};
 }

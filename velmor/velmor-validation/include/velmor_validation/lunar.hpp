@@ -7,6 +7,7 @@
 //   mean_lunar_node_no_nutation(tt)        Ω alone
 //   mean_lunar_node_descending(tt)         Ω + Δψ + π
 //   mean_lilith(tt)                        mean apogee carried onto the ecliptic, + Δψ
+//   mean_lilith_no_nutation(tt)            the same without Δψ (for a caller holding it)
 //   moon_state_ecl_of_date(k, tt, jd)      geocentric Moon [km, km/s], ecliptic-of-date axes
 //   true_lunar_node_geocentric(k, tt, jd)  node of the osculating orbit
 //   true_lilith_geocentric(k, tt, jd)      apogee of the osculating orbit
@@ -46,6 +47,7 @@ double mean_lunar_node(const TT& tt);
 double mean_lunar_node_no_nutation(const TT& tt);
 double mean_lunar_node_descending(const TT& tt);
 double mean_lilith(const TT& tt);
+double mean_lilith_no_nutation(const TT& tt);
 
 // Position [km] and velocity [km/s]; Spk errors unchanged (the Moon asked first).
 std::expected<velmor_ephemeris::StateVector, OracleError> moon_state_ecl_of_date(const SpkFile& kernel, const TT& tt,

@@ -47,6 +47,8 @@ using velmor_validation::oracle::StateVector;
 // WGS84 1 − e² (e² = 2f − f², f = 1/298.257223563).
 inline constexpr double kOneMinusEccentricitySquared = 0.9933056200098587;
 
+// The same rotated by a Greenwich apparent sidereal time already at hand [rad].
+std::array<double, 3> observer_position_tet_km(const Location& where, double gast_radians);
 std::expected<std::array<double, 3>, OracleError> observer_position_tet_km(const Location& where, const UT1& ut1,
                                                                            const TT& tt);
 

@@ -48,7 +48,7 @@ double mean_lunar_node(const TT& tt) { return normalize(mean_lunar_node_no_nutat
 
 double mean_lunar_node_descending(const TT& tt) { return normalize(mean_lunar_node(tt) + kPi); }
 
-double mean_lilith(const TT& tt) {
+double mean_lilith_no_nutation(const TT& tt) {
   const double t = sd::centuries(tt);
   // Mean longitude of the perigee [deg] (t^3 coefficient −1/80053).
   const double perigee_deg = 83.3532465 + t * (4069.0137287 + t * (-0.01032 + t * (-0.00001249172423269584)));
@@ -56,8 +56,10 @@ double mean_lilith(const TT& tt) {
   const double node = mean_lunar_node_no_nutation(tt);
   const double u = normalize(apogee - node);
   const double on_ecliptic = std::atan2(std::sin(u) * std::cos(kMeanLunarInclination), std::cos(u));
-  return normalize(on_ecliptic + node + dpsi_or_zero(tt));
+  return normalize(on_ecliptic + node);
 }
+
+double mean_lilith(const TT& tt) { return normalize(mean_lilith_no_nutation(tt) + dpsi_or_zero(tt)); }
 
 double ecliptic_lon_of_date(const Vector3& v, const TT& tt) {
   const double e = sd::obliquity_or_mean(tt);

@@ -41,21 +41,24 @@ std::expected<Instants, OracleError> instants(double epoch_tdb, double delta_t_s
 
 }  // namespace
 
-std::expected<std::array<double, 3>, OracleError> observer_position_tet_km(const Location& where, const UT1& ut1,
-                                                                           const TT& tt) {
+std::array<double, 3> observer_position_tet_km(const Location& where, double gast_radians) {
   const double sin_lat = std::sin(where.latitude), cos_lat = std::cos(where.latitude);
   const double sin_lon = std::sin(where.longitude), cos_lon = std::cos(where.longitude);
-  const auto gast = GAST::from_ut1_and_tt(ut1, tt);
-  if (!gast) return std::unexpected(OracleError::inner("GAST: " + velmor_time::debug(gast.error())));
   // Prime-vertical radius of curvature N = a / sqrt(1 − e² sin²φ) [m].
   const double n = kEquatorialRadiusM /
                    std::sqrt(kOneMinusEccentricitySquared * sin_lat * sin_lat + cos_lat * cos_lat);
   const double p = (n + where.height) * cos_lat;
   const double z = (kOneMinusEccentricitySquared * n + where.height) * sin_lat * kMetresToKm;
   const double xe = p * cos_lon * kMetresToKm, ye = p * sin_lon * kMetresToKm;
-  const double theta = gast->radians();
-  const double st = std::sin(theta), ct = std::cos(theta);
+  const double st = std::sin(gast_radians), ct = std::cos(gast_radians);
   return std::array<double, 3>{xe * ct - ye * st, xe * st + ye * ct, z};
+}
+
+std::expected<std::array<double, 3>, OracleError> observer_position_tet_km(const Location& where, const UT1& ut1,
+                                                                           const TT& tt) {
+  const auto gast = GAST::from_ut1_and_tt(ut1, tt);
+  if (!gast) return std::unexpected(OracleError::inner("GAST: " + velmor_time::debug(gast.error())));
+  return observer_position_tet_km(where, gast->radians());
 }
 
 std::pair<double, double> alt_az_from_topocentric(const std::array<double, 3>& v, double latitude,
