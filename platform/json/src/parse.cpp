@@ -119,7 +119,7 @@ using nlohmann::json;
 
 class Builder {
  public:
-  explicit Builder(Tracker& t) : t_(t) {}
+  Builder(Tracker& t, bool last_duplicate_wins) : t_(t), last_duplicate_wins_(last_duplicate_wins) {}
 
   bool null() { return put(Value(), t_.here()); }
   bool boolean(bool b) { return put(Value(b), t_.here()); }
@@ -137,7 +137,9 @@ class Builder {
   bool key(json::string_t& k) {
     Frame& f = frames_.back();
     const Position at = t_.here();
-    if (!f.keys.insert(k).second) return fail(fmt::format("duplicate field `{}`", clip_token(k)), at);
+    const bool met = !f.keys.insert(k).second;
+    if (met && !last_duplicate_wins_) return fail(fmt::format("duplicate field `{}`", clip_token(k)), at);
+    f.key_met = met;
     f.key = std::move(k);
     f.key_position = at;
     return true;
@@ -163,6 +165,7 @@ class Builder {
     Value value;
     std::string key;
     Position key_position;
+    bool key_met = false;  // the member's name came before in this object
     std::unordered_set<std::string> keys;
   };
 
@@ -173,7 +176,7 @@ class Builder {
 
   bool open(Value v) {
     if (frames_.size() >= static_cast<std::size_t>(kMaxDepth)) return fail("recursion limit exceeded", t_.here());
-    frames_.push_back(Frame{std::move(v), {}, {}, {}});
+    frames_.push_back(Frame{std::move(v), {}, {}, false, {}});
     return true;
   }
 
@@ -193,12 +196,18 @@ class Builder {
     if (auto* a = f.value.get<Value::Array>()) {
       a->push_back(std::move(v));
     } else {
-      f.value.get<Value::Object>()->push_back(Value::Member{std::move(f.key), std::move(v), f.key_position});
+      auto* members = f.value.get<Value::Object>();
+      if (f.key_met) {
+        // The later member wins: the earlier one leaves the object.
+        std::erase_if(*members, [&](const Value::Member& m) { return m.key == f.key; });
+      }
+      members->push_back(Value::Member{std::move(f.key), std::move(v), f.key_position});
     }
     return true;
   }
 
   Tracker& t_;
+  bool last_duplicate_wins_;
   std::vector<Frame> frames_;
 };
 
@@ -224,12 +233,14 @@ std::string debug(const Error& error) {
                      error.position.line, error.position.column);
 }
 
-std::expected<Value, Error> parse(std::string_view text) {
+std::expected<Value, Error> parse(std::string_view text) { return parse(text, ParseOptions{}); }
+
+std::expected<Value, Error> parse(std::string_view text, const ParseOptions& options) {
   if (const auto nul = text.find('\0'); nul != std::string_view::npos)
     return std::unexpected(Error{"NUL byte in JSON text", position_of(text, nul)});
   Tracker tracker;
   tracker.begin = text.data();
-  Builder builder(tracker);
+  Builder builder(tracker, options.last_duplicate_wins);
   CountingIterator first(text.data(), &tracker);
   CountingIterator last(text.data() + text.size(), &tracker);
   const bool ok = json::sax_parse(first, last, &builder, json::input_format_t::json, /*strict=*/true,

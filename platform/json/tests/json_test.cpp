@@ -57,6 +57,24 @@ TEST(JsonParse, RefusalsCarryTheirPosition) {
   for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.error) << c.text;
 }
 
+// With last_duplicate_wins the later member of a name replaces the earlier
+// one, in the outer object and in nested ones alike; without it the same
+// documents are refused as above.
+TEST(JsonParse, LastDuplicateWinsWhenAskedFor) {
+  const pj::ParseOptions keep_last{true};
+  const auto v = pj::parse(R"({"a":1,"b":{"c":[1],"c":"x","d":0},"a":{"a":2,"a":3}})", keep_last);
+  ASSERT_TRUE(v) << pj::display(v.error());
+  EXPECT_EQ(pj::write_compact(*v), R"({"b":{"c":"x","d":0},"a":{"a":3}})");
+  const auto nested = pj::parse(R"([{"k":1,"k":2}])", keep_last);
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(pj::write_compact(*nested), R"([{"k":2}])");
+  const auto refused = pj::parse(R"([{"k":1,"k":2}])");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(pj::display(refused.error()), "duplicate field `k` at line 1 column 11");
+  // Every other refusal stays.
+  EXPECT_FALSE(pj::parse(R"({"a":1,"a":2} x)", keep_last));
+}
+
 TEST(JsonParse, NestingIsBounded) {
   const std::string ok = std::string(pj::kMaxDepth, '[') + std::string(pj::kMaxDepth, ']');
   EXPECT_TRUE(pj::parse(ok).has_value());

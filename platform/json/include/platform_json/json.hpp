@@ -7,6 +7,9 @@
 //                             ill-formed UTF-8 and NUL bytes anywhere are refused.
 //                             A UTF-8 byte-order mark at the very start is
 //                             skipped; its three bytes count in line 1's columns
+//   parse(text, options)      the same; ParseOptions::last_duplicate_wins keeps the
+//                             last member of a name met twice in one object (at
+//                             any depth) instead of refusing the document
 //   clip_token(text)          at most kMaxQuoted characters of a piece of the
 //                             document, with "…" when cut: every error text
 //                             quotes the offending token through it
@@ -56,7 +59,14 @@ inline constexpr int kMaxDepth = 128;
 inline constexpr std::size_t kMaxQuoted = 40;
 std::string clip_token(std::string_view text);
 
+struct ParseOptions {
+  // Off: a member name met twice in one object is the error "duplicate field
+  // `name`". On: the later member replaces the earlier, which leaves the object.
+  bool last_duplicate_wins = false;
+};
+
 std::expected<Value, Error> parse(std::string_view text);
+std::expected<Value, Error> parse(std::string_view text, const ParseOptions& options);
 
 std::string write_compact(const Value& value);
 std::string write_pretty(const Value& value, int level = 0);
