@@ -169,6 +169,8 @@ TEST(PersistChart, FileTable) {
       {"the placeholder", "{}", false, "missing field `label` at line 1 column "},
       {"no birth data", R"({"label": "L"})", false, "missing field `birth_data` at line 1 column "},
       {"label twice", R"({"label": "L", "label": "M", "birth_data": )" + bd + "}", false, "duplicate field `label`"},
+      {"nested too deep", R"({"label": "L", "x": )" + std::string(200, '[') + std::string(200, ']') + "}", false,
+       "recursion limit exceeded at line 1 column "},
       {"no file", std::nullopt, false, ""},
       {"a directory", std::nullopt, false, ""},
   };
