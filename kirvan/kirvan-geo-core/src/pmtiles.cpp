@@ -118,6 +118,16 @@ std::expected<PmTiles, std::string> PmTiles::from_bytes(Bytes bytes) {
   if (bytes[7] != 3) {
     return std::unexpected("pmtiles: versión " + std::to_string(bytes[7]) + " no soportada (sólo v3)");
   }
+  // A zoom range that is empty or reaches past the deepest level a tile id
+  // can address would have every later zoom choice work from nonsense.
+  if (bytes[100] > bytes[101]) {
+    return std::unexpected("pmtiles: zoom mínimo " + std::to_string(bytes[100]) + " mayor que el máximo " +
+                           std::to_string(bytes[101]));
+  }
+  if (bytes[101] > kMaxTileZoom) {
+    return std::unexpected("pmtiles: zoom máximo " + std::to_string(bytes[101]) + " mayor que " +
+                           std::to_string(kMaxTileZoom));
+  }
   PmTiles p;
   p.root_offset = le64(bytes, 8);
   p.root_length = le64(bytes, 16);

@@ -32,6 +32,9 @@ TEST(Basemap, OpenAndExtent) {
   raster.tile_type = 2;
   EXPECT_EQ(bm::Basemap::open(aw::archive_of({}, raster)).error(), "pmtiles: sólo se soportan tiles MVT");
   EXPECT_EQ(bm::Basemap::open(aw::Bytes(10)).error(), "pmtiles: archivo más corto que la cabecera");
+  // An empty zoom range never reaches the overview choice.
+  EXPECT_EQ(bm::Basemap::open(aw::archive_of({}, bounded(0, 0, 10, 10, 200, 2))).error(),
+            "pmtiles: zoom mínimo 200 mayor que el máximo 2");
 
   const auto declared = bm::Basemap::open(aw::archive_of({}, bounded(-100'000'000, -50'000'000, 10, 10)));
   EXPECT_EQ(declared->extent, (Bounds{-10, -5, 1e-6, 1e-6}));

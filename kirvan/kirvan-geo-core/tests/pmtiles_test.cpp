@@ -31,9 +31,19 @@ TEST(PmTilesHeader, OpenErrorsAndFields) {
   v2[7] = 2;
   Bytes magic = good;
   magic[0] = 'p';
+  const auto zooms = [&good](std::uint8_t lo, std::uint8_t hi) {
+    Bytes b = good;
+    b[100] = lo;
+    b[101] = hi;
+    return b;
+  };
   const Case cases[] = {{Bytes(good.begin(), good.begin() + 126), "pmtiles: archivo más corto que la cabecera"},
                         {magic, "pmtiles: magic inválido"},
-                        {v2, "pmtiles: versión 2 no soportada (sólo v3)"}};
+                        {v2, "pmtiles: versión 2 no soportada (sólo v3)"},
+                        {zooms(200, 2), "pmtiles: zoom mínimo 200 mayor que el máximo 2"},
+                        {zooms(3, 2), "pmtiles: zoom mínimo 3 mayor que el máximo 2"},
+                        {zooms(0, 32), "pmtiles: zoom máximo 32 mayor que 31"},
+                        {zooms(40, 255), "pmtiles: zoom máximo 255 mayor que 31"}};
   for (const auto& c : cases) {
     const auto r = pm::PmTiles::from_bytes(c.bytes);
     ASSERT_FALSE(r);
@@ -341,7 +351,7 @@ TEST(PmTilesReference, HeadersAgreeWithBytesToHeader) {
     h.tile_compression = static_cast<std::uint8_t>(rng() % 5);
     h.tile_type = static_cast<std::uint8_t>(rng() % 7);
     h.min_zoom = static_cast<std::uint8_t>(rng() % 32);
-    h.max_zoom = static_cast<std::uint8_t>(rng() % 32);
+    h.max_zoom = static_cast<std::uint8_t>(h.min_zoom + rng() % (32u - h.min_zoom));
     for (auto& b : h.bounds) b = static_cast<std::int32_t>(rng());
     const Bytes bytes = aw::archive(h, aw::directory({{0, 0, 1, 1}}), Bytes(rng() % 50), Bytes(rng() % 50));
     queries += "header " + write_archive("header-" + std::to_string(i), bytes) + "\n";

@@ -5,7 +5,9 @@
 //
 //   PmTiles::from_bytes(bytes)  the archive, or "pmtiles: archivo más corto que
 //                               la cabecera" / "pmtiles: magic inválido" /
-//                               "pmtiles: versión N no soportada (sólo v3)"
+//                               "pmtiles: versión N no soportada (sólo v3)" /
+//                               "pmtiles: zoom mínimo A mayor que el máximo B" /
+//                               "pmtiles: zoom máximo B mayor que 31"
 //   PmTiles::open(path)         the file read whole, then from_bytes; a read
 //                               failure gives the system's text
 //   tile(z, x, y)               the tile's decompressed bytes, or nothing; at
