@@ -129,22 +129,20 @@ Lines plain_lines(std::string_view text) {
 }
 
 std::vector<Span> fill_gaps(const std::vector<Span>& spans, std::size_t length) {
-  if (spans.empty()) return {Span{0, length, TokenClass::Plain}};
   std::vector<Span> out;
   out.reserve(spans.size() * 2 + 1);
   std::size_t c = 0;
   for (const Span& s : spans) {
+    // Cut at the line's end; whatever is left empty, or lies wholly behind
+    // the cursor, adds nothing (the earlier span wins an overlap), so the
+    // result tiles the line however the lexer's spans fall.
+    const std::size_t end = std::min(s.end, length);
+    if (end <= c || s.start >= end) continue;
     if (c < s.start) out.push_back(Span{c, s.start, TokenClass::Plain});
-    if (s.start == s.end && s.start >= c) {
-      out.push_back(s);
-      continue;
-    }
-    if (c < s.end) {
-      out.push_back(Span{std::max(s.start, c), s.end, s.kind});
-      c = s.end;
-    }
+    out.push_back(Span{std::max(s.start, c), end, s.kind});
+    c = end;
   }
-  if (c < length) out.push_back(Span{c, length, TokenClass::Plain});
+  if (c < length || out.empty()) out.push_back(Span{c, length, TokenClass::Plain});
   return out;
 }
 

@@ -65,6 +65,40 @@ std::optional<std::size_t> find_u32(std::u32string_view s, std::size_t from, std
   return p == std::u32string_view::npos ? std::nullopt : std::optional<std::size_t>(p);
 }
 
+// One line's searches for closers, each closer remembering the column from
+// which it was last looked for in vain: it is found from no later column
+// either, so a run of openers without their closer costs one scan of the
+// line, not one per opener.
+class LineSearch {
+ public:
+  explicit LineSearch(std::u32string_view s) : s_(s) {}
+
+  std::optional<std::size_t> find(std::size_t from, std::u32string_view needle) {
+    Miss* miss = nullptr;
+    for (Miss& m : misses_) {
+      if (m.needle == needle) miss = &m;
+    }
+    if (miss && from >= miss->from) return std::nullopt;
+    const std::optional<std::size_t> p = find_u32(s_, from, needle);
+    if (!p) {
+      if (miss) {
+        miss->from = from;
+      } else {
+        misses_.push_back({std::u32string(needle), from});
+      }
+    }
+    return p;
+  }
+
+ private:
+  struct Miss {
+    std::u32string needle;
+    std::size_t from;
+  };
+  std::u32string_view s_;
+  std::vector<Miss> misses_;
+};
+
 // A comment from j to the end of `closer`, or to the line end when it stays
 // open; gives the column after it.
 std::size_t comment_until(std::u32string_view s, std::size_t j, std::u32string_view closer, bool& open,
@@ -232,6 +266,7 @@ highlight::Lines markdown(std::string_view text) {
       return;
     }
     std::size_t t = v;
+    LineSearch search(s);
     if (one_of(c, U"*+-") && v + 1 < n && s[v + 1] == U' ') {
       out.push_back({v, v + 1, TokenClass::Punctuation});
       t = v + 1;
@@ -247,14 +282,14 @@ highlight::Lines markdown(std::string_view text) {
       if (x == U'*' || x == U'_') {
         const std::size_t len = t + 1 < n && s[t + 1] == x ? 2 : 1;
         const std::u32string delim(len, x);
-        if (const auto p = find_u32(s, t + len, delim)) {
+        if (const auto p = search.find(t + len, delim)) {
           out.push_back({t, *p + len, TokenClass::Type});
           t = *p + len;
         } else {
           ++t;
         }
       } else if (x == U'[') {
-        const auto p = find_u32(s, t + 1, U"]");
+        const auto p = search.find(t + 1, U"]");
         if (!p) {
           ++t;
           continue;
@@ -262,13 +297,13 @@ highlight::Lines markdown(std::string_view text) {
         out.push_back({t, *p + 1, TokenClass::Function});
         t = *p + 1;
         if (t < n && s[t] == U'(') {
-          const auto q = find_u32(s, t + 1, U")");
+          const auto q = search.find(t + 1, U")");
           const std::size_t e = q ? *q + 1 : n;
           out.push_back({t, e, TokenClass::String});
           t = e;
         }
       } else if (x == U'`') {
-        const auto q = find_u32(s, t + 1, U"`");
+        const auto q = search.find(t + 1, U"`");
         const std::size_t e = q ? *q + 1 : n;
         out.push_back({t, e, TokenClass::String});
         t = e;

@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <map>
+#include <set>
 #include <span>
 #include <unordered_map>
 
+#include "fendrix_hal/aviso.hpp"
 #include "fendrix_widget_text_editor_core/highlight.hpp"
+#include "fendrix_widget_text_editor_core/sintaxis.hpp"
 #include "platform_unicode/properties.hpp"
 #include "platform_unicode/utf8.hpp"
 
@@ -32,6 +37,8 @@ using TreeTS = std::unique_ptr<TSTree, TreeDelete>;
 thread_local std::unordered_map<Language, ParserTS> PARSER_POOL;
 thread_local std::map<std::pair<Language, Owner>, TreeTS> TREE_CACHE;
 thread_local bool tl_refuse = false;
+// The owners already told that their text is highlighted without a tree.
+thread_local std::set<std::pair<Language, Owner>> TOO_DEEP_NOTED;
 
 bool in(std::string_view word, std::span<const std::string_view> list) {
   return std::find(list.begin(), list.end(), word) != list.end();
@@ -64,9 +71,64 @@ bool char_boundary(std::string_view text, std::size_t i) {
   return i == text.size() || (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80);
 }
 
-// The character count of a line's first `bytes` bytes.
-std::size_t column_of(std::string_view line, std::uint32_t bytes) {
-  return platform_unicode::scalar_count(line.substr(0, std::min<std::size_t>(bytes, line.size())));
+// Tree-sitter's byte columns as character columns. The leaves come in
+// document order, so each answer walks on from the previous one and a line
+// is decoded once however many leaves it holds; only a step back (which the
+// walk does not make) starts the line again.
+class ByteColumns {
+ public:
+  explicit ByteColumns(const std::vector<std::string_view>& lines) : lines_(lines) {}
+
+  // The character count of the first `bytes` bytes of line `row`.
+  std::size_t at(std::uint32_t row, std::uint32_t bytes) {
+    const std::string_view line = lines_[row];
+    const std::size_t b = std::min<std::size_t>(bytes, line.size());
+    if (row != row_ || b < byte_) {
+      row_ = row;
+      byte_ = 0;
+      column_ = 0;
+    }
+    while (byte_ < b) {
+      const std::size_t len = platform_unicode::decode_utf8(line, byte_).length;
+      if (byte_ + len > b) break;
+      byte_ += len;
+      ++column_;
+    }
+    // A cut inside a character leaves its bytes so far one column each, as
+    // counting that prefix on its own would.
+    return column_ + (b - byte_);
+  }
+
+ private:
+  const std::vector<std::string_view>& lines_;
+  std::uint32_t row_ = std::numeric_limits<std::uint32_t>::max();
+  std::size_t byte_ = 0;
+  std::size_t column_ = 0;
+};
+
+// How deep the parser's stack may grow on the text: the bracket depth plus
+// the run of operator characters since the last operand (white space goes
+// on with a run, "*" and "<" prefixes nest as brackets do). Strings and
+// comments count too, so this errs on the deep side.
+std::size_t nesting_of(std::string_view text) {
+  std::size_t depth = 0, run = 0, deepest = 0;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']' || c == '}') {
+      if (depth > 0) --depth;
+      run = 0;
+    } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      continue;
+    } else if (c < 0x80 && std::ispunct(c) && c != '"' && c != '\'' && c != '`' && c != '_') {
+      ++run;
+    } else {
+      run = 0;
+    }
+    deepest = std::max(deepest, depth + run);
+  }
+  return deepest;
 }
 
 TSInputEdit to_ts(const InputEdit& e) {
@@ -159,12 +221,27 @@ std::optional<ParserTS> make_ts_parser(Language l) {
 }
 
 Lines highlight_treesitter(Language l, std::string_view text, KindFn kind, Owner owner) {
+  const auto key = std::pair{l, owner};
+  // Tree-sitter 0.20 corrupts its heap once its stack holds about 65,535
+  // entries (nested brackets or prefix operators); a text far below that
+  // depth and size still parses, anything beyond is coloured by the
+  // tokenizer and its owner told so once.
+  const std::size_t depth = nesting_of(text);
+  if (text.size() > kMaxTreeSitterBytes || depth > kMaxTreeSitterNesting) {
+    TREE_CACHE.erase(key);
+    if (TOO_DEEP_NOTED.insert(key).second) {
+      fendrix_hal::aviso::escribir(
+          "text-editor-core: {}: {} bytes con {} niveles de anidamiento superan lo que el analizador admite ({} bytes, "
+          "{} niveles); se colorea con el tokenizador",
+          rotulo(l), text.size(), depth, kMaxTreeSitterBytes, kMaxTreeSitterNesting);
+    }
+    return sintaxis::tokenizar(text, l == Language::Python ? sintaxis::PYTHON : sintaxis::RUST);
+  }
   ParserTS& parser = PARSER_POOL[l];
   if (!parser) {
     std::optional<ParserTS> made = make_ts_parser(l);
     parser = made ? std::move(*made) : ParserTS(ts_parser_new());
   }
-  const auto key = std::pair{l, owner};
   TreeTS old;
   if (const auto it = TREE_CACHE.find(key); it != TREE_CACHE.end()) old.reset(ts_tree_copy(it->second.get()));
   std::string_view source = text;
@@ -175,43 +252,51 @@ Lines highlight_treesitter(Language l, std::string_view text, KindFn kind, Owner
   TREE_CACHE[key] = std::move(tree);
 
   const std::vector<std::string_view> lines = iterate_lines(text);
+  std::vector<std::size_t> widths(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) widths[i] = platform_unicode::scalar_count(lines[i]);
+  ByteColumns columns(lines);
   Lines out(lines.size());
-  struct Entry {
-    std::string_view parent;
-    TSNode node;
-    std::optional<std::string_view> field;
-  };
-  std::vector<Entry> stack{{"", root, std::nullopt}};
-  while (!stack.empty()) {
-    const Entry e = stack.back();
-    stack.pop_back();
-    const std::string_view node_kind = ts_node_type(e.node);
-    const std::uint32_t children = ts_node_child_count(e.node);
+  // Depth first in document order through a cursor: asking a node for its
+  // i-th child walks its children from the first, which a node of thousands
+  // of children (an error node over a long line) makes quadratic.
+  TSTreeCursor cursor = ts_tree_cursor_new(root);
+  std::vector<std::string_view> parents;
+  for (bool more = true; more;) {
+    const TSNode node = ts_tree_cursor_current_node(&cursor);
+    const std::string_view node_kind = ts_node_type(node);
     const bool whole = l == Language::Rust && in(node_kind, kRustWholeLeaves);
-    if (children > 0 && !whole) {
-      for (std::uint32_t i = children; i-- > 0;) {
-        const char* f = ts_node_field_name_for_child(e.node, i);
-        stack.push_back({node_kind, ts_node_child(e.node, i), f ? std::optional<std::string_view>(f) : std::nullopt});
-      }
+    if (!whole && ts_tree_cursor_goto_first_child(&cursor)) {
+      parents.push_back(node_kind);
       continue;
     }
-    const std::uint32_t b0 = ts_node_start_byte(e.node), b1 = ts_node_end_byte(e.node);
+    const char* f = ts_tree_cursor_current_field_name(&cursor);
+    const std::optional<std::string_view> field = f ? std::optional<std::string_view>(f) : std::nullopt;
+    const std::string_view parent = parents.empty() ? std::string_view() : parents.back();
+    // The next node: a sibling of this one or of its nearest ancestor that has one.
+    while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
+      if (!ts_tree_cursor_goto_parent(&cursor)) {
+        more = false;
+        break;
+      }
+      parents.pop_back();
+    }
+    const std::uint32_t b0 = ts_node_start_byte(node), b1 = ts_node_end_byte(node);
     const std::string_view leaf =
         b0 <= b1 && b1 <= text.size() && char_boundary(text, b0) && char_boundary(text, b1) ? text.substr(b0, b1 - b0)
                                                                                          : std::string_view();
-    const TokenClass k = kind(node_kind, e.parent, e.field, leaf);
+    const TokenClass k = kind(node_kind, parent, field, leaf);
     if (k == kNoClass) continue;
-    const TSPoint p0 = ts_node_start_point(e.node), p1 = ts_node_end_point(e.node);
+    const TSPoint p0 = ts_node_start_point(node), p1 = ts_node_end_point(node);
     for (std::uint32_t row = p0.row; row <= p1.row && row < lines.size(); ++row) {
-      const std::size_t start = row == p0.row ? column_of(lines[row], p0.column) : 0;
-      const std::size_t end =
-          row == p1.row ? column_of(lines[row], p1.column) : platform_unicode::scalar_count(lines[row]);
+      const std::size_t start = row == p0.row ? columns.at(row, p0.column) : 0;
+      const std::size_t end = row == p1.row ? columns.at(row, p1.column) : widths[row];
       out[row].push_back(Span{start, end, k});
     }
   }
+  ts_tree_cursor_delete(&cursor);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::stable_sort(out[i].begin(), out[i].end(), [](const Span& a, const Span& b) { return a.start < b.start; });
-    out[i] = fill_gaps(out[i], platform_unicode::scalar_count(lines[i]));
+    out[i] = fill_gaps(out[i], widths[i]);
   }
   return out;
 }

@@ -43,7 +43,7 @@ TEST(Lexers, EachRuleOnSmallLines) {
       {Language::Yaml, "- - a: &x 'q' # c", "U0-1 P1-2 U2-3 P3-4 F4-5 O5-6 P6-7 T7-9 P9-10 S10-13 P13-14 C14-17"},
       // Markdown
       {Language::Markdown, "# T\n> q", "K0-3 | C0-3"},
-      {Language::Markdown, "```rust\na\n\nb\n~~~\nc", "C0-7 | S0-1 | S0-0 | S0-1 | C0-3 | P0-1"},
+      {Language::Markdown, "```rust\na\n\nb\n~~~\nc", "C0-7 | S0-1 | P0-0 | S0-1 | C0-3 | P0-1"},
       {Language::Markdown, "--\n- - -\n3x\n12) a", "P0-2 | U0-5 | P0-2 | U0-3 P3-5"},
       {Language::Markdown, "*a* b *c\n**d**", "T0-3 P3-8 | T0-5"},
       {Language::Markdown, "[t](u) `c` | `d", "F0-3 S3-6 P6-7 S7-10 P10-11 U11-12 P12-13 S13-15"},

@@ -13,14 +13,21 @@
 //                        last line after a final "\n" or for the empty text
 //   plain_lines(t)       one Plain span per line
 //   fill_gaps(spans, n)  Plain spans between and around sorted spans, the earlier
-//                        span winning an overlap
+//                        span winning an overlap: spans in order that tile 0 to n,
+//                        none empty and none past n (an empty line gets the one
+//                        span 0 to 0)
 //   Highlighter{l}.highlight(t, owner)   the spans of every line
 //   apply_pending_edits(l, edits, owner), invalidate_tree_cache(l, owner)
 //                        keep an owner's syntax tree in step with its text
 //   highlight_treesitter(l, text, kind, owner)   Rust and Python through their
 //                        grammars: an incremental parse against the owner's last
 //                        tree on this thread, leaves classified by rust_kind or
-//                        python_kind (Rust comments and raw strings taken whole)
+//                        python_kind (Rust comments and raw strings taken whole);
+//                        a text of more than kMaxTreeSitterBytes, or nesting deeper
+//                        than kMaxTreeSitterNesting (brackets, plus the operator
+//                        characters since the last operand), goes to the tokenizer
+//                        instead (the parser's own limit lies near 65,535 levels),
+//                        with one notice per owner and language
 //   make_ts_parser(l)    a parser holding the grammar, or none
 //   nuevo_propietario()  a fresh owner id (never 0; 0 is the shared owner)
 //
@@ -101,6 +108,8 @@ void invalidate_tree_cache(Language l, Owner owner = 0);
 
 using KindFn = TokenClass (*)(std::string_view kind, std::string_view parent, std::optional<std::string_view> field,
                               std::string_view text);
+inline constexpr std::size_t kMaxTreeSitterNesting = 10'000;
+inline constexpr std::size_t kMaxTreeSitterBytes = std::size_t{4} << 20;
 Lines highlight_treesitter(Language l, std::string_view text, KindFn kind, Owner owner = 0);
 TokenClass rust_kind(std::string_view kind, std::string_view parent, std::optional<std::string_view> field,
                      std::string_view text);

@@ -1,0 +1,171 @@
+// Inputs that once broke the highlighter, rebuilt here: brackets nested past
+// tree-sitter's depth, long lines of openers without their closers, and span
+// lists that covered a column twice.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fendrix_hal/aviso_testing.hpp"
+#include "fendrix_widget_text_editor_core/highlight.hpp"
+#include "openers.hpp"
+#include "platform_unicode/utf8.hpp"
+#include "span_text.hpp"
+
+namespace {
+
+namespace hl = fendrix_widget_text_editor_core::highlight;
+using hl::Language;
+
+// Every line's spans in order from column 0 to its length in characters,
+// none empty unless the line is, none overlapping.
+::testing::AssertionResult tiles(std::string_view text, const hl::Lines& got) {
+  const std::vector<std::string_view> lines = hl::iterate_lines(text);
+  if (got.size() != lines.size()) {
+    return ::testing::AssertionFailure() << got.size() << " span lists for " << lines.size() << " lines";
+  }
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::size_t n = platform_unicode::scalar_count(lines[l]);
+    if (got[l].empty()) return ::testing::AssertionFailure() << "line " << l << " has no span";
+    std::size_t c = 0;
+    for (const hl::Span& s : got[l]) {
+      if (s.start != c || (s.end <= s.start && n > 0)) {
+        return ::testing::AssertionFailure() << "line " << l << ": " << span_text::render({got[l]});
+      }
+      c = s.end;
+    }
+    if (c != n) return ::testing::AssertionFailure() << "line " << l << " ends at " << c << " of " << n;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Regresiones, GapFillingNeverCoversAColumnTwice) {
+  struct Case {
+    Language lang;
+    std::string text;
+    const char* spans;
+  };
+  const std::vector<Case> cases = {
+      // The empty key before ":" no longer repeats the blank before it.
+      {Language::Yaml, " :", "P0-1 O1-2"},
+      {Language::Yaml, "  :  x", "P0-2 O2-3 P3-5 P5-6"},
+      {Language::Yaml, "- :", "U0-1 P1-2 O2-3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(span_text::render(hl::Highlighter{c.lang}.highlight(c.text)), c.spans) << c.text;
+  }
+  using K = hl::TokenClass;
+  // Empty spans, spans behind the cursor and spans past the line's end.
+  EXPECT_EQ(hl::fill_gaps({{1, 1, K::Function}, {1, 2, K::Operator}}, 2),
+            (std::vector<hl::Span>{{0, 1, K::Plain}, {1, 2, K::Operator}}));
+  EXPECT_EQ(hl::fill_gaps({{0, 0, K::String}}, 0), (std::vector<hl::Span>{{0, 0, K::Plain}}));
+  EXPECT_EQ(hl::fill_gaps({{2, 9, K::String}, {4, 4, K::Comment}, {12, 15, K::Type}}, 6),
+            (std::vector<hl::Span>{{0, 2, K::Plain}, {2, 6, K::String}}));
+}
+
+// The fuzz campaign's seeds: the pieces every lexer treats specially, in
+// random order, with text that is not valid UTF-8 among them.
+std::string seed_text(std::mt19937& rng) {
+  static const std::vector<std::string> pieces = {
+      " :", ":", " ", "\"", "'", "`", "\"\"\"", "/*", "*/", "//", "#", "--", "<!--", "-->", "<", ">", "&", "[", "]",
+      "(", ")", "{", "}", "*", "**", "_", "__", "- ", "@@", "+", "\t", "\n", "\r\n", "ñ", "日本", "a", "fn", "def",
+      "\xff", "\xc3", "\xe2\x82", "\x80", "\xf0\x9f\x98", "\xed\xa0\x80", "é\xa9", "x = \"\xff\"", "#[a]", "@a",
+  };
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::string t;
+  for (int i = static_cast<int>(rng() % 48); i > 0; --i) t += pieces[pick(rng)];
+  return t;
+}
+
+TEST(Regresiones, EveryLanguageTilesEverySeed) {
+  std::mt19937 rng(180);
+  std::vector<std::string> texts = {" :", "\xff(\xff)", "x = '\xe2\x82'\nfn a() {\"\xc3\"}", "é\xa9 :"};
+  for (int i = 0; i < 150; ++i) texts.push_back(seed_text(rng));
+  for (const std::string& text : texts) {
+    for (std::size_t i = 0; i < hl::kLanguageCount; ++i) {
+      const auto lang = static_cast<Language>(i);
+      ASSERT_TRUE(tiles(text, hl::Highlighter{lang}.highlight(text, hl::nuevo_propietario())))
+          << hl::rotulo(lang) << ": " << text;
+    }
+  }
+}
+
+std::string nested(std::size_t levels) { return std::string(levels, '(') + "x" + std::string(levels, ')'); }
+
+class ParserDepth : public ::testing::TestWithParam<Language> {};
+
+// The parser's own fault lies at 65,535 levels of brackets or of prefix
+// operators: such text must never reach it, while text at the limit still
+// gets its tree.
+TEST_P(ParserDepth, TextNestedPastItGoesToTheTokenizer) {
+  const Language lang = GetParam();
+  fendrix_hal::aviso::CapturaAvisos captura;
+  const hl::Owner owner = hl::nuevo_propietario();
+  const hl::Highlighter h{lang};
+  // A tree is cached first, so that a deep text replaces one, and the
+  // owner's tree is invalidated after it: the two paths of the old fault.
+  h.highlight("x = (1)\n", owner);
+  ASSERT_NE(hl::tree_string(lang, owner), "");
+  const std::vector<std::string> deep = {
+      std::string(65'535, '('), nested(65'535), "x = " + std::string(65'535, '*') + "y",
+      openers::repeated("*/", 65'536), openers::repeated("<", 65'536)};
+  for (const std::string& text : deep) {
+    ASSERT_TRUE(tiles(text, h.highlight(text, owner))) << text.substr(0, 8);
+    EXPECT_EQ(hl::tree_string(lang, owner), "");
+  }
+  hl::invalidate_tree_cache(lang, owner);
+
+  const std::string at_limit = nested(hl::kMaxTreeSitterNesting);
+  ASSERT_TRUE(tiles(at_limit, h.highlight(at_limit, owner)));
+  EXPECT_NE(hl::tree_string(lang, owner), "") << "at the limit the parser still runs";
+  const std::string past = nested(hl::kMaxTreeSitterNesting + 1);
+  ASSERT_TRUE(tiles(past, h.highlight(past, owner)));
+  EXPECT_EQ(hl::tree_string(lang, owner), "");
+  hl::invalidate_tree_cache(lang, owner);
+  // One notice per owner and language, however often its text is coloured.
+  const std::vector<std::string> lines = captura.lineas();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "text-editor-core: " + std::string(hl::rotulo(lang)) +
+                          ": 65535 bytes con 65535 niveles de anidamiento superan lo que el analizador admite "
+                          "(4194304 bytes, 10000 niveles); se colorea con el tokenizador");
+}
+
+INSTANTIATE_TEST_SUITE_P(RustAndPython, ParserDepth, ::testing::Values(Language::Rust, Language::Python),
+                         [](const auto& info) { return std::string(hl::rotulo(info.param)); });
+
+TEST(Regresiones, TextPastTheParsersSizeGoesToTheTokenizer) {
+  fendrix_hal::aviso::CapturaAvisos captura;
+  const hl::Owner owner = hl::nuevo_propietario();
+  // One comment, which the parser reads in one token.
+  std::string text = "//" + std::string(hl::kMaxTreeSitterBytes - 3, 'a') + "\n";
+  const hl::Highlighter h{Language::Rust};
+  ASSERT_TRUE(tiles(text, h.highlight(text, owner)));
+  EXPECT_NE(hl::tree_string(Language::Rust, owner), "");
+  text += "fn";
+  ASSERT_EQ(span_text::render(h.highlight(text, owner)), "C0-4194303 | K0-2");
+  EXPECT_EQ(hl::tree_string(Language::Rust, owner), "");
+  ASSERT_EQ(captura.lineas().size(), 1u);
+  EXPECT_TRUE(captura.lineas()[0].starts_with("text-editor-core: Rust: 4194306 bytes con 2 niveles"))
+      << captura.lineas()[0];
+  hl::invalidate_tree_cache(Language::Rust, owner);
+}
+
+class Openers : public ::testing::TestWithParam<std::size_t> {};
+
+// 16 KiB of one opener per language and piece (the benchmarks time 64 KiB):
+// a lexer that searched the rest of the line once per opener would take
+// seconds here; the spans still tile.
+TEST_P(Openers, LongLinesOfOneOpenerTile) {
+  const auto lang = static_cast<Language>(GetParam());
+  for (const std::string& piece : openers::of(lang)) {
+    const std::string line = openers::repeated(piece, 16 * 1024);
+    ASSERT_TRUE(tiles(line, hl::Highlighter{lang}.highlight(line, hl::nuevo_propietario()))) << piece;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, Openers, ::testing::Range(std::size_t{0}, hl::kLanguageCount),
+                         [](const auto& info) { return "L" + std::to_string(info.param); });
+
+}  // namespace
