@@ -86,6 +86,12 @@ TEST(Combinacion, MessagesQuoteTheTrimmedText) {
       {"", "combinación no reconocida: ''"},
       {" \t ", "combinación no reconocida: ''"},
       {"GR:sun>moon", "combinación no reconocida: 'GR:sun>moon'"},  // prefixes are lower case only
+      // Parts that would be written into another key: a promisor ending in
+      // "<" makes "<>" (a contact), an end sorted first that starts a prefix.
+      {"gr:a< >b", "combinación ambigua en 'gr:a< >b': se escribiría 'gr:a<>b', que se lee como otra"},
+      {"b sq *a", "combinación ambigua en 'b sq *a': se escribiría '*a sq b', que se lee como otra"},
+      {"z sq gr:a>c", "combinación ambigua en 'z sq gr:a>c': se escribiría 'gr:a>c sq z', que se lee como otra"},
+      {"v90:b-a-c", "combinación ambigua en 'v90:b-a-c': se escribiría 'v90:a-c-b', que se lee como otra"},
       {"ASC:mars", "combinación no reconocida: 'ASC:mars'"},
   };
   for (const auto& [text, message] : cases) {

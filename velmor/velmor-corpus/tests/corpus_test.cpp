@@ -294,6 +294,10 @@ TEST(Corpus, SameAnswersAsTheReferenceReader) {
     }
     if (!ours) continue;
     ++accepted;
+    // Whatever was read is written and read back unchanged.
+    const auto round_trip = Corpus::desde_ron(*ours->a_ron());
+    ASSERT_TRUE(round_trip.has_value()) << round_trip.error() << "\n" << doc;
+    ASSERT_EQ(*round_trip, *ours) << doc;
     const auto again = Corpus::desde_ron(reference_text);
     ASSERT_TRUE(again.has_value()) << again.error();
     ASSERT_EQ(*ours, *again) << doc;
@@ -320,6 +324,37 @@ TEST(Corpus, BuiltInDistilledDocumentIsTheReferenceWritersText) {
   const std::string committed = file_text(std::string(VELMOR_TEST_DATA_DIR) + "/../../data/arquetipos.ron");
   EXPECT_EQ(committed.size(), 3975u);
   EXPECT_EQ(committed, file_text(std::string(VELMOR_TEST_DATA_DIR) + "/reference_arquetipos.ron"));
+}
+
+// Key texts built from every separator the short form has: whatever reads
+// as a key comes back as the same key from the corpus written with it, and
+// whatever would not is refused naming the key.
+TEST(Corpus, KeysThatReadComeBackFromTheWrittenCorpus) {
+  static const char* pieces[] = {"a", "b", "sun", " ", "<", ">", "<>", "·", "/", "@c", "5", "*", "gr:", "v90:",
+                                 "asc:", "-", "sq", "+", "\t"};
+  std::mt19937 rng(180);
+  Corpus c;
+  int refused = 0;
+  for (int i = 0; i < 4000; ++i) {
+    std::string text;
+    for (unsigned n = 1 + rng() % 6; n > 0; --n) text += pieces[rng() % std::size(pieces)];
+    const auto key = CombinacionId::from_str(text);
+    if (!key) {
+      refused += key.error().starts_with("combinación ambigua en '");
+      continue;
+    }
+    ASSERT_EQ(CombinacionId::from_str(velmor_corpus::display(*key)), *key) << text;
+    c.pasajes.push_back({*key, text, "semilla", {}, std::nullopt});
+  }
+  const auto back = Corpus::desde_ron(*c.a_ron());
+  ASSERT_TRUE(back.has_value()) << back.error();
+  EXPECT_EQ(*back, c);
+  EXPECT_GT(c.pasajes.size(), 1000u);
+  EXPECT_GT(refused, 0);  // the seeds do reach the refusal
+
+  const auto vocabulary = Corpus::desde_ron(file_text(std::string(VELMOR_TEST_DATA_DIR) + "/vocabulario.ron"));
+  ASSERT_TRUE(vocabulary.has_value()) << vocabulary.error();
+  EXPECT_EQ(Corpus::desde_ron(*vocabulary->a_ron()), *vocabulary);
 }
 
 }  // namespace

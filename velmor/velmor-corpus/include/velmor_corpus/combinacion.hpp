@@ -9,7 +9,10 @@
 //   CombinacionId::vector(a, g, b)         the ends in byte order, degrees unchecked
 //   CombinacionId::direccion_gr(p, d, n)   parts as given
 //   CombinacionId::from_str(text)          the short text form read back, or the
-//                                          parser's Spanish message
+//                                          parser's Spanish message; a key whose
+//                                          display would read as another key
+//                                          ("gr:a< >b", "b sq *a") is refused, so
+//                                          from_str(display(k)) == k for every key read
 //   display(key)                           the short text form ("mars·virgo",
 //                                          "mars@c6", "@c6", "*mars", "gr:sun>moon",
 //                                          "gr:sun<>moon", "v90:mars-sun", "asc:mars·leo")

@@ -103,14 +103,11 @@ ParseResult read_general(std::string_view t) {
   return std::unexpected(quoted("combinación no reconocida: '{}'", t));
 }
 
-}  // namespace
-
-ParseResult CombinacionId::from_str(std::string_view text) {
-  const std::string_view t = trim_white_space(text);
+ParseResult read_key(std::string_view t) {
   if (t.starts_with('*')) {
     const std::string_view planeta = trim_white_space(t.substr(1));
     if (planeta.empty()) return std::unexpected(quoted("planeta sin nombre en '{}'", t));
-    return CombinacionId{Planeta{std::string(planeta)}};
+    return CombinacionId{CombinacionId::Planeta{std::string(planeta)}};
   }
   // The prefixes are recognised in lower case only; "V90:…" and "GR:…" fall
   // through to the general forms.
@@ -118,6 +115,23 @@ ParseResult CombinacionId::from_str(std::string_view text) {
   if (t.starts_with('v') && t.substr(1).find(':') != std::string_view::npos) return read_vector(t, t.substr(1));
   if (t.starts_with("asc:")) return read_ascensional(t, t.substr(4));
   return read_general(t);
+}
+
+}  // namespace
+
+ParseResult CombinacionId::from_str(std::string_view text) {
+  const std::string_view t = trim_white_space(text);
+  ParseResult key = read_key(t);
+  if (!key) return key;
+  // Corpora are written with display and read back with this: a key whose
+  // parts begin or end in a separator, or hold one ("gr:a< >b" written as
+  // "gr:a<>b", a contact), would come back as another key, so it is refused.
+  const std::string written = display(*key);
+  if (const ParseResult back = read_key(written); !back || *back != *key) {
+    return std::unexpected(
+        fmt::format("combinación ambigua en '{}': se escribiría '{}', que se lee como otra", t, written));
+  }
+  return key;
 }
 
 }  // namespace velmor_corpus

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "platform_unicode/properties.hpp"
 #include "platform_unicode/utf8.hpp"
@@ -56,6 +57,66 @@ bool close_enough(std::string_view token, std::string_view word) {
   if (word.starts_with(token)) return w - t <= kTolerancia;
   return false;
 }
+
+// The byte length of each prefix of `s` that ends after a character: the
+// k-character prefix is s.substr(0, ends[k - 1]).
+std::vector<std::size_t> character_ends(std::string_view s) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < s.size();) {
+    i += platform_unicode::decode_utf8(s, i).length;
+    ends.push_back(i);
+  }
+  return ends;
+}
+
+// The character counts k of the prefixes that a word of n characters
+// extends by one to three characters and that are still long enough.
+std::size_t shortest_prefix(std::size_t n) { return std::max(kLargoUtil, n > kTolerancia ? n - kTolerancia : 0); }
+
+// The tokens of one text, decoded once, answering contiene_palabra for any
+// number of words without walking the text again: each token as it is, and
+// each of its prefixes that it extends by one to three characters.
+class WordIndex {
+ public:
+  explicit WordIndex(std::string text) : text_(std::move(text)) {
+    const std::string_view t = text_;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= t.size();) {
+      const platform_unicode::Decoded d =
+          i < t.size() ? platform_unicode::decode_utf8(t, i) : platform_unicode::Decoded{U' ', 1, true};
+      if (!platform_unicode::is_alphabetic(d.scalar) && !platform_unicode::is_numeric(d.scalar)) {
+        if (i > start) add(t.substr(start, i - start));
+        start = i + d.length;
+      }
+      i += d.length;
+    }
+  }
+
+  WordIndex(const WordIndex&) = delete;  // the views point into text_
+  WordIndex& operator=(const WordIndex&) = delete;
+
+  // contiene_palabra(text, word).
+  bool contains(std::string_view word) const {
+    if (word.empty()) return false;
+    if (tokens_.contains(word) || extended_.contains(word)) return true;
+    const std::vector<std::size_t> ends = character_ends(word);
+    for (std::size_t k = shortest_prefix(ends.size()); k < ends.size(); ++k) {
+      if (tokens_.contains(word.substr(0, ends[k - 1]))) return true;
+    }
+    return false;
+  }
+
+ private:
+  void add(std::string_view token) {
+    tokens_.insert(token);
+    const std::vector<std::size_t> ends = character_ends(token);
+    for (std::size_t k = shortest_prefix(ends.size()); k < ends.size(); ++k) extended_.insert(token.substr(0, ends[k - 1]));
+  }
+
+  std::string text_;
+  std::unordered_set<std::string_view> tokens_;
+  std::unordered_set<std::string_view> extended_;  // prefixes a token extends by one to three characters
+};
 
 std::string joined_normalised(const std::vector<const Pasaje*>& pasajes, bool only_vocabulary) {
   std::string joined;
@@ -119,16 +180,17 @@ std::optional<std::pair<std::uint8_t, std::vector<std::string>>> casa_de(std::st
   bool tie = false;
   for (std::uint8_t h = 1; h <= 12; ++h) {
     const std::vector<const Pasaje*> pasajes = corpus.pasajes_de(CombinacionId{CombinacionId::Casa{h}});
-    const std::string all = joined_normalised(pasajes, false);
+    std::string all = joined_normalised(pasajes, false);
     if (all.empty()) continue;
+    const WordIndex all_words(std::move(all));
     std::vector<std::string> hits;
     for (const std::string& w : words) {
-      if (contiene_palabra(all, w)) hits.push_back(w);
+      if (all_words.contains(w)) hits.push_back(w);
     }
     if (hits.empty()) continue;
-    const std::string vocabulary = joined_normalised(pasajes, true);
+    const WordIndex vocabulary(joined_normalised(pasajes, true));
     const std::size_t score = static_cast<std::size_t>(
-        std::count_if(words.begin(), words.end(), [&](const std::string& w) { return contiene_palabra(vocabulary, w); }));
+        std::count_if(words.begin(), words.end(), [&](const std::string& w) { return vocabulary.contains(w); }));
     if (hits.size() > best_hits || (hits.size() == best_hits && score > best_score)) {
       best = h, best_hits = hits.size(), best_score = score, best_words = std::move(hits), tie = false;
     } else if (hits.size() == best_hits && score == best_score) {
