@@ -1,5 +1,6 @@
 // Reading a long statement against a corpus whose house passage is as long,
-// at 1, 16 and 64 KiB of each: the time should grow linearly.
+// at 1, 16 and 64 KiB of each (the other eleven houses 512 bytes): the time
+// should grow linearly.
 
 #include <benchmark/benchmark.h>
 
@@ -30,9 +31,9 @@ void BM_LeerLongStatement(benchmark::State& st) {
   const auto bytes = static_cast<std::size_t>(st.range(0));
   Corpus c;
   for (std::uint8_t h = 1; h <= 12; ++h) {
-    c.pasajes.push_back({{CombinacionId::Casa{h}}, words_from(h * 100'000u, bytes), "vocabulario", {}, {}});
+    c.pasajes.push_back({{CombinacionId::Casa{h}}, words_from(h * 100'000u, h == 5 ? bytes : 512), "vocabulario", {}, {}});
   }
-  // Half of the statement's words are in house 5's passage.
+  // Half of the statement's words are in house 5's long passage.
   const std::string statement = words_from(500'000 + bytes / 14, bytes) + "le va mal";
   for (auto _ : st) benchmark::DoNotOptimize(velmor_corpus::semantica::leer(statement, c));
   st.SetLabel(std::to_string(bytes / 7) + " words each");

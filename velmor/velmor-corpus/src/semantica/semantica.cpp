@@ -58,20 +58,20 @@ bool close_enough(std::string_view token, std::string_view word) {
   return false;
 }
 
-// The byte length of each prefix of `s` that ends after a character: the
-// k-character prefix is s.substr(0, ends[k - 1]).
-std::vector<std::size_t> character_ends(std::string_view s) {
-  std::vector<std::size_t> ends;
-  for (std::size_t i = 0; i < s.size();) {
-    i += platform_unicode::decode_utf8(s, i).length;
-    ends.push_back(i);
+// `s` without its last `count` characters (well-formed UTF-8).
+std::string_view without_last(std::string_view s, std::size_t count) {
+  std::size_t end = s.size();
+  for (; count > 0 && end > 0; --count) {
+    do {
+      --end;
+    } while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80);
   }
-  return ends;
+  return s.substr(0, end);
 }
 
-// The character counts k of the prefixes that a word of n characters
-// extends by one to three characters and that are still long enough.
-std::size_t shortest_prefix(std::size_t n) { return std::max(kLargoUtil, n > kTolerancia ? n - kTolerancia : 0); }
+// How many characters a word of n characters may lose and still match a
+// token it extends: up to three, keeping at least four.
+std::size_t droppable(std::size_t n) { return n < kLargoUtil ? 0 : std::min(n - kLargoUtil, kTolerancia); }
 
 // The tokens of one text, decoded once, answering contiene_palabra for any
 // number of words without walking the text again: each token as it is, and
@@ -99,9 +99,8 @@ class WordIndex {
   bool contains(std::string_view word) const {
     if (word.empty()) return false;
     if (tokens_.contains(word) || extended_.contains(word)) return true;
-    const std::vector<std::size_t> ends = character_ends(word);
-    for (std::size_t k = shortest_prefix(ends.size()); k < ends.size(); ++k) {
-      if (tokens_.contains(word.substr(0, ends[k - 1]))) return true;
+    for (std::size_t j = droppable(platform_unicode::scalar_count(word)); j > 0; --j) {
+      if (tokens_.contains(without_last(word, j))) return true;
     }
     return false;
   }
@@ -109,8 +108,9 @@ class WordIndex {
  private:
   void add(std::string_view token) {
     tokens_.insert(token);
-    const std::vector<std::size_t> ends = character_ends(token);
-    for (std::size_t k = shortest_prefix(ends.size()); k < ends.size(); ++k) extended_.insert(token.substr(0, ends[k - 1]));
+    for (std::size_t j = droppable(platform_unicode::scalar_count(token)); j > 0; --j) {
+      extended_.insert(without_last(token, j));
+    }
   }
 
   std::string text_;
@@ -188,7 +188,12 @@ std::optional<std::pair<std::uint8_t, std::vector<std::string>>> casa_de(std::st
       if (all_words.contains(w)) hits.push_back(w);
     }
     if (hits.empty()) continue;
-    const WordIndex vocabulary(joined_normalised(pasajes, true));
+    // The vocabulary's words are the same index when every passage is one.
+    std::optional<WordIndex> vocabulary_only;
+    if (std::any_of(pasajes.begin(), pasajes.end(), [](const Pasaje* p) { return p->fuente != "vocabulario"; })) {
+      vocabulary_only.emplace(joined_normalised(pasajes, true));
+    }
+    const WordIndex& vocabulary = vocabulary_only ? *vocabulary_only : all_words;
     const std::size_t score = static_cast<std::size_t>(
         std::count_if(words.begin(), words.end(), [&](const std::string& w) { return vocabulary.contains(w); }));
     if (hits.size() > best_hits || (hits.size() == best_hits && score > best_score)) {
