@@ -30,6 +30,9 @@ namespace fendrix_3d_xtesting {
 using Record = std::function<void(platform_gpu::RenderPass&)>;
 // Writes the frame's uniforms; called before each of the two drawings.
 using Upload = std::function<void(const platform_gpu::Queue&)>;
+// Passes of their own before and after the scene's pass (reflections, HUD),
+// into the same target.
+using Around = std::function<void(platform_gpu::CommandEncoder&, const platform_gpu::TextureView&)>;
 
 struct Probe {
   std::uint32_t x = 0, y = 0;
@@ -74,21 +77,21 @@ class WindowRig : public ::testing::Test {
   // once every probe shows the readback's colour (or after 2 s), saved as
   // build/screenshots/<name>.png.
   Shown show(const std::string& name, platform_gpu::Color clear, const Upload& upload, const Record& record,
-             const std::vector<Probe>& probes) {
+             const std::vector<Probe>& probes, const Around& before = {}, const Around& after = {}) {
     using namespace platform_gpu;
     Shown out;
     const Texture own = device().create_texture({"xtest-target", {kW, kH, 1}, 1, 1, TextureDimension::D2,
                                                  TextureFormat::Rgba8Unorm,
                                                  {TextureUsages::RENDER_ATTACHMENT | TextureUsages::COPY_SRC}, {}});
     upload(queue());
-    draw_into(own.create_view(), clear, record);
+    draw_into(own.create_view(), clear, record, before, after);
     out.readback = platform_gpu_testing::read_texture(device(), hal_->queue, own);
 
     auto frame = surface_->acquire();
     EXPECT_TRUE(frame.has_value());
     if (!frame) return out;
     upload(queue());
-    draw_into(frame->intermediate_view, clear, record);
+    draw_into(frame->intermediate_view, clear, record, before, after);
     surface_->present(std::move(*frame), *hal_);
     out.shot = platform_gpu_testing::wait_for(window_->display(), window_->xid(), [&](const auto& s) {
       if (s.width != kW || s.height != kH) return false;
@@ -108,10 +111,12 @@ class WindowRig : public ::testing::Test {
   }
 
  private:
-  void draw_into(const platform_gpu::TextureView& view, platform_gpu::Color clear, const Record& record) {
+  void draw_into(const platform_gpu::TextureView& view, platform_gpu::Color clear, const Record& record,
+                 const Around& before, const Around& after) {
     using namespace platform_gpu;
     fendrix_3d::scene::ensure_depth(depth_, device(), kW, kH);
     CommandEncoder e = device().create_command_encoder("xtest");
+    if (before) before(e, view);
     {
       RenderPassDescriptor d;
       d.label = "xtest-pass";
@@ -121,6 +126,7 @@ class WindowRig : public ::testing::Test {
       record(pass);
       pass.end();
     }
+    if (after) after(e, view);
     queue().submit({e.finish()});
   }
 
