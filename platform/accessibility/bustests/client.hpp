@@ -159,6 +159,17 @@ inline Obj find_node(AtspiAccessible* a, const std::string& role, const std::str
   return nullptr;
 }
 
+// Every node below `a` with that role name, depth first.
+inline void find_all(AtspiAccessible* a, const std::string& role, std::vector<Obj>& out) {
+  for (auto& c : children(a)) {
+    if (!c) continue;
+    AtspiAccessible* raw = c.get();
+    const bool match = role_name_of(raw) == role;
+    if (match) out.push_back(std::move(c));
+    find_all(raw, role, out);
+  }
+}
+
 // Runs the node's action of that name; false when it has none or the call fails.
 inline bool do_action(AtspiAccessible* a, const std::string& name) {
   AtspiAction* act = atspi_accessible_get_action_iface(a);

@@ -9,6 +9,12 @@ target_include_directories(fendrix_widget_vitrina PRIVATE ${CMAKE_CURRENT_SOURCE
 # The widget libraries whose scenes it shows, one a line.
 target_link_libraries(fendrix_widget_vitrina PRIVATE fendrix_ui fmt::fmt
   fendrix_widget_scroll
+  fendrix_widget_badge
+  fendrix_widget_panel
+  fendrix_widget_skeleton
+  fendrix_widget_slider
+  fendrix_widget_segmented
+  fendrix_widget_switch
 )
 
 # PNG files of headless frames, through the real-window tests' writer.

@@ -10,8 +10,8 @@
 # (fendrix_widget_testing_x/vitrina_x.hpp); the bus tests also get libatspi
 # and the accessibility bridge's bus-test client (client.hpp).
 include_guard(GLOBAL)
-set(FENDRIX_WIDGET_TESTING_X_DIR ${CMAKE_CURRENT_LIST_DIR}/../xtesting)
 function(fendrix_widget_vitrina_tests NAME)
+  set(FENDRIX_WIDGET_TESTING_X_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../xtesting)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(FENDRIX_WIDGET_ATSPI REQUIRED IMPORTED_TARGET atspi-2 gio-2.0)
   velmor_xtests(${NAME} DEPS platform_window_testing platform_gpu_testing fendrix_widget_testing)

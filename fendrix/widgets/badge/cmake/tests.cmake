@@ -1,0 +1,4 @@
+# The headless frame of the widget tests.
+if(TARGET fendrix_widget_badge_tests)
+  target_link_libraries(fendrix_widget_badge_tests PRIVATE fendrix_widget_testing)
+endif()
