@@ -31,9 +31,9 @@ void write_line(const fs::path& file, const std::string& line) {
 
 fs::path raiz() {
   if (const char* run = std::getenv("XDG_RUNTIME_DIR")) return fs::path(run) / "dorvenka-ia";
-  const char* uid = std::getenv("UID");
-  const std::string who = uid != nullptr && platform_unicode::is_well_formed_utf8(uid) ? uid : "0";
-  return temporary_directory() / ("dorvenka-ia-" + who);
+  // The effective uid, not the UID variable: shells set that without exporting
+  // it, and every user would then share (and the first one own) "dorvenka-ia-0".
+  return temporary_directory() / ("dorvenka-ia-" + std::to_string(::geteuid()));
 }
 
 std::string limpio(std::string_view text) {

@@ -104,8 +104,9 @@ TEST_F(Beacon, TheRootFromTheEnvironment) {
   };
   const Case cases[] = {
       {"/run/user/1000", nullptr, "/run/user/1000/dorvenka-ia"},
-      {nullptr, nullptr, tmp / "dorvenka-ia-0"},
-      {nullptr, "1234", tmp / "dorvenka-ia-1234"},
+      // The real uid, whatever UID says (shells do not export it).
+      {nullptr, nullptr, tmp / ("dorvenka-ia-" + std::to_string(::geteuid()))},
+      {nullptr, "1234", tmp / ("dorvenka-ia-" + std::to_string(::geteuid()))},
   };
   ::setenv("TMPDIR", tmp.c_str(), 1);
   for (const auto& c : cases) {

@@ -3,7 +3,8 @@
 // language-model call in flight, and each application's last result.
 //
 //   raiz()                    "dorvenka-ia" in XDG_RUNTIME_DIR, else
-//                             "dorvenka-ia-{UID or 0}" in the temporary directory
+//                             "dorvenka-ia-{effective uid}" in the temporary
+//                             directory
 //   app_por_defecto()         DORVENKA_APP cleaned when it is not blank, else
 //                             the executable's file name cleaned, else "?"
 //   limpio(text)              control characters (U+0000–U+001F, U+007F–U+009F)
