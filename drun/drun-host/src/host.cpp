@@ -1,6 +1,8 @@
 #include "drun_host/host.hpp"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -44,8 +46,19 @@ std::filesystem::path user_socket_path(std::uint32_t uid) {
 }
 
 bool shell_present() {
+  // Without XDG_RUNTIME_DIR the path lies in the shared temporary directory,
+  // where any user can leave a file, a link or a socket of their own: only
+  // a socket this user owns, not reached through a link, counts as the host.
   struct stat st {};
-  return ::stat(socket_path().c_str(), &st) == 0;
+  if (::lstat(socket_path().c_str(), &st) != 0) return false;
+  return S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool peer_is_user(int fd) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return false;
+  return cred.uid == ::geteuid();
 }
 
 bool delegate_sidebar_default(std::string_view env_var) {

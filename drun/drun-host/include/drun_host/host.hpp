@@ -8,7 +8,11 @@
 //                                   XDG_RUNTIME_DIR (any value) or the temporary
 //                                   directory, joined with "drun-sidebar.sock"
 //   user_socket_path(uid)           "/run/user/<uid>/drun-sidebar.sock"
-//   shell_present()                 the metadata of socket_path() is readable
+//   shell_present()                 a socket owned by this user is at
+//                                   socket_path() (a link is not followed)
+//   peer_is_user(fd)                the peer of a connected local socket runs
+//                                   as this user (SO_PEERCRED); a client checks
+//                                   it before it talks to the host
 //   delegate_sidebar_default(var)   var is exactly "true", "yes" or "1" and
 //                                   shell_present(); the path is probed only
 //                                   after the value matched
@@ -35,6 +39,7 @@ namespace drun_host {
 std::filesystem::path socket_path();
 std::filesystem::path user_socket_path(std::uint32_t uid);
 bool shell_present();
+bool peer_is_user(int fd);
 bool delegate_sidebar_default(std::string_view env_var);
 
 // An error of the binary encoding of host messages.
