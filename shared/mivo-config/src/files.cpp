@@ -3,8 +3,13 @@
 
 #include "files.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+
+#include <fmt/format.h>
 
 #include "platform_atomic_file/atomic_file.hpp"
 #include "platform_log/log.hpp"
@@ -52,6 +57,20 @@ std::expected<std::optional<MivoConfig>, FileFailure> read_config_file(const std
   return std::optional<MivoConfig>(std::move(*config));
 }
 
+std::optional<FileFailure> untrusted_layer(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;  // missing or unreadable: the read says which
+  const std::error_code denied = std::make_error_code(std::errc::permission_denied);
+  if (st.st_uid != ::geteuid()) {
+    return FileFailure{FileFailure::Kind::Read, fmt::format("archivo de otro usuario (uid {})", st.st_uid), denied};
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return FileFailure{FileFailure::Kind::Read,
+                       fmt::format("archivo que otros pueden escribir (modo {:04o})", st.st_mode & 07777), denied};
+  }
+  return std::nullopt;
+}
+
 void warn_failure(const std::filesystem::path& path, const FileFailure& failure) {
   platform_log::warn("mivo_config", [&] {
     return platform_log::Message{
@@ -64,6 +83,10 @@ void warn_failure(const std::filesystem::path& path, const FileFailure& failure)
 
 std::optional<pj::Value> leer_json(const std::optional<std::filesystem::path>& path) {
   if (!path) return std::nullopt;
+  if (auto failure = detail::untrusted_layer(*path)) {
+    detail::warn_failure(*path, *failure);
+    return std::nullopt;
+  }
   auto value = detail::read_json_file(*path);
   if (!value) {
     detail::warn_failure(*path, value.error());

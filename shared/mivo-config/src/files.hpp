@@ -29,6 +29,11 @@ std::expected<std::optional<platform_json::Value>, FileFailure> read_json_file(c
 // A file read as settings alone; none when it does not exist.
 std::expected<std::optional<MivoConfig>, FileFailure> read_config_file(const std::filesystem::path& path);
 
+// A layer file that another user owns, or that group or others may write,
+// as a read failure: the layers choose the program a backend runs and the
+// endpoints a key is sent to. None for the user's own file (or a missing one).
+std::optional<FileFailure> untrusted_layer(const std::filesystem::path& path);
+
 // Emits "mivo-config: read failed" or "mivo-config: parse failed".
 void warn_failure(const std::filesystem::path& path, const FileFailure& failure);
 

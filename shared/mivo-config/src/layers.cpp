@@ -20,6 +20,7 @@
 
 #include <fmt/format.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "files.hpp"
 #include "platform_atomic_file/atomic_file.hpp"
@@ -183,6 +184,94 @@ pj::Value extraer_secretos(pj::Value& v) {
   return pj::Value(std::move(secrets));
 }
 
+// --- the keys of named profiles ----------------------------------------------------
+//
+// The named profiles ("ai"."ias") are an array, which the secret walk does not
+// search; their keys are kept in the credentials file as their own array,
+// "ai"."ias" of {"nombre", "api_key"} in the profiles' order (an entry without
+// "api_key" for a profile without a key). Loading hands each key back to the
+// profile of that name, the n-th entry of a name to the n-th profile of that
+// name, so a list reordered by hand keeps its keys with their profiles.
+
+namespace {
+
+pj::Value::Object* object_member(pj::Value& v, std::string_view key) {
+  auto* o = v.get<pj::Value::Object>();
+  if (o == nullptr) return nullptr;
+  pj::Value::Member* m = find_member(*o, key);
+  return m != nullptr ? m->value.get<pj::Value::Object>() : nullptr;
+}
+
+std::string nombre_of(const pj::Value& entry) {
+  const auto* o = entry.get<pj::Value::Object>();
+  const pj::Value::Member* m = o != nullptr ? find_member(*o, "nombre") : nullptr;
+  const std::string* s = m != nullptr ? m->value.get<std::string>() : nullptr;
+  return s != nullptr ? *s : std::string();
+}
+
+// Takes "api_key" out of every profile of `diff`; the entries for the
+// credentials file, or none when no profile holds a key.
+std::optional<pj::Value> take_profile_keys(pj::Value& diff) {
+  pj::Value::Object* ai = object_member(diff, "ai");
+  pj::Value::Member* ias = ai != nullptr ? find_member(*ai, "ias") : nullptr;
+  auto* list = ias != nullptr ? ias->value.get<pj::Value::Array>() : nullptr;
+  if (list == nullptr) return std::nullopt;
+  pj::Value::Array entries;
+  bool any = false;
+  for (pj::Value& profile : *list) {
+    auto* o = profile.get<pj::Value::Object>();
+    if (o == nullptr) continue;
+    pj::Value::Object entry;
+    auto key = std::find_if(o->begin(), o->end(), [](const pj::Value::Member& m) { return m.key == "api_key"; });
+    if (key != o->end()) {
+      const std::string* text = key->value.get<std::string>();
+      if (text == nullptr || !text->empty()) {
+        entry.push_back(pj::Value::Member{"api_key", std::move(key->value), {}});
+        any = true;
+      }
+      o->erase(key);
+    }
+    entry.push_back(pj::Value::Member{"nombre", pj::Value(nombre_of(profile)), {}});
+    entries.push_back(pj::Value(std::move(entry)));
+  }
+  if (!any) return std::nullopt;
+  return pj::Value(std::move(entries));
+}
+
+// Moves the profile keys of a credentials value onto the profiles of `value`.
+void apply_profile_keys(pj::Value& value, pj::Value& credentials) {
+  pj::Value::Object* cred_ai = object_member(credentials, "ai");
+  pj::Value::Member* cred_ias = cred_ai != nullptr ? find_member(*cred_ai, "ias") : nullptr;
+  if (cred_ias == nullptr || cred_ias->value.get<pj::Value::Array>() == nullptr) return;
+  const pj::Value::Array entries = std::move(*cred_ias->value.get<pj::Value::Array>());
+  cred_ai->erase(cred_ai->begin() + (cred_ias - cred_ai->data()));
+  pj::Value::Object* ai = object_member(value, "ai");
+  pj::Value::Member* ias = ai != nullptr ? find_member(*ai, "ias") : nullptr;
+  auto* profiles = ias != nullptr ? ias->value.get<pj::Value::Array>() : nullptr;
+  if (profiles == nullptr) return;
+  for (std::size_t j = 0; j < entries.size(); ++j) {
+    const auto* entry = entries[j].get<pj::Value::Object>();
+    const pj::Value::Member* key = entry != nullptr ? find_member(*entry, "api_key") : nullptr;
+    if (key == nullptr) continue;
+    const std::string name = nombre_of(entries[j]);
+    std::size_t occurrence = 0;
+    for (std::size_t i = 0; i < j; ++i) occurrence += nombre_of(entries[i]) == name;
+    for (pj::Value& profile : *profiles) {
+      auto* o = profile.get<pj::Value::Object>();
+      if (o == nullptr || nombre_of(profile) != name) continue;
+      if (occurrence-- != 0) continue;
+      if (pj::Value::Member* old = find_member(*o, "api_key")) {
+        old->value = key->value;
+      } else {
+        insert_sorted(*o, "api_key", key->value);
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 // --- effective settings and loading --------------------------------------------
 
 pj::Value efectiva_hasta(std::optional<Layer> hasta) {
@@ -190,7 +279,10 @@ pj::Value efectiva_hasta(std::optional<Layer> hasta) {
   if (value.get<pj::Value::Object>() == nullptr) platform_base::stop("MivoConfig::default siempre serializa");
   if (hasta == Layer::Defaults || hasta == Layer::User) return value;
   if (auto user = load_layer_value(Layer::User)) merge_json(value, std::move(*user));
-  if (auto credentials = leer_json(credentials_path())) merge_json(value, std::move(*credentials));
+  if (auto credentials = leer_json(credentials_path())) {
+    apply_profile_keys(value, *credentials);
+    merge_json(value, std::move(*credentials));
+  }
   if (hasta == Layer::Context) return value;
   if (auto context = load_layer_value(Layer::Context)) merge_json(value, std::move(*context));
   return value;
@@ -204,6 +296,10 @@ MivoConfig MivoConfig::load() {
 std::optional<MivoConfig> MivoConfig::load_layer(Layer layer) {
   const auto path = path_for(layer);
   if (!path) return std::nullopt;
+  if (auto failure = detail::untrusted_layer(*path)) {
+    detail::warn_failure(*path, *failure);
+    return std::nullopt;
+  }
   auto config = detail::read_config_file(*path);
   if (!config) {
     detail::warn_failure(*path, config.error());
@@ -233,11 +329,11 @@ ConfigError file_error(const fs::path& path, const detail::FileFailure& failure)
   return ConfigError::json(fmt::format("{}: {}", quoted(path), failure.text));
 }
 
-std::expected<void, ConfigError> write_json(const fs::path& path, const pj::Value& value,
-                                            std::optional<fs::perms> permissions) {
+// Every layer file is the user's alone (0600): the layers choose the program
+// a backend runs and the endpoints a key is sent to.
+std::expected<void, ConfigError> write_json(const fs::path& path, const pj::Value& value) {
   const std::string text = pj::write_pretty(value);
-  auto written = permissions ? platform_atomic_file::replace_whole(path, text, *permissions)
-                             : platform_atomic_file::replace_whole(path, text);
+  auto written = platform_atomic_file::replace_whole(path, text, fs::perms::owner_read | fs::perms::owner_write);
   if (!written) return std::unexpected(io_error(path, written.error()));
   return {};
 }
@@ -256,6 +352,11 @@ std::expected<void, ConfigError> detail::create_private_dirs(const fs::path& dir
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0) return std::unexpected(io_error(dir, {errno, std::system_category()}));
   if (!S_ISDIR(st.st_mode)) return std::unexpected(io_error(dir, std::make_error_code(std::errc::not_a_directory)));
+  // A directory made open by an older version, or by hand, is closed again
+  // when it is the user's own; another user's is left as it is.
+  if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) {
+    return std::unexpected(io_error(dir, {errno, std::system_category()}));
+  }
   return {};
 }
 
@@ -282,18 +383,22 @@ std::expected<fs::path, ConfigError> MivoConfig::save_to(Layer layer) const {
 
   if (layer == Layer::User) {
     pj::Value secrets = extraer_secretos(diff);
+    if (auto keys = take_profile_keys(diff)) {
+      auto& top = *secrets.get<pj::Value::Object>();
+      if (find_member(top, "ai") == nullptr) insert_sorted(top, "ai", pj::Value(pj::Value::Object{}));
+      insert_sorted(*find_member(top, "ai")->value.get<pj::Value::Object>(), "ias", std::move(*keys));
+    }
     if (credentials) {
       if (is_empty_object(secrets)) {
         std::error_code ec;
         if (!fs::remove(*credentials, ec) && ec) return std::unexpected(io_error(*credentials, ec));
       } else {
         if (auto made = detail::create_private_dirs(credentials->parent_path()); !made) return std::unexpected(made.error());
-        const auto owner_only = fs::perms::owner_read | fs::perms::owner_write;
-        if (auto w = write_json(*credentials, secrets, owner_only); !w) return std::unexpected(w.error());
+        if (auto w = write_json(*credentials, secrets); !w) return std::unexpected(w.error());
       }
     }
   }
-  if (auto w = write_json(*path, diff, std::nullopt); !w) return std::unexpected(w.error());
+  if (auto w = write_json(*path, diff); !w) return std::unexpected(w.error());
   return *path;
 }
 

@@ -157,16 +157,17 @@ TEST_F(Layers, SavingTheDefaultsWritesAnEmptyObjectAndDropsTheCredentials) {
   EXPECT_EQ(names(), std::vector<std::string>{"config.json"});
 }
 
-TEST_F(Layers, SecretsOfThePrincipalGoToTheCredentialsFileOnly) {
+TEST_F(Layers, SecretsGoToTheCredentialsFileOnly) {
   mc::MivoConfig c = mc::MivoConfig::defaults();
   c.ai.llm.api_key = "sk-principal";
   c.ai.ias = {{"Trabajo", {"gemini", "g", "g-key", "", ""}}};
   ASSERT_TRUE(c.save().has_value());
-  EXPECT_EQ(get("credenciales.json"), "{\n  \"ai\": {\n    \"llm\": {\n      \"api_key\": \"sk-principal\"\n    }\n  }\n}");
+  // The named profile's key goes beside the principal's, out of "config.json".
+  EXPECT_EQ(compact(json(get("credenciales.json"))),
+            R"({"ai":{"ias":[{"api_key":"g-key","nombre":"Trabajo"}],"llm":{"api_key":"sk-principal"}}})");
   const pj::Value user = json(get("config.json"));
   EXPECT_EQ(compact(user),
-            R"({"ai":{"ias":[{"alcance":"","api_key":"g-key","backend":"gemini","endpoint":"","model":"g",)"
-            R"("nombre":"Trabajo"}]}})");
+            R"({"ai":{"ias":[{"alcance":"","backend":"gemini","endpoint":"","model":"g","nombre":"Trabajo"}]}})");
   EXPECT_EQ(mode(file("credenciales.json")), 0600u);
   EXPECT_EQ(mc::MivoConfig::load(), c);
 

@@ -9,8 +9,10 @@
 // Objects merge key by key; anything else replaces what was there. A missing
 // file is skipped silently; an unreadable or unparsable one with the warning
 // event "mivo-config: read failed" or "mivo-config: parse failed" (target
-// mivo_config, fields path and error). A merged value that does not read as
-// MivoConfig gives the defaults as a whole.
+// mivo_config, fields path and error). So is, with the read warning, a file
+// another user owns or that group or others may write: the layers choose the
+// program a backend runs and the endpoints a key is sent to. A merged value
+// that does not read as MivoConfig gives the defaults as a whole.
 //
 //   config_dir(), user_config_path(), context_config_path(), credentials_path()
 //                              none without a home
@@ -30,8 +32,13 @@
 // Saving writes the layer's sparse difference against the layers below it,
 // pretty (two spaces, keys byte-wise, no final newline), through a unique
 // temporary file and a rename, so readers see the old or the new file. A
-// user-layer save moves the secrets to "credenciales.json" (mode 0600), or
-// deletes it when there are none. The directory is created with mode 0700.
+// user-layer save moves the secrets to "credenciales.json", or deletes it when
+// there are none; the keys of the named profiles ("ai"."ias", an array the
+// secret walk does not search) go there too, as "ai"."ias" entries of
+// {"nombre", "api_key"} handed back by name on load (an older "config.json"
+// holding them still loads, and loses them on its next save). Every file is
+// written with mode 0600; the directory is created with mode 0700, and set
+// back to 0700 when it is the user's own and open to others.
 // A save never replaces a file it could not read: an existing layer file
 // that does not read as settings, or an unreadable or unparsable credentials
 // file, fails the save before anything is written.
