@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "detail/reactor.hpp"
@@ -30,12 +31,15 @@ SpawnError spawn_error(int code) {
   return e;
 }
 
-// The inherited environment with the additions applied: a name given again
-// replaces the inherited entry, and among additions of one name the last wins.
+// The inherited environment without the removed names, with the additions
+// applied: a name given again replaces the inherited entry, and among
+// additions of one name the last wins.
 std::vector<std::string> child_environment(const Command& cmd) {
   auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
   auto added = [&](std::string_view name) {
     for (const auto& [n, v] : cmd.env)
+      if (n == name) return true;
+    for (const auto& n : cmd.env_removed)
       if (n == name) return true;
     return false;
   };
@@ -83,22 +87,42 @@ Pipe& Pipe::operator=(Pipe&& o) noexcept {
 
 Pipe::~Pipe() { close_fd(fd_); }
 
-Task<std::expected<std::size_t, std::error_code>> Pipe::read_some(std::span<char> buf) {
+namespace {
+
+// One read without waiting; nullopt when the pipe has nothing yet.
+std::optional<std::expected<std::size_t, std::error_code>> read_now(int fd, std::span<char> buf) {
   for (;;) {
-    const ssize_t n = ::read(fd_, buf.data(), buf.size());
-    if (n >= 0) co_return static_cast<std::size_t>(n);
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
-    if (errno != EAGAIN) co_return std::unexpected(last_error());
-    co_await readable(fd_);
+    if (errno == EAGAIN) return std::nullopt;
+    return std::unexpected(last_error());
   }
 }
 
-Task<std::expected<std::string, std::error_code>> Pipe::read_to_end() {
+Task<std::expected<std::size_t, std::error_code>> read_when_readable(int fd, std::span<char> buf) {
+  for (;;) {
+    co_await readable(fd);
+    if (auto r = read_now(fd, buf)) co_return *r;
+  }
+}
+
+}  // namespace
+
+Task<std::expected<std::size_t, std::error_code>> Pipe::read_some(std::span<char> buf) {
+  // Bytes already in the pipe (or its end) are the answer at once, without a frame.
+  if (auto r = read_now(fd_, buf)) return Task<std::expected<std::size_t, std::error_code>>::ready(std::move(*r));
+  return read_when_readable(fd_, buf);
+}
+
+Task<std::expected<std::string, std::error_code>> Pipe::read_to_end(std::size_t limit) {
   std::string out;
   char chunk[65536];
   for (;;) {
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n > 0) {
+      // Checked before appending, so the text never holds more than the limit.
+      if (static_cast<std::size_t>(n) > limit - out.size()) co_return std::unexpected(std::make_error_code(std::errc::file_too_large));
       out.append(chunk, static_cast<std::size_t>(n));
       continue;
     }
@@ -111,28 +135,53 @@ Task<std::expected<std::string, std::error_code>> Pipe::read_to_end() {
 
 // --- LineReader ----------------------------------------------------------------
 
-LineReader::LineReader(Pipe& pipe) : pipe_(&pipe), buf_(new char[kBufferSize]) {}
+LineReader::LineReader(Pipe& pipe, std::size_t max_line)
+    : pipe_(&pipe), buf_(new char[kBufferSize]), max_line_(max_line) {}
 
-Task<std::expected<std::optional<std::string>, std::error_code>> LineReader::next_line() {
-  std::string line;
-  bool any = false;  // a piece of this line was seen, so an end of file still yields it
-  for (;;) {
-    char* b = buf_.get();
-    if (start_ < end_) {
-      any = true;
-      if (auto* nl = static_cast<char*>(std::memchr(b + start_, '\n', end_ - start_))) {
-        line.append(b + start_, nl);
-        start_ = static_cast<std::size_t>(nl - b) + 1;
-        co_return std::optional<std::string>(std::move(line));
-      }
-      line.append(b + start_, b + end_);
+std::optional<LineReader::Line> LineReader::take_buffered() {
+  char* b = buf_.get();
+  if (failed_) return Line(std::unexpected(*failed_));
+  if (start_ < end_) {
+    auto* nl = static_cast<char*>(std::memchr(b + start_, '\n', end_ - start_));
+    const std::size_t piece = static_cast<std::size_t>((nl != nullptr ? nl : b + end_) - (b + start_));
+    if (piece > max_line_ - partial_.size()) {
+      failed_ = std::make_error_code(std::errc::message_size);
+      partial_.clear();
+      partial_.shrink_to_fit();
+      return Line(std::unexpected(*failed_));
+    }
+    any_ = true;
+    partial_.append(b + start_, piece);
+    if (nl != nullptr) {
+      start_ = static_cast<std::size_t>(nl - b) + 1;
+      any_ = false;
+      return Line(std::optional<std::string>(std::exchange(partial_, {})));
     }
     start_ = end_ = 0;
-    if (eof_) co_return any ? std::optional<std::string>(std::move(line)) : std::nullopt;
-    auto n = co_await pipe_->read_some(std::span<char>(b, kBufferSize));
+  }
+  if (eof_) {
+    if (!any_) return Line(std::optional<std::string>());
+    any_ = false;
+    return Line(std::optional<std::string>(std::exchange(partial_, {})));
+  }
+  return std::nullopt;
+}
+
+Task<LineReader::Line> LineReader::next_line() {
+  // A line already in the buffer is the answer at once: most lines of a busy
+  // output are, and they cost neither a frame nor a suspension.
+  if (auto line = take_buffered()) return Task<Line>::ready(std::move(*line));
+  return fill_and_take();
+}
+
+Task<LineReader::Line> LineReader::fill_and_take() {
+  for (;;) {
+    start_ = end_ = 0;
+    auto n = co_await pipe_->read_some(std::span<char>(buf_.get(), kBufferSize));
     if (!n) co_return std::unexpected(n.error());
     if (*n == 0) eof_ = true;
     end_ = *n;
+    if (auto line = take_buffered()) co_return std::move(*line);
   }
 }
 

@@ -59,7 +59,7 @@ void RuntimeCore::run(std::coroutine_handle<> root) {
   if (!root) platform_base::stop("block_on of a task that holds no coroutine");
   if (tl_current != nullptr) platform_base::stop("block_on called inside block_on on the same thread");
   tl_current = this;
-  root.resume();
+  drive(root);
   std::vector<std::shared_ptr<Op>> batch;
   while (!root.done()) {
     {
@@ -77,7 +77,7 @@ void RuntimeCore::run(std::coroutine_handle<> root) {
       // abandoned: it must not be resumed (its frame is gone).
       if (op->abandoned || op->consumed) continue;
       op->consumed = true;
-      op->waiter.resume();
+      drive(op->waiter);
     }
     batch.clear();
   }

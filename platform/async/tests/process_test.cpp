@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -113,6 +115,9 @@ TEST(Spawn, ChildrenSeeWhatTheCommandSays) {
       {"addition", piped("/bin/sh", {"-c", "printf %s \"$FOO\""}).env_var("FOO", "bar"), "bar", "", {0, {}}},
       {"replaced PATH", piped("/bin/sh", {"-c", "printf %s \"$PATH\""}).env_var("PATH", "/nowhere:/bin"),
        "/nowhere:/bin", "", {0, {}}},
+      {"removed", piped("/bin/sh", {"-c", "printf %s \"${HOME-unset}\""}).env_remove("HOME"), "unset", "", {0, {}}},
+      {"removed, then added", piped("/bin/sh", {"-c", "printf %s \"$HOME\""}).env_remove("HOME").env_var("HOME", "/h"),
+       "/h", "", {0, {}}},
       {"working directory", piped("/bin/pwd", {}).dir(cwd), cwd.string() + "\n", "", {0, {}}},
       {"stdin is the null device", piped("/bin/cat", {}), "", "", {0, {}}},
       {"default SIGPIPE", piped("/bin/sh", {"-c", "kill -PIPE $$"}), "", "", {{}, SIGPIPE}},
@@ -251,6 +256,69 @@ TEST(Pipes, LineReaderKeepsLinesOfAnyLength) {
   const auto lines = run(all_lines(std::move(*p)));
   ASSERT_EQ(lines.size(), expected.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i;
+}
+
+// The frame address of a call from where the reader stands (see the runtime test).
+[[gnu::noinline]] std::uintptr_t reader_stack_mark() {
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+}
+
+struct LineCount {
+  std::size_t lines = 0;
+  std::uintptr_t first = 0, deepest = UINTPTR_MAX, last = 0;
+};
+
+Task<LineCount> count_lines(platform_async::Process p) {
+  LineCount c;
+  platform_async::LineReader reader(*p.out());
+  for (;;) {
+    auto line = co_await reader.next_line();
+    if (!line || !*line) break;
+    const std::uintptr_t m = reader_stack_mark();
+    if (c.lines++ == 0) c.first = m;
+    c.deepest = std::min(c.deepest, m);
+    c.last = m;
+  }
+  co_await p.wait();
+  co_return c;
+}
+
+TEST(Pipes, AMillionLinesAreReadAtOneStackDepth) {
+  // One byte, then a million line feeds: nearly every line is in the buffer
+  // already when it is asked for.
+  auto p = platform_async::spawn(piped("/bin/sh", {"-c", "printf x; head -c 1000000 /dev/zero | tr '\\0' '\\n'"}));
+  ASSERT_TRUE(p);
+  const LineCount c = run(count_lines(std::move(*p)));
+  EXPECT_EQ(c.lines, 1'000'000u);
+  EXPECT_LT(c.first - c.deepest, 4096u) << "the stack grew by " << c.first - c.deepest << " bytes";
+  EXPECT_EQ(c.first, c.last);
+}
+
+TEST(Pipes, ReadsStopAtTheirLimits) {
+  TempDir dir;
+  const fs::path file = dir.path / "lines";
+  std::ofstream(file, std::ios::binary) << "short\n" << std::string(3 << 20, 'x') << "\nnever read\n";
+  auto p = platform_async::spawn(piped("/bin/cat", {file.string()}));
+  ASSERT_TRUE(p);
+  const auto lines = run([](platform_async::Process proc) -> Task<std::vector<std::string>> {
+    std::vector<std::string> out;
+    platform_async::LineReader reader(*proc.out(), std::size_t{1} << 20);
+    for (int i = 0; i < 3; ++i) {
+      auto line = co_await reader.next_line();
+      out.push_back(!line ? "<" + line.error().message() + ">" : *line ? **line : "<end>");
+    }
+    co_return out;
+  }(std::move(*p)));
+  const std::string too_long = "<" + std::make_error_code(std::errc::message_size).message() + ">";
+  EXPECT_EQ(lines, (std::vector<std::string>{"short", too_long, too_long}));
+
+  auto q = platform_async::spawn(piped("/bin/cat", {file.string()}));
+  ASSERT_TRUE(q);
+  const auto whole = run([](platform_async::Process proc) -> Task<std::expected<std::string, std::error_code>> {
+    co_return co_await proc.out()->read_to_end(std::size_t{1} << 20);
+  }(std::move(*q)));
+  ASSERT_FALSE(whole);
+  EXPECT_EQ(whole.error(), std::errc::file_too_large);
 }
 
 }  // namespace

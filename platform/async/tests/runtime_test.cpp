@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <random>
 #include <stdexcept>
@@ -70,6 +72,56 @@ Task<int> children() {
 }
 
 TEST(Task, AwaitedTasksRunAsChildren) { EXPECT_EQ(run_runtime(children()), 13); }
+
+// The frame address of a call made from where the caller stands: compared at
+// two moments, it tells how far the machine stack grew in between.
+[[gnu::noinline]] std::uintptr_t stack_mark() {
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+}
+
+Task<int> at_once(int i) { co_return i; }
+
+struct Depth {
+  std::uintptr_t first = 0, deepest = UINTPTR_MAX, last = 0;
+  void note(bool is_first) {
+    const std::uintptr_t m = stack_mark();
+    if (is_first) first = m;
+    deepest = std::min(deepest, m);
+    last = m;
+  }
+  std::uintptr_t growth() const { return first - deepest; }  // the stack grows down
+};
+
+// A hundred thousand awaits in a row that complete without waiting (4,000
+// overflowed the stack of the sanitizer build before the trampoline):
+// children that co_return at once, ready tasks, past deadlines and joins of
+// finished work.
+Task<long> immediate_chain(Depth& depth) {
+  long sum = 0;
+  for (int i = 0; i < 100'000; ++i) {
+    depth.note(i == 0);
+    switch (i % 4) {
+      case 0: sum += co_await at_once(1); break;
+      case 1: sum += co_await Task<int>::ready(1); break;
+      case 2: co_await platform_async::sleep_until(Clock::now() - 1s); ++sum; break;
+      default: {
+        std::vector<Task<int>> two;
+        two.push_back(at_once(0));
+        two.push_back(Task<int>::ready(1));
+        sum += (co_await platform_async::when_all(std::move(two)))[1];
+      }
+    }
+  }
+  co_return sum;
+}
+
+TEST(Task, ChainsOfImmediateCompletionsRunAtOneDepth) {
+  Depth depth;
+  EXPECT_EQ(run_runtime(immediate_chain(depth)), 100'000);
+  EXPECT_LT(depth.growth(), 4096u) << "the stack grew by " << depth.growth() << " bytes";
+  EXPECT_EQ(depth.first, depth.last);
+  EXPECT_EQ(run_runtime(Task<int>::ready(7)), 7) << "a ready root needs no loop";
+}
 
 Task<> sleep_and_record(Clock::duration d, int label, std::vector<int>& order) {
   co_await platform_async::sleep_for(d);

@@ -4,7 +4,8 @@
 //   Command                    program, argument vector (never a shell),
 //                              environment additions over the inherited
 //                              environment (a name given again replaces the
-//                              inherited value), working directory, and
+//                              inherited value), inherited names left out,
+//                              working directory, and
 //                              stdout / stderr each piped, null or inherited
 //                              (the caller's own descriptor); stdin is
 //                              always the null device
@@ -16,9 +17,15 @@
 //   SpawnError                 NotFound (ENOENT) or Other, with the system's text
 //   Process::out() / err()     the read ends of the pipes, or nullptr
 //   Pipe::read_some(buf)       up to buf.size() bytes; 0 at the end
-//   Pipe::read_to_end()        everything up to the end
-//   LineReader(pipe)           lines through an 8 KiB buffer: any length, the
-//                              line feed removed, a last line without one kept
+//   Pipe::read_to_end(limit)   everything up to the end; past `limit` bytes
+//                              std::errc::file_too_large, holding no more
+//   LineReader(pipe, max_line) lines through an 8 KiB buffer: up to max_line
+//                              bytes (any length unless told), the line feed
+//                              removed, a last line without one kept; a longer
+//                              line is std::errc::message_size, and so is every
+//                              read after it, its bytes never held in full
+// Reads whose answer is already there (bytes in the pipe, a line in the
+// buffer) give a ready task: no frame, no suspension.
 //   Process::wait()            the exit status, through a pidfd
 //   Process::kill_group(sig)   the signal to the child's whole process group
 //   ~Process                   a child not yet waited for has its group killed
@@ -31,6 +38,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -51,6 +59,7 @@ struct Command {
   std::string program;
   std::vector<std::string> args;                            // argv[1…]
   std::vector<std::pair<std::string, std::string>> env;     // on top of the inherited environment
+  std::vector<std::string> env_removed;                     // inherited names not passed on
   std::optional<std::filesystem::path> cwd;                 // absent: the caller's
   Stdio out = Stdio::Null;
   Stdio err = Stdio::Null;
@@ -63,6 +72,10 @@ struct Command {
   }
   Command& env_var(std::string name, std::string value) {
     env.emplace_back(std::move(name), std::move(value));
+    return *this;
+  }
+  Command& env_remove(std::string name) {
+    env_removed.push_back(std::move(name));
     return *this;
   }
   Command& dir(std::filesystem::path p) {
@@ -106,7 +119,7 @@ class Pipe {
 
   int fd() const { return fd_; }
   Task<std::expected<std::size_t, std::error_code>> read_some(std::span<char> buf);
-  Task<std::expected<std::string, std::error_code>> read_to_end();
+  Task<std::expected<std::string, std::error_code>> read_to_end(std::size_t limit = SIZE_MAX);
 
  private:
   int fd_ = -1;
@@ -115,15 +128,24 @@ class Pipe {
 class LineReader {
  public:
   static constexpr std::size_t kBufferSize = 8192;
-  explicit LineReader(Pipe& pipe);
+  using Line = std::expected<std::optional<std::string>, std::error_code>;
+  explicit LineReader(Pipe& pipe, std::size_t max_line = SIZE_MAX);
   // The next line without its line feed; nullopt at the end of the output.
-  Task<std::expected<std::optional<std::string>, std::error_code>> next_line();
+  Task<Line> next_line();
 
  private:
+  // The next line when the buffer (or the end) already answers, else nullopt.
+  std::optional<Line> take_buffered();
+  Task<Line> fill_and_take();
+
   Pipe* pipe_;
   std::unique_ptr<char[]> buf_;
+  std::size_t max_line_;
   std::size_t start_ = 0, end_ = 0;
+  std::string partial_;  // the line so far, when it spans reads
+  bool any_ = false;     // a piece of this line was seen, so an end of file still yields it
   bool eof_ = false;
+  std::optional<std::error_code> failed_;
 };
 
 class Process {

@@ -51,8 +51,8 @@ class Runtime {
 
   template <class T>
   T block_on(Task<T> task) {
-    run(task.handle());
-    return task.handle().promise().take();
+    if (!task.done()) run(task.handle());
+    return task.take();
   }
 
  private:

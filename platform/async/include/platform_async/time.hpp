@@ -53,7 +53,7 @@ struct Runner {
       bool await_ready() noexcept { return false; }
       std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
         auto& p = h.promise();
-        return p.on_done(p.ctx, p.index);
+        return pass_to(p.on_done(p.ctx, p.index));
       }
       void await_resume() noexcept {}
     };
@@ -105,7 +105,7 @@ struct JoinAll {
       pr.on_done = &JoinAll::done;
       pr.ctx = this;
       pr.index = i;
-      runners[i].h.resume();
+      drive(runners[i].h);
     }
     return --left != 0;
   }
@@ -136,7 +136,7 @@ struct FirstOf {
       pr.on_done = &FirstOf::done;
       pr.ctx = this;
       pr.index = i;
-      runners[i]->h.resume();
+      drive(runners[i]->h);
     }
     starting = false;
     return !winner;
