@@ -108,6 +108,12 @@ Error error(Error::Phase phase, Error::Kind kind, std::string text) { return Err
 std::expected<std::unique_ptr<Exchange>, Error> prepare(const Client::Shared& shared, Request&& req) {
   using K = Error::Kind;
   constexpr auto head = Error::Phase::Head;
+  // curl reads a time-out of 0 as no limit at all: a request that asked for
+  // none would wait for ever on a silent server.
+  if (const auto timeout = req.timeout.value_or(shared.timeout); timeout.count() <= 0) {
+    return std::unexpected(error(head, K::Timeout, "tiempo de espera no válido: " + std::to_string(timeout.count()) +
+                                                       " ms (debe ser mayor que cero)"));
+  }
   auto x = std::make_unique<Exchange>();
   x->url = curl_url();
   if (x->url == nullptr) return std::unexpected(error(head, K::Transport, "curl_url falló"));
@@ -151,8 +157,7 @@ std::expected<std::unique_ptr<Exchange>, Error> prepare(const Client::Shared& sh
   }
   curl_easy_setopt(e, CURLOPT_SHARE, shared.share);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, x->errbuf);
-  const auto timeout = req.timeout.value_or(shared.timeout);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeout.value_or(shared.timeout).count()));
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, x->headers);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, x.get());
@@ -269,6 +274,9 @@ std::optional<std::string_view> Response::header(std::string_view name) const {
 }
 
 std::expected<Client, std::string> Client::create(std::chrono::milliseconds timeout) {
+  if (timeout.count() <= 0) {
+    return std::unexpected("tiempo de espera no válido: " + std::to_string(timeout.count()) + " ms (debe ser mayor que cero)");
+  }
   if (!global_init()) return std::unexpected(std::string("no se pudo iniciar libcurl"));
   auto shared = std::make_shared<Shared>();
   shared->timeout = timeout;

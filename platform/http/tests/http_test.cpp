@@ -181,6 +181,9 @@ TEST(Http, FailuresCarryTheirPhase) {
       {"33 MiB body", huge, {}, "{}", {}, 20s, P::Body, K::Limit, "33554432 bytes"},
       {"line feed in a header", Answer::status(200), {}, "{}", {{"x-api-key", "sk\n"}}, 5s, P::Head, K::Header,
        "«x-api-key»"},
+      // curl would read 0 as no time-out at all, and wait for ever.
+      {"time-out 0", Answer::status(200), {}, "{}", {}, 0ms, P::Head, K::Timeout, "tiempo de espera no válido: 0 ms"},
+      {"time-out -5", Answer::status(200), {}, "{}", {}, -5ms, P::Head, K::Timeout, "tiempo de espera no válido: -5 ms"},
       {"untrusted leaf", Answer::status(200), ca.untrusted_leaf(), "{}", {}, 5s, P::Head, K::Tls, "certificate"},
       {"wrong-name leaf", Answer::status(200), ca.wrong_name_leaf(), "{}", {}, 5s, P::Head, K::Tls, "certificate"},
   };
@@ -195,7 +198,7 @@ TEST(Http, FailuresCarryTheirPhase) {
     EXPECT_EQ(r.error().phase, c.phase) << c.name << ": " << r.error().text;
     EXPECT_EQ(r.error().kind, c.kind) << c.name << ": " << r.error().text;
     EXPECT_THAT(r.error().text, testing::HasSubstr(c.text_part)) << c.name;
-    if (server && (c.kind == K::Url || c.kind == K::Header)) {
+    if (server && (c.kind == K::Url || c.kind == K::Header || c.timeout <= 0ms)) {
       EXPECT_EQ(server->accepted(), 0u) << c.name;
     }
     if (server && c.kind == K::Tls) {
@@ -226,6 +229,15 @@ TEST(Http, BlockingSendsShareTheRules) {
   auto bad = c.send_blocking(Request::get("file:///etc/hostname"));
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().kind, Error::Kind::Url);
+  auto unbounded = c.send_blocking(Request::get(ok.url("/b")).with_timeout(0ms));
+  ASSERT_FALSE(unbounded);
+  EXPECT_EQ(unbounded.error().kind, Error::Kind::Timeout);
+  EXPECT_EQ(ok.requests().size(), 1u) << "the refused send never connected";
+  for (auto t : {0ms, -5ms}) {
+    const auto refused = Client::create(t);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "tiempo de espera no válido: " + std::to_string(t.count()) + " ms (debe ser mayor que cero)");
+  }
 }
 
 TEST(Http, StatusWithoutPhraseAndThePhraseTable) {

@@ -27,7 +27,9 @@
 //     never travels to another host;
 //   - proxies are taken from the environment as curl reads them;
 //   - the total time-out covers connect, send and the whole body, and the body
-//     limit ends the read with a body-phase error that names it;
+//     limit ends the read with a body-phase error that names it; a time-out
+//     of 0 or less (which curl would take for none at all) is refused before
+//     any connection, by create and by send, with a Timeout error;
 //   - a header name or value holding CR, LF or NUL is refused before sending.
 // The answer body is read whole, whatever the status.
 
@@ -84,7 +86,7 @@ struct Error {
   enum class Kind : std::uint8_t {
     Url,        // unparsable, or a scheme other than http and https
     Header,     // a header with CR, LF or NUL
-    Timeout,    // the total time-out passed
+    Timeout,    // the total time-out passed, or was not above zero
     Limit,      // the body grew past the request's limit
     Tls,        // handshake or certificate
     Transport,  // anything else on the way (refused, cut, reset, …)
