@@ -147,7 +147,10 @@ pj::Result json_read(const pj::Value& v, ChatRequest& out) {
       pj::field<&ChatRequest::temperature>("temperature"),
       pj::field<&ChatRequest::espera>("espera", pj::Missing::Default),
   };
-  return record(v, "struct ChatRequest", kFields, out);
+  if (auto r = record(v, "struct ChatRequest", kFields, out); !r) return r;
+  // As con_espera: a time-out of 0 would be none at all.
+  if (out.espera == 0u) out.espera = 1;
+  return {};
 }
 
 pj::Result json_read(const pj::Value& v, StopReason& out) {

@@ -15,6 +15,13 @@ namespace {
 // Beyond a billion seconds (31 years) a limit is no limit; the cap keeps the
 // milliseconds curl takes from overflowing.
 constexpr std::uint64_t kLongestEspera = 1'000'000'000;
+
+// A request's time-out for the HTTP layer: never 0, which curl reads as no
+// limit at all (an espera of 0 set by hand on the record is held to 1 ms).
+std::chrono::milliseconds espera_ms(std::uint64_t seconds) {
+  return std::max<std::chrono::milliseconds>(std::chrono::seconds(std::min<std::uint64_t>(seconds, kLongestEspera)),
+                                             std::chrono::milliseconds(1));
+}
 }  // namespace
 
 std::optional<ChatError> key_error(std::string_view key) {
@@ -75,7 +82,7 @@ platform_async::Task<std::expected<std::string, ChatError>> post(const platform_
   if (auto e = key_error(key)) co_return std::unexpected(std::move(*e));
   platform_http::Request req = platform_http::Request::post(std::move(p.url), std::move(p.body));
   req.headers = std::move(p.headers);
-  if (p.espera) req.timeout = std::chrono::seconds(std::min<std::uint64_t>(*p.espera, kLongestEspera));
+  if (p.espera) req.timeout = espera_ms(*p.espera);
   auto r = co_await client.send(std::move(req));
   if (!r) co_return std::unexpected(transport_error(r.error(), p.lead_in));
   if (auto e = judge_status(r->status, r->body, p.envelope)) co_return std::unexpected(std::move(*e));
@@ -125,7 +132,7 @@ pj::Result read_text_block(const pj::Value& v, std::string_view expecting, std::
 }
 
 std::chrono::milliseconds timeout_for(const ChatRequest& request, std::chrono::milliseconds client_default) {
-  if (request.espera) return std::chrono::seconds(std::min<std::uint64_t>(*request.espera, kLongestEspera));
+  if (request.espera) return espera_ms(*request.espera);
   return client_default;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform_async/process.hpp"
 #include "platform_async/runtime.hpp"
+#include "platform_http_testing/testing.hpp"
 #include "platform_json/json.hpp"
 #include "zarko_llm_core/detail/exchange.hpp"
 
@@ -80,6 +81,43 @@ TEST(Exchange, TransportErrorsAndRedaction) {
   EXPECT_THAT(shown.text, testing::Not(testing::HasSubstr(key)));
   EXPECT_EQ(shown.text, "HTTP 400 Bad Request: invalid key ***, ***");
   EXPECT_EQ(detail::redact("nothing to hide", ""), "nothing to hide");
+}
+
+TEST(Exchange, AnEsperaOfZeroStillEnds) {
+  // curl reads a time-out of 0 as none at all: a silent server would hold the
+  // call for ever.
+  platform_http_testing::Answer silent;
+  silent.silent = true;
+  platform_http_testing::LoopbackServer server(silent);
+  auto client = platform_http::Client::create(std::chrono::seconds(60));
+  ASSERT_TRUE(client);
+  auto from_json = pj::from_text<ChatRequest>(R"({"messages":[],"max_tokens":1,"temperature":0.2,"espera":0})");
+  ASSERT_TRUE(from_json) << pj::display(from_json.error());
+  EXPECT_EQ(from_json->espera, 1u) << "read as con_espera sets it";
+  ChatRequest by_hand;
+  by_hand.espera = 0;  // the field set directly, past con_espera
+  struct Case {
+    const char* name;
+    std::optional<std::uint64_t> espera;
+    std::chrono::milliseconds within;
+  };
+  const Case cases[] = {{"read from JSON", from_json->espera, std::chrono::milliseconds(1500)},
+                        {"set by hand", by_hand.espera, std::chrono::milliseconds(1000)}};
+  for (const auto& c : cases) {
+    ChatRequest q;
+    q.espera = c.espera;
+    EXPECT_GE(detail::timeout_for(q, std::chrono::seconds(60)), std::chrono::milliseconds(1)) << c.name;
+    detail::Post p{server.url("/v1/messages"), {}, "{}", c.espera, "POST messages: ", nullptr};
+    const auto began = std::chrono::steady_clock::now();
+    auto rt = platform_async::Runtime::current_thread();
+    ASSERT_TRUE(rt);
+    const auto r = rt->block_on(detail::post(*client, std::move(p), "k"));
+    const auto took = std::chrono::steady_clock::now() - began;
+    ASSERT_FALSE(r) << c.name;
+    EXPECT_EQ(r.error().kind, ChatError::Kind::Red) << c.name << ": " << display(r.error());
+    EXPECT_THAT(r.error().text, testing::HasSubstr("timed out")) << c.name;
+    EXPECT_LT(took, c.within) << c.name;
+  }
 }
 
 TEST(Writer, TemperaturesWiden) {
