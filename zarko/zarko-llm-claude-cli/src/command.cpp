@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <ostream>
 
 #include "platform_base/debug_text.hpp"
@@ -42,6 +44,61 @@ bool write_new_file(const fs::path& path, std::string_view bytes) {
   }
   return ::close(fd) == 0 && ok;
 }
+
+// The directory the program runs in and its image files lie in. The program
+// loads settings, hooks and instructions from its working directory without
+// asking, so that directory must be one no other local user can write: made
+// with mkdtemp (0700) under XDG_RUNTIME_DIR when that is set, else in the
+// temporary directory; once per process, again only when it has vanished, and
+// removed with what it holds when the process ends.
+class PrivateDirs {
+ public:
+  ~PrivateDirs() {
+    std::error_code ec;
+    for (const auto& d : made_) fs::remove_all(d, ec);
+  }
+  std::expected<fs::path, std::error_code> current() {
+    std::lock_guard lk(m_);
+    if (!made_.empty() && still_private(made_.back())) return made_.back();
+    std::error_code last = std::make_error_code(std::errc::no_such_file_or_directory);
+    for (const fs::path& base : bases()) {
+      std::string pattern = (base / "plova-claude-XXXXXX").string();
+      if (::mkdtemp(pattern.data()) != nullptr) {
+        made_.emplace_back(pattern);
+        return made_.back();
+      }
+      last = {errno, std::system_category()};
+    }
+    return std::unexpected(last);
+  }
+
+ private:
+  static bool still_private(const fs::path& dir) {
+    struct stat st {};
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+  }
+  static std::vector<fs::path> bases() {
+    std::vector<fs::path> out;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr && *run != '\0') out.emplace_back(run);
+    std::error_code ec;
+    if (fs::path tmp = fs::temp_directory_path(ec); !ec) out.push_back(std::move(tmp));
+    return out;
+  }
+  std::mutex m_;
+  std::vector<fs::path> made_;
+};
+
+PrivateDirs& private_dirs() {
+  static PrivateDirs dirs;
+  return dirs;
+}
+
+// The other providers' keys are no business of the program; its own is
+// passed only when the caller names it in `entorno` (the program signs in by
+// itself otherwise).
+constexpr std::array<std::string_view, 5> kForeignKeys = {"GEMINI_API_KEY", "GOOGLE_API_KEY", "DEEPSEEK_API_KEY",
+                                                          "COHERE_API_KEY", "ANTHROPIC_API_KEY"};
 
 bool carries_images(const ChatRequest& r) {
   for (const auto& m : r.messages)
@@ -121,18 +178,19 @@ ClaudeCliClient ClaudeCliClient::clone_sin_sesion() const {
   return c;
 }
 
+std::expected<fs::path, std::error_code> directorio_privado() { return private_dirs().current(); }
+
 ClaudeCliClient::Preparado ClaudeCliClient::preparar_prompt(const ChatRequest& request) const {
   const std::uint64_t n = LLAMADA.fetch_add(1);
   const auto pid = static_cast<std::uint32_t>(::getpid());
-  std::error_code ec;
-  const fs::path tmp = fs::temp_directory_path(ec);
+  const auto dir = directorio_privado();
   Preparado p;
-  for (std::size_t mi = 0; mi < request.messages.size(); ++mi) {
+  for (std::size_t mi = 0; dir && mi < request.messages.size(); ++mi) {
     const auto& images = request.messages[mi].images;
     for (std::size_t ii = 0; ii < images.size(); ++ii) {
       const auto bytes = platform_base64::decode(images[ii].data);
       if (!bytes) continue;
-      const fs::path file = tmp / ("plova-claude-img-" + std::to_string(pid) + "-" + std::to_string(n) + "-" +
+      const fs::path file = *dir / ("plova-claude-img-" + std::to_string(pid) + "-" + std::to_string(n) + "-" +
                                    std::to_string(mi) + "-" + std::to_string(ii) + "." +
                                    std::string(extension(images[ii].media_type)));
       if (write_new_file(file, *bytes)) p.imagenes.push_back(file);
@@ -155,7 +213,8 @@ ClaudeCliClient::Preparado ClaudeCliClient::preparar_prompt(const ChatRequest& r
 platform_async::Command ClaudeCliClient::armar_cmd(const ChatRequest& request,
                                                    std::span<const std::string_view> output_flags) const {
   platform_async::Command cmd(bin_);
-  cmd.arg("-p").arg(preparar_prompt(request).prompt);
+  std::string prompt = preparar_prompt(request).prompt;
+  cmd.arg("-p");
   for (auto f : output_flags) cmd.arg(std::string(f));
   if (modelo_) cmd.arg("--model").arg(*modelo_);
   if (request.system && !blank(*request.system)) {
@@ -186,9 +245,21 @@ platform_async::Command ClaudeCliClient::armar_cmd(const ChatRequest& request,
     case Modo::AceptaEdiciones: cmd.arg("--permission-mode").arg("acceptEdits"); break;
     case Modo::SinPermisos: cmd.arg("--permission-mode").arg("bypassPermissions"); break;
   }
+  // Every option above, then the end of options: a prompt that begins with
+  // "-" (a user's text, or the last turn of a resumed conversation) is read
+  // as text, never as a switch.
+  cmd.arg("--").arg(std::move(prompt));
+  for (auto name : kForeignKeys) cmd.env_remove(std::string(name));
   for (const auto& [name, value] : entorno_) cmd.env_var(name, value);
-  std::error_code ec;
-  cmd.dir(modo_ != Modo::SoloTexto && directorio_ ? *directorio_ : fs::temp_directory_path(ec));
+  if (modo_ != Modo::SoloTexto && directorio_) {
+    cmd.dir(*directorio_);
+  } else if (auto dir = directorio_privado()) {
+    cmd.dir(*dir);
+  } else {
+    // complete and stream refuse to run without the private directory; a
+    // command prepared here anyway runs where nobody else can plant files.
+    cmd.dir("/");
+  }
   cmd.out = platform_async::Stdio::Piped;
   cmd.err = platform_async::Stdio::Piped;
   return cmd;

@@ -78,19 +78,37 @@ std::size_t characters(std::string_view utf8) {
   return n;
 }
 
+std::string mib(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 struct Run {
   platform_async::ExitStatus status;
   std::string out, err;
+  std::optional<std::string> over_limit;  // the error text when an output passed its limit
 };
 
-Task<std::expected<Run, std::error_code>> run_to_end(Process& p) {
+// Reads a pipe to its end, keeping at most kMaxRespuesta bytes; past that the
+// run's whole group is stopped, so that the other pipe ends too.
+Task<std::expected<std::string, std::error_code>> read_capped(platform_async::Pipe& pipe, Process& p) {
+  auto r = co_await pipe.read_to_end(kMaxRespuesta);
+  if (!r && r.error() == std::errc::file_too_large) (void)p.kill_group(SIGKILL);
+  co_return r;
+}
+
+Task<std::expected<Run, std::error_code>> run_to_end(Process& p, const std::string& bin) {
   std::vector<Task<std::expected<std::string, std::error_code>>> reads;
-  reads.push_back(p.out()->read_to_end());
-  reads.push_back(p.err()->read_to_end());
+  reads.push_back(read_capped(*p.out(), p));
+  reads.push_back(read_capped(*p.err(), p));
   auto texts = co_await platform_async::when_all(std::move(reads));
   auto status = co_await p.wait();
   if (!status) co_return std::unexpected(status.error());
-  co_return Run{*status, texts[0].value_or(""), texts[1].value_or("")};
+  Run run{*status, texts[0].value_or(""), texts[1].value_or(""), std::nullopt};
+  const auto over = [](const auto& t) { return !t && t.error() == std::errc::file_too_large; };
+  if (over(texts[0])) {
+    run.over_limit = "la respuesta de «" + bin + "» pasó el límite de " + mib(kMaxRespuesta);
+  } else if (over(texts[1])) {
+    run.over_limit = "la salida de errores de «" + bin + "» pasó el límite de " + mib(kMaxRespuesta);
+  }
+  co_return run;
 }
 
 // Kills the run's whole process group and reaps its leader, so that neither
@@ -100,6 +118,7 @@ Task<> end_group(Process& p) {
 }
 
 struct Events {
+  std::optional<std::string> over_limit;  // the error text when the output passed a limit
   std::string collected;
   std::size_t pieces = 0;
   std::optional<std::string> error;
@@ -107,10 +126,23 @@ struct Events {
   std::optional<ChatUsage> usage;
 };
 
-Task<> read_events(platform_async::Pipe& out, Events& ev, zarko_llm_core::OnChunk& on_chunk) {
-  platform_async::LineReader lines(out);
+Task<> read_events(Process& p, const std::string& bin, Events& ev, zarko_llm_core::OnChunk& on_chunk) {
+  platform_async::Pipe& out = *p.out();
+  platform_async::LineReader lines(out, kMaxLinea);
+  std::size_t total = 0;
   for (;;) {
     auto line = co_await lines.next_line();
+    if (!line && line.error() == std::errc::message_size) {
+      ev.over_limit = "una línea de la respuesta de «" + bin + "» pasó el límite de " + mib(kMaxLinea);
+    } else if (line && *line && (total += (*line)->size() + 1) > kMaxRespuesta) {
+      ev.over_limit = "la respuesta de «" + bin + "» pasó el límite de " + mib(kMaxRespuesta);
+    }
+    if (ev.over_limit) {
+      // Stopped at once: the program, and anything it started, writes no more
+      // into memory it would never be read from.
+      (void)p.kill_group(SIGKILL);
+      co_return;
+    }
     if (!line || !*line) co_return;  // a read error counts as the end
     const std::string& raw = **line;
     if (!platform_unicode::is_well_formed_utf8(raw)) break;  // so does a line that is not UTF-8
@@ -158,15 +190,25 @@ Task<> drain_tail(platform_async::Pipe& err, std::string& tail) {
   }
 }
 
+// A run that would take the process's private directory fails when it cannot
+// be made, rather than run the program somewhere others can write.
+std::optional<ChatError> without_private_directory(const ClaudeCliClient& c) {
+  if (c.modo() != Modo::SoloTexto && c.directorio()) return std::nullopt;
+  auto dir = directorio_privado();
+  if (dir) return std::nullopt;
+  return ChatError::backend("no pude crear un directorio privado para «" + c.bin() + "»: " + dir.error().message());
+}
+
 }  // namespace
 
 Task<ChatResult> ClaudeCliClient::complete(const ChatRequest& request) const {
+  if (auto e = without_private_directory(*this)) co_return std::unexpected(std::move(*e));
   const platform_async::Command cmd = armar_cmd(request, kSalidaJson);
   auto p = platform_async::spawn(cmd);
   if (!p) co_return std::unexpected(start_error(p.error(), bin_));
   std::expected<Run, std::error_code> run;
   if (request.espera) {
-    auto bounded = co_await platform_async::with_timeout(std::chrono::seconds(*request.espera), run_to_end(*p));
+    auto bounded = co_await platform_async::with_timeout(std::chrono::seconds(*request.espera), run_to_end(*p, bin_));
     if (!bounded) {
       co_await end_group(*p);
       co_return std::unexpected(ChatError::red("«" + bin_ + "» no contestó en los " + std::to_string(*request.espera) +
@@ -174,9 +216,10 @@ Task<ChatResult> ClaudeCliClient::complete(const ChatRequest& request) const {
     }
     run = std::move(*bounded);
   } else {
-    run = co_await run_to_end(*p);
+    run = co_await run_to_end(*p, bin_);
   }
   if (!run) co_return std::unexpected(ChatError::backend("claude no terminó bien: " + run.error().message()));
+  if (run->over_limit) co_return std::unexpected(ChatError::backend(*run->over_limit));
   if (!run->status.success()) {
     if (sesion_) {
       const ClaudeCliClient copy = clone_sin_sesion();
@@ -200,6 +243,7 @@ Task<ChatResult> ClaudeCliClient::complete(const ChatRequest& request) const {
 }
 
 Task<ChatResult> ClaudeCliClient::stream(const ChatRequest& request, zarko_llm_core::OnChunk& on_chunk) const {
+  if (auto e = without_private_directory(*this)) co_return std::unexpected(std::move(*e));
   const platform_async::Command cmd = armar_cmd(request, kSalidaStream);
   auto p = platform_async::spawn(cmd);
   if (!p) co_return std::unexpected(start_error(p.error(), bin_));
@@ -207,7 +251,7 @@ Task<ChatResult> ClaudeCliClient::stream(const ChatRequest& request, zarko_llm_c
   Events ev;
   std::string tail;
   std::vector<Task<>> both;
-  both.push_back(read_events(*p->out(), ev, on_chunk));
+  both.push_back(read_events(*p, bin_, ev, on_chunk));
   both.push_back(drain_tail(*p->err(), tail));
   if (request.espera) {
     auto bounded =
@@ -222,6 +266,7 @@ Task<ChatResult> ClaudeCliClient::stream(const ChatRequest& request, zarko_llm_c
     co_await platform_async::when_all(std::move(both));
   }
   auto status = co_await p->wait();
+  if (ev.over_limit) co_return std::unexpected(ChatError::backend(*ev.over_limit));
   if (!status) co_return std::unexpected(ChatError::backend("claude no terminó bien: " + status.error().message()));
   if (!ev.error && (status->success() || ev.result)) {
     ChatResponse r;

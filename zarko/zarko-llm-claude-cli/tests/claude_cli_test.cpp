@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -50,6 +52,8 @@ Args operator+(Args a, const Args& b) {
 struct Invocation {
   Args argv;
   std::string cwd;
+  unsigned cwd_mode = 0;
+  long cwd_uid = -1;
   std::map<std::string, std::string> env;
   int pid = 0;
 };
@@ -66,7 +70,10 @@ class ClaudeCli : public testing::Test {
     log = tmp / "log.jsonl";
     env.set("TMPDIR", tmp.string()).set("FAKE_CLAUDE_LOG", log.string()).set("FAKE_CLAUDE_MODE", "documento");
     env.unset("FAKE_CLAUDE_DOC").unset("FAKE_CLAUDE_LINES").unset("FAKE_CLAUDE_EXIT").unset("CLAUDE_CLI_BIN");
+    env.unset("XDG_RUNTIME_DIR");
   }
+  // The process's private directory, made under this test's TMPDIR.
+  static fs::path private_dir() { return zarko_llm_claude_cli::directorio_privado().value(); }
   void TearDown() override { fs::remove_all(tmp); }
 
   static ClaudeCliClient client() { return ClaudeCliClient::create().with_bin(kFake); }
@@ -90,6 +97,10 @@ class ClaudeCli : public testing::Test {
           for (const auto& a : *m.value.get<pj::Value::Array>()) r.argv.push_back(*a.get<std::string>());
         } else if (m.key == "cwd") {
           r.cwd = *m.value.get<std::string>();
+        } else if (m.key == "cwd_mode") {
+          r.cwd_mode = static_cast<unsigned>(*m.value.get<std::int64_t>());
+        } else if (m.key == "cwd_uid") {
+          r.cwd_uid = static_cast<long>(*m.value.get<std::int64_t>());
         } else if (m.key == "pid") {
           r.pid = static_cast<int>(*m.value.get<std::int64_t>());
         } else if (m.key == "env") {
@@ -135,32 +146,38 @@ TEST_F(ClaudeCli, CommandLines) {
     Args argv;
     fs::path cwd;
   };
+  const fs::path priv = private_dir();
+  // Every option first, then "--" and the prompt.
+  const Args hola_last = {"--", "hola"};
   const std::vector<Case> cases = {
-      {"default", client(), hola, false, Args{"-p", "hola"} + json + no_tools, tmp},
-      {"stream", client(), hola, true, Args{"-p", "hola"} + stream_flags + no_tools, tmp},
-      {"model", client().with_model("opus"), hola, false, Args{"-p", "hola"} + json + Args{"--model", "opus"} + no_tools, tmp},
-      {"blank model", client().with_model("  "), hola, false, Args{"-p", "hola"} + json + no_tools, tmp},
+      {"default", client(), hola, false, Args{"-p"} + json + no_tools + hola_last, priv},
+      {"stream", client(), hola, true, Args{"-p"} + stream_flags + no_tools + hola_last, priv},
+      {"model", client().with_model("opus"), hola, false, Args{"-p"} + json + Args{"--model", "opus"} + no_tools + hola_last,
+       priv},
+      {"blank model", client().with_model("  "), hola, false, Args{"-p"} + json + no_tools + hola_last, priv},
       {"system, text only", client(), with_system, false,
-       Args{"-p", "hola"} + json + Args{"--system-prompt", "sé breve"} + no_tools, tmp},
+       Args{"-p"} + json + Args{"--system-prompt", "sé breve"} + no_tools + hola_last, priv},
       {"system, read only", client().with_modo(Modo::SoloLectura), with_system, false,
-       Args{"-p", "hola"} + json + Args{"--append-system-prompt", "sé breve"} + writers, tmp},
-      {"blank system", client(), ChatRequest(hola).con_sistema(" \n "), false, Args{"-p", "hola"} + json + no_tools, tmp},
+       Args{"-p"} + json + Args{"--append-system-prompt", "sé breve"} + writers + hola_last, priv},
+      {"blank system", client(), ChatRequest(hola).con_sistema(" \n "), false, Args{"-p"} + json + no_tools + hola_last,
+       priv},
       {"read only", client().with_modo(Modo::SoloLectura).with_directorio(work), hola, false,
-       Args{"-p", "hola"} + json + writers, work},
+       Args{"-p"} + json + writers + hola_last, work},
       {"new session", client().with_sesion(Sesion::nueva("id")), hola, false,
-       Args{"-p", "hola"} + json + Args{"--session-id", "id"} + no_tools, tmp},
+       Args{"-p"} + json + Args{"--session-id", "id"} + no_tools + hola_last, priv},
       {"resume", client().with_sesion(Sesion::reanudar("id")), three_turns(), false,
-       Args{"-p", "otra"} + json + Args{"--resume", "id"} + no_tools, tmp},
+       Args{"-p"} + json + Args{"--resume", "id"} + no_tools + Args{"--", "otra"}, priv},
       {"no permissions with MCP", client().with_modo(Modo::SinPermisos).with_mcp_config("/etc/mcp.json"), hola, false,
-       Args{"-p", "hola"} + json +
-           Args{"--mcp-config", "/etc/mcp.json", "--strict-mcp-config", "--permission-mode", "bypassPermissions"},
-       tmp},
+       Args{"-p"} + json +
+           Args{"--mcp-config", "/etc/mcp.json", "--strict-mcp-config", "--permission-mode", "bypassPermissions"} +
+           hola_last,
+       priv},
       {"accept edits", client().with_modo(Modo::AceptaEdiciones).with_directorio(work), hola, false,
-       Args{"-p", "hola"} + json + Args{"--permission-mode", "acceptEdits"}, work},
+       Args{"-p"} + json + Args{"--permission-mode", "acceptEdits"} + hola_last, work},
       {"allowed tools", client().with_herramientas_permitidas({"Read", "Grep"}), hola, false,
-       Args{"-p", "hola"} + json + Args{"--allowedTools", "Read", "Grep"} + no_tools, tmp},
-      {"text only ignores the directory", client().with_directorio(work), hola, false, Args{"-p", "hola"} + json + no_tools,
-       tmp},
+       Args{"-p"} + json + Args{"--allowedTools", "Read", "Grep"} + no_tools + hola_last, priv},
+      {"text only ignores the directory", client().with_directorio(work), hola, false,
+       Args{"-p"} + json + no_tools + hola_last, priv},
   };
   for (const auto& c : cases) {
     fs::remove(log);
@@ -213,16 +230,17 @@ TEST_F(ClaudeCli, ImageFiles) {
   req.messages[0].images.push_back(ChatImage{"image/png", kPng});
   const std::uint64_t n = zarko_llm_claude_cli::LLAMADA.load();
   const auto cmd = client().armar_cmd(req, zarko_llm_claude_cli::kSalidaJson);
-  const fs::path file = tmp / ("plova-claude-img-" + std::to_string(::getpid()) + "-" + std::to_string(n) + "-0-0.png");
+  const fs::path file =
+      private_dir() / ("plova-claude-img-" + std::to_string(::getpid()) + "-" + std::to_string(n) + "-0-0.png");
   ASSERT_TRUE(fs::exists(file));
   struct stat st {};
   ::stat(file.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(slurp(file), python_b64decode(kPng));
-  EXPECT_EQ(cmd.args.at(1), "Imágenes adjuntas (abrilas con tu herramienta Read):\n- " + file.string() + "\n\nmirá");
-  const Args tail(cmd.args.end() - 14, cmd.args.end());
-  EXPECT_EQ(tail, all_tools(true)) << "Read stays allowed so the program can open the files";
-  EXPECT_EQ(cmd.args.size(), 2u + 2u + 2u + 14u);
+  EXPECT_EQ(cmd.args.back(), "Imágenes adjuntas (abrilas con tu herramienta Read):\n- " + file.string() + "\n\nmirá");
+  const Args tools(cmd.args.end() - 16, cmd.args.end() - 2);
+  EXPECT_EQ(tools, all_tools(true)) << "Read stays allowed so the program can open the files";
+  EXPECT_EQ(cmd.args.size(), 1u + 2u + 2u + 14u + 2u);
 
   const std::pair<const char*, const char*> types[] = {
       {"image/gif", "gif"}, {"image/jpeg", "jpg"}, {"image/webp", "webp"}, {"image/x", "png"}};
@@ -247,7 +265,8 @@ TEST_F(ClaudeCli, APlantedLinkIsNeverFollowed) {
   const fs::path target = tmp / "precious.txt";
   std::ofstream(target) << "original";
   const std::uint64_t n = zarko_llm_claude_cli::LLAMADA.load();
-  const fs::path next = tmp / ("plova-claude-img-" + std::to_string(::getpid()) + "-" + std::to_string(n) + "-0-0.png");
+  const fs::path next =
+      private_dir() / ("plova-claude-img-" + std::to_string(::getpid()) + "-" + std::to_string(n) + "-0-0.png");
   fs::create_symlink(target, next);
   const auto prepared = client().preparar_prompt(req);
   EXPECT_TRUE(prepared.imagenes.empty()) << "the image is skipped";
@@ -425,6 +444,216 @@ TEST_F(ClaudeCli, DebugHidesTheEnvironmentValues) {
   const auto c = client().with_entorno({{"ANTHROPIC_API_KEY", "sk-secreto"}});
   EXPECT_THAT(zarko_llm_claude_cli::debug(c), testing::HasSubstr("(\"ANTHROPIC_API_KEY\", \"***\")"));
   EXPECT_THAT(testing::PrintToString(c), testing::Not(testing::HasSubstr("sk-secreto")));
+}
+
+// --- what a hostile prompt, environment or output cannot do ---------------------
+
+TEST_F(ClaudeCli, PromptsAreTextAfterTheEndOfOptions) {
+  const char* prompts[] = {"-p", "--x", "--", "", "--dangerously-skip-permissions", "-"};
+  for (const char* prompt : prompts) {
+    ChatRequest resumed = three_turns();
+    resumed.messages.back().content = prompt;
+    const std::pair<ClaudeCliClient, ChatRequest> calls[] = {
+        {client(), ChatRequest::una_vuelta(prompt, 10)},
+        {client().with_sesion(Sesion::reanudar("s")), resumed},  // the last turn alone
+    };
+    for (const auto& [c, request] : calls) {
+      fs::remove(log);
+      ASSERT_TRUE(run(c.complete(request))) << prompt;
+      const Args argv = runs().at(0).argv;
+      ASSERT_GE(argv.size(), 3u);
+      EXPECT_EQ(Args(argv.end() - 2, argv.end()), (Args{"--", prompt})) << prompt;
+      EXPECT_EQ(std::find(argv.begin(), argv.end(), "--"), argv.end() - 2) << prompt << ": the first end of options";
+      EXPECT_EQ(argv.front(), "-p");
+    }
+  }
+}
+
+TEST_F(ClaudeCli, NoOtherProvidersKeyReachesTheProgram) {
+  ScopedEnv keys;
+  const char* foreign[] = {"GEMINI_API_KEY", "GOOGLE_API_KEY", "DEEPSEEK_API_KEY", "COHERE_API_KEY", "ANTHROPIC_API_KEY"};
+  for (const char* k : foreign) keys.set(k, std::string("sk-") + k);
+  keys.set("ZARKO_KEEP", "kept");
+  struct Case {
+    const char* name;
+    ClaudeCliClient c;
+    std::optional<std::string> anthropic;  // what the program sees
+  };
+  const Case cases[] = {
+      {"default", client(), std::nullopt},
+      {"key named by the caller", client().with_entorno({{"ANTHROPIC_API_KEY", "sk-given"}}), "sk-given"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(log);
+    ASSERT_TRUE(run(c.c.complete(ChatRequest::una_vuelta("hola", 10)))) << c.name;
+    const auto env = runs().at(0).env;
+    for (const char* k : {"GEMINI_API_KEY", "GOOGLE_API_KEY", "DEEPSEEK_API_KEY", "COHERE_API_KEY"})
+      EXPECT_FALSE(env.contains(k)) << c.name << ": " << k;
+    EXPECT_EQ(env.contains("ANTHROPIC_API_KEY") ? std::optional(env.at("ANTHROPIC_API_KEY")) : std::nullopt, c.anthropic)
+        << c.name;
+    EXPECT_EQ(env.at("ZARKO_KEEP"), "kept") << c.name;
+    EXPECT_EQ(env.at("PATH"), std::getenv("PATH")) << c.name;
+  }
+}
+
+TEST_F(ClaudeCli, OutputPastALimitStopsTheWholeGroup) {
+  const std::string bin = kFake;
+  struct Case {
+    const char* name;
+    bool streaming;
+    std::size_t bytes, line;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"stream, 20 MiB without a line feed", true, 20u << 20, 0,
+       "error del backend: una línea de la respuesta de «" + bin + "» pasó el límite de 1 MiB"},
+      {"stream, 17 MiB of short lines", true, 17u << 20, 1024,
+       "error del backend: la respuesta de «" + bin + "» pasó el límite de 16 MiB"},
+      {"complete, 20 MiB", false, 20u << 20, 0, "error del backend: la respuesta de «" + bin + "» pasó el límite de 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv local;
+    local.set("FAKE_CLAUDE_MODE", "volumen").set("FAKE_CLAUDE_BYTES", std::to_string(c.bytes));
+    local.set("FAKE_CLAUDE_LINE", std::to_string(c.line));
+    fs::remove(log);
+    OnChunk ignore = [](std::string_view) {};
+    const ChatRequest r = ChatRequest::una_vuelta("hola", 10);
+    const auto began = std::chrono::steady_clock::now();
+    const ChatResult got = c.streaming ? run(client().stream(r, ignore)) : run(client().complete(r));
+    EXPECT_EQ(outcome(got), c.text) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 10s) << c.name << ": ended by the limit, not a time-out";
+    ASSERT_EQ(runs().size(), 1u) << c.name;
+    EXPECT_TRUE(zarko_llm_testing::gone_within(runs()[0].pid, 2s)) << c.name << ": the program";
+    EXPECT_TRUE(zarko_llm_testing::gone_within(grandchild(), 2s)) << c.name << ": its grandchild";
+  }
+}
+
+// --- runs in a process of their own -----------------------------------------------
+//
+// The peak memory of a call and the removal of the private directory at the
+// end of the process are seen from outside: the test program runs itself
+// again on one probe below (they do nothing unless CLAUDE_CLI_PROBE names them).
+
+struct ProbeRun {
+  int exit_code = -1;
+  long max_rss_kib = 0;
+};
+
+// Spawned through a small Python parent that reports the child's rusage: a
+// process started by this one (vfork and exec) would inherit this test
+// program's peak as its own, and mask what the probe itself used.
+ProbeRun run_probe(const std::string& name) {
+  ScopedEnv probe;
+  probe.set("CLAUDE_CLI_PROBE", name);
+  platform_async::Command cmd(VELMOR_ORACLE_PYTHON);
+  cmd.arg("-c")
+      .arg("import os, sys\n"
+           "quiet = [(os.POSIX_SPAWN_OPEN, 1, '/dev/null', os.O_WRONLY, 0)]\n"
+           "pid = os.posix_spawn(sys.argv[1], sys.argv[1:], os.environ, file_actions=quiet)\n"
+           "_, status, ru = os.wait4(pid, 0)\n"
+           "print(os.waitstatus_to_exitcode(status), ru.ru_maxrss)\n")
+      .arg(fs::read_symlink("/proc/self/exe").string())
+      .arg("--gtest_filter=ClaudeCliProbe." + name);
+  cmd.out = platform_async::Stdio::Piped;
+  auto p = platform_async::spawn(cmd);
+  ProbeRun out;
+  if (!p) return out;
+  const std::string said = run([](platform_async::Process& proc) -> platform_async::Task<std::string> {
+    auto o = co_await proc.out()->read_to_end();
+    co_await proc.wait();
+    co_return o.value_or("");
+  }(*p));
+  std::sscanf(said.c_str(), "%d %ld", &out.exit_code, &out.max_rss_kib);
+  return out;
+}
+
+bool probing(const char* name) {
+  const char* p = std::getenv("CLAUDE_CLI_PROBE");
+  return p != nullptr && std::string_view(p) == name;
+}
+
+TEST(ClaudeCliProbe, Stream20MiB) {
+  if (!probing("Stream20MiB")) GTEST_SKIP() << "run by ClaudeCli.OutputLimitsHoldMemoryDown";
+  OnChunk ignore = [](std::string_view) {};
+  const auto r = run(ClaudeCliClient::create().with_bin(kFake).stream(ChatRequest::una_vuelta("hola", 10), ignore));
+  EXPECT_THAT(outcome(r), testing::HasSubstr("pasó el límite de 1 MiB"));
+}
+
+TEST(ClaudeCliProbe, Complete20MiB) {
+  if (!probing("Complete20MiB")) GTEST_SKIP() << "run by ClaudeCli.OutputLimitsHoldMemoryDown";
+  const auto r = run(ClaudeCliClient::create().with_bin(kFake).complete(ChatRequest::una_vuelta("hola", 10)));
+  EXPECT_THAT(outcome(r), testing::HasSubstr("pasó el límite de 16 MiB"));
+}
+
+TEST(ClaudeCliProbe, Idle) {
+  if (!probing("Idle")) GTEST_SKIP() << "run by ClaudeCli.OutputLimitsHoldMemoryDown";
+}
+
+TEST(ClaudeCliProbe, ImageCall) {
+  if (!probing("ImageCall")) GTEST_SKIP() << "run by ClaudeCli.ThePrivateDirectoryLivesAsLongAsTheProcess";
+  ChatRequest req = ChatRequest::una_vuelta("mirá", 10);
+  req.messages[0].images.push_back(ChatImage{"image/png", kPng});
+  EXPECT_TRUE(run(ClaudeCliClient::create().with_bin(kFake).complete(req)));
+}
+
+TEST_F(ClaudeCli, OutputLimitsHoldMemoryDown) {
+  env.set("FAKE_CLAUDE_MODE", "volumen").set("FAKE_CLAUDE_BYTES", std::to_string(20u << 20)).set("FAKE_CLAUDE_LINE", "0");
+  const ProbeRun idle = run_probe("Idle");
+  ASSERT_EQ(idle.exit_code, 0);
+  for (const char* name : {"Stream20MiB", "Complete20MiB"}) {
+    const ProbeRun p = run_probe(name);
+    EXPECT_EQ(p.exit_code, 0) << name;
+    // What the call adds to the program at rest (under the sanitizers the
+    // program alone takes some 34 MiB, and freed memory is held in quarantine).
+    EXPECT_LT(p.max_rss_kib - idle.max_rss_kib, 64 * 1024) << name;
+    std::printf("%s: peak resident %ld KiB (the test program idle: %ld KiB)\n", name, p.max_rss_kib, idle.max_rss_kib);
+  }
+}
+
+TEST_F(ClaudeCli, ThePrivateDirectoryLivesAsLongAsTheProcess) {
+  struct Case {
+    const char* name;
+    std::optional<fs::path> runtime;  // XDG_RUNTIME_DIR
+    fs::path parent;
+  };
+  const fs::path runtime = tmp / "run-user";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const Case cases[] = {
+      {"in the temporary directory", std::nullopt, tmp},
+      {"in XDG_RUNTIME_DIR", runtime, runtime},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv local;
+    if (c.runtime) local.set("XDG_RUNTIME_DIR", c.runtime->string());
+    fs::remove(log);
+    ASSERT_EQ(run_probe("ImageCall").exit_code, 0) << c.name;
+    ASSERT_EQ(runs().size(), 1u) << c.name;
+    const Invocation seen = runs()[0];
+    const fs::path cwd = seen.cwd;
+    EXPECT_EQ(cwd.parent_path(), c.parent) << c.name;
+    EXPECT_THAT(cwd.filename().string(), testing::StartsWith("plova-claude-")) << c.name;
+    EXPECT_EQ(seen.cwd_mode, 0700u) << c.name;
+    EXPECT_EQ(seen.cwd_uid, static_cast<long>(::geteuid())) << c.name;
+    EXPECT_THAT(seen.argv.back(), testing::HasSubstr("- " + (cwd / "plova-claude-img-").string())) << "the image lies there too";
+    EXPECT_FALSE(fs::exists(cwd)) << c.name << ": removed when the process ended";
+  }
+}
+
+TEST_F(ClaudeCli, AMillionLinesStreamAtOneStackDepth) {
+  env.set("FAKE_CLAUDE_MODE", "lineas").set("FAKE_CLAUDE_BLANKS", "1000000");
+  std::vector<std::uintptr_t> marks;
+  OnChunk on_chunk = [&](std::string_view) { marks.push_back(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0))); };
+  const auto began = std::chrono::steady_clock::now();
+  const ChatResult r = run(client().stream(ChatRequest::una_vuelta("hola", 10), on_chunk));
+  const auto took = std::chrono::steady_clock::now() - began;
+  EXPECT_EQ(outcome(r), "ok: AB");
+  ASSERT_EQ(marks.size(), 2u);
+  // The piece before the million blank lines and the one after them are
+  // handed on from the same depth.
+  EXPECT_EQ(marks[0], marks[1]) << "the stack grew by " << static_cast<long>(marks[0] - marks[1]) << " bytes";
+  std::printf("a million lines streamed in %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
 }
 
 }  // namespace

@@ -18,23 +18,36 @@
 //   stream(req, on_chunk)           one JSON event per line, text pieces handed
 //                                   on as they are read
 //
-// Image files are written to the temporary directory as
+// The program runs in a private directory of the process (directorio_privado:
+// mkdtemp, mode 0700, under XDG_RUNTIME_DIR when set, else the temporary
+// directory; removed with its contents when the process ends), unless a mode
+// other than SoloTexto names `directorio`. Image files are written there as
 // "plova-claude-img-{pid}-{n}-{message}-{image}.{ext}", created exclusively
-// (never through an existing name or a symbolic link) with mode 0600, and
-// never removed. A run that runs out of time, or whose task is destroyed, has
-// its whole process group killed and reaped. Standard error is drained while a
-// stream is read, its last 64 KiB kept for the failure text. The debug form
-// shows the values of `entorno` as "***".
+// (never through an existing name or a symbolic link) with mode 0600. The
+// command line puts every option first, then "--", then the prompt. The
+// program's environment is the inherited one without the providers' keys
+// (GEMINI_API_KEY, GOOGLE_API_KEY, DEEPSEEK_API_KEY, COHERE_API_KEY,
+// ANTHROPIC_API_KEY), then `entorno` on top.
+//
+// A run that runs out of time, or whose task is destroyed, has its whole
+// process group killed and reaped; so has one whose output passes a limit
+// (kMaxLinea for one line of a stream, kMaxRespuesta for a whole answer or
+// its standard error), which ends with an error naming the limit. Standard
+// error is drained while a stream is read, its last 64 KiB kept for the
+// failure text. The debug form shows the values of `entorno` as "***".
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -65,6 +78,12 @@ inline constexpr std::array<std::string_view, 2> kSalidaJson = {"--output-format
 inline constexpr std::array<std::string_view, 4> kSalidaStream = {"--output-format", "stream-json", "--verbose",
                                                                   "--include-partial-messages"};
 
+inline constexpr std::size_t kMaxLinea = std::size_t{1} << 20;       // 1 MiB
+inline constexpr std::size_t kMaxRespuesta = std::size_t{16} << 20;  // 16 MiB
+
+// The process's private directory (made on first use), or why it could not be made.
+std::expected<std::filesystem::path, std::error_code> directorio_privado();
+
 // The process-wide count of prepared command lines, from 0; it keeps the image
 // files of runs prepared at once apart. Incremented by armar_cmd only.
 inline std::atomic<std::uint64_t> LLAMADA{0};
@@ -87,6 +106,7 @@ class ClaudeCliClient final : public zarko_llm_core::ChatClient {
   const std::optional<std::string>& modelo() const { return modelo_; }
   const std::optional<Sesion>& sesion() const { return sesion_; }
   Modo modo() const { return modo_; }
+  const std::optional<std::filesystem::path>& directorio() const { return directorio_; }
 
   struct Preparado {
     std::string prompt;
