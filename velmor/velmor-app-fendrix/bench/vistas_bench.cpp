@@ -1,0 +1,72 @@
+// One frame of the glyph views: 40 cells built, mounted, laid out and
+// painted into a vector scene, as the runtime does each frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "fendrix_theme/theme.hpp"
+#include "fendrix_widget_testing/cuadro.hpp"
+#include "velmor_app_fendrix/glyphs.hpp"
+#include "velmor_app_fendrix/view/filas.hpp"
+
+namespace {
+
+struct MsgBanco {
+  int n = 0;
+};
+using VistaBanco = fendrix_compositor::View<MsgBanco>;
+
+VistaBanco cuarenta_glifos() {
+  namespace g = velmor_app_fendrix::glyphs;
+  namespace v = velmor_app_fendrix::view;
+  const auto tinta = v::rgba_de(fendrix_theme::Theme::default_().at(9));
+  std::vector<VistaBanco> celdas;
+  for (int i = 0; i < 40; ++i) {
+    if (i % 4 == 0) celdas.push_back(g::icon_view<MsgBanco>(g::IconKind(i % 26), 16, tinta));
+    else if (i % 4 == 1) celdas.push_back(g::body_view<MsgBanco>(i % 8 == 1 ? "saturn" : "mars", 16, tinta));
+    else if (i % 4 == 2) celdas.push_back(g::sign_view<MsgBanco>(v::kSignos[i % 12], 14, tinta));
+    else celdas.push_back(g::chart_kind_colored<MsgBanco>(velmor_model::ChartKind(i % 14), 16));
+  }
+  VistaBanco fila = VistaBanco{}.with_children(std::move(celdas));
+  fila.style.flex_wrap = fendrix_layout::FlexWrap::Wrap;
+  fila.style.size.width = fendrix_layout::Dimension::length(336);
+  return fila;
+}
+
+}  // namespace
+
+namespace vistas_banco {
+// One frame as the runtime's fallback path runs it: the layout tree and the
+// rectangle map kept from frame to frame, the view mounted afresh, laid out
+// with the real typesetter's measure and painted into a cleared scene.
+class Cuadros {
+ public:
+  template <class M>
+  void cuadro(fendrix_compositor::View<M> v, float w, float h) {
+    namespace render = fendrix_compositor::render;
+    arbol_.clear();
+    auto m = render::montaje::mount(arbol_, std::move(v));
+    const render::medicion::LeafMeasure<M> medir(m, fendrix_widget_testing::tipografo(), true);
+    mapa_ = *arbol_.compute_with_measure_reciclando(m.root, w, h, medir, std::move(mapa_));
+    escena_.reset();
+    render::rango::paint_range(escena_, m, mapa_, fendrix_widget_testing::tipografo(), std::nullopt, std::nullopt, 0,
+                               m.nodes.size(), platform_geometry::Affine::identity());
+    benchmark::DoNotOptimize(escena_);
+  }
+
+ private:
+  fendrix_layout::LayoutTree arbol_;
+  fendrix_layout::ComputedLayout mapa_;
+  platform_vector_scene::Scene escena_;
+};
+}  // namespace vistas_banco
+
+namespace {
+
+void BM_CuarentaGlifosPorCuadro(benchmark::State& state) {
+  vistas_banco::Cuadros c;
+  for (auto _ : state) c.cuadro(cuarenta_glifos(), 360, 400);
+}
+BENCHMARK(BM_CuarentaGlifosPorCuadro)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,26 @@
+# The application's gallery, velmor_app_fendrix_vitrina (test code): the
+# widget kit's gallery program (its main, registry and message record) with
+# the scenes of xtests/vitrina/*.cc, which the x-test glob leaves alone. The
+# kit's own gallery must not link Velmor, so this one is a program of its
+# own. Its real-window tests (xtests/) start it through the kit's launcher.
+set(_vaf_vitrina_kit ${PROJECT_SOURCE_DIR}/fendrix/widgets/widget-testing/vitrina)
+set(_vaf_vitrina_x ${PROJECT_SOURCE_DIR}/fendrix/widgets/widget-testing/xtesting)
+file(GLOB _vaf_escenas CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/xtests/vitrina/*.cc)
+find_package(SDL2 REQUIRED)
+add_executable(velmor_app_fendrix_vitrina ${_vaf_vitrina_kit}/main.cpp ${_vaf_escenas})
+set_target_properties(velmor_app_fendrix_vitrina PROPERTIES UNITY_BUILD OFF)
+target_include_directories(velmor_app_fendrix_vitrina PRIVATE ${_vaf_vitrina_kit}
+                           ${CMAKE_CURRENT_SOURCE_DIR}/xtests/vitrina ${CMAKE_SOURCE_DIR}/velmor/velmor-engine/tests)
+target_link_libraries(velmor_app_fendrix_vitrina PRIVATE fendrix_ui velmor_app_fendrix velmor_engine fmt::fmt)
+
+velmor_xtests(velmor_app_fendrix DEPS platform_window_testing platform_gpu_testing fendrix_widget_testing)
+if(TARGET velmor_app_fendrix_xtests)
+  set(_vaf_x_src ${_vaf_vitrina_x}/src/vitrina_x.cpp)
+  target_sources(velmor_app_fendrix_xtests PRIVATE ${_vaf_x_src})
+  target_include_directories(velmor_app_fendrix_xtests PRIVATE ${_vaf_vitrina_x}/include)
+  add_dependencies(velmor_app_fendrix_xtests velmor_app_fendrix_vitrina)
+  target_compile_definitions(velmor_app_fendrix_xtests PRIVATE
+                             FENDRIX_WIDGET_VITRINA="$<TARGET_FILE:velmor_app_fendrix_vitrina>")
+  # Xlib's macros would reach the files batched after it.
+  set_source_files_properties(${_vaf_x_src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endif()

@@ -1,0 +1,5 @@
+#pragma once
+// velmor_app_fendrix::view — the tool-panel tiles, one header per tile group.
+
+#include "velmor_app_fendrix/view/filas.hpp"
+#include "velmor_app_fendrix/view/mensajes.hpp"
