@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -292,6 +293,8 @@ TEST(Pipes, AMillionLinesAreReadAtOneStackDepth) {
   EXPECT_EQ(c.lines, 1'000'000u);
   EXPECT_LT(c.first - c.deepest, 4096u) << "the stack grew by " << c.first - c.deepest << " bytes";
   EXPECT_EQ(c.first, c.last);
+  std::printf("%zu lines read; the deepest stack below the first line's: %zu bytes\n", c.lines,
+              static_cast<std::size_t>(c.first - c.deepest));
 }
 
 TEST(Pipes, ReadsStopAtTheirLimits) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <chrono>
 #include <random>
 #include <stdexcept>
@@ -120,6 +121,8 @@ TEST(Task, ChainsOfImmediateCompletionsRunAtOneDepth) {
   EXPECT_EQ(run_runtime(immediate_chain(depth)), 100'000);
   EXPECT_LT(depth.growth(), 4096u) << "the stack grew by " << depth.growth() << " bytes";
   EXPECT_EQ(depth.first, depth.last);
+  std::printf("100,000 immediate completions; the deepest stack below the first's: %zu bytes\n",
+              static_cast<std::size_t>(depth.growth()));
   EXPECT_EQ(run_runtime(Task<int>::ready(7)), 7) << "a ready root needs no loop";
 }
 
