@@ -1,8 +1,8 @@
 #pragma once
-// The chart of the reading's end-to-end test and benchmark: the model's
-// shared Lima record (1990-04-12 08:30 at UTC−5, its time taken as exact)
-// with a transit overlay at 30 years and the solar return at 30, taken to
-// relations as the reading tile does (cusps, facts, the return's facts
+// The chart of the reading's end-to-end test and benchmark: 1990-03-15 07:05
+// at Lima (UTC−5; the model's shared Lima record, moved to that exact
+// time) with a transit overlay at 30 years and the solar return at 30, taken
+// to relations as the reading tile does (cusps, facts, the return's facts
 // tagged 2, the distilled axes, the discourse).
 #include <string>
 #include <vector>
@@ -24,6 +24,11 @@ inline velmor_model::Chart lima_1990() {
   chart.kind = velmor_model::ChartKind::Natal;
   chart.label = "Lima 1990";
   chart.birth_data = velmor_model_testkit::lima_1990();
+  chart.birth_data.month = 3;
+  chart.birth_data.day = 15;
+  chart.birth_data.hour = 7;
+  chart.birth_data.minute = 5;
+  chart.birth_data.second = 0.0;
   chart.birth_data.time_certainty = velmor_model::TimeCertainty::Exact;
   return chart;
 }
