@@ -15,3 +15,6 @@ if(TARGET fendrix_lottie_bench)
   target_compile_definitions(fendrix_lottie_bench PRIVATE
     FENDRIX_LOTTIE_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
 endif()
+# The gallery's real-window test of the scene "lottie".
+include(${PROJECT_SOURCE_DIR}/fendrix/widgets/widget-testing/vitrina/pruebas.cmake)
+fendrix_widget_vitrina_tests(fendrix_lottie)

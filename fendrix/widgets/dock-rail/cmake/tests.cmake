@@ -12,3 +12,6 @@ if(TARGET fendrix_widget_dock_rail_bench)
   target_include_directories(fendrix_widget_dock_rail_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(fendrix_widget_dock_rail_bench PRIVATE fendrix_text)
 endif()
+# The gallery's real-window test of the scene "rail".
+include(${PROJECT_SOURCE_DIR}/fendrix/widgets/widget-testing/vitrina/pruebas.cmake)
+fendrix_widget_vitrina_tests(fendrix_widget_dock_rail)

@@ -103,7 +103,8 @@ TEST(DockRail, EdgesMirrorTheTab) {
     EXPECT_EQ(badge.style.inset.top, fendrix_layout::Dimension::length(2));
     EXPECT_EQ(right ? badge.style.inset.left : badge.style.inset.right, fendrix_layout::Dimension::length(2));
     EXPECT_EQ(tab.style.size.height, fendrix_layout::Dimension::length(42));
-    EXPECT_EQ(tab.on_click, Msg("Activate(0)"));
+    ASSERT_TRUE(tab.rare->on_click_at);
+    EXPECT_EQ((*tab.rare->on_click_at)(1, 2, 40, 42), Msg("Activate(0)"));
     ASSERT_TRUE(tab.semantics);
     EXPECT_EQ(tab.semantics->role, fendrix_compositor::Role::Tab);
   }
@@ -157,14 +158,14 @@ TEST(DockRail, HandlersOfATab) {
   EXPECT_EQ(t0.rare->on_pointer_leave, Msg("leave(0)"));
   EXPECT_EQ(t0.rare->on_drag_rest, Msg("spring(0)"));
   EXPECT_EQ(t0.rare->drag_value, 77u);
-  ASSERT_TRUE(t0.rare->draggable);
-  EXPECT_FALSE((*t0.rare->draggable)(fendrix_compositor::DragPhase{}, 1, 1));
+  ASSERT_TRUE(t0.rare->draggable_at);
+  EXPECT_FALSE((*t0.rare->draggable_at)(fendrix_compositor::DragPhase{}, 1, 1, 0, 0));
   // The tab's own drop answers nothing: the tooth drop gets the drag key.
   EXPECT_EQ((*t0.rare->on_drop)(5), Msg("tooth(5, 77)"));
   EXPECT_EQ(t0.rare->drop_background, palette().hover_bg);
   const View<Msg>& t9 = b.rail.children[1];
   EXPECT_EQ(t9.style.size.height, fendrix_layout::Dimension::length(42));
-  EXPECT_EQ(t9.on_click, Msg("Activate(9)"));
+  EXPECT_EQ((*t9.rare->on_click_at)(0, 0, 40, 42), Msg("Activate(9)"));
   EXPECT_EQ((*t9.rare->on_drop)(5), Msg("tooth(5, 9)"));
   EXPECT_EQ((*b.rail.rare->on_drop)(4), Msg("rail(4)"));
   EXPECT_EQ(b.rail.rare->drop_background, palette().hover_bg);

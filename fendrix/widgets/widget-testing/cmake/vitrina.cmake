@@ -15,6 +15,8 @@ target_link_libraries(fendrix_widget_vitrina PRIVATE fendrix_ui fmt::fmt
   fendrix_widget_slider
   fendrix_widget_segmented
   fendrix_widget_switch
+  fendrix_lottie
+  fendrix_widget_dock_rail
 )
 
 # PNG files of headless frames, through the real-window tests' writer.

@@ -16,6 +16,10 @@
 // messages built here (click, context, double tap, hover, spring) are copies
 // for this frame's view.
 //
+// Clicks and drags: a press on a tab holds its click and starts a drag of its
+// key; the click is sent at the release unless the pointer went more than
+// 6 px from the press, so a drag from a tab does not activate it.
+//
 // Double taps: a tab's double-tap message is delivered besides its clicks
 // (double_tap_exclusive stays off). A double click on a tab therefore sends
 // Activate, the double-tap message and Activate again at the second release:
@@ -218,7 +222,13 @@ View<M> dock_rail_view_core_at(
 
     row = std::move(row).role(fendrix_compositor::Role::Tab).aria_pressed(tab.active);
     if (tab.label) row = std::move(row).aria_label(*tab.label);
-    row = std::move(row).with_on_click((*map)(fendrix_widget_rag_sidebar::state::Activate{id}));
+    // The click: the message built once, a copy for each click, the pointer
+    // position ignored. It sits on on_click_at beside draggable_at, the one
+    // pairing for which the runtime holds a press's click while it starts a
+    // drag (a node with a plain draggable gets no click).
+    row = std::move(row).on_click_at(
+        [activate = (*map)(fendrix_widget_rag_sidebar::state::Activate{id})](float, float, float, float)
+            -> std::optional<M> { return activate; });
     if (const M* ctx = detail::lookup(context_msgs, id)) {
       row = std::move(row).on_right_click(*ctx).on_middle_click(*ctx);
     }
@@ -233,8 +243,8 @@ View<M> dock_rail_view_core_at(
       if (std::optional<M> m = (*on_hover)(id, true)) row = std::move(row).on_pointer_enter(std::move(*m));
       if (std::optional<M> m = (*on_hover)(id, false)) row = std::move(row).on_pointer_leave(std::move(*m));
     }
-    row = std::move(row).drag_value(key).draggable(
-        [](fendrix_compositor::DragPhase, float, float) -> std::optional<M> { return std::nullopt; });
+    row = std::move(row).drag_value(key).draggable_at(
+        [](fendrix_compositor::DragPhase, float, float, float, float) -> std::optional<M> { return std::nullopt; });
     row = std::move(row)
               .on_drop([drop = tab_drop.on_drop, tooth = on_tooth_drop, id,
                         key](std::uint64_t payload) -> std::optional<M> {
