@@ -102,6 +102,9 @@ TEST(DockRail, EdgesMirrorTheTab) {
     EXPECT_EQ(badge.style.position, fendrix_layout::Position::Absolute);
     EXPECT_EQ(badge.style.inset.top, fendrix_layout::Dimension::length(2));
     EXPECT_EQ(right ? badge.style.inset.left : badge.style.inset.right, fendrix_layout::Dimension::length(2));
+    ASSERT_EQ(badge.children.size(), 1u);
+    ASSERT_TRUE(badge.children[0].text);
+    EXPECT_EQ(badge.children[0].text->text, "99+") << "Count 100";
     EXPECT_EQ(tab.style.size.height, fendrix_layout::Dimension::length(42));
     ASSERT_TRUE(tab.rare->on_click_at);
     EXPECT_EQ((*tab.rare->on_click_at)(1, 2, 40, 42), Msg("Activate(0)"));

@@ -37,6 +37,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "fendrix_compositor/records.hpp"
@@ -44,6 +45,7 @@
 #include "fendrix_layout/style.hpp"
 #include "fendrix_theme/acento.hpp"
 #include "fendrix_theme/theme.hpp"
+#include "fendrix_widget_badge/badge.hpp"
 #include "fendrix_widget_rag_sidebar/state.hpp"
 #include "fendrix_widget_text_input/state.hpp"  // the search event inside RagSidebarMsg
 #include "platform_vector_scene/scene.hpp"
@@ -133,6 +135,17 @@ const T* lookup(const std::vector<std::pair<std::uint64_t, T>>& list, std::uint6
   return nullptr;
 }
 
+// A count reads in the first tone (the rail's badges name none); a dot's
+// tone past the last reads as the last.
+template <class M>
+View<M> badge_view(const DockBadge& b) {
+  if (const auto* c = std::get_if<DockBadge::Count>(&b.valor)) {
+    return fendrix_widget_badge::count_badge_view<M>(c->count, fendrix_widget_badge::BadgeTone::Info);
+  }
+  const auto tone = fendrix_widget_badge::badge_tone(std::get<DockBadge::Dot>(b.valor).tone);
+  return fendrix_widget_badge::dot_badge_view<M>(tone.value_or(fendrix_widget_badge::BadgeTone::Neutral));
+}
+
 }  // namespace detail
 
 template <class M>
@@ -216,7 +229,7 @@ View<M> dock_rail_view_core_at(
       } else {
         holder.style.inset.right = Dimension::length(kBadgeInset);
       }
-      (void)b;  // the count or dot view goes here once the badge widgets exist
+      holder.children.push_back(detail::badge_view<M>(*b));
       row.children.push_back(std::move(holder));
     }
 
