@@ -15,10 +15,12 @@
 //   4. Validation happens here, once, for both back ends; a back end sees
 //      only calls that passed it, and none after the device is lost.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -319,6 +321,12 @@ class DeviceBackend {
 struct DeviceCore : std::enable_shared_from_this<DeviceCore> {
   std::string label;
   Limits limits;
+  // The device's own viewport range and largest viewport, where a back end
+  // has them (Vulkan's viewportBoundsRange and maxViewportDimensions); they
+  // bound viewports only where narrower than the WebGPU rule.
+  std::array<float, 2> viewport_bounds{-std::numeric_limits<float>::infinity(),
+                                       std::numeric_limits<float>::infinity()};
+  std::array<float, 2> viewport_max{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
   Features features;
   AdapterInfo adapter_info;
   bool debug_labels = false;

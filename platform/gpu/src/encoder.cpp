@@ -1,6 +1,7 @@
 // Command encoders and passes: every command is checked here and recorded
 // into the command buffer's list; a broken rule reports one validation error
 // and records nothing.
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -521,11 +522,18 @@ void RenderPass::set_index_buffer(const Buffer& buffer, IndexFormat format, std:
 
 void RenderPass::set_viewport(float x, float y, float w, float h, float min_depth, float max_depth) {
   if (!pass_usable(state_)) return;
-  const auto W = static_cast<float>(state_->render.width), H = static_cast<float>(state_->render.height);
-  if (!(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= W && y + h <= H && min_depth >= 0 && max_depth <= 1 &&
-        min_depth <= max_depth)) {
-    return pass_error(state_, fmt::format("Pass {}: viewport ({}, {}, {}, {}) depth {}..{} is outside the {}x{} attachment",
-                                          pass_name(*state_), x, y, w, h, min_depth, max_depth, W, H));
+  // WebGPU's current rule: a viewport may reach beyond the attachment (a
+  // view partly off the target keeps its scale), within ±2 × the largest 2D
+  // texture, or the device's own range where that is narrower. NaN fails
+  // every comparison.
+  const detail::DeviceCore& core = *state_->encoder->core;
+  const float reach = 2.0f * static_cast<float>(core.limits.max_texture_dimension_2d);
+  const float lo = std::max(-reach, core.viewport_bounds[0]);
+  const float hi = std::min(reach - 1, core.viewport_bounds[1]);
+  if (!(x >= lo && y >= lo && w >= 0 && h >= 0 && w <= core.viewport_max[0] && h <= core.viewport_max[1] &&
+        x + w <= hi && y + h <= hi && min_depth >= 0 && max_depth <= 1 && min_depth <= max_depth)) {
+    return pass_error(state_, fmt::format("Pass {}: viewport ({}, {}, {}, {}) depth {}..{} is outside the bounds {}..{}",
+                                          pass_name(*state_), x, y, w, h, min_depth, max_depth, lo, hi));
   }
   state_->render.cmds.push_back(detail::SetViewportCmd{x, y, w, h, min_depth, max_depth});
 }

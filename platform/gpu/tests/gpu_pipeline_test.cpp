@@ -184,6 +184,48 @@ TEST(GpuPipelines, ClipSpaceYPointsUpAndViewportConfines) {
   for (std::uint32_t x = 0; x < N; ++x) EXPECT_EQ(at(px, x, 10).r, x >= 32 ? 255 : 0) << "column " << x;
 }
 
+// A viewport may reach beyond the attachment and keeps its scale: (−50, 0,
+// 300, 200) on an 800-wide target draws columns 0–249 of rows 0–199; one of
+// width 0 draws nothing.
+TEST(GpuPipelines, ViewportBeyondTheAttachment) {
+  auto r = lavapipe_rig();
+  ASSERT_TRUE(r);
+  RenderPipeline p = r->pipeline("left-half", "pos", "uniform_color", r->color_pl, {kPositions});
+  BindGroup white = r->color_group({1, 1, 1, 1});
+  // The left half of clip space: x from −1 to 0, so columns −50 … 99 of the viewport.
+  Buffer left = r->vertices({-1, -1, 0, -1, 0, 1, -1, -1, 0, 1, -1, 1});
+  const Texture wide = r->device.create_texture({"wide", {800, 300, 1}, 1, 1, TextureDimension::D2,
+                                                 TextureFormat::Rgba8Unorm,
+                                                 {TextureUsages::RENDER_ATTACHMENT | TextureUsages::COPY_SRC}, {}});
+  Buffer all = r->vertices({-1, -1, 3, -1, -1, 3});
+  const auto draw = [&](float x, float w, const Buffer& shape, std::uint32_t count) {
+    TextureView v = wide.create_view();
+    CommandEncoder e = r->device.create_command_encoder("viewport");
+    {
+      RenderPass pass = e.begin_render_pass({"pass", {{&v, nullptr, LoadOp::clear_to(kBlack), StoreOp::Store}}, {}});
+      pass.set_pipeline(p);
+      pass.set_bind_group(0, white);
+      pass.set_viewport(x, 0, w, 200, 0, 1);
+      pass.set_vertex_buffer(0, shape);
+      pass.draw(count);
+    }
+    r->queue.submit({e.finish()});
+    return platform_gpu_testing::read_texture(r->device, r->queue, wide);
+  };
+  const auto full = draw(-50, 300, all, 3);
+  for (const std::uint32_t x : {0u, 249u}) EXPECT_EQ(full[(std::size_t{100} * 800 + x) * 4], 255) << "column " << x;
+  EXPECT_EQ(full[(std::size_t{100} * 800 + 250) * 4], 0) << "column 250";
+  const auto px = draw(-50, 300, left, 6);
+  const auto at_w = [&](std::uint32_t x, std::uint32_t y) { return px[(std::size_t{y} * 800 + x) * 4]; };
+  for (const std::uint32_t x : {0u, 50u, 99u}) EXPECT_EQ(at_w(x, 100), 255) << "column " << x;
+  for (const std::uint32_t x : {100u, 249u, 250u, 600u}) EXPECT_EQ(at_w(x, 100), 0) << "column " << x;
+  EXPECT_EQ(at_w(10, 199), 255);
+  EXPECT_EQ(at_w(10, 200), 0) << "below the viewport";
+  const auto none = draw(100, 0, all, 3);
+  EXPECT_EQ(std::count(none.begin(), none.end(), std::uint8_t{255}), static_cast<long>(none.size() / 4))
+      << "a zero-width viewport draws nothing (only the alpha channel is 255)";
+}
+
 TEST(GpuPipelines, MultisampledEdgeResolvedInThePass) {
   auto r = lavapipe_rig();
   ASSERT_TRUE(r);
@@ -437,6 +479,18 @@ std::vector<PassCase> pass_cases() {
          with_pass(r, t, [](RenderPass& pass) { pass.set_scissor_rect(60, 0, 8, 8); });
        },
        "scissor (60, 0, 8, 8) is outside the 64x64 attachment"},
+      {"a viewport beyond twice the largest 2D texture",
+       [with_pass](Rig& r) {
+         Texture t = r.target();
+         with_pass(r, t, [](RenderPass& pass) { pass.set_viewport(-16385, 0, 10, 10, 0, 1); });
+       },
+       "viewport (-16385, 0, 10, 10) depth 0..1 is outside the bounds -16384..16383"},
+      {"a viewport with a NaN",
+       [with_pass](Rig& r) {
+         Texture t = r.target();
+         with_pass(r, t, [](RenderPass& pass) { pass.set_viewport(0, 0, NAN, 10, 0, 1); });
+       },
+       "is outside the bounds -16384..16383"},
       {"SPIR-V words with a wrong magic",
        [](Rig& r) {
          static const std::uint32_t bad[] = {0x12345678u, 0x00010600u, 0, 1, 0};

@@ -200,6 +200,10 @@ std::expected<std::unique_ptr<DeviceBackend>, std::string> vk_make_backend(
     const std::shared_ptr<VkInstanceState>& inst, vk::PhysicalDevice phys, const DeviceDescriptor& desc,
     DeviceCore& core) {
   try {
+    const vk::PhysicalDeviceLimits limits = phys.getProperties().limits;
+    core.viewport_bounds = {limits.viewportBoundsRange[0], limits.viewportBoundsRange[1]};
+    core.viewport_max = {static_cast<float>(limits.maxViewportDimensions[0]),
+                         static_cast<float>(limits.maxViewportDimensions[1])};
     return std::make_unique<VkBackend>(inst, phys, desc, core);
   } catch (const vk::SystemError& e) {
     return std::unexpected(std::string("request_device: vkCreateDevice failed: ") + e.what());
@@ -843,8 +847,12 @@ void VkBackend::record_render_pass(const vk::raii::CommandBuffer& cmd, const Ren
   flush(cmd, b);
   vk::RenderingInfo info({}, vk::Rect2D({0, 0}, {p.width, p.height}), 1, 0, colors, p.depth ? &depth : nullptr);
   cmd.beginRendering(info);
+  // Vulkan refuses a viewport of zero width or height, which WebGPU allows:
+  // the draws under one record nothing.
+  bool empty_viewport = false;
   auto set_viewport = [&](float x, float y, float w, float h, float mn, float mx) {
-    cmd.setViewport(0, vk::Viewport(x, y + h, w, -h, mn, mx));
+    empty_viewport = w == 0 || h == 0;
+    if (!empty_viewport) cmd.setViewport(0, vk::Viewport(x, y + h, w, -h, mn, mx));
   };
   set_viewport(0, 0, static_cast<float>(p.width), static_cast<float>(p.height), 0, 1);
   cmd.setScissor(0, vk::Rect2D({0, 0}, {p.width, p.height}));
@@ -882,9 +890,11 @@ void VkBackend::record_render_pass(const vk::raii::CommandBuffer& cmd, const Ren
             cmd.setScissor(0, vk::Rect2D({static_cast<std::int32_t>(x.x), static_cast<std::int32_t>(x.y)},
                                          {x.width, x.height}));
           } else if constexpr (std::is_same_v<T, DrawCmd>) {
+            if (empty_viewport) return;
             bind_groups();
             cmd.draw(x.vertex_count, x.instance_count, x.first_vertex, x.first_instance);
           } else {
+            if (empty_viewport) return;
             bind_groups();
             cmd.drawIndexed(x.index_count, x.instance_count, x.first_index, x.base_vertex, x.first_instance);
           }
