@@ -45,3 +45,18 @@ if(TARGET fendrix_3d_bench)
   target_link_libraries(fendrix_3d_bench PRIVATE fendrix_hal)
   target_include_directories(fendrix_3d_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/bench)
 endif()
+
+# The celestial-style frame in the real runtime (test code): a program on
+# fendrix_ui::run, started by its x-test through fendrix-ui's launcher.
+add_executable(fendrix_3d_demo ${CMAKE_CURRENT_SOURCE_DIR}/xtests/demo/main.cc)
+target_link_libraries(fendrix_3d_demo PRIVATE fendrix_3d fendrix_ui)
+target_include_directories(fendrix_3d_demo PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+if(TARGET fendrix_3d_xtests)
+  target_link_libraries(fendrix_3d_xtests PRIVATE platform_window_testing)
+  target_include_directories(fendrix_3d_xtests PRIVATE ${CMAKE_SOURCE_DIR}/fendrix/fendrix-ui/xtests)
+  add_dependencies(fendrix_3d_xtests fendrix_3d_demo)
+  target_compile_definitions(fendrix_3d_xtests PRIVATE FENDRIX_UI_DEMO="$<TARGET_FILE:fendrix_3d_demo>")
+  # Xlib's macros would reach the files batched after it in a unity build.
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/xtests/celestial_frame_xtest.cpp TARGET_DIRECTORY
+                              fendrix_3d_xtests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endif()
