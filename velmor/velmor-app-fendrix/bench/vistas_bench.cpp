@@ -7,7 +7,7 @@
 #include "fendrix_theme/theme.hpp"
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
-#include "velmor_app_fendrix/view/filas.hpp"
+#include "velmor_app_fendrix/view.hpp"
 
 namespace {
 
@@ -68,5 +68,43 @@ void BM_CuarentaGlifosPorCuadro(benchmark::State& state) {
   for (auto _ : state) c.cuadro(cuarenta_glifos(), 360, 400);
 }
 BENCHMARK(BM_CuarentaGlifosPorCuadro)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// 15 bodies around the wheel (natal), and 40 named points of an overlay.
+velmor_render::RenderModel modelo_banco() {
+  static const char* kClaves[15] = {"sun",    "moon",    "mercury", "venus",  "mars",   "jupiter",    "saturn",    "uranus",
+                                    "neptune", "pluto", "chiron",  "lilith", "earth",  "north_node", "south_node"};
+  velmor_render::RenderModel r;
+  velmor_render::Layer natal{.source = "natal", .kind = velmor_render::LayerKind::Bodies};
+  for (int i = 0; i < 15; ++i)
+    natal.glyphs.push_back({.key = kClaves[i], .note = i % 3 == 0 ? std::optional<std::string>("+") : std::nullopt,
+                            .longitude = 24.0f * i + 0.3f, .house = std::uint8_t(1 + i % 12), .retrograde = i % 4 == 0});
+  velmor_render::Layer lotes{.source = "lots", .kind = velmor_render::LayerKind::Lots};
+  for (int i = 0; i < 40; ++i)
+    lotes.glyphs.push_back({.key = "lot:" + std::to_string(i), .label = "Parte " + std::to_string(i),
+                            .longitude = 9.0f * i, .house = std::uint8_t(1 + i % 12)});
+  r.layers = {natal, lotes};
+  return r;
+}
+
+void BM_TileCuerposPorCuadro(benchmark::State& state) {
+  const auto r = modelo_banco();
+  const auto tema = fendrix_theme::Theme::default_();
+  vistas_banco::Cuadros c;
+  for (auto _ : state) c.cuadro(velmor_app_fendrix::view::tile_cuerpos<MsgBanco>(r, tema), 360, 860);
+}
+BENCHMARK(BM_TileCuerposPorCuadro)->Unit(benchmark::kMicrosecond);
+
+void BM_TileCapa40PorCuadro(benchmark::State& state) {
+  const auto r = modelo_banco();
+  const auto tema = fendrix_theme::Theme::default_();
+  vistas_banco::Cuadros c;
+  for (auto _ : state)
+    c.cuadro(velmor_app_fendrix::view::tile_layer_glyphs<MsgBanco>(r, 4, "lots", "—", tema), 360, 1200);
+}
+BENCHMARK(BM_TileCapa40PorCuadro)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

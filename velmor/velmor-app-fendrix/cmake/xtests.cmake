@@ -10,14 +10,15 @@ find_package(SDL2 REQUIRED)
 add_executable(velmor_app_fendrix_vitrina ${_vaf_vitrina_kit}/main.cpp ${_vaf_escenas})
 set_target_properties(velmor_app_fendrix_vitrina PROPERTIES UNITY_BUILD OFF)
 target_include_directories(velmor_app_fendrix_vitrina PRIVATE ${_vaf_vitrina_kit}
-                           ${CMAKE_CURRENT_SOURCE_DIR}/xtests/vitrina ${CMAKE_SOURCE_DIR}/velmor/velmor-engine/tests)
+                           ${CMAKE_CURRENT_SOURCE_DIR}/xtests/vitrina ${CMAKE_CURRENT_SOURCE_DIR}/tests/vistas)
 target_link_libraries(velmor_app_fendrix_vitrina PRIVATE fendrix_ui velmor_app_fendrix velmor_engine fmt::fmt)
 
 velmor_xtests(velmor_app_fendrix DEPS platform_window_testing platform_gpu_testing fendrix_widget_testing)
 if(TARGET velmor_app_fendrix_xtests)
   set(_vaf_x_src ${_vaf_vitrina_x}/src/vitrina_x.cpp)
   target_sources(velmor_app_fendrix_xtests PRIVATE ${_vaf_x_src})
-  target_include_directories(velmor_app_fendrix_xtests PRIVATE ${_vaf_vitrina_x}/include)
+  target_include_directories(velmor_app_fendrix_xtests PRIVATE ${_vaf_vitrina_x}/include
+                             ${CMAKE_CURRENT_SOURCE_DIR}/tests/vistas)
   add_dependencies(velmor_app_fendrix_xtests velmor_app_fendrix_vitrina)
   target_compile_definitions(velmor_app_fendrix_xtests PRIVATE
                              FENDRIX_WIDGET_VITRINA="$<TARGET_FILE:velmor_app_fendrix_vitrina>")

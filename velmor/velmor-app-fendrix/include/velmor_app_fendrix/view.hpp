@@ -1,5 +1,6 @@
 #pragma once
 // velmor_app_fendrix::view — the tool-panel tiles, one header per tile group.
 
+#include "velmor_app_fendrix/view/carta.hpp"
 #include "velmor_app_fendrix/view/filas.hpp"
 #include "velmor_app_fendrix/view/mensajes.hpp"

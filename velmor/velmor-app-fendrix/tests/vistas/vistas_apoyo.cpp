@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "velmor_engine/bridge/compute.hpp"
+#include "velmor_engine/request.hpp"
+
 namespace vistas_test {
 
 std::vector<std::uint8_t> leer_png_rgb(const std::string& path, int& w, int& h) {
@@ -28,6 +31,21 @@ std::vector<std::uint8_t> leer_png_rgb(const std::string& path, int& w, int& h) 
   }
   cairo_surface_destroy(s);
   return out;
+}
+
+velmor_render::RenderModel componer(const velmor_model::Chart& chart, std::vector<int> peticiones) {
+  using velmor_engine::PipelineRequest;
+  std::vector<PipelineRequest> r;
+  for (int p : peticiones) {
+    PipelineRequest q;
+    if (p == kFixedStars) q.value = PipelineRequest::FixedStars{};
+    if (p == kUranian) q.value = PipelineRequest::Uranian{};
+    if (p == kTopocentric) q.value = PipelineRequest::Topocentric{};
+    r.push_back(std::move(q));
+  }
+  auto m = velmor_engine::bridge::compute::compose(chart, 0, r, velmor_engine::ComposeOptions{});
+  if (!m) ADD_FAILURE() << "compose: " << velmor_engine::display(m.error());
+  return m ? std::move(*m) : velmor_render::RenderModel{};
 }
 
 }  // namespace vistas_test

@@ -11,6 +11,9 @@
 #include "fendrix_theme/theme.hpp"
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "velmor_app_fendrix/view/mensajes.hpp"
+#include "lima_1990.hpp"
+#include "velmor_model/chart.hpp"
+#include "velmor_render/render_model.hpp"
 
 namespace vistas_test {
 
@@ -28,6 +31,34 @@ inline const fendrix_theme::Theme& oscuro() {
   static const fendrix_theme::Theme t = *fendrix_theme::Theme::by_name("Dark");
   return t;
 }
+
+// The direct children of node i of the frame's view, in order.
+template <class M>
+std::vector<std::size_t> hijos(const fendrix_widget_testing::Cuadro<M>& c, std::size_t i) {
+  const auto& n = c.base().m.nodes;
+  std::vector<std::size_t> out;
+  for (std::size_t j = i + 1; j < n[i].subtree_end; j = n[j].subtree_end) out.push_back(j);
+  return out;
+}
+// The texts of node i's subtree, in pre-order.
+template <class M>
+std::vector<std::string> textos(const fendrix_widget_testing::Cuadro<M>& c, std::size_t i) {
+  const auto& n = c.base().m.nodes;
+  std::vector<std::string> out;
+  for (std::size_t j = i; j < n[i].subtree_end; ++j)
+    if (n[j].text) out.push_back(n[j].text->text);
+  return out;
+}
+
+// Its render model through the engine's pipeline with these requests.
+velmor_render::RenderModel componer(const velmor_model::Chart& chart, std::vector<int> peticiones = {});
+inline constexpr int kFixedStars = 10, kUranian = 8, kTopocentric = 11;
+
+// The record tile_carta and tile_aspectos read.
+struct Modelo {
+  velmor_model::Chart chart;
+  velmor_render::RenderModel render;
+};
 
 // RGB bytes of a PNG file (read through Cairo); empty when unreadable.
 std::vector<std::uint8_t> leer_png_rgb(const std::string& path, int& w, int& h);
