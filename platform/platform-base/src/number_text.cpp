@@ -62,4 +62,33 @@ std::string debug_decimal(double value) { return debug_decimal_of(value); }
 std::string plain_decimal_f32(float value) { return plain_decimal_of(value); }
 std::string debug_decimal_f32(float value) { return debug_decimal_of(value); }
 
+std::optional<double> parse_decimal(std::string_view text) {
+  // The grammar is checked here: std::from_chars alone refuses a leading
+  // "+" and takes "inf", "nan" and a bare exponent-less "1e".
+  const auto digits = [&](std::size_t& i) {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t mantissa = digits(i);
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits(i);
+  }
+  if (mantissa == 0) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits(i) == 0) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  const std::string_view number = text.starts_with('+') ? text.substr(1) : text;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec != std::errc() || end != number.data() + number.size()) return std::nullopt;
+  return value;
+}
+
 }  // namespace platform_base

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -115,6 +116,29 @@ TEST(StableInsertionSort, AgreesWithStableSortAndToleratesNaN) {
   EXPECT_EQ(w[2], 1.0f);
   EXPECT_EQ(w[3], 0.75f);
   EXPECT_EQ(w[4], 0.25f);
+}
+
+TEST(NumberText, ParseDecimalReadsWholeFieldsOnly) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"-12.0464", -12.0464}, {"5", 5.0},     {"+5", 5.0},       {"5.", 5.0},      {".5", 0.5},
+      {"-0", -0.0},           {"1e3", 1e3},   {"1E-3", 1e-3},    {"2.5e+2", 250.0}, {"0.1", 0.1},
+      {"", std::nullopt},     {"+", std::nullopt}, {".", std::nullopt}, {"inf", std::nullopt},
+      {"nan", std::nullopt},  {"-inf", std::nullopt}, {"0x1p3", std::nullopt}, {"1e", std::nullopt},
+      {" 5", std::nullopt},   {"5 ", std::nullopt}, {"5,0", std::nullopt}, {"1e400", std::nullopt},
+      {"--5", std::nullopt},  {"+-5", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) {
+    const std::optional<double> got = platform_base::parse_decimal(text);
+    ASSERT_EQ(got.has_value(), want.has_value()) << text;
+    if (want) {
+      EXPECT_EQ(*got, *want) << text;
+      EXPECT_EQ(std::signbit(*got), std::signbit(*want)) << text;
+    }
+  }
+  // What plain_decimal writes reads back to the same double.
+  for (const double v : {-12.0464, 5.0, 1e-7, 1e21, 0.1 + 0.2, -77.0428}) {
+    EXPECT_EQ(platform_base::parse_decimal(platform_base::plain_decimal(v)), v);
+  }
 }
 
 }  // namespace
