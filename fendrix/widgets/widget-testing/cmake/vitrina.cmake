@@ -17,6 +17,7 @@ target_link_libraries(fendrix_widget_vitrina PRIVATE fendrix_ui fmt::fmt
   fendrix_widget_switch
   fendrix_lottie
   fendrix_widget_dock_rail
+  fendrix_widget_tree
 )
 
 # PNG files of headless frames, through the real-window tests' writer.

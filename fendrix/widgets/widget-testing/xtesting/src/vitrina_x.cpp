@@ -79,6 +79,8 @@ void EnVentana::xdotool(std::vector<std::string> args) const {
 }
 
 void EnVentana::mover(int x, int y) const {
+  if (puntero_ == std::pair{x, y}) return;
+  puntero_ = std::pair{x, y};
   xdotool({"mousemove", "--sync", "--window", std::to_string(ventana_), std::to_string(x), std::to_string(y)});
 }
 

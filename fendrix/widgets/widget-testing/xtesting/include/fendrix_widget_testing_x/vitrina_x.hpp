@@ -21,7 +21,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform_gpu_testing/screenshot.hpp"
@@ -65,6 +67,9 @@ class EnVentana {
   platform_window_testing::Child hijo_;
   std::uint64_t ventana_ = 0;
   void* display_ = nullptr;
+  // Where the pointer was sent last: xdotool's synchronous move to where the
+  // pointer already is waits for a motion that never comes.
+  mutable std::optional<std::pair<int, int>> puntero_;
 };
 
 }  // namespace fendrix_widget_testing::x
