@@ -49,21 +49,41 @@ std::string utf8_of(const std::u16string& utf16) {
   return out;
 }
 
-std::u16string lower_utf16(const std::u16string& src) {
+using CaseMap = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+
+std::u16string mapped_utf16(const std::u16string& src, CaseMap map, const char* name) {
+  // Full mappings may lengthen the text ("ß" → "SS", "ŉ" → "ʼN").
   std::u16string dest(src.size() + 8, u'\0');
   for (;;) {
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = u_strToLower(reinterpret_cast<UChar*>(dest.data()), static_cast<int32_t>(dest.size()),
-                                   reinterpret_cast<const UChar*>(src.data()), static_cast<int32_t>(src.size()),
-                                   kRootLocale, &status);
+    const int32_t n = map(reinterpret_cast<UChar*>(dest.data()), static_cast<int32_t>(dest.size()),
+                          reinterpret_cast<const UChar*>(src.data()), static_cast<int32_t>(src.size()), kRootLocale,
+                          &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       dest.assign(static_cast<std::size_t>(n), u'\0');
       continue;
     }
-    if (U_FAILURE(status)) platform_base::stop(std::string("u_strToLower failed: ") + u_errorName(status));
+    if (U_FAILURE(status)) platform_base::stop(std::string(name) + " failed: " + u_errorName(status));
     dest.resize(static_cast<std::size_t>(n));
     return dest;
   }
+}
+
+std::u16string lower_utf16(const std::u16string& src) { return mapped_utf16(src, &u_strToLower, "u_strToLower"); }
+
+bool is_ascii(std::string_view utf8) {
+  bool ascii = true;
+  for (char ch : utf8) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+  return ascii;
+}
+
+// ASCII text, the common case, needs no round trip through UTF-16.
+std::string ascii_mapped(std::string_view utf8, char from, char to) {
+  std::string out(utf8);
+  for (char& ch : out) {
+    if (ch >= from && ch <= static_cast<char>(from + 25)) ch = static_cast<char>(ch - from + to);
+  }
+  return out;
 }
 
 }  // namespace
@@ -78,17 +98,13 @@ bool is_numeric(char32_t c) {
 bool is_uppercase(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE); }
 
 std::string to_lower(std::string_view utf8) {
-  // ASCII text, the common case, needs no round trip through UTF-16.
-  bool ascii = true;
-  for (char ch : utf8) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
-  if (ascii) {
-    std::string out(utf8);
-    for (char& ch : out) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return out;
-  }
+  if (is_ascii(utf8)) return ascii_mapped(utf8, 'A', 'a');
   return utf8_of(lower_utf16(utf16_of(utf8)));
+}
+
+std::string to_upper(std::string_view utf8) {
+  if (is_ascii(utf8)) return ascii_mapped(utf8, 'a', 'A');
+  return utf8_of(mapped_utf16(utf16_of(utf8), &u_strToUpper, "u_strToUpper"));
 }
 
 std::string to_lower_char(char32_t c) {

@@ -125,4 +125,24 @@ TEST(ToLower, ContextRulesOnWholeTexts) {
   EXPECT_EQ(to_lower("A\xFF" "B"), "a\uFFFD" "b");
 }
 
+TEST(ToUpper, FullMappingsOnWholeTexts) {
+  struct Case {
+    const char* text;
+    const char* expected;  // Python 3.11's str.upper of the same text
+  } cases[] = {
+      {"Ajustes de ñandú", "AJUSTES DE ÑANDÚ"},
+      {"straße", "STRASSE"},      // one character becomes two
+      {"ŉ", "\u02BCN"},           // U+0149 → U+02BC U+004E
+      {"ﬁ", "FI"},                // the ligature splits
+      {"istanbul", "ISTANBUL"},   // the root locale: no Turkish dotted capital
+      {"σας οδος.", "ΣΑΣ ΟΔΟΣ."},  // both sigmas fold to one capital
+      {"claude-code 42", "CLAUDE-CODE 42"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(to_upper(c.text), c.expected) << c.text;
+  // Ill-formed bytes read as U+FFFD, as in to_lower.
+  EXPECT_EQ(to_upper("a\xFF" "b"), "A\uFFFD" "B");
+  EXPECT_EQ(to_upper("ñ\xC3"), "Ñ\uFFFD");  // a truncated sequence at the end
+}
+
 }  // namespace
