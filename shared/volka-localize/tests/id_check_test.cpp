@@ -73,6 +73,9 @@ std::vector<Use> scan(std::string_view text, const std::string& where) {
         i = skip_space(text, i + 1);
       }
       if (auto id = literal(text, i)) {
+        // A literal joined to a key ("velmor-eje-" + area) is a family's
+        // prefix; family_ids() lists the ids built from it.
+        if (const std::size_t next = skip_space(text, id->second); next < text.size() && text[next] == '+') continue;
         const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
         uses.push_back({id->first, where + ":" + std::to_string(line)});
       }
@@ -179,7 +182,8 @@ TEST(IdCheck, TheScannerReportsAPlantedMissingId) {
       "auto c = t_en(lang.c_str(), \"velmor-casa-n\");\n"
       "auto d = t_args_en(\"en\", \"velmor-en-planted\", args);\n"
       "auto e = format(\"velmor-not-a-lookup\");\n"
-      "auto f = t_n(\"cancel\", \"n\", 3);\n";
+      "auto f = t_n(\"cancel\", \"n\", 3);\n"
+      "auto g = t(\"velmor-eje-\" + area);\n";
   const auto uses = scan(planted, "planted.cpp");
   std::vector<std::string> ids;
   for (const auto& u : uses) ids.push_back(u.id);
