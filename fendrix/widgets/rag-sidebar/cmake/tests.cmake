@@ -1,0 +1,8 @@
+# The headless frame of the widget tests.
+if(TARGET fendrix_widget_rag_sidebar_tests)
+  target_link_libraries(fendrix_widget_rag_sidebar_tests PRIVATE fendrix_widget_testing)
+endif()
+# The benchmark builds its frames on the same headless frame.
+if(TARGET fendrix_widget_rag_sidebar_bench)
+  target_link_libraries(fendrix_widget_rag_sidebar_bench PRIVATE fendrix_widget_testing)
+endif()
