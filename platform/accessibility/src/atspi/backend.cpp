@@ -498,14 +498,17 @@ int AtspiBackend::embedded(sd_bus_message* reply) {
 }
 
 void AtspiBackend::deactivate(bool notify) {
-  if (link_ == Link::In && a11y_) {
+  const bool was_in = link_ == Link::In;
+  link_ = Link::Out;
+  // Off before the desktop can hear of it: once the registry has taken the
+  // application away, no frame may still find the bridge active and build
+  // a tree for nobody.
+  active_.store(false, std::memory_order_release);
+  if (was_in && a11y_) {
     const std::string root(atspi::kRootPath);
     sd_bus_call_method_async(a11y_, nullptr, kRegistry, root.c_str(), kIfSocket, "Unembed", nullptr, nullptr, "(so)",
                              unique_name_.c_str(), root.c_str());
   }
-  const bool was_in = link_ == Link::In;
-  link_ = Link::Out;
-  active_.store(false, std::memory_order_release);
   {
     std::lock_guard lock(mutex_);
     served_.reset();
