@@ -68,13 +68,17 @@ bool oido(const std::string& tipo, const std::function<bool(const Oido&)>& que) 
   return std::any_of(g_oidos.begin(), g_oidos.end(), [&](const Oido& o) { return o.tipo == tipo && que(o); });
 }
 
-// The demo's last "[demo-a11y] vistas=V arboles=N" line: (V, N).
-std::array<int, 2> cuentas(const Child& h) {
+// The demo's "[demo-a11y] vistas=V arboles=N" lines, one a frame: entry
+// V - 1 holds the trees built before frame V began.
+std::vector<int> arboles_antes_de(const Child& h) {
   const std::string s = h.output();
   const std::regex re("\\[demo-a11y\\] vistas=([0-9]+) arboles=([0-9]+)");
-  std::array<int, 2> out{-1, -1};
-  for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it)
-    out = {std::stoi((*it)[1]), std::stoi((*it)[2])};
+  std::vector<int> out;
+  for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it) {
+    const auto v = static_cast<std::size_t>(std::stoi((*it)[1]));
+    if (v > out.size()) out.resize(v, -1);
+    out[v - 1] = std::stoi((*it)[2]);
+  }
   return out;
 }
 
@@ -131,15 +135,21 @@ TEST(DemoA11y, TheDesktopSeesTheWindowAndItsWidgetsAndActsOnThem) {
   EXPECT_EQ(name_of(etiqueta.get()), "Sol en Aries · 1");
   g_object_unref(oyente);
 
-  // Switched off: the application leaves the desktop, and frames build no tree.
+  // Switched off: the application leaves the desktop, and frames build no
+  // tree. A frame whose line comes after the desktop lost the application
+  // began after the switch-off; the line of the frame after it holds every
+  // tree of the frames before, the line two frames later what those two built.
   a11y_bus_test::set_status("IsEnabled", false);
   ASSERT_TRUE(eventually([] { return !a11y_bus_test::find_app("velmor"); }));
-  ASSERT_TRUE(eventually([&] { return cuentas(h)[1] > 0; })) << h.output();
-  const auto [vistas, arboles] = cuentas(h);
-  run_command({"xdotool", "windowsize", std::to_string(*w), "900", "700"});
-  ASSERT_TRUE(eventually([&] { return cuentas(h)[0] > vistas; })) << h.output();
-  std::this_thread::sleep_for(300ms);  // a tree would follow its frame at once
-  EXPECT_EQ(cuentas(h)[1], arboles) << h.output();
+  const std::size_t ya = arboles_antes_de(h).size();
+  for (std::size_t v = ya + 1; v <= ya + 3; ++v) {
+    // Each new size brings a frame; the next comes only when it has begun.
+    run_command({"xdotool", "windowsize", std::to_string(*w), std::to_string(900 + v % 2), "700"});
+    ASSERT_TRUE(eventually([&] { return arboles_antes_de(h).size() >= v; }, 60s)) << h.output();
+  }
+  const std::vector<int> arboles = arboles_antes_de(h);
+  EXPECT_GT(arboles[ya], 0) << h.output();
+  EXPECT_EQ(arboles[ya + 2], arboles[ya]) << h.output();
 
   platform_window_testing::send_wm_delete_window(*w);
   EXPECT_EQ(wait_exit(h), 0) << h.output();

@@ -22,7 +22,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,7 +44,7 @@ struct DemoApp {
   static constexpr const char* kTituloSegunda = "Segunda ventana - demo";
 
   Model init(Handle<Msg>&) {
-    contar_si_se_pide();
+    informar_cuentas = std::getenv("FENDRIX_DEMO_A11Y") != nullptr;
     return {};
   }
   Model update(Model m, Msg msg, Handle<Msg>& h) {
@@ -57,6 +56,7 @@ struct DemoApp {
     return m;
   }
   static inline std::atomic<std::uint64_t> vistas{0};
+  static inline bool informar_cuentas = false;
 
   // Test switch: with FENDRIX_DEMO_SIN_DRIVER naming a file, each update
   // points the Vulkan loader's driver lists at a missing file while that file
@@ -79,7 +79,8 @@ struct DemoApp {
     using fendrix_compositor::Role;
     using fendrix_compositor::View;
     namespace fl = fendrix_layout;
-    vistas.fetch_add(1, std::memory_order_relaxed);
+    const std::uint64_t esta = vistas.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (informar_cuentas) informar(esta);
     auto boton = [](const char* etiqueta, Msg msg, std::uint64_t foco) {
       View<Msg> b =
           View<Msg>{}.with_text(etiqueta, 16.0f, Color::rgba8(255, 255, 255)).with_on_click(msg).role(Role::Button);
@@ -109,21 +110,15 @@ struct DemoApp {
     raiz.background = Color::rgba8(24, 26, 32);
     return raiz;
   }
-  // With FENDRIX_DEMO_A11Y set, the views and accessibility trees built so
-  // far, as "[demo-a11y] vistas=V arboles=N" on standard error at each change.
-  static void contar_si_se_pide() {
-    if (!std::getenv("FENDRIX_DEMO_A11Y")) return;
-    std::thread([] {
-      std::pair<std::uint64_t, std::uint64_t> previo{0, 0};
-      for (;;) {
-        const std::pair ahora{vistas.load(), a11y::arboles_construidos()};
-        if (ahora != previo)
-          std::fprintf(stderr, "[demo-a11y] vistas=%llu arboles=%llu\n", static_cast<unsigned long long>(ahora.first),
-                       static_cast<unsigned long long>(ahora.second));
-        previo = ahora;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    }).detach();
+  // With FENDRIX_DEMO_A11Y set, each view writes "[demo-a11y] vistas=V
+  // arboles=N" on standard error as it begins: V counts it, N the
+  // accessibility trees built so far. Frames run one after another on the main
+  // thread, so N holds every tree of the frames before this one and none of
+  // this one's: a test reads from the line of the frame after a given one what
+  // that frame built.
+  static void informar(std::uint64_t vista) {
+    std::fprintf(stderr, "[demo-a11y] vistas=%llu arboles=%llu\n", static_cast<unsigned long long>(vista),
+                 static_cast<unsigned long long>(a11y::arboles_construidos()));
   }
   // A 200 × 24 control of the flow with that role, label and value.
   static fendrix_compositor::View<Msg> control(fendrix_compositor::Role rol, std::string_view etiqueta,
