@@ -180,6 +180,12 @@ function(_velmor_wrapped_tests NAME SUBDIR WRAPPER SUPP)
   endif()
   if(NOT _skip)
     gtest_discover_tests(${t} DISCOVERY_TIMEOUT 60 PROPERTIES ${_wt_props})
+    # Every one of these cases meets another process, server or bus: label
+    # "real" as well, which CI runs again. Set once the cases are known (a
+    # list value does not survive gtest_discover_tests' PROPERTIES).
+    set(_wt_real ${CMAKE_CURRENT_BINARY_DIR}/${t}_real.cmake)
+    file(WRITE ${_wt_real} "if(${t}_TESTS)\n  set_tests_properties(\${${t}_TESTS} PROPERTIES LABELS \"${_wt_dir};real\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_wt_real})
   endif()
 endfunction()
 

@@ -34,4 +34,17 @@ cmake -S "$root" -B "$dir" -G Ninja -DVELMOR_WERROR="${VELMOR_WERROR:-OFF}" -DVE
   -DVELMOR_WHOLE_TEST_PROGRAMS="${VELMOR_WHOLE_TEST_PROGRAMS:-OFF}" "${extra[@]}"
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
-ctest --output-on-failure -j "$jobs" "${labels[@]}"
+# ctest's own summary, kept to end the output with its counts in one line.
+log="$dir/ctest-last.log"
+set +e
+ctest --output-on-failure -j "$jobs" "${labels[@]}" 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+set -e
+total=0 failed=0
+summary="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)"
+if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+  failed=${BASH_REMATCH[1]}
+  total=${BASH_REMATCH[2]}
+fi
+echo "$((total - failed)) passed, $failed failed"
+exit "$status"
