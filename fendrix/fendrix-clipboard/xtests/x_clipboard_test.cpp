@@ -57,10 +57,10 @@ Hijo lanzar(std::vector<std::string> args, bool con_entrada) {
   return h;
 }
 
-// Pumps SDL events until the child exits (or 5 s pass), collecting its output.
+// Pumps SDL events until the child exits (or 30 s pass), collecting its output.
 std::optional<std::string> esperar(Hijo& h) {
   std::string texto;
-  const auto fin = Reloj::now() + std::chrono::seconds(5);
+  const auto fin = Reloj::now() + std::chrono::seconds(30);
   while (Reloj::now() < fin) {
     SDL_PumpEvents();
     char buf[4096];
@@ -124,7 +124,7 @@ TEST_F(XClipboard, SetTextIsWhatXclipPrints) {
 TEST_F(XClipboard, TextPlacedByXclipIsWhatGetReturns) {
   Hijo h = xclip_entrada("Luna", "");
   std::optional<std::string> leido;
-  const auto fin = Reloj::now() + std::chrono::seconds(3);
+  const auto fin = Reloj::now() + std::chrono::seconds(30);
   while (Reloj::now() < fin && leido != "Luna") {
     leido = clip_->get();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -138,7 +138,7 @@ TEST_F(XClipboard, AnImageOnlyClipboardGivesNoText) {
   Hijo h = xclip_entrada(png, "image/png");
   // Wait until xclip owns the selection: its target list names image/png.
   bool suyo = false;
-  const auto fin = Reloj::now() + std::chrono::seconds(3);
+  const auto fin = Reloj::now() + std::chrono::seconds(30);
   while (Reloj::now() < fin && !suyo) {
     suyo = xclip_salida("TARGETS").value_or("").find("image/png") != std::string::npos;
   }

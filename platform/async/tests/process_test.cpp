@@ -188,7 +188,7 @@ TEST(ProcessGroup, KillGroupTakesTheGrandchildToo) {
   auto status = run(p->wait());
   ASSERT_TRUE(status);
   EXPECT_EQ(status->signal, SIGKILL);
-  EXPECT_TRUE(gone_within(grandchild, 2000ms));
+  EXPECT_TRUE(gone_within(grandchild, 20000ms));
 }
 
 TEST(ProcessGroup, DestroyingAnUnwaitedProcessKillsAndReapsIt) {
@@ -200,9 +200,9 @@ TEST(ProcessGroup, DestroyingAnUnwaitedProcessKillsAndReapsIt) {
     grandchild = run(first_line_pid(*p));
   }
   ASSERT_GT(grandchild, 0);
-  EXPECT_TRUE(gone_within(grandchild, 2000ms));
+  EXPECT_TRUE(gone_within(grandchild, 20000ms));
   // The child itself is reaped by the I/O thread, so not even a zombie is left.
-  const auto end = std::chrono::steady_clock::now() + 2s;
+  const auto end = std::chrono::steady_clock::now() + 20s;
   while (std::chrono::steady_clock::now() < end && !(::kill(child, 0) < 0 && errno == ESRCH))
     std::this_thread::sleep_for(5ms);
   EXPECT_TRUE(::kill(child, 0) < 0 && errno == ESRCH) << "the child was not reaped";

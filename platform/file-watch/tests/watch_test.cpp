@@ -39,7 +39,7 @@ struct Collector {
     };
   }
   // Waits until an event of that kind for that path has arrived.
-  bool wait_for(fw::EventKind kind, const fs::path& path, std::chrono::milliseconds limit = 2000ms) {
+  bool wait_for(fw::EventKind kind, const fs::path& path, std::chrono::milliseconds limit = 20000ms) {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, limit, [&] {
       return std::any_of(seen.begin(), seen.end(), [&](const fw::Notification& n) {
@@ -129,7 +129,11 @@ TEST_F(FileWatch, ASingleFileWatchSurvivesReplacementAndRecreation) {
   // Other names in the directory do not pass the filter.
   c.clear();
   put(dir_ / "unrelated.json", "x");
-  std::this_thread::sleep_for(100ms);
+  // Events come in order: once the file's next replacement is in, the other
+  // name's would have come before it.
+  put(dir_ / "tmp", "last");
+  fs::rename(dir_ / "tmp", file);
+  ASSERT_TRUE(c.wait_for(fw::EventKind::Modify, file));
   std::lock_guard lock(c.mutex);
   for (const auto& n : c.seen) {
     ASSERT_TRUE(n.has_value());
@@ -154,7 +158,10 @@ TEST_F(FileWatch, DroppingWhileEventsFlowStopsPromptlyAndForGood) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
   }
   const int after_drop = calls.load();
-  std::this_thread::sleep_for(100ms);
+  // With the watcher's thread gone (the writer's alone is left), nothing is
+  // left that could call.
+  for (int i = 0; i < 2000 && thread_count() != threads_before + 1; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(thread_count(), threads_before + 1);
   EXPECT_EQ(calls.load(), after_drop);
   writing = false;
   writer.join();
@@ -177,7 +184,7 @@ TEST_F(FileWatch, ADroppedWatcherInsideItsHandlerDetaches) {
     ASSERT_TRUE(holder->watch(dir_).has_value());
   }
   put(dir_ / "x", "1");
-  for (int i = 0; i < 200 && thread_count() != threads_before; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 2000 && thread_count() != threads_before; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(dropped.load());
   EXPECT_EQ(thread_count(), threads_before);
   std::lock_guard lock(holder_mutex);

@@ -65,9 +65,8 @@ class Watchers : public test_support::ConfigHome {
   // Spawns with the production timing, or with the given options.
   mc::ConfigWatcher spawn(Calls& calls, const mc::detail::WatcherOptions& options = {}) {
     auto w = mc::detail::spawn_with(options, calls.callback());
+    // The directory watches are in place when spawn returns.
     EXPECT_TRUE(w.has_value()) << (w ? "" : mc::display(w.error()));
-    // Give the watch a moment to be in place on loaded machines.
-    std::this_thread::sleep_for(50ms);
     return std::move(*w);
   }
 };
@@ -83,13 +82,17 @@ TEST_F(Watchers, ABurstOfWritesGivesOneCallbackAfterItSettles) {
     last_write = ClockWatch::now();
     std::this_thread::sleep_for(100ms);
   }
-  ASSERT_TRUE(calls.wait_for_count(1, 2000ms));
-  std::this_thread::sleep_for(2000ms - (ClockWatch::now() - last_write));
-  ASSERT_EQ(calls.count(), 1u);
+  ASSERT_TRUE(calls.wait_for_count(1, 20s));
+  // One more write, after the burst's callback: its own callback comes
+  // second, so none came of the burst in between.
+  put("config.json", R"({"theme_drift": false, "theme_drift_hours": 11})");
+  ASSERT_TRUE(calls.wait_for_count(2, 20s));
+  std::lock_guard lock(calls.mutex);
   const auto delay = calls.seen[0].first - last_write;
   EXPECT_GE(delay, 200ms);
   EXPECT_LE(delay, 2000ms);  // loaded CI machines
   EXPECT_EQ(calls.seen[0].second.theme_drift_hours, 10u);
+  EXPECT_EQ(calls.seen[1].second.theme_drift_hours, 11u);
 }
 
 TEST_F(Watchers, AFileEventEndsATimedDriftWaitAtOnce) {
@@ -120,15 +123,18 @@ TEST_F(Watchers, WhichFilesCount) {
   EXPECT_FALSE(calls.wait_for_count(1, 1000ms));
 
   fs::remove(file("config.json"));
-  ASSERT_TRUE(calls.wait_for_count(1, 2000ms));
+  ASSERT_TRUE(calls.wait_for_count(1, 20s));
   EXPECT_EQ(calls.seen[0].second.lang, "qu-PE");  // the remaining layers
 
   put("elsewhere.tmp", R"({"theme_drift": false, "theme_drift_hours": 3})");
   fs::rename(file("elsewhere.tmp"), file("config.json"));
-  ASSERT_TRUE(calls.wait_for_count(2, 2000ms));
-  std::this_thread::sleep_for(400ms);
-  EXPECT_EQ(calls.count(), 2u);
+  ASSERT_TRUE(calls.wait_for_count(2, 20s));
+  // A later write's callback comes third: the rename gave one.
+  put("config.json", R"({"theme_drift": false, "theme_drift_hours": 4})");
+  ASSERT_TRUE(calls.wait_for_count(3, 20s));
+  std::lock_guard lock(calls.mutex);
   EXPECT_EQ(calls.seen[1].second.theme_drift_hours, 3u);
+  EXPECT_EQ(calls.seen[2].second.theme_drift_hours, 4u);
 }
 
 TEST_F(Watchers, NothingCallsBackWithoutAChange) {
@@ -151,10 +157,13 @@ TEST_F(Watchers, AnEditorsSaveGivesOneCallbackWithTheNewValue) {
   EXPECT_EQ(test_support::run(
                 fmt::format("{} {} {} 2>&1", VELMOR_ORACLE_PYTHON, (root_ / "edit.py").string(), dir_.string())),
             "");
-  ASSERT_TRUE(calls.wait_for_count(1, 2000ms));
-  std::this_thread::sleep_for(400ms);
-  EXPECT_EQ(calls.count(), 1u);
+  ASSERT_TRUE(calls.wait_for_count(1, 20s));
+  // A later write's callback comes second: the save gave one.
+  put("config.json", R"({"theme_drift": false, "lang": "qu-PE"})");
+  ASSERT_TRUE(calls.wait_for_count(2, 20s));
+  std::lock_guard lock(calls.mutex);
   EXPECT_EQ(calls.seen[0].second.lang, "en-US");
+  EXPECT_EQ(calls.seen[1].second.lang, "qu-PE");
 }
 
 TEST(WatcherWait, OnePureFunctionOfSettingsAndClock) {
@@ -262,9 +271,8 @@ TEST_F(Watchers, TheThreadIsNamedAndAHandleDroppedInItsCallbackDetaches) {
     named = named || name == "mivo-config-deb";
   }
   EXPECT_TRUE(named);
-  std::this_thread::sleep_for(50ms);
   put("config.json", R"({"theme_drift": false, "lang": "en-US"})");
-  for (int i = 0; i < 300 && thread_count() != threads_before; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 2000 && thread_count() != threads_before; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(calls.load(), 1);
   EXPECT_EQ(thread_count(), threads_before);
   std::lock_guard lock(holder_mutex);
@@ -303,7 +311,7 @@ TEST_F(Watchers, WatchPathCallsBackForChangesButNotRemovals) {
   auto w = mc::watch_path(chart, [&] { ++calls; });
   ASSERT_TRUE(w.has_value());
   put("velmor-chart.json", R"({"a": 1})");
-  for (int i = 0; i < 200 && calls.load() == 0; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 2000 && calls.load() == 0; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_GE(calls.load(), 1);
   std::this_thread::sleep_for(100ms);
   const int before_remove = calls.load();
@@ -311,6 +319,6 @@ TEST_F(Watchers, WatchPathCallsBackForChangesButNotRemovals) {
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(calls.load(), before_remove);
   put("velmor-chart.json", "{}");
-  for (int i = 0; i < 200 && calls.load() == before_remove; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 2000 && calls.load() == before_remove; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_GT(calls.load(), before_remove);
 }

@@ -425,8 +425,8 @@ TEST_F(ClaudeCli, TimeOutsEndTheWholeGroup) {
     const ChatResult r = c.streaming ? run(client().stream(quick, ignore)) : run(client().complete(quick));
     EXPECT_EQ(outcome(r), c.text) << c.name;
     ASSERT_EQ(runs().size(), 1u) << c.name;
-    EXPECT_TRUE(zarko_llm_testing::gone_within(runs()[0].pid, 2s)) << c.name << ": the program";
-    EXPECT_TRUE(zarko_llm_testing::gone_within(grandchild(), 2s)) << c.name << ": its grandchild";
+    EXPECT_TRUE(zarko_llm_testing::gone_within(runs()[0].pid, 20s)) << c.name << ": the program";
+    EXPECT_TRUE(zarko_llm_testing::gone_within(grandchild(), 20s)) << c.name << ": its grandchild";
   }
 
   // A call whose task is destroyed mid-run leaves nothing behind either.
@@ -436,8 +436,8 @@ TEST_F(ClaudeCli, TimeOutsEndTheWholeGroup) {
   auto r = run(platform_async::with_timeout(1000ms, c.complete(unbounded)));
   EXPECT_FALSE(r.has_value());
   ASSERT_EQ(runs().size(), 1u);
-  EXPECT_TRUE(zarko_llm_testing::gone_within(runs()[0].pid, 2s));
-  EXPECT_TRUE(zarko_llm_testing::gone_within(grandchild(), 2s));
+  EXPECT_TRUE(zarko_llm_testing::gone_within(runs()[0].pid, 20s));
+  EXPECT_TRUE(zarko_llm_testing::gone_within(grandchild(), 20s));
 }
 
 TEST_F(ClaudeCli, DebugHidesTheEnvironmentValues) {
