@@ -36,9 +36,7 @@ TEST(Demo, OpensItsWindowAndClosesWithZeroWithoutValidationErrors) {
   const auto w = buscar_ventana(h);
   ASSERT_TRUE(w.has_value()) << h.output();
   // The first frame is presented before the window is closed.
-  for (auto fin = std::chrono::steady_clock::now() + 10s;
-       count_occurrences(h.output(), "primer-present") == 0 && std::chrono::steady_clock::now() < fin;)
-    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(wait_for_output(h, "primer-present")) << h.output();
   const auto info = run_command({"xwininfo", "-id", std::to_string(*w)});
   EXPECT_THAT(info.output, ::testing::HasSubstr("Width: 1200"));
   EXPECT_THAT(info.output, ::testing::HasSubstr("Height: 860"));
@@ -112,11 +110,12 @@ bool parecido(platform_gpu_testing::Rgb a, platform_gpu_testing::Rgb b) {
 }
 
 // Resizes one pixel apart, each bringing a frame (and so one acquisition),
-// until `hecho` holds for the demo's output; false after 10 s. The pause lets
-// each resize's frame come before the next resize.
+// until `hecho` holds for the demo's output; false after a minute. The pause
+// paces the resizes (the condition is what is waited for), so that each
+// resize's frame mostly comes before the next.
 template <class F>
 bool redimensionar_hasta(const Child& h, std::uint64_t w, F hecho) {
-  const auto fin = std::chrono::steady_clock::now() + 10s;
+  const auto fin = std::chrono::steady_clock::now() + 60s;
   for (int i = 0; !hecho(h.output()); ++i) {
     if (std::chrono::steady_clock::now() > fin) return false;
     run_command({"xdotool", "windowsize", std::to_string(w), std::to_string(1200 - i % 2), "860"});
@@ -216,10 +215,7 @@ TEST(Demo, MissingDriverAtALossKeepsRunningUntilItComesBack) {
   // Three failed attempts (0, 0.25 and 0.75 s after the loss) come without
   // any further input.
   ASSERT_TRUE(redimensionar_hasta(h, *w, [](const std::string& s) { return count_occurrences(s, kFalloRebuild) > 0; })) << h.output();
-  for (auto fin = std::chrono::steady_clock::now() + 10s;
-       count_occurrences(h.output(), kFalloRebuild) < 3 && std::chrono::steady_clock::now() < fin;)
-    std::this_thread::sleep_for(20ms);
-  EXPECT_GE(count_occurrences(h.output(), kFalloRebuild), 3u) << h.output();
+  EXPECT_TRUE(wait_for_output(h, kFalloRebuild, 3)) << h.output();
   EXPECT_EQ(count_occurrences(h.output(), kReconstruido), 0u) << h.output();
   int status = 0;
   ASSERT_EQ(::waitpid(h.pid, &status, WNOHANG), 0) << h.output();
@@ -247,14 +243,14 @@ TEST(Demo, F2OpensASecondWindowThatClosesAlone) {
   EXPECT_EQ(run_command({"xdotool", "windowfocus", "--sync", std::to_string(*w)}).exit_code, 0);
   EXPECT_EQ(run_command({"xdotool", "key", "F2"}).exit_code, 0);
   std::optional<std::uint64_t> s;
-  for (auto fin = std::chrono::steady_clock::now() + 10s; !s && std::chrono::steady_clock::now() < fin;) {
+  for (auto fin = std::chrono::steady_clock::now() + 60s; !s && std::chrono::steady_clock::now() < fin;) {
     std::this_thread::sleep_for(50ms);
     s = segunda();
   }
   ASSERT_TRUE(s.has_value()) << h.output();
   EXPECT_NE(*s, *w);
   platform_window_testing::send_wm_delete_window(*s);
-  for (auto fin = std::chrono::steady_clock::now() + 10s; segunda() && std::chrono::steady_clock::now() < fin;)
+  for (auto fin = std::chrono::steady_clock::now() + 60s; segunda() && std::chrono::steady_clock::now() < fin;)
     std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(segunda().has_value());
   int status = 0;

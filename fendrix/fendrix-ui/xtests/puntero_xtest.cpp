@@ -37,7 +37,8 @@ struct Demo {
 
   explicit Demo(std::vector<std::string> env = {}) {
     env.push_back("XCURSOR_THEME=Adwaita");
-    env.push_back("FENDRIX_TIMING=");
+    // A line as each view begins, so that a step can wait for its frame.
+    env.push_back("FENDRIX_DEMO_A11Y=");
     h = lanzar(env);
     const auto v = buscar_ventana(h);
     if (!v) {
@@ -46,7 +47,7 @@ struct Demo {
     }
     w = *v;
     // The first frame is out (its trees are what the pointer meets).
-    esperar([&] { return h.output().find("primer-present") != std::string::npos; });
+    if (!wait_for_output(h, "primer-present")) ADD_FAILURE() << h.output();
   }
   ~Demo() {
     if (w != 0) platform_window_testing::send_wm_delete_window(w);
@@ -66,7 +67,7 @@ struct Demo {
     xdotool({"mousemove", "--sync", "--window", std::to_string(w), std::to_string(x), std::to_string(y)});
   }
   template <class F>
-  static bool esperar(F listo, std::chrono::milliseconds tope = 5000ms) {
+  static bool esperar(F listo, std::chrono::milliseconds tope = 30s) {
     const auto fin = std::chrono::steady_clock::now() + tope;
     while (std::chrono::steady_clock::now() < fin) {
       if (listo()) return true;
@@ -75,7 +76,15 @@ struct Demo {
     return listo();
   }
   bool espera_linea(const std::string& linea, std::size_t n = 1) {
-    return esperar([&] { return lineas(linea) >= n; });
+    return wait_for_output(h, "demo: " + linea + "\n", n);
+  }
+  std::size_t vistas() const { return count_occurrences(h.output(), "[demo-a11y] vistas="); }
+  // Runs `paso`, then waits for a frame begun after it.
+  template <class F>
+  bool con_cuadro(F paso) {
+    const std::size_t antes = vistas();
+    paso();
+    return platform_window_testing::wait_while_progressing(h, [&] { return vistas() > antes; });
   }
   std::size_t lineas(const std::string& linea) const {
     const std::string s = h.output(), l = "demo: " + linea + "\n";
@@ -156,7 +165,7 @@ TEST(DemoPuntero, DoubleTapLongPressAndDrag) {
 
   d.mover(DemoApp::kPulsacionLarga);
   d.xdotool({"mousedown", "1"});
-  std::this_thread::sleep_for(700ms);
+  EXPECT_TRUE(d.espera_linea("larga")) << d.h.output();  // held until it fired
   d.xdotool({"mouseup", "1"});
   EXPECT_TRUE(d.espera_linea("click larga")) << d.h.output();
 
@@ -205,12 +214,10 @@ TEST(DemoPuntero, DraggingAcrossTheTextSelectsItForTheCopy) {
   Demo d;
   ASSERT_NE(d.w, 0u);
   // A move extends the selection only over a drawn frame's trees, and the
-  // copy needs them too: the steps leave the demo time for a frame.
+  // copy needs them too: each step waits for the frame it asked for.
   d.mover_a(25, 146);
-  d.xdotool({"mousedown", "1"});
-  std::this_thread::sleep_for(150ms);
-  d.mover_a(300, 146);
-  std::this_thread::sleep_for(150ms);
+  ASSERT_TRUE(d.con_cuadro([&] { d.xdotool({"mousedown", "1"}); })) << d.h.output();
+  ASSERT_TRUE(d.con_cuadro([&] { d.mover_a(300, 146); })) << d.h.output();
   d.xdotool({"mouseup", "1"});
   std::string leido;
   Demo::esperar([&] {

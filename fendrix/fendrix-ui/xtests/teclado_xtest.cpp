@@ -21,7 +21,6 @@ struct DemoEnMarcha {
   std::uint64_t ventana = 0;
 
   explicit DemoEnMarcha(std::vector<std::string> env) {
-    env.push_back("FENDRIX_TIMING=");
     h = lanzar(env);
     const auto w = buscar_ventana(h);
     if (!w) {
@@ -29,7 +28,7 @@ struct DemoEnMarcha {
       return;
     }
     ventana = *w;
-    esperar("primer-present");
+    if (!esperar("primer-present")) ADD_FAILURE() << h.output();
     run_command({"xdotool", "windowfocus", "--sync", std::to_string(ventana)});
   }
   ~DemoEnMarcha() {
@@ -37,12 +36,7 @@ struct DemoEnMarcha {
     EXPECT_EQ(wait_exit(h), 0) << h.output();
     ::unlink(h.output_path.c_str());
   }
-  bool esperar(std::string_view que, std::size_t n = 1) const {
-    for (auto fin = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < fin;
-         std::this_thread::sleep_for(20ms))
-      if (count_occurrences(h.output(), que) >= n) return true;
-    return false;
-  }
+  bool esperar(std::string_view que, std::size_t n = 1) const { return wait_for_output(h, que, n); }
   std::vector<std::string> lineas() const {
     std::vector<std::string> out;
     std::istringstream s(h.output());
@@ -112,7 +106,7 @@ TEST(Teclas, CtrlCCopiesTheSelectedText) {
   run_command({"xdotool", "key", "ctrl+c"});
   ASSERT_TRUE(d.esperar("demo-tecla Released")) << d.h.output();
   std::string leido;
-  for (auto fin = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < fin;
+  for (auto fin = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < fin;
        std::this_thread::sleep_for(50ms)) {
     const auto r = run_command({"xclip", "-o", "-selection", "clipboard"});
     leido = r.output;
@@ -134,9 +128,23 @@ TEST(Teclas, HeldKeyRepeatsWithoutAndOnlyWithTheServersRepeat) {
     }
     DemoEnMarcha d({"FENDRIX_DEBUG_KEY=1"});
     ASSERT_NE(d.ventana, 0u);
+    // Held until the demo shows what is checked below: with the server's
+    // repeat, a platform repeat stamped past the runtime's own 600 ms (had the
+    // runtime repeated too, its repeats would have come by then); without
+    // it, three of the runtime's repeats.
     run_command({"xdotool", "keydown", "a"});
-    std::this_thread::sleep_for(1s);
+    const bool visto = platform_window_testing::wait_while_progressing(d.h, [&] {
+      const auto v = teclas(d.lineas());
+      std::size_t propias = 0;
+      for (const TeclaVista& t : v) {
+        if (!t.pulsada || !t.repeat) continue;
+        if (servidor && t.de_la_plataforma && t.ms - v[0].ms >= 700) return true;
+        if (!t.de_la_plataforma) ++propias;
+      }
+      return !servidor && propias >= 3;
+    });
     run_command({"xdotool", "keyup", "a"});
+    ASSERT_TRUE(visto) << d.h.output();
     ASSERT_TRUE(d.esperar("demo-tecla Released")) << d.h.output();
     const auto vistas = teclas(d.lineas());
     ASSERT_FALSE(vistas.empty());

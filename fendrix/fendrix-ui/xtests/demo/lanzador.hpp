@@ -2,7 +2,9 @@
 // The demo program through the x-tests' generic launcher: its path (from the
 // build) and its window's title bound once.
 //
-//   lanzar(env, stdout_cerrado)   the demo with `env` added
+//   lanzar(env, stdout_cerrado)   the demo with `env` added, and its timing
+//                                 marks on, which the launcher's waits take
+//                                 for progress
 //   buscar_ventana(h)             its visible window, none when it ended first
 
 #include <cstdint>
@@ -20,8 +22,10 @@ using platform_window_testing::Child;
 using platform_window_testing::count_occurrences;
 using platform_window_testing::run_command;
 using platform_window_testing::wait_exit;
+using platform_window_testing::wait_for_output;
 
 inline Child lanzar(std::vector<std::string> env, bool stdout_cerrado = false) {
+  env.push_back("FENDRIX_TIMING=");
   return platform_window_testing::launch({FENDRIX_UI_DEMO, {}, std::move(env), stdout_cerrado});
 }
 

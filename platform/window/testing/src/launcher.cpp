@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -70,25 +71,52 @@ Child launch(const LaunchSpec& spec) {
   return c;
 }
 
-std::optional<std::uint64_t> find_window(const Child& child, const std::string& title_regex,
-                                         std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (child.running() && std::chrono::steady_clock::now() < end) {
-    const auto r = run_command({"xdotool", "search", "--onlyvisible", "--name", title_regex});
-    if (r.exit_code == 0 && !r.output.empty()) return std::stoull(r.output);
-    std::this_thread::sleep_for(50ms);
-  }
-  return std::nullopt;
+namespace {
+
+std::uintmax_t output_size(const Child& child) {
+  std::error_code ec;
+  const auto n = std::filesystem::file_size(child.output_path, ec);
+  return ec ? 0 : n;
 }
 
-bool wait_for_output(const Child& child, std::string_view text, std::size_t times,
-                     std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
+}  // namespace
+
+bool wait_while_progressing(const Child& child, const std::function<bool()>& done, Patience patience) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto last_progress = start;
+  std::uintmax_t seen = output_size(child);
   for (;;) {
-    if (count_occurrences(child.output(), text) >= times) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
+    // Checked before the end, so what the program did just before it ended counts.
+    const bool ended = !child.running();
+    if (done()) return true;
+    if (ended) return false;
+    const auto now = Clock::now();
+    if (const auto n = output_size(child); n != seen) {
+      seen = n;
+      last_progress = now;
+    }
+    if (now - last_progress > patience.quiet || now - start > patience.total) return false;
     std::this_thread::sleep_for(20ms);
   }
+}
+
+std::optional<std::uint64_t> find_window(const Child& child, const std::string& title_regex, Patience patience) {
+  std::optional<std::uint64_t> found;
+  wait_while_progressing(
+      child,
+      [&] {
+        const auto r = run_command({"xdotool", "search", "--onlyvisible", "--name", title_regex});
+        if (r.exit_code == 0 && !r.output.empty()) found = std::stoull(r.output);
+        return found.has_value();
+      },
+      patience);
+  return found;
+}
+
+bool wait_for_output(const Child& child, std::string_view text, std::size_t times, Patience patience) {
+  return wait_while_progressing(
+      child, [&] { return count_occurrences(child.output(), text) >= times; }, patience);
 }
 
 int wait_exit(const Child& child, std::chrono::milliseconds deadline) {

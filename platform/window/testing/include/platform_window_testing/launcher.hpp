@@ -8,17 +8,27 @@
 //   Child::output()                what it wrote so far
 //   find_window(child, title)      its visible window whose title matches the
 //                                  regular expression, none when the program
-//                                  ended first or after the deadline
-//   wait_for_output(child, text)   true once `text` occurs `times` times
+//                                  ended first or its patience ran out
+//   wait_for_output(child, text)   true once `text` occurs `times` times;
+//                                  false when the program ended first or its
+//                                  patience ran out
+//   wait_while_progressing(child, done)   the same for any condition
 //   wait_exit(child, deadline)     its exit code (128 + signal when killed by
 //                                  one; -1 after the deadline, then killed)
 //   count_occurrences(text, what)  how often `what` occurs in `text`
+//
+// A program under the sanitizers on a loaded machine can take minutes to
+// its first frame, and one that is stuck takes forever: the waits tell them
+// apart by the program's output (its progress marks), failing at once when
+// the program has ended, after `quiet` without a new byte of output, and
+// after `total` however busy it keeps.
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,13 +54,22 @@ struct Child {
 
 Child launch(const LaunchSpec& spec);
 
-std::optional<std::uint64_t> find_window(const Child& child, const std::string& title_regex,
-                                         std::chrono::milliseconds deadline = std::chrono::seconds(60));
+struct Patience {
+  std::chrono::milliseconds quiet = std::chrono::seconds(60);
+  std::chrono::milliseconds total = std::chrono::minutes(5);
+  Patience() = default;
+  // A wait for a reply that needs no more than `quiet_for` of silence.
+  Patience(std::chrono::milliseconds quiet_for) : quiet(quiet_for) {}
+};
 
-bool wait_for_output(const Child& child, std::string_view text, std::size_t times = 1,
-                     std::chrono::milliseconds deadline = std::chrono::seconds(10));
+bool wait_while_progressing(const Child& child, const std::function<bool()>& done, Patience patience = {});
 
-int wait_exit(const Child& child, std::chrono::milliseconds deadline = std::chrono::seconds(30));
+std::optional<std::uint64_t> find_window(const Child& child, const std::string& title_regex, Patience patience = {});
+
+bool wait_for_output(const Child& child, std::string_view text, std::size_t times = 1, Patience patience = {});
+
+// Ending takes LeakSanitizer's walk of the heap under the sanitizers.
+int wait_exit(const Child& child, std::chrono::milliseconds deadline = std::chrono::minutes(2));
 
 std::size_t count_occurrences(std::string_view text, std::string_view what);
 
