@@ -200,6 +200,77 @@ TEST(A11yTree, ExternalTrees) {
   EXPECT_EQ(c.externa(a11y::id_externo(7, 0), a11y::kAlVista), std::nullopt);
 }
 
+// An overlay layer over the whole window holding a menu of three items, the
+// last disabled: nodes 0 (the layer), 1 (the menu), 2 to 4 (the items).
+V menu_de_tres() {
+  auto item = [](const char* etiqueta, int msg, bool inactivo) {
+    V v = caja(0, 0, 120, 24).role(Role::MenuItem).aria_label(etiqueta).with_on_click(msg);
+    if (inactivo) v = std::move(v).aria_disabled(true);
+    return v;
+  };
+  V capa = caja(0, 0, 400, 400);
+  capa.style.position = fendrix_layout::Position::Relative;
+  return con(std::move(capa), con(caja(200, 100, 140, 90).role(Role::Menu), item("Abrir", 21, false),
+                                  item("Copiar", 22, false), item("Cerrar", 23, true)));
+}
+
+TEST(A11yTree, TheOverlayIsTheWindowsSecondChild) {
+  auto llamadas = std::make_shared<std::vector<std::array<float, 4>>>();
+  const Cuadro c(con(caja(0, 0, 400, 400), anota_click_at(caja(10, 10, 80, 30), llamadas, 7),
+                     caja(10, 60, 80, 30).with_text("t", 12, {})));
+  const Cuadro menu(menu_de_tres());
+  const auto con_menu = [&](const Cuadro& ov, std::optional<std::size_t> foco_ov = std::nullopt) {
+    return a11y::build_tree(c.m, c.layout, std::nullopt, "w", platform_accessibility::TreeId{},
+                            a11y::capa_overlay(ov.m, ov.layout), foco_ov);
+  };
+  const NodeId o = a11y::kBaseOverlay;
+  ASSERT_EQ(o, NodeId{1} << 39);
+
+  // Without an overlay, the update of before; with one, the same main nodes in
+  // the same order, then the overlay's.
+  const TreeUpdate solo = c.arbol();
+  EXPECT_EQ(solo, a11y::build_tree(c.m, c.layout, std::nullopt, "w", platform_accessibility::TreeId{},
+                                   a11y::CapaOverlay<int>{}));
+  EXPECT_THAT(ids(solo), ElementsAre(1, 1000, 1001, 1002));
+  const TreeUpdate u = con_menu(menu);
+  EXPECT_THAT(ids(u), ElementsAre(1, 1000, 1001, 1002, o, o + 1, o + 2, o + 3, o + 4));
+  EXPECT_THAT(nodo(u, 1)->children, ElementsAre(1000, o));
+  for (const NodeId id : {NodeId{1000}, NodeId{1001}, NodeId{1002}}) EXPECT_EQ(*nodo(u, id), *nodo(solo, id)) << id;
+  EXPECT_THAT(nodo(u, o)->children, ElementsAre(o + 1));
+  EXPECT_EQ(nodo(u, o + 1)->role, platform_accessibility::Role::Menu);
+  EXPECT_THAT(nodo(u, o + 1)->children, ElementsAre(o + 2, o + 3, o + 4));
+  EXPECT_EQ(nodo(u, o + 1)->bounds, (platform_accessibility::Bounds{200, 100, 340, 190}));
+  struct Item {
+    NodeId id;
+    const char* etiqueta;
+    bool inactivo;
+  };
+  for (const Item& k : {Item{o + 2, "Abrir", false}, Item{o + 3, "Copiar", false}, Item{o + 4, "Cerrar", true}}) {
+    const auto* n = nodo(u, k.id);
+    ASSERT_NE(n, nullptr) << k.etiqueta;
+    EXPECT_EQ(n->role, platform_accessibility::Role::MenuItem) << k.etiqueta;
+    EXPECT_EQ(n->label, k.etiqueta);
+    EXPECT_EQ(n->disabled, k.inactivo) << k.etiqueta;
+    EXPECT_TRUE(n->has_action(Action::Click)) << k.etiqueta;
+  }
+  EXPECT_EQ(u.focus, 1u);
+  EXPECT_EQ(con_menu(menu, 2).focus, o + 2);
+  EXPECT_EQ(a11y::build_tree(c.m, c.layout, 1, "w", platform_accessibility::TreeId{}, a11y::capa_overlay(menu.m, menu.layout), 2)
+                .focus,
+            1001u);  // the main tree's focus first
+
+  // A hidden overlay root: no second child, no overlay node.
+  const Cuadro oculto_menu(oculto(menu_de_tres()));
+  const TreeUpdate sin = con_menu(oculto_menu);
+  EXPECT_EQ(sin, solo);
+
+  // Identifiers of the overlay's range go to the overlay only.
+  EXPECT_EQ(a11y::mounted_idx_for(o + 2), std::nullopt);
+  EXPECT_EQ(a11y::overlay_idx_for(o + 2), 2u);
+  EXPECT_EQ(a11y::overlay_idx_for(a11y::kBaseExterno), std::nullopt);
+  EXPECT_EQ(a11y::id_overlay(3), o + 3);
+}
+
 // The runtime over the recording back end.
 V vista_con_boton(bool con_boton) {
   V raiz = caja(0, 0, 400, 400);
@@ -293,6 +364,32 @@ TEST(A11yRuntime, ActionsOnTheLastFrame) {
   EXPECT_EQ(updates[2].focus, 1001u);
   EXPECT_TRUE(nodo(updates[2], 1001)->has_action(Action::Focus));
   EXPECT_EQ(updates[3].focus, 1u);
+}
+
+// An assistive technology's action on an overlay node reaches that node's
+// handlers; one past the overlay's nodes reaches nothing.
+TEST(A11yRuntime, ActionsOnTheOverlay) {
+  Corrida c;
+  c.app.vista = [] { return vista_con_boton(true); };
+  c.app.vista_overlay = [] { return std::optional<V>(menu_de_tres()); };
+  const NodeId o = a11y::kBaseOverlay;
+  c.backend->resume_at(c.t(0));
+  c.backend->call_at(c.t(0), [&](auto&) { c.traits.a11y->request_initial_tree(); });
+  // Nothing for the menu (three click targets below it; the main tree's
+  // node 1 is the button 7), past the overlay's five nodes, or at the range's
+  // end; then the first item's own message.
+  c.backend->call_at(c.t(10), [&](auto&) {
+    c.traits.a11y->request_action({.target = o + 1, .action = Action::Click});
+    c.traits.a11y->request_action({.target = o + 5, .action = Action::Click});
+    c.traits.a11y->request_action({.target = a11y::kBaseExterno - 1, .action = Action::Click});
+  });
+  c.backend->call_at(c.t(20), [&](auto&) { c.traits.a11y->request_action({.target = o + 2, .action = Action::Click}); });
+  c.correr();
+  EXPECT_THAT(c.log->con("update"), ElementsAre("update 21"));
+  const auto updates = c.traits.a11y->updates();
+  ASSERT_FALSE(updates.empty());
+  EXPECT_THAT(nodo(updates.back(), 1)->children, ElementsAre(1000, o));
+  EXPECT_EQ(nodo(updates.back(), 1001)->label, "ok");
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 // bridge's tree update, and the actions an assistive technology asks for.
 //
 //   mounted_idx_for(id), node_id_for(i)   1000 + i for mounted node i
+//   overlay_idx_for(id), id_overlay(i)    2^39 + i for node i of the overlay
 //   id_externo(owner, k)                  2^40 + owner × 2^24 + k
 //   rol_de(byte), rol_externo(byte)       the role table (bytes 0–32; external
 //                                         nodes 0–31, else generic container)
 //   es_campo(has_role, byte)              text-entry roles (1 and 29)
 //   apply_semantics(node, semantics)      states, texts and flags of a node
-//   build_tree(mounted, layout, focus, name, id) → TreeUpdate
+//   capa_overlay(mounted, layout)          an open overlay for build_tree
+//   build_tree(mounted, layout, focus, name, id[, overlay, overlay focus])
+//                                         → TreeUpdate
 //   injertar_externo(update, owner, tree, x, y, has_action)
 //                                         grafts an external tree; reports
 //                                         the node it focuses, if any
@@ -17,8 +20,11 @@
 //   arboles_construidos()                 trees built by this process
 //
 // Facts:
-//   1. The window node is 1; its one child is the root node 1000 unless the
-//      tree is empty or its root is hidden.
+//   1. The window node is 1; it has one or two children: the root node 1000
+//      unless the tree is empty or its root is hidden, then the overlay's
+//      root 2^39 on the same terms. The overlay's nodes follow the main
+//      tree's, built by the same rules (external trees are grafted from the
+//      main tree only); an overlay that opens or closes changes nothing else.
 //   2. A hidden node leaves the tree with its whole subtree.
 //   3. A node with a focus key offers focus; a click target (its own click,
 //      or a role with exactly one plain clickable descendant) offers click,
@@ -29,6 +35,9 @@
 //      its click message; an external one to the owner's on_click_at at the
 //      node's centre clamped into the owner; scroll into view to the
 //      owner's external action function. Actions above 15 do nothing.
+//   6. The focus is the main tree's focused node, else the overlay's, else
+//      a node whose semantics say focused (main tree first), else an
+//      external tree's, else the window.
 
 #include <algorithm>
 #include <cstdint>
@@ -50,16 +59,22 @@ namespace pa = platform_accessibility;
 
 inline constexpr pa::NodeId kRaiz = 1;
 inline constexpr pa::NodeId kBaseMontado = 1000;
+inline constexpr pa::NodeId kBaseOverlay = pa::NodeId{1} << 39;
 inline constexpr pa::NodeId kBaseExterno = pa::NodeId{1} << 40;
 inline constexpr pa::NodeId kPorDueno = pa::NodeId{1} << 24;
 
 inline constexpr std::uint8_t kClick = 0, kFoco = 1, kColapsar = 3, kExpandir = 4, kAlVista = 15;
 
 inline std::optional<std::size_t> mounted_idx_for(pa::NodeId id) {
-  if (id < kBaseMontado) return std::nullopt;
+  if (id < kBaseMontado || id >= kBaseOverlay) return std::nullopt;
   return static_cast<std::size_t>(id - kBaseMontado);
 }
 inline pa::NodeId node_id_for(std::size_t idx) { return kBaseMontado + idx; }
+inline std::optional<std::size_t> overlay_idx_for(pa::NodeId id) {
+  if (id < kBaseOverlay || id >= kBaseExterno) return std::nullopt;
+  return static_cast<std::size_t>(id - kBaseOverlay);
+}
+inline pa::NodeId id_overlay(std::size_t idx) { return kBaseOverlay + idx; }
 inline pa::NodeId id_externo(std::size_t owner, std::uint32_t k) { return kBaseExterno + owner * kPorDueno + k; }
 
 pa::Role rol_de(std::uint8_t byte);
@@ -109,21 +124,35 @@ std::optional<std::size_t> objetivo_click(const std::vector<fendrix_compositor::
 }
 }  // namespace detail
 
+// The overlay's mounted tree and layout, when one is open.
 template <class M>
-pa::TreeUpdate build_tree(const fendrix_compositor::render::montaje::Mounted<M>& montado,
-                          const fendrix_layout::ComputedLayout& layout, std::optional<std::size_t> foco,
-                          const std::string& nombre, const pa::TreeId& tree_id) {
-  namespace acc = fendrix_compositor::accesible;
-  detail::contar_arbol();
-  const auto& nodes = montado.nodes;
-  pa::TreeUpdate u;
-  pa::Node ventana{.role = pa::Role::Window, .label = nombre};
-  const bool raiz_oculta = !nodes.empty() && nodes[0].semantics && nodes[0].semantics->hidden.value_or(false);
-  if (!nodes.empty() && !raiz_oculta) ventana.children = {node_id_for(0)};
-  u.nodes.emplace_back(kRaiz, std::move(ventana));
+struct CapaOverlay {
+  const fendrix_compositor::render::montaje::Mounted<M>* montado = nullptr;
+  const fendrix_layout::ComputedLayout* layout = nullptr;
+};
 
+template <class M>
+CapaOverlay<M> capa_overlay(const fendrix_compositor::render::montaje::Mounted<M>& montado,
+                            const fendrix_layout::ComputedLayout& layout) {
+  return {&montado, &layout};
+}
+
+namespace detail {
+
+inline bool raiz_visible(const auto& nodes) {
+  return !nodes.empty() && !(nodes[0].semantics && nodes[0].semantics->hidden.value_or(false));
+}
+
+// Appends the visible nodes of one mounted tree, node i as `id(i)`; external
+// trees grafted when `externos` is given. Answers the first node whose
+// semantics say focused.
+template <class M, class Id>
+std::optional<std::size_t> volcar_nodos(pa::TreeUpdate& u, const fendrix_compositor::render::montaje::Mounted<M>& montado,
+                                        const fendrix_layout::ComputedLayout& layout, Id id,
+                                        std::vector<std::pair<std::size_t, pa::NodeId>>* externos) {
+  namespace acc = fendrix_compositor::accesible;
+  const auto& nodes = montado.nodes;
   std::optional<std::size_t> foco_respaldo;
-  std::vector<std::pair<std::size_t, pa::NodeId>> focos_externos;  // owner, focused external node
   for (std::size_t i = 0; i < nodes.size();) {
     const auto& n = nodes[i];
     if (n.semantics && n.semantics->hidden.value_or(false)) {
@@ -132,7 +161,7 @@ pa::TreeUpdate build_tree(const fendrix_compositor::render::montaje::Mounted<M>&
     }
     pa::Node node;
     node.role = n.semantics ? rol_de(static_cast<std::uint8_t>(n.semantics->role)) : pa::Role::GenericContainer;
-    const auto rect = detail::rect_de(n, layout);
+    const auto rect = rect_de(n, layout);
     if (rect) node.bounds = pa::Bounds{rect->x, rect->y, double(rect->x) + rect->w, double(rect->y) + rect->h};
     if (n.semantics) apply_semantics(node, *n.semantics);
     if (auto e = acc::etiqueta(n)) node.label = std::move(*e);
@@ -142,25 +171,53 @@ pa::TreeUpdate build_tree(const fendrix_compositor::render::montaje::Mounted<M>&
       if (n.semantics && n.semantics->expanded)
         node.add_action(*n.semantics->expanded ? pa::Action::Collapse : pa::Action::Expand);
     }
-    for (const std::size_t c : acc::direct_children(nodes, i)) node.children.push_back(node_id_for(c));
+    for (const std::size_t c : acc::direct_children(nodes, i)) node.children.push_back(id(c));
     const std::size_t slot = u.nodes.size();
-    u.nodes.emplace_back(node_id_for(i), std::move(node));
+    u.nodes.emplace_back(id(i), std::move(node));
     const auto& externo = n.rare().external_tree;
-    if (externo && !externo->nodos.empty()) {
+    if (externos && externo && !externo->nodos.empty()) {
       const FocoExterno f = injertar_externo(u, i, *externo, rect ? rect->x : 0.0f, rect ? rect->y : 0.0f,
                                              bool(n.rare().on_external_action));
       u.nodes[slot].second.children.push_back(id_externo(i, 0));
-      if (f.tiene) focos_externos.emplace_back(i, f.id);
+      if (f.tiene) externos->emplace_back(i, f.id);
     }
     if (!foco_respaldo && n.semantics && n.semantics->focused.value_or(false)) foco_respaldo = i;
     ++i;
   }
+  return foco_respaldo;
+}
 
-  const std::optional<std::size_t> elegido = foco ? foco : foco_respaldo;
+}  // namespace detail
+
+template <class M>
+pa::TreeUpdate build_tree(const fendrix_compositor::render::montaje::Mounted<M>& montado,
+                          const fendrix_layout::ComputedLayout& layout, std::optional<std::size_t> foco,
+                          const std::string& nombre, const pa::TreeId& tree_id, CapaOverlay<M> overlay = {},
+                          std::optional<std::size_t> foco_overlay = std::nullopt) {
+  detail::contar_arbol();
+  const bool con_overlay = overlay.montado && overlay.layout && detail::raiz_visible(overlay.montado->nodes);
+  pa::TreeUpdate u;
+  pa::Node ventana{.role = pa::Role::Window, .label = nombre};
+  if (detail::raiz_visible(montado.nodes)) ventana.children.push_back(node_id_for(0));
+  if (con_overlay) ventana.children.push_back(id_overlay(0));
+  u.nodes.emplace_back(kRaiz, std::move(ventana));
+
+  std::vector<std::pair<std::size_t, pa::NodeId>> focos_externos;  // owner, focused external node
+  const std::optional<std::size_t> foco_respaldo = detail::volcar_nodos(u, montado, layout, node_id_for, &focos_externos);
+  std::optional<std::size_t> respaldo_overlay;
+  if (con_overlay) {
+    respaldo_overlay = detail::volcar_nodos(u, *overlay.montado, *overlay.layout, id_overlay, nullptr);
+  } else {
+    foco_overlay.reset();
+  }
+
+  const std::optional<std::size_t> elegido = foco ? foco : (foco_overlay ? std::nullopt : foco_respaldo);
   if (elegido) {
     u.focus = node_id_for(*elegido);
     for (const auto& [owner, id] : focos_externos)
       if (owner == *elegido) u.focus = id;
+  } else if (foco_overlay || respaldo_overlay) {
+    u.focus = id_overlay(foco_overlay ? *foco_overlay : *respaldo_overlay);
   } else {
     u.focus = focos_externos.empty() ? kRaiz : focos_externos.front().second;
   }

@@ -3,7 +3,8 @@
 // events on the main thread.
 //
 //   push_a11y_tree(rt)        builds and hands over the tree of the last
-//                             frame, only while the bridge is active
+//                             frame (the main tree, and the overlay when one
+//                             is mounted), only while the bridge is active
 //   a11y_rt::manejar(rt, ev)  the bridge's three events
 //
 // The state's adapter answers update_if_active(build) → whether it built.
@@ -14,9 +15,12 @@
 //   2. The initial-tree request before the first frame asks for a redraw
 //      (the frame pushes); after it, the tree is pushed at once.
 //   3. Actions need a render cache. External nodes go to accion_externa;
-//      own nodes: click, collapse and expand to accion_propia, focus sets
-//      `foco` to the node's key (none without one), invalidates the render and
-//      asks for a redraw; anything else, or an unknown node, does nothing.
+//      own nodes, of the main tree or of the overlay (resolved in the
+//      overlay's own mounted tree and layout): click, collapse and expand to
+//      accion_propia, focus sets `foco` to the node's key (none without one),
+//      invalidates the render and asks for a redraw; anything else, or an
+//      unknown node, does nothing.
+//   5. The focused node is looked for in the main tree, then in the overlay.
 //   4. Messages go through dispatch_model.
 
 #include <cstddef>
@@ -40,15 +44,24 @@ void push_a11y_tree(Rt& rt) {
   if (!rt.state) return;
   auto& st = *rt.state;
   if (!st.cache_render || !st.a11y) return;
-  const auto& montado = st.cache_render->montado;
-  std::optional<std::size_t> foco;
-  if (st.foco) {
-    for (std::size_t i = 0; i < montado.nodes.size() && !foco; ++i)
-      if (montado.nodes[i].rare().focus_key == st.foco) foco = i;
-  }
+  const auto& cache = *st.cache_render;
+  const auto buscar_foco = [&](const auto& montado) {
+    std::optional<std::size_t> foco;
+    if (st.foco) {
+      for (std::size_t i = 0; i < montado.nodes.size() && !foco; ++i)
+        if (montado.nodes[i].rare().focus_key == st.foco) foco = i;
+    }
+    return foco;
+  };
   if (!st.model) platform_base::stop("model");
-  st.a11y->update_if_active(
-      [&] { return a11y::build_tree(montado, st.cache_render->layout, foco, kNombreVentanaA11y, kIdArbolA11y); });
+  st.a11y->update_if_active([&] {
+    const std::optional<std::size_t> foco = buscar_foco(cache.montado);
+    if (!cache.overlay) return a11y::build_tree(cache.montado, cache.layout, foco, kNombreVentanaA11y, kIdArbolA11y);
+    const auto& ov = *cache.overlay;
+    return a11y::build_tree(cache.montado, cache.layout, foco, kNombreVentanaA11y, kIdArbolA11y,
+                            a11y::capa_overlay(ov.montado, ov.layout),
+                            foco ? std::nullopt : buscar_foco(ov.montado));
+  });
 }
 
 namespace a11y_rt {
@@ -62,22 +75,29 @@ void accion(Rt& rt, const EventoA11y::Accion& a) {
     if (auto m = a11y::accion_externa(cache.montado, cache.layout, a.nodo, a.accion)) rt.dispatch_model(std::move(*m));
     return;
   }
-  const auto idx = a11y::mounted_idx_for(a.nodo);
-  if (!idx || *idx >= cache.montado.nodes.size()) return;
-  switch (a.accion) {
-    case a11y::kFoco:
-      st.foco = cache.montado.nodes[*idx].rare().focus_key;
-      st.invalidar_render();
-      st.window->request_redraw();
-      rt.foco_movido();
-      return;
-    case a11y::kClick:
-    case a11y::kColapsar:
-    case a11y::kExpandir:
-      if (auto m = a11y::accion_propia(cache.montado, cache.layout, *idx, a.accion)) rt.dispatch_model(std::move(*m));
-      return;
-    default: return;
+  // A node of the main tree, or of the overlay in its own tree and layout.
+  const auto propia = [&](const auto& montado, const auto& layout, std::optional<std::size_t> idx) {
+    if (!idx || *idx >= montado.nodes.size()) return;
+    switch (a.accion) {
+      case a11y::kFoco:
+        st.foco = montado.nodes[*idx].rare().focus_key;
+        st.invalidar_render();
+        st.window->request_redraw();
+        rt.foco_movido();
+        return;
+      case a11y::kClick:
+      case a11y::kColapsar:
+      case a11y::kExpandir:
+        if (auto m = a11y::accion_propia(montado, layout, *idx, a.accion)) rt.dispatch_model(std::move(*m));
+        return;
+      default: return;
+    }
+  };
+  if (const auto idx = a11y::overlay_idx_for(a.nodo)) {
+    if (cache.overlay) propia(cache.overlay->montado, cache.overlay->layout, idx);
+    return;
   }
+  propia(cache.montado, cache.layout, a11y::mounted_idx_for(a.nodo));
 }
 
 template <class Rt>
