@@ -26,6 +26,7 @@ using lanzador::buscar_ventana;
 using lanzador::Child;
 using lanzador::lanzar;
 using lanzador::wait_exit;
+using lanzador::wait_for_output;
 using namespace std::chrono_literals;
 using platform_window_testing::run_command;
 
@@ -180,6 +181,82 @@ TEST(DemoA11y, TabFocusesTheButton) {
   })) << h.output();
   atspi_accessible_clear_cache(boton.get());
   EXPECT_TRUE(a11y_bus_test::has_state(boton.get(), ATSPI_STATE_FOCUSED));
+  g_object_unref(oyente);
+
+  platform_window_testing::send_wm_delete_window(*w);
+  EXPECT_EQ(wait_exit(h), 0) << h.output();
+  ::unlink(h.output_path.c_str());
+}
+
+// The subtree under `a`, depth first, as (object path, role, name): the
+// path carries the node's id.
+std::vector<std::array<std::string, 3>> arbol_de(AtspiAccessible* a) {
+  std::vector<std::array<std::string, 3>> out;
+  const std::function<void(AtspiAccessible*)> visitar = [&](AtspiAccessible* n) {
+    out.push_back({ATSPI_OBJECT(n)->path ? ATSPI_OBJECT(n)->path : "", role_name_of(n), name_of(n)});
+    for (auto& c : children(n))
+      if (c) visitar(c.get());
+  };
+  visitar(a);
+  return out;
+}
+
+// The overlay's panel, opened by the main tree's "Panel": its buttons reach
+// the desktop after the main tree, act, and leave with it; the main tree's
+// nodes stay as they were throughout.
+TEST(DemoA11y, TheOverlaysPanelReachesTheDesktopAndLeavesIt) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  Child h = lanzar({});
+  const auto w = buscar_ventana(h);
+  ASSERT_TRUE(w.has_value()) << h.output();
+  Obj frame, abrir;
+  ASSERT_TRUE(eventually([&] {
+    Obj app = a11y_bus_test::find_app("velmor");
+    auto frames = app ? children(app.get()) : std::vector<Obj>{};
+    if (frames.size() == 1 && (abrir = buscar(frames[0].get(), "push button", "Panel"))) frame = std::move(frames[0]);
+    return bool(frame);
+  })) << h.output();
+  const auto principal = [&] {
+    atspi_accessible_clear_cache(frame.get());
+    auto hijos = children(frame.get());
+    return hijos.empty() ? decltype(arbol_de(frame.get())){} : arbol_de(hijos[0].get());
+  };
+  const auto antes = principal();
+  ASSERT_GT(antes.size(), 5u);
+
+  AtspiEventListener* oyente = atspi_event_listener_new(al_oir, nullptr, nullptr);
+  ASSERT_TRUE(atspi_event_listener_register(oyente, "object:children-changed", nullptr));
+  ASSERT_TRUE(hacer(abrir.get(), "click"));
+  Obj panel, uno, dos;
+  ASSERT_TRUE(eventually([&] {
+    atspi_accessible_clear_cache(frame.get());
+    auto hijos = children(frame.get());
+    if (hijos.size() != 2 || !hijos[1]) return false;
+    for (auto& c : children(hijos[1].get()))
+      if (c && role_name_of(c.get()) == "panel") panel = std::move(c);
+    if (!panel) return false;
+    uno = buscar(panel.get(), "push button", "Uno");
+    dos = buscar(panel.get(), "push button", "Dos");
+    return uno && dos;
+  })) << h.output();
+  EXPECT_TRUE(a11y_bus_test::has_state(uno.get(), ATSPI_STATE_ENABLED));
+  EXPECT_FALSE(a11y_bus_test::has_state(dos.get(), ATSPI_STATE_ENABLED));
+  EXPECT_EQ(principal(), antes);
+
+  ASSERT_TRUE(hacer(uno.get(), "click"));
+  EXPECT_TRUE(wait_for_output(h, "demo: uno\n")) << h.output();
+
+  // Closed: the window's second child goes, with the event that says so.
+  g_oidos.clear();
+  ASSERT_TRUE(hacer(abrir.get(), "click"));
+  EXPECT_TRUE(eventually([] {
+    return oido("object:children-changed:remove",
+                [](const Oido& o) { return o.fuente == "velmor · canvas (fendrix)"; });
+  })) << h.output();
+  atspi_accessible_clear_cache(frame.get());
+  EXPECT_EQ(children(frame.get()).size(), 1u);
+  EXPECT_FALSE(buscar(frame.get(), "push button", "Uno"));
+  EXPECT_EQ(principal(), antes);
   g_object_unref(oyente);
 
   platform_window_testing::send_wm_delete_window(*w);

@@ -8,7 +8,9 @@
 // (pointer_targets) write what reached them to standard error as "demo: …"
 // lines: a hover target asking for the pointer cursor, a scroll area, a
 // double-tap target, a long-press target, a drag source with a payload and a
-// drop target. F2 opens a second window.
+// drop target. F2 opens a second window. The button "Panel" opens and
+// closes an overlay: a panel with the buttons "Uno" (written as "demo: uno")
+// and "Dos", disabled.
 
 #include <algorithm>
 #include <array>
@@ -36,8 +38,11 @@ namespace fendrix_ui::demo {
 struct DemoApp {
   struct Model {
     int cartas = 0;
+    bool panel = false;
   };
-  // 1: "Nueva carta", 2: "Abrir carta", 3: open the second window; the pointer targets' from kEntra on.
+  // 1: "Nueva carta", 2: "Abrir carta", 3: open the second window, 4: the
+  // panel opened or closed, 5 and 6: its buttons; the pointer targets' from
+  // kEntra on.
   using Msg = int;
   static constexpr std::uint64_t kFocoNueva = 1, kFocoAbrir = 2, kClaveTexto = 7;
   enum : Msg { kEntra = 10, kSale, kDoble, kLarga, kClickLarga, kSoltado, kRueda };
@@ -50,6 +55,8 @@ struct DemoApp {
   Model update(Model m, Msg msg, Handle<Msg>& h) {
     static constexpr const char* kNombres[] = {"entra", "sale", "doble", "larga", "click larga", "soltado"};
     if (msg == 1) ++m.cartas;
+    if (msg == 4) m.panel = !m.panel;
+    if (msg == 5) std::fprintf(stderr, "demo: uno\n");
     if (msg >= kEntra && msg < kRueda) std::fprintf(stderr, "demo: %s\n", kNombres[msg - kEntra]);
     seguir_archivo_sin_driver();
     if (msg == 3) h.post_evento(UserEvent<Msg>{UserEvent<Msg>::OpenWindow{1, kTituloSegunda, 480, 320}});
@@ -101,6 +108,7 @@ struct DemoApp {
     raiz.children.push_back(control(Role::TextInput, "nombre", "hola ñandú"));
     raiz.children.push_back(control(Role::Slider, "orbe", "0.25"));
     raiz.children.push_back(relleno_gpu_con_cuadro());
+    raiz.children.push_back(boton_en(kBotonPanel, "Panel", 4));
     for (View<Msg>& v : pointer_targets()) raiz.children.push_back(std::move(v));
     raiz.style.flex_direction = fl::FlexDirection::Column;
     raiz.style.align_items = fl::AlignItems::Start;
@@ -221,7 +229,35 @@ struct DemoApp {
     return std::move(relleno).with_children(std::move(hijos));
   }
 
-  std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model&) const { return std::nullopt; }
+  // The panel's opener, and the panel below it in a layer over the window.
+  static constexpr std::array<float, 4> kBotonPanel{900, 40, 120, 40}, kPanel{900, 100, 200, 130};
+  static fendrix_compositor::View<Msg> boton_en(const std::array<float, 4>& r, const char* etiqueta, Msg msg) {
+    using fendrix_compositor::Color;
+    fendrix_compositor::View<Msg> b = caja(r).with_text(etiqueta, 16.0f, Color::rgba8(255, 255, 255));
+    b = std::move(b).with_on_click(msg).role(fendrix_compositor::Role::Button);
+    b.background = Color::rgba8(40, 110, 200);
+    b.corner_radius = 6.0;
+    return b;
+  }
+  std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model& m) const {
+    namespace fl = fendrix_layout;
+    using fendrix_compositor::Color;
+    if (!m.panel) return std::nullopt;
+    fendrix_compositor::View<Msg> panel = caja(kPanel);
+    panel.background = Color::rgba8(56, 60, 72);
+    panel.corner_radius = 8.0;
+    fendrix_compositor::View<Msg> dos = boton_en({20, 75, 160, 40}, "Dos", 6).aria_disabled(true);
+    dos.background = Color::rgba8(90, 94, 104);
+    std::vector<fendrix_compositor::View<Msg>> botones;
+    botones.push_back(boton_en({20, 20, 160, 40}, "Uno", 5));
+    botones.push_back(std::move(dos));
+    panel = std::move(panel).with_children(std::move(botones));
+    fendrix_compositor::View<Msg> capa;
+    capa.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
+    std::vector<fendrix_compositor::View<Msg>> hijos;
+    hijos.push_back(std::move(panel));
+    return std::move(capa).with_children(std::move(hijos));
+  }
   // Every key as one line: state, repeat flag, the steady clock in ms and the
   // text as it came.
   std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent& k) const {
