@@ -213,7 +213,7 @@ TEST(DemoA11y, TheOverlaysPanelReachesTheDesktopAndLeavesIt) {
   ASSERT_TRUE(eventually([&] {
     Obj app = a11y_bus_test::find_app("velmor");
     auto frames = app ? children(app.get()) : std::vector<Obj>{};
-    if (frames.size() == 1 && (abrir = buscar(frames[0].get(), "push button", "Panel"))) frame = std::move(frames[0]);
+    if (frames.size() == 1 && (abrir = find_node(frames[0].get(), "push button", "Panel"))) frame = std::move(frames[0]);
     return bool(frame);
   })) << h.output();
   const auto principal = [&] {
@@ -226,7 +226,7 @@ TEST(DemoA11y, TheOverlaysPanelReachesTheDesktopAndLeavesIt) {
 
   AtspiEventListener* oyente = atspi_event_listener_new(al_oir, nullptr, nullptr);
   ASSERT_TRUE(atspi_event_listener_register(oyente, "object:children-changed", nullptr));
-  ASSERT_TRUE(hacer(abrir.get(), "click"));
+  ASSERT_TRUE(do_action(abrir.get(), "click"));
   Obj panel, uno, dos;
   ASSERT_TRUE(eventually([&] {
     atspi_accessible_clear_cache(frame.get());
@@ -235,27 +235,27 @@ TEST(DemoA11y, TheOverlaysPanelReachesTheDesktopAndLeavesIt) {
     for (auto& c : children(hijos[1].get()))
       if (c && role_name_of(c.get()) == "panel") panel = std::move(c);
     if (!panel) return false;
-    uno = buscar(panel.get(), "push button", "Uno");
-    dos = buscar(panel.get(), "push button", "Dos");
+    uno = find_node(panel.get(), "push button", "Uno");
+    dos = find_node(panel.get(), "push button", "Dos");
     return uno && dos;
   })) << h.output();
   EXPECT_TRUE(a11y_bus_test::has_state(uno.get(), ATSPI_STATE_ENABLED));
   EXPECT_FALSE(a11y_bus_test::has_state(dos.get(), ATSPI_STATE_ENABLED));
   EXPECT_EQ(principal(), antes);
 
-  ASSERT_TRUE(hacer(uno.get(), "click"));
+  ASSERT_TRUE(do_action(uno.get(), "click"));
   EXPECT_TRUE(wait_for_output(h, "demo: uno\n")) << h.output();
 
   // Closed: the window's second child goes, with the event that says so.
   g_oidos.clear();
-  ASSERT_TRUE(hacer(abrir.get(), "click"));
+  ASSERT_TRUE(do_action(abrir.get(), "click"));
   EXPECT_TRUE(eventually([] {
     return oido("object:children-changed:remove",
                 [](const Oido& o) { return o.fuente == "velmor · canvas (fendrix)"; });
   })) << h.output();
   atspi_accessible_clear_cache(frame.get());
   EXPECT_EQ(children(frame.get()).size(), 1u);
-  EXPECT_FALSE(buscar(frame.get(), "push button", "Uno"));
+  EXPECT_FALSE(find_node(frame.get(), "push button", "Uno"));
   EXPECT_EQ(principal(), antes);
   g_object_unref(oyente);
 
