@@ -59,7 +59,9 @@ struct Patience {
   std::chrono::milliseconds total = std::chrono::minutes(5);
   Patience() = default;
   // A wait for a reply that needs no more than `quiet_for` of silence.
-  Patience(std::chrono::milliseconds quiet_for) : quiet(quiet_for) {}
+  template <class Rep, class Period>
+  Patience(std::chrono::duration<Rep, Period> quiet_for)
+      : quiet(std::chrono::duration_cast<std::chrono::milliseconds>(quiet_for)) {}
 };
 
 bool wait_while_progressing(const Child& child, const std::function<bool()>& done, Patience patience = {});
