@@ -15,6 +15,7 @@ target_link_libraries(fendrix_widget_vitrina PRIVATE fendrix_ui fmt::fmt
   fendrix_widget_slider
   fendrix_widget_segmented
   fendrix_widget_switch
+  fendrix_widget_calendar
   fendrix_lottie
   fendrix_widget_dock_rail
   fendrix_widget_tree
