@@ -30,15 +30,6 @@ void BM_RustOneLongLine(benchmark::State& st) {
   const std::string text = "fn f() { let x = [" + openers::repeated("1, 'ñ', año, ", bytes - 24) + "]; }";
   highlight_fresh(st, hl::Language::Rust, text);
 }
-
-// "fn f() { let x = 1 + 1 + … + 1; }": a left-nested sum as deep as it is
-// long, where the parser's own balancing takes most of the time.
-void BM_RustOneLongSum(benchmark::State& st) {
-  const auto bytes = static_cast<std::size_t>(st.range(0));
-  const std::string text = "fn f() { let x = " + openers::repeated("1 + ", bytes - 24) + "1; }";
-  highlight_fresh(st, hl::Language::Rust, text);
-}
-BENCHMARK(BM_RustOneLongSum)->Arg(1 << 10)->Arg(16 << 10)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RustOneLongLine)->Arg(1 << 10)->Arg(16 << 10)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
 
 // "x = [1, 1, …]" with a string and a non-ASCII name now and then.

@@ -107,9 +107,11 @@ class ByteColumns {
 };
 
 // How deep the parser's stack may grow on the text: the bracket depth plus
-// the run of operator characters since the last operand (white space goes
-// on with a run, "*" and "<" prefixes nest as brackets do). Strings and
-// comments count too, so this errs on the deep side.
+// the operator characters since the last line feed, comma or semicolon.
+// Prefix operators ("*", "-", "<") and right-associative chains ("a = a =
+// …", "a ** a ** …") all keep their operands on the stack until the chain
+// ends. Strings and comments count too, so this errs on the deep side; a
+// chain of keywords alone ("not not …") goes uncounted.
 std::size_t nesting_of(std::string_view text) {
   std::size_t depth = 0, run = 0, deepest = 0;
   for (const char ch : text) {
@@ -118,13 +120,10 @@ std::size_t nesting_of(std::string_view text) {
       ++depth;
     } else if (c == ')' || c == ']' || c == '}') {
       if (depth > 0) --depth;
+    } else if (c == '\n' || c == ',' || c == ';') {
       run = 0;
-    } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      continue;
     } else if (c < 0x80 && std::ispunct(c) && c != '"' && c != '\'' && c != '`' && c != '_') {
       ++run;
-    } else {
-      run = 0;
     }
     deepest = std::max(deepest, depth + run);
   }

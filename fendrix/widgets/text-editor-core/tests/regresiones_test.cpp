@@ -116,20 +116,44 @@ TEST_P(ParserDepth, TextNestedPastItGoesToTheTokenizer) {
     EXPECT_EQ(hl::tree_string(lang, owner), "");
   }
   hl::invalidate_tree_cache(lang, owner);
-
-  const std::string at_limit = nested(hl::kMaxTreeSitterNesting);
-  ASSERT_TRUE(tiles(at_limit, h.highlight(at_limit, owner)));
-  EXPECT_NE(hl::tree_string(lang, owner), "") << "at the limit the parser still runs";
-  const std::string past = nested(hl::kMaxTreeSitterNesting + 1);
-  ASSERT_TRUE(tiles(past, h.highlight(past, owner)));
-  EXPECT_EQ(hl::tree_string(lang, owner), "");
-  hl::invalidate_tree_cache(lang, owner);
   // One notice per owner and language, however often its text is coloured.
   const std::vector<std::string> lines = captura.lineas();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "text-editor-core: " + std::string(hl::rotulo(lang)) +
                           ": 65535 bytes con 65535 niveles de anidamiento superan lo que el analizador admite "
                           "(4194304 bytes, 10000 niveles); se colorea con el tokenizador");
+}
+
+// Right-associative chains keep every operand on the parser's stack too.
+TEST_P(ParserDepth, RightAssociativeChainsGoToTheTokenizer) {
+  const Language lang = GetParam();
+  fendrix_hal::aviso::CapturaAvisos captura;
+  for (const std::string& text : {openers::repeated("a=", 140'000) + "a", openers::repeated("a**", 210'000) + "a"}) {
+    const hl::Owner owner = hl::nuevo_propietario();
+    ASSERT_TRUE(tiles(text, hl::Highlighter{lang}.highlight(text, owner)));
+    EXPECT_EQ(hl::tree_string(lang, owner), "");
+  }
+  EXPECT_EQ(captura.lineas().size(), 2u);
+}
+
+TEST_P(ParserDepth, TextAtTheLimitStillParses) {
+  const Language lang = GetParam();
+  fendrix_hal::aviso::CapturaAvisos captura;
+  const hl::Owner owner = hl::nuevo_propietario();
+  const hl::Highlighter h{lang};
+  const std::string at_limit = nested(hl::kMaxTreeSitterNesting);
+  ASSERT_TRUE(tiles(at_limit, h.highlight(at_limit, owner)));
+  EXPECT_NE(hl::tree_string(lang, owner), "") << "at the limit the parser still runs";
+  const std::string past = nested(hl::kMaxTreeSitterNesting + 1);
+  ASSERT_TRUE(tiles(past, h.highlight(past, owner)));
+  EXPECT_EQ(hl::tree_string(lang, owner), "");
+  // Operators count per line: 18,000 of them on 6,000 comment lines still parse.
+  const std::string sums = openers::repeated(lang == Language::Rust ? "// a+b\n" : "# a+-b\n", 48'000);
+  ASSERT_TRUE(tiles(sums, h.highlight(sums, owner)));
+  EXPECT_NE(hl::tree_string(lang, owner), "");
+  hl::invalidate_tree_cache(lang, owner);
+  ASSERT_EQ(captura.lineas().size(), 1u);
+  EXPECT_TRUE(captura.lineas()[0].find(": 20003 bytes con 10001 niveles") != std::string::npos) << captura.lineas()[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(RustAndPython, ParserDepth, ::testing::Values(Language::Rust, Language::Python),

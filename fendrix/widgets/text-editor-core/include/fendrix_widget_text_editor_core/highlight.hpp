@@ -25,7 +25,8 @@
 //                        python_kind (Rust comments and raw strings taken whole);
 //                        a text of more than kMaxTreeSitterBytes, or nesting deeper
 //                        than kMaxTreeSitterNesting (brackets, plus the operator
-//                        characters since the last operand), goes to the tokenizer
+//                        characters since the last line feed, "," or ";"), goes to
+//                        the tokenizer
 //                        instead (the parser's own limit lies near 65,535 levels),
 //                        with one notice per owner and language
 //   make_ts_parser(l)    a parser holding the grammar, or none
