@@ -18,6 +18,7 @@ target_link_libraries(fendrix_widget_vitrina PRIVATE fendrix_ui fmt::fmt
   fendrix_widget_calendar
   fendrix_lottie
   fendrix_widget_dock_rail
+  fendrix_widget_rag_sidebar
   fendrix_widget_tree
 )
 
