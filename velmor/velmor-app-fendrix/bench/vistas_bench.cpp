@@ -108,3 +108,52 @@ void BM_TileCapa40PorCuadro(benchmark::State& state) {
 BENCHMARK(BM_TileCapa40PorCuadro)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// 300 summary rows: 150 pairs, natal and topocentric.
+std::vector<velmor_render::AspectSummary> resumen_banco(int n) {
+  static const char* kAsp[5] = {"conjunction", "sextile", "square", "trine", "opposition"};
+  std::vector<velmor_render::AspectSummary> out;
+  for (int i = 0; i < n; ++i)
+    out.push_back({i % 2 == 0 ? "natal" : "topocentric", "b" + std::to_string((i / 2) % 15), "c" + std::to_string(i / 30),
+                   kAsp[(i / 2) % 5], std::fmod(i * 0.37, 8.0), i % 2 == 0 ? std::optional<bool>(i % 4 == 0) : std::nullopt});
+  return out;
+}
+
+void BM_AspRowsSorted300(benchmark::State& state) {
+  const auto r = resumen_banco(300);
+  for (auto _ : state) {
+    auto filas = velmor_app_fendrix::view::asp_rows_sorted(r);
+    benchmark::DoNotOptimize(filas);
+  }
+}
+BENCHMARK(BM_AspRowsSorted300)->Unit(benchmark::kMicrosecond);
+
+struct ModeloBanco {
+  velmor_render::RenderModel render;
+  std::optional<fendrix_lottie::LottieAsset> empty_anim;
+  float empty_anim_t = 0.0f;
+};
+
+void BM_TileAspectos60PorCuadro(benchmark::State& state) {
+  ModeloBanco m{modelo_banco(), std::nullopt, 0.0f};
+  m.render.aspect_summary = resumen_banco(160);
+  const auto tema = fendrix_theme::Theme::default_();
+  vistas_banco::Cuadros c;
+  for (auto _ : state) c.cuadro(velmor_app_fendrix::view::tile_aspectos<MsgBanco>(m, tema), 360, 1600);
+}
+BENCHMARK(BM_TileAspectos60PorCuadro)->Unit(benchmark::kMicrosecond);
+
+void BM_BoxGraph15PorCuadro(benchmark::State& state) {
+  auto r = modelo_banco();
+  const auto& natal = r.layers[0].glyphs;
+  for (std::size_t i = 0; i < natal.size(); ++i)
+    for (std::size_t j = 0; j < i; j += 2) r.aspect_summary.push_back({"natal", natal[i].key, natal[j].key, "trine", 1.0, true});
+  const auto tema = fendrix_theme::Theme::default_();
+  vistas_banco::Cuadros c;
+  for (auto _ : state) c.cuadro(velmor_app_fendrix::view::tile_box_graph<MsgBanco>(r, tema), 420, 600);
+}
+BENCHMARK(BM_BoxGraph15PorCuadro)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

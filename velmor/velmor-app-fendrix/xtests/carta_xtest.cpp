@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "fendrix_widget_testing_x/vitrina_x.hpp"
+#include "ventana_apoyo.hpp"
 #include "lima_1990.hpp"
 #include "velmor_app_fendrix/view/filas.hpp"
 #include "velmor_engine/engine.hpp"
@@ -14,23 +15,15 @@ namespace {
 
 namespace x = fendrix_widget_testing::x;
 using x::Rgb;
+using ventana_test::distancia;
+using ventana_test::kFondo;
+using ventana_test::mas_cerca;
 
-const Rgb kFondo{0x0e, 0x10, 0x16};
 
 Rgb rgb8(const fendrix_compositor::Color& c) {
   return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))};
 }
 
-// The pixel of the box nearest to c, by its worst channel.
-int mas_cerca(const x::Screenshot& s, int x0, int y0, int w, int h, Rgb c) {
-  int mejor = 255;
-  for (int y = y0; y < y0 + h; ++y)
-    for (int xx = x0; xx < x0 + w; ++xx) {
-      const Rgb p = s.at(xx, y);
-      mejor = std::min(mejor, std::max({std::abs(p.r - c.r), std::abs(p.g - c.g), std::abs(p.b - c.b)}));
-    }
-  return mejor;
-}
 
 // How far a pixel lies from the blends of the background and c (the
 // antialiased edge of a stroke in c): 0 on the line between them.

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "fendrix_widget_testing_x/vitrina_x.hpp"
+#include "ventana_apoyo.hpp"
 
 namespace {
 
@@ -25,26 +26,20 @@ Caja caja(int grupo, int i) {
   return {12 + (i % kPorFila) * kPaso, 8 + fila * kPaso};
 }
 
-// The pixel of the box closest to `c` and its distance (worst channel).
-int mas_cerca(const x::Screenshot& s, Caja b, Rgb c) {
-  int mejor = 255;
-  for (int y = b.y; y < b.y + kCelda; ++y)
-    for (int xx = b.x; xx < b.x + kCelda; ++xx) {
-      const Rgb p = s.at(xx, y);
-      mejor = std::min(mejor, std::max({std::abs(p.r - c.r), std::abs(p.g - c.g), std::abs(p.b - c.b)}));
-    }
-  return mejor;
+// The pixel of the cell nearest to c and its distance (worst channel).
+int mas_cerca_celda(const x::Screenshot& s, Caja b, Rgb c) {
+  return ventana_test::mas_cerca(s, b.x, b.y, kCelda, kCelda, c);
 }
 
 TEST(GlifosVentana, CeldasEnSuColorYHuecosVacios) {
   x::EnVentana w({"glifos"});
   ASSERT_TRUE(w.lista());
   const Rgb tinta{0xd6, 0xde, 0xe8}, fondo{0x0e, 0x10, 0x16}, natal{158, 133, 224};
-  const auto shot = w.captura([&](const x::Screenshot& s) { return mas_cerca(s, caja(0, 0), tinta) <= 3; });
+  const auto shot = w.captura([&](const x::Screenshot& s) { return mas_cerca_celda(s, caja(0, 0), tinta) <= 3; });
   x::EnVentana::guardar(shot, "velmor_app_glifos");
   for (int g : {0, 1, 2})
-    for (int i = 0; i < kGrupos[g]; ++i) EXPECT_LE(mas_cerca(shot, caja(g, i), tinta), 3) << g << " " << i;
-  EXPECT_LE(mas_cerca(shot, caja(4, 0), natal), 3) << "the natal circle";
+    for (int i = 0; i < kGrupos[g]; ++i) EXPECT_LE(mas_cerca_celda(shot, caja(g, i), tinta), 3) << g << " " << i;
+  EXPECT_LE(mas_cerca_celda(shot, caja(4, 0), natal), 3) << "the natal circle";
   // Every column gap and row gap of every group, at its middle, is background.
   int pintados = 0;
   for (int g = 0; g < int(kGrupos.size()); ++g)
