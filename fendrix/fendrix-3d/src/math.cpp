@@ -1,5 +1,7 @@
 #include "fendrix_3d/math.hpp"
 
+#include <algorithm>
+
 namespace fendrix_3d::math {
 
 Mat4 inverse(const Mat4& a) {
@@ -45,6 +47,54 @@ Mat4 inverse(const Mat4& a) {
   out.at(3, 2) = (-a30 * s3 + a31 * s1 - a32 * s0) * r;
   out.at(3, 3) = (a20 * s3 - a21 * s1 + a22 * s0) * r;
   return out;
+}
+
+Quat normalize(Quat q) {
+  const double n = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+  if (!std::isfinite(n) || !(n > 0.0)) return Quat::identity();
+  return {float(q.x / n), float(q.y / n), float(q.z / n), float(q.w / n)};
+}
+
+Quat rotation_between_pairs(Vec3 a0, Vec3 a1, Vec3 b0, Vec3 b1) {
+  const Vec3 a2 = cross(a0, a1), b2 = cross(b0, b1);
+  const Vec3 a[3] = {a0, a1, a2}, b[3] = {b0, b1, b2};
+  auto comp = [](Vec3 v, int i) { return double(i == 0 ? v.x : i == 1 ? v.y : v.z); };
+  // R = Σ_k b_k a_kᵀ, in double so that the square roots below lose nothing
+  // the f32 inputs carry.
+  double r[3][3] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) r[i][j] += comp(b[k], i) * comp(a[k], j);
+  const double traza = r[0][0] + r[1][1] + r[2][2];
+  double x, y, z, w;
+  if (traza >= r[0][0] && traza >= r[1][1] && traza >= r[2][2]) {
+    w = 0.5 * std::sqrt(std::max(0.0, 1.0 + traza));
+    x = (r[2][1] - r[1][2]) / (4.0 * w);
+    y = (r[0][2] - r[2][0]) / (4.0 * w);
+    z = (r[1][0] - r[0][1]) / (4.0 * w);
+  } else if (r[0][0] >= r[1][1] && r[0][0] >= r[2][2]) {
+    x = 0.5 * std::sqrt(std::max(0.0, 1.0 + r[0][0] - r[1][1] - r[2][2]));
+    w = (r[2][1] - r[1][2]) / (4.0 * x);
+    y = (r[0][1] + r[1][0]) / (4.0 * x);
+    z = (r[0][2] + r[2][0]) / (4.0 * x);
+  } else if (r[1][1] >= r[2][2]) {
+    y = 0.5 * std::sqrt(std::max(0.0, 1.0 - r[0][0] + r[1][1] - r[2][2]));
+    w = (r[0][2] - r[2][0]) / (4.0 * y);
+    x = (r[0][1] + r[1][0]) / (4.0 * y);
+    z = (r[1][2] + r[2][1]) / (4.0 * y);
+  } else {
+    z = 0.5 * std::sqrt(std::max(0.0, 1.0 - r[0][0] - r[1][1] + r[2][2]));
+    w = (r[1][0] - r[0][1]) / (4.0 * z);
+    x = (r[0][2] + r[2][0]) / (4.0 * z);
+    y = (r[1][2] + r[2][1]) / (4.0 * z);
+  }
+  if (w < 0.0) {
+    x = -x;
+    y = -y;
+    z = -z;
+    w = -w;
+  }
+  return normalize(Quat{float(x), float(y), float(z), float(w)});
 }
 
 }  // namespace fendrix_3d::math

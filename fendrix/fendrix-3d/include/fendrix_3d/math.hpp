@@ -86,4 +86,36 @@ constexpr Mat4 operator*(const Mat4& a, const Mat4& b) {
 // matrix gives non-finite entries.
 Mat4 inverse(const Mat4& a);
 
+// A rotation as a unit quaternion (x, y, z, w), w the scalar part. A
+// product a × b rotates by b first, then by a.
+struct Quat {
+  float x = 0, y = 0, z = 0, w = 1;
+  static constexpr Quat identity() { return {}; }
+  friend constexpr bool operator==(const Quat&, const Quat&) = default;
+};
+
+constexpr Quat conjugate(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+
+// The Hamilton product.
+constexpr Quat operator*(Quat a, Quat b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+// q / |q|; a zero or non-finite q, which stands for no rotation, gives the
+// identity.
+Quat normalize(Quat q);
+
+// t rotated by q, with u = (x, y, z): t' = 2(u·t)u + (w² − u·u)t + 2w(u × t).
+// A unit q is assumed (no normalisation here).
+constexpr Vec3 rotate(Quat q, Vec3 t) {
+  const Vec3 u{q.x, q.y, q.z};
+  return 2.0f * dot(u, t) * u + (q.w * q.w - dot(u, u)) * t + 2.0f * q.w * cross(u, t);
+}
+
+// The rotation that carries the orthonormal pair (a0, a1) onto the
+// orthonormal pair (b0, b1), with w ≥ 0 (Shepperd's method on the matrix
+// [b0 b1 b0×b1]·[a0 a1 a0×a1]ᵀ, reading the largest of w, x, y, z first).
+Quat rotation_between_pairs(Vec3 a0, Vec3 a1, Vec3 b0, Vec3 b1);
+
 }  // namespace fendrix_3d::math
