@@ -203,6 +203,15 @@ TEST(Precession, MeanObliquityAndRates) {
     // Per century (the matrix moves by 0.024 per century): measured 1.7e-9,
     // the difference's own truncation.
     EXPECT_LT(worst, 5e-9) << t;
+    // The one-pass form: the same matrix to the last bit, the same rate.
+    const auto both = PrecessionIAU2006::npb_matrix_with_rate_iau2006a(t, n0.dpsi, n0.deps, dpsi_rate, deps_rate);
+    const RotationMatrix3 m0 = PrecessionIAU2006::npb_matrix_iau2006a(t, n0.dpsi, n0.deps);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(both.matrix.get(i, j), m0.get(i, j)) << t << " " << i << j;
+        EXPECT_EQ(both.rate.get(i, j), rate.get(i, j)) << t << " " << i << j;
+      }
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 //                                        NPB matrix and its rate, obliquity of date
 //   ApparentContext::create(geometry, nutation)   the same with the nutation supplied
 //   ApparentContext::create(geometry, nutation, npb)   and the NPB matrix formed from it
+//   ApparentContext::create(geometry, nutation, npb, npb_rate)   and its rate too
 //   sun_barycentric(tt)                  the Sun about the barycentre (SOFA epv00's series)
 //   emission(observer, sun, body_at)     light time: the body when its light left it
 //   context.body(emission)               deflection, aberration, NPB, ecliptic of date
@@ -119,6 +120,10 @@ class ApparentContext {
   // none), so that one instant's matrix is formed once.
   static ApparentContext create(const EpochGeometry& geometry, const std::optional<NutationRates>& nutation,
                                 const RotationMatrix3& npb);
+  // The same with the matrix's rate per Julian century as well
+  // (PrecessionIAU2006::npb_matrix_with_rate_iau2006a forms both at once).
+  static ApparentContext create(const EpochGeometry& geometry, const std::optional<NutationRates>& nutation,
+                                const RotationMatrix3& npb, const RotationMatrix3& npb_rate_per_century);
 
   const EpochGeometry& geometry() const { return geometry_; }
   bool has_nutation() const { return has_nutation_; }

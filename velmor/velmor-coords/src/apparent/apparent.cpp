@@ -55,6 +55,15 @@ ApparentContext ApparentContext::create(const EpochGeometry& geometry, const std
 
 ApparentContext ApparentContext::create(const EpochGeometry& geometry, const std::optional<NutationRates>& nutation,
                                         const RotationMatrix3& npb) {
+  const TT& tt = geometry.tt;
+  const double t = ((tt.jd1() - 2451545.0) + tt.jd2()) / kDaysPerJulianCentury;
+  const NutationRates n = nutation.value_or(NutationRates{});
+  return create(geometry, nutation, npb,
+                PrecessionIAU2006::npb_matrix_rate_iau2006a(t, n.dpsi, n.deps, n.dpsi_rate, n.deps_rate));
+}
+
+ApparentContext ApparentContext::create(const EpochGeometry& geometry, const std::optional<NutationRates>& nutation,
+                                        const RotationMatrix3& npb, const RotationMatrix3& per_century) {
   ApparentContext c;
   c.geometry_ = geometry;
   c.has_nutation_ = nutation.has_value();
@@ -63,8 +72,6 @@ ApparentContext ApparentContext::create(const EpochGeometry& geometry, const std
   const double t = ((tt.jd1() - 2451545.0) + tt.jd2()) / kDaysPerJulianCentury;
   const NutationRates& n = c.nutation_;
   c.npb_ = npb;
-  const RotationMatrix3 per_century =
-      PrecessionIAU2006::npb_matrix_rate_iau2006a(t, n.dpsi, n.deps, n.dpsi_rate, n.deps_rate);
   for (std::size_t i = 0; i < 3; ++i)
     for (std::size_t j = 0; j < 3; ++j) c.npb_rate_.elements[i][j] = per_century.elements[i][j] / kDaysPerJulianCentury;
   c.obliquity_ = {velmor_core::precession::iau2006::mean_obliquity_iau2006(t) + n.deps,

@@ -96,8 +96,8 @@ RotationMatrix3 PrecessionIAU2006::npb_matrix_iau2006a(double t, double dpsi, do
   return fw_angles_to_matrix(a.gamb, a.phib, a.psib + dpsi, a.epsa + deps);
 }
 
-RotationMatrix3 PrecessionIAU2006::npb_matrix_rate_iau2006a(double t, double dpsi, double deps, double dpsi_rate,
-                                                            double deps_rate) {
+PrecessionIAU2006::MatrixWithRate PrecessionIAU2006::npb_matrix_with_rate_iau2006a(double t, double dpsi, double deps,
+                                                                                  double dpsi_rate, double deps_rate) {
   const FwAngles a = fw_angles(t);
   const FwAngles r = fw_rates(t);
   JetMatrix m{};
@@ -106,10 +106,19 @@ RotationMatrix3 PrecessionIAU2006::npb_matrix_rate_iau2006a(double t, double dps
   jet_rotate_x(m, {a.phib, r.phib});
   jet_rotate_z(m, -jet::Jet{a.psib + dpsi, r.psib + dpsi_rate});
   jet_rotate_x(m, -jet::Jet{a.epsa + deps, r.epsa + deps_rate});
-  RotationMatrix3 out;
-  for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = 0; j < 3; ++j) out.elements[i][j] = m[i][j].d;
+  MatrixWithRate out;
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      out.matrix.elements[i][j] = m[i][j].v;
+      out.rate.elements[i][j] = m[i][j].d;
+    }
+  }
   return out;
+}
+
+RotationMatrix3 PrecessionIAU2006::npb_matrix_rate_iau2006a(double t, double dpsi, double deps, double dpsi_rate,
+                                                            double deps_rate) {
+  return npb_matrix_with_rate_iau2006a(t, dpsi, deps, dpsi_rate, deps_rate).rate;
 }
 
 double mean_obliquity_iau2006(double t) {

@@ -6,6 +6,7 @@
 //   PrecessionIAU2006::fw_angles_to_matrix(γ̄,φ̄,ψ,ε)   R1(−ε)·R3(−ψ)·R1(φ̄)·R3(γ̄)
 //   PrecessionIAU2006::npb_matrix_iau2006a(t, Δψ, Δε) GCRS → true equator and equinox of date
 //   PrecessionIAU2006::npb_matrix_rate_iau2006a(t, Δψ, Δε, Δψ̇, Δε̇)   its time derivative
+//   PrecessionIAU2006::npb_matrix_with_rate_iau2006a(t, Δψ, Δε, Δψ̇, Δε̇)   both from one pass
 //   mean_obliquity_iau2006(t)                        εA [rad] (SOFA obl06)
 //
 // Capitaine, Wallace & Chapront (2003), A&A 412, 567 (P03); Fukushima (2003),
@@ -47,6 +48,17 @@ struct PrecessionIAU2006 {
   // polynomials carried through the same four rotations. Not a rotation.
   static RotationMatrix3 npb_matrix_rate_iau2006a(double t, double dpsi, double deps, double dpsi_rate,
                                                   double deps_rate);
+
+  // Both at once, the four rotations' sines and cosines taken once: the
+  // matrix is npb_matrix_iau2006a's to the last bit (the same products in
+  // the same order), the rate npb_matrix_rate_iau2006a's. About half the
+  // cost of the two calls; for a context formed at every step of a search.
+  struct MatrixWithRate {
+    RotationMatrix3 matrix;
+    RotationMatrix3 rate;  // per Julian century; not a rotation
+  };
+  static MatrixWithRate npb_matrix_with_rate_iau2006a(double t, double dpsi, double deps, double dpsi_rate,
+                                                      double deps_rate);
 };
 
 // The IAU 2006 mean obliquity of the ecliptic εA [rad] at t Julian centuries
