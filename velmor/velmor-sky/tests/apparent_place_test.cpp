@@ -1,6 +1,7 @@
 // Focus: the apparent-place pipeline close to the Sun, where the light
-// deflection at finite distance matters, against Swiss Ephemeris; and the two
-// back ends giving the same place for the same geometry.
+// deflection at finite distance matters, against Swiss Ephemeris; the two
+// back ends giving the same place for the same geometry; and the session's
+// table path against the nutation series.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <swephexp.h>
 
 #include "session/analytic_place.hpp"
+#include "velmor_sky/fitted.hpp"
 #include "velmor_ephemeris/planets.hpp"
 #include "velmor_ephemeris/sun.hpp"
 #include "velmor_ephemeris_testkit/de431_kernel.hpp"
@@ -227,6 +229,102 @@ TEST(ApparentPlace, BothBackEndsGiveTheSamePlaceForTheSameGeometry) {
     }
   }
   std::printf("both back ends: worst %.4f uas, %.2e deg/day\n", worst_uas, worst_speed);
+}
+
+// Every body read afresh from the fitted tables at t − τ, the Earth and
+// the Sun included, at the series' TDB (TT::to_tdb_greenwich): the
+// reference for the session's table path, which carries the Sun and the
+// Earth over the light time, the Moon by its Taylor series, keeps a
+// planet's segment across the iterations, and reads the nutation, TDB − TT
+// and the matrix's rate from the time table.
+struct FreshTableSource {
+  double tt1, tt2, tdb1, tdb2;
+
+  ap::State sun_at(double offset) const {
+    const auto s = velmor_sky::fitted::state(velmor_sky::fitted::Table::Sun, tt1, tt2 + offset);
+    return {s->position, s->velocity};
+  }
+  ap::State earth_at(double offset) const {
+    using velmor_sky::fitted::Table;
+    const auto emb = velmor_sky::fitted::state(Table::Emb, tdb1, tdb2 + offset);
+    const auto moon = velmor_sky::fitted::state(Table::Moon, tdb1, tdb2 + offset);
+    const double share = velmor_ephemeris::planets::kMoonMassShare / kAuKm;
+    const ap::State sun = sun_at(offset);
+    return {sun.position + emb->position - moon->position * share,
+            sun.velocity + emb->velocity - moon->velocity * share};
+  }
+  std::expected<ap::State, velmor_sky::SkyError> observer() const { return earth_at(0.0); }
+  std::expected<ap::State, velmor_sky::SkyError> sun() const { return sun_at(0.0); }
+  std::expected<ap::State, velmor_sky::SkyError> body(std::int32_t id, double offset) const {
+    using velmor_sky::fitted::Table;
+    if (id == 10) return sun_at(offset);
+    if (id == 301) {
+      const ap::State e = earth_at(offset);
+      const auto m = velmor_sky::fitted::state(Table::Moon, tdb1, tdb2 + offset);
+      return ap::State{e.position + m->position * (1.0 / kAuKm), e.velocity + m->velocity * (1.0 / kAuKm)};
+    }
+    const Table table = id == 1   ? Table::Mercury
+                        : id == 2 ? Table::Venus
+                        : id == 4 ? Table::Mars
+                        : id == 5 ? Table::Jupiter
+                        : id == 6 ? Table::Saturn
+                        : id == 7 ? Table::Uranus
+                        : id == 8 ? Table::Neptune
+                                  : Table::Pluto;
+    const auto h = velmor_sky::fitted::state(table, tdb1, tdb2 + offset);
+    const ap::State sun = sun_at(offset);
+    return ap::State{sun.position + h->position, sun.velocity + h->velocity};
+  }
+};
+
+// The session's longitudes and speeds of the Sun to Pluto at a table of
+// births 1800–2299 against the same bodies through the series' nutation
+// (ApparentContext::create with the IAU 2006/2000A series and its rates)
+// from the fresh-table source above. Measured: longitudes within 3.1e-8″,
+// the planets' and the Sun's speeds within 1e-6″/day, the Moon's within
+// 1.2e-5″/day (2e-10 of its speed; reading the Moon afresh at t − τ
+// changes it by 3e-7″/day, so it is not the Taylor series); tolerance
+// 1e-6″, 1e-6″/day, the Moon's speed 2e-5″/day.
+TEST(ApparentPlace, TablePathAgreesWithTheSeriesNutation) {
+  struct Birth {
+    std::int32_t year;
+    std::uint8_t month, day, hour, minute;
+  };
+  const Birth births[] = {
+      {1800, 1, 2, 0, 0},   {1832, 7, 14, 5, 47}, {1869, 3, 1, 23, 59}, {1900, 1, 1, 12, 0},
+      {1927, 6, 29, 6, 23}, {1955, 11, 8, 18, 4}, {1990, 5, 17, 15, 30}, {2000, 1, 1, 11, 58},
+      {2017, 8, 21, 18, 26}, {2024, 2, 29, 3, 3}, {2061, 7, 28, 20, 10}, {2133, 10, 5, 9, 41},
+      {2200, 12, 31, 23, 0}, {2250, 4, 16, 1, 12}, {2299, 12, 30, 12, 0},
+  };
+  double worst_lon = 0.0, worst_speed = 0.0;
+  for (const Birth& b : births) {
+    const auto at = Instant::from_civil_utc(b.year, b.month, b.day, b.hour, b.minute, 0.0);
+    ASSERT_TRUE(at);
+    const auto tt = at->tt();
+    ASSERT_TRUE(tt);
+    const auto tdb = tt->to_tdb_greenwich();
+    ASSERT_TRUE(tdb);
+    for (Body body : {Body::Sun, Body::Moon, Body::Mercury, Body::Venus, Body::Mars, Body::Jupiter, Body::Saturn,
+                      Body::Uranus, Body::Neptune, Body::Pluto}) {
+      const auto ours = analytic().body_apparent(body, *at, std::nullopt);
+      ASSERT_TRUE(ours);
+      FreshTableSource source{tt->jd1(), tt->jd2(), tdb->jd1(), tdb->jd2()};
+      const auto series = velmor_sky::session::detail::analytic_place(source, *velmor_sky::body::spk_id(body), *tt);
+      ASSERT_TRUE(series);
+      const Vector3& p = series->ecliptic.position;
+      const Vector3& v = series->ecliptic.velocity;
+      const double lon = std::atan2(p.y, p.x);
+      const double speed = (p.x * v.y - p.y * v.x) / (p.x * p.x + p.y * p.y);
+      const double dlon = std::fabs(std::remainder(ours->longitude - lon, 2.0 * M_PI)) * kRadToArcsec;
+      const double dspeed = std::fabs(ours->longitude_speed - speed) * kRadToArcsec;
+      worst_lon = std::max(worst_lon, dlon);
+      worst_speed = std::max(worst_speed, dspeed);
+      EXPECT_LT(dlon, 1e-6) << velmor_sky::body::display_name(body) << " " << b.year;
+      EXPECT_LT(dspeed, body == Body::Moon ? 2e-5 : 1e-6) << velmor_sky::body::display_name(body) << " " << b.year;
+    }
+  }
+  std::printf("table path against the series nutation: longitudes %.2e\", speeds %.2e\"/day\n", worst_lon,
+              worst_speed);
 }
 
 }  // namespace

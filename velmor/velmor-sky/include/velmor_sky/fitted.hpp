@@ -50,6 +50,34 @@ inline constexpr double kLastJd = 2561118.5;
 // The table's value and rate per day at the Julian date jd1 + jd2.
 std::optional<velmor_ephemeris::StateVector> state(Table table, double jd1, double jd2);
 
+// The table's value, rate and second derivative per day at jd1 + jd2, or
+// none: a light time of a second or two (the Moon's) carries the state by
+// its Taylor series instead of reading the table again (the third-order
+// term leaves nanometres). One read's cost and a third more.
+struct Motion {
+  Vector3 position;
+  Vector3 velocity;      // per day
+  Vector3 acceleration;  // per day²
+};
+std::optional<Motion> motion(Table table, double jd1, double jd2);
+
+// One table's reads at dates close together, as a light time's iterations
+// make them: the segment of the last read is kept, so a date within it
+// costs no lookup; the values are state()'s (to the last bit, but within
+// rounding of a segment's end, where either neighbour's fit holds).
+class Reader {
+ public:
+  explicit Reader(Table table) : table_(table) {}
+  std::optional<velmor_ephemeris::StateVector> state(double jd1, double jd2);
+
+ private:
+  Table table_;
+  const double* coefficients_ = nullptr;  // the kept segment's, or none yet
+  std::uint32_t n_ = 0;
+  double start_ = 0.0;  // the segment's first Julian date, a whole number of days
+  double half_ = 0.0;   // half its length [days]
+};
+
 // The time table at the TT Julian date jd1 + jd2: the IAU 2006/2000A
 // nutation, the geocentric TDB − TT, and s + XY/2, from which the CIO
 // locator is s = that − X·Y/2 with the CIP X, Y of the instant (as SOFA s06

@@ -47,6 +47,7 @@ struct InstantContext {
   bool from_tables = false;   // the nutation and the CIO locator read from the time table
   NutationRates nutation{};   // Δψ, Δε [rad], rates per Julian century; zeros without nutation
   RotationMatrix3 npb{};      // GCRS → true equator and equinox of date
+  RotationMatrix3 npb_rate{};  // its rate per Julian century (of the angles and the nutation's rates)
   double true_obliquity = 0.0;  // εA + Δε [rad] (the mean obliquity without nutation)
   double cio_locator = 0.0;     // s [rad]; 0 without nutation
   double tdb_minus_tt = 0.0;    // geocentric TDB − TT [s] from the time table; 0 unless from_tables

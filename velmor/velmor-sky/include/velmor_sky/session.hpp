@@ -6,6 +6,8 @@
 //   EphemerisSession::open(config)      the backend and the optional asteroid kernel
 //   body_apparent(body, instant, obs)   ecliptic and equatorial place of date, daily speeds,
 //                                       altitude and azimuth when an observer is given
+//   body_longitude(body, instant)       the apparent ecliptic longitude of date alone (body_apparent's),
+//                                       for searches: no equatorial place, latitude or speeds formed
 //   instant_context(instant)            the instant's nutation, NPB matrix, true obliquity,
 //                                       CIO locator and sidereal time (instant_context.hpp)
 //   body_geometric(target, centre, t)   ICRS state [km, km/s]
@@ -52,6 +54,7 @@
 #include <functional>
 #include <optional>
 
+#include "velmor_coords/apparent.hpp"
 #include "velmor_core/matrix/vector3.hpp"
 #include "velmor_ephemeris/jpl/spk.hpp"
 #include "velmor_sky/body.hpp"
@@ -122,6 +125,8 @@ class EphemerisSession {
 
   std::expected<ApparentPosition, SkyError> body_apparent(body::Body body, const instant::Instant& at,
                                                           const std::optional<Observer>& observer) const;
+  // body_apparent(body, at, none).longitude, for a search's many steps.
+  std::expected<double, SkyError> body_longitude(body::Body body, const instant::Instant& at) const;
   // The context every computation at the instant shares; the same as
   // InstantContext::at_instant, kept per thread with the instant's places.
   std::expected<instant_context::InstantContext, SkyError> instant_context(const instant::Instant& at) const;
@@ -142,6 +147,8 @@ class EphemerisSession {
 
   std::expected<ApparentPosition, SkyError> planet_apparent(body::Body body, const instant::Instant& at,
                                                             const std::optional<Observer>& observer) const;
+  std::expected<velmor_coords::apparent::Place, SkyError> planet_place(body::Body body,
+                                                                       const instant::Instant& at) const;
   std::expected<ApparentPosition, SkyError> asteroid_apparent(body::Body body, const instant::Instant& at,
                                                               const std::optional<Observer>& observer) const;
   std::expected<ApparentPosition, SkyError> lunar_point_apparent(body::Body body, const instant::Instant& at,

@@ -36,8 +36,9 @@ namespace {
 struct Segment {
   const double* coefficients;
   std::size_t n;
-  double s;     // in [−1, 1]
-  double half;  // half the segment's length [days]
+  double s;      // in [−1, 1]
+  double half;   // half the segment's length [days]
+  double start;  // its first Julian date
 };
 
 std::optional<Segment> segment_at(Table table, double jd1, double jd2) {
@@ -55,18 +56,49 @@ std::optional<Segment> segment_at(Table table, double jd1, double jd2) {
   const double start = kFirstJd + static_cast<double>(segment * l.segment_days);
   const double half = 0.5 * l.segment_days;
   return Segment{data + kOffsets[index] + segment * segment_doubles(l), l.coefficients, ((jd1 - start) + jd2) / half - 1.0,
-                 half};
+                 half, start};
+}
+
+velmor_ephemeris::StateVector state_from(const double* coefficients, std::size_t n, double s, double half) {
+  const AxisSums sums = chebyshev_sums<3>(coefficients, n, s);
+  return velmor_ephemeris::StateVector{{sums.value[0], sums.value[1], sums.value[2]},
+                                       {sums.derivative[0] / half, sums.derivative[1] / half,
+                                        sums.derivative[2] / half}};
 }
 
 }  // namespace
 
+std::optional<Motion> motion(Table table, double jd1, double jd2) {
+  const auto g = segment_at(table, jd1, jd2);
+  if (!g) return std::nullopt;
+  const AxisSums2 sums = chebyshev_sums2(g->coefficients, g->n, g->s);
+  const double per_day = 1.0 / g->half;
+  const double per_day2 = per_day * per_day;
+  return Motion{{sums.value[0], sums.value[1], sums.value[2]},
+                {sums.derivative[0] * per_day, sums.derivative[1] * per_day, sums.derivative[2] * per_day},
+                {sums.second[0] * per_day2, sums.second[1] * per_day2, sums.second[2] * per_day2}};
+}
+
+std::optional<velmor_ephemeris::StateVector> Reader::state(double jd1, double jd2) {
+  if (coefficients_ != nullptr) {
+    // The same place in the segment as segment_at forms it.
+    const double s = ((jd1 - start_) + jd2) / half_ - 1.0;
+    const bool in_span = (jd1 - kFirstJd) + jd2 < static_cast<double>(kSpanDays);
+    if (s >= -1.0 && s < 1.0 && in_span) return state_from(coefficients_, n_, s, half_);
+  }
+  const auto g = segment_at(table_, jd1, jd2);
+  if (!g) return std::nullopt;
+  coefficients_ = g->coefficients;
+  n_ = static_cast<std::uint32_t>(g->n);
+  start_ = g->start;
+  half_ = g->half;
+  return state_from(g->coefficients, g->n, g->s, g->half);
+}
+
 std::optional<velmor_ephemeris::StateVector> state(Table table, double jd1, double jd2) {
   const auto g = segment_at(table, jd1, jd2);
   if (!g) return std::nullopt;
-  const AxisSums sums = chebyshev_sums<3>(g->coefficients, g->n, g->s);
-  return velmor_ephemeris::StateVector{{sums.value[0], sums.value[1], sums.value[2]},
-                                       {sums.derivative[0] / g->half, sums.derivative[1] / g->half,
-                                        sums.derivative[2] / g->half}};
+  return state_from(g->coefficients, g->n, g->s, g->half);
 }
 
 std::optional<TimeState> time_state(double jd1, double jd2) {

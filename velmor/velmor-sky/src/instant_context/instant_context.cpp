@@ -43,7 +43,12 @@ std::expected<InstantContext, SkyError> without_sidereal_time(const instant::Ins
     c.has_nutation = true;
   }
   namespace p = velmor_core::precession::iau2006;
-  c.npb = p::PrecessionIAU2006::npb_matrix_iau2006a(t, c.nutation.dpsi, c.nutation.deps);
+  // The matrix and its rate share their sines and cosines: a search forms
+  // a context at every step, and the apparent places need both.
+  const auto npb = p::PrecessionIAU2006::npb_matrix_with_rate_iau2006a(t, c.nutation.dpsi, c.nutation.deps,
+                                                                      c.nutation.dpsi_rate, c.nutation.deps_rate);
+  c.npb = npb.matrix;
+  c.npb_rate = npb.rate;
   c.true_obliquity = p::mean_obliquity_iau2006(t) + c.nutation.deps;
   return c;
 }

@@ -35,16 +35,18 @@ std::expected<ap::ApparentContext, SkyError> analytic_context(Source& source, co
   return ap::ApparentContext::create({tt, *observer, *sun});
 }
 
-// The same with the nutation (or none) and the matrix of the instant given.
+// The same with the nutation (or none), the matrix of the instant and its
+// rate per Julian century given.
 template <class Source>
 std::expected<ap::ApparentContext, SkyError> analytic_context(Source& source, const velmor_time::scales::tt::TT& tt,
                                                               const std::optional<ap::NutationRates>& nutation,
-                                                              const ap::RotationMatrix3& npb) {
+                                                              const ap::RotationMatrix3& npb,
+                                                              const ap::RotationMatrix3& npb_rate) {
   const auto observer = source.observer();
   if (!observer) return std::unexpected(observer.error());
   const auto sun = source.sun();
   if (!sun) return std::unexpected(sun.error());
-  return ap::ApparentContext::create({tt, *observer, *sun}, nutation, npb);
+  return ap::ApparentContext::create({tt, *observer, *sun}, nutation, npb, npb_rate);
 }
 
 // One body through a context filled from the same source.

@@ -124,27 +124,32 @@ fitted::Table fitted_table(std::int32_t id) {
 // (VSOP2013 barycentre less the ELP/MPP02 Moon's share), the Sun about the
 // barycentre (epv00's series), the bodies from their own theories. Within
 // 1800–2300 every state comes from the tables fitted to those theories at
-// build time (fitted/fitted.hpp), so each light-time step takes the body
-// afresh at t − τ; outside it, from the series themselves.
+// build time (fitted/fitted.hpp), so each light-time step takes a planet
+// afresh at t − τ (in the segment of its first read); outside it, from the
+// series themselves.
 //
-// Over the light time the Sun moves linearly (its acceleration, 2e-7 m/s²,
-// leaves 3 cm in eight minutes) and so does the Earth carrying the Moon, with
-// the Sun's pull added (the Moon's own on the Earth leaves 0.03 mm in 1.3 s).
+// Over the light time the Sun moves with the acceleration its table gives
+// (linearly from the series: 2e-7 m/s² leaves 3 cm in eight minutes, but 40
+// m, 2 µas, in Pluto's five hours, and 2e-5″/day in the speeds), and the
+// Earth carrying the Moon moves linearly with the Sun's pull added (the
+// Moon's own on the Earth leaves 0.03 mm in 1.3 s); the Moon itself by its
+// Taylor series from its one read at t.
 // From the series a planet is evaluated at t and at t − τ₀; the light-time
 // iteration's later refinements (τ moves by |v|τ/c from τ₀) carry the state
 // at t − τ₀ linearly, the neglected acceleration term staying below a
 // micro-arcsecond.
 class TheorySource {
  public:
-  TheorySource(double tdb1, double tdb2, const ap::State& sun) : tdb1_(tdb1), tdb2_(tdb2), sun_(sun) {}
+  TheorySource(double tdb1, double tdb2, const ap::State& sun, const Vector3& sun_acceleration)
+      : tdb1_(tdb1), tdb2_(tdb2), sun_(sun), sun_acceleration_(sun_acceleration) {}
 
   std::expected<ap::State, SkyError> observer() {
     const auto emb = fitted::state(fitted::Table::Emb, tdb1_, tdb2_);
-    const auto moon = fitted::state(fitted::Table::Moon, tdb1_, tdb2_);
+    moon_ = fitted::motion(fitted::Table::Moon, tdb1_, tdb2_);
     velmor_ephemeris::StateVector e;
-    if (emb && moon) {
+    if (emb && moon_) {
       constexpr double share = velmor_ephemeris::planets::kMoonMassShare / kAuKm;
-      e = {emb->position - moon->position * share, emb->velocity - moon->velocity * share};
+      e = {emb->position - moon_->position * share, emb->velocity - moon_->velocity * share};
     } else {
       const auto series = velmor_ephemeris::earth::Vsop2013Earth{false}.heliocentric_state(tdb1_, tdb2_);
       if (!series) return analytic_error("VSOP heliocentric error", series.error());
@@ -158,23 +163,39 @@ class TheorySource {
 
   // After observer().
   std::expected<ap::State, SkyError> body(std::int32_t id, double offset) {
-    const Vector3 sun_at = sun_.position + sun_.velocity * offset;
-    if (id == kSunSpkId) return ap::State{sun_at, sun_.velocity};
+    const Vector3 sun_at = sun_.position + sun_.velocity * offset + sun_acceleration_ * (0.5 * offset * offset);
+    const Vector3 sun_velocity_at = sun_.velocity + sun_acceleration_ * offset;
+    if (id == kSunSpkId) return ap::State{sun_at, sun_velocity_at};
     if (id == kMoonSpkId) {
-      auto m = fitted::state(fitted::Table::Moon, tdb1_, tdb2_ + offset);
-      if (!m) {
+      // Within the span the Moon's light time (1.3 s) is carried from the
+      // one read at t by its Taylor series; the jerk's term leaves 3 nm.
+      std::optional<velmor_ephemeris::StateVector> m;
+      if (moon_) {
+        m = velmor_ephemeris::StateVector{
+            moon_->position + moon_->velocity * offset + moon_->acceleration * (0.5 * offset * offset),
+            moon_->velocity + moon_->acceleration * offset};
+      } else {
         const auto series = velmor_ephemeris::moon::ElpMpp02Moon{false}.geocentric_state_icrs(tdb1_, tdb2_ + offset);
         if (!series) return analytic_error("ELP/MPP02 error", series.error());
         m = *series;
       }
+      // The Earth's acceleration about the barycentre: the Sun's pull and
+      // the Sun's own acceleration (2e-7 m/s², across the line of sight:
+      // left out, 1e-5″/day in the Moon's speed). The Moon's pull on the
+      // Earth lies along the line of sight and moves nothing measurable.
       const double r = norm(earth_helio_);
-      const Vector3 a = earth_helio_ * (-kSunGmAuDay / (r * r * r));
+      const Vector3 a = earth_helio_ * (-kSunGmAuDay / (r * r * r)) + sun_acceleration_;
       return ap::State{observer_.position + observer_.velocity * offset + a * (0.5 * offset * offset) +
                            m->position * (1.0 / kAuKm),
                        observer_.velocity + a * offset + m->velocity * (1.0 / kAuKm)};
     }
-    if (const auto h = fitted::state(fitted_table(id), tdb1_, tdb2_ + offset)) {
-      return ap::State{sun_at + h->position, sun_.velocity + h->velocity};
+    if (reader_id_ != id) {
+      reader_ = fitted::Reader(fitted_table(id));
+      reader_id_ = id;
+    }
+    // The light time's iterations stay in the segment of the first read.
+    if (const auto h = reader_.state(tdb1_, tdb2_ + offset)) {
+      return ap::State{sun_at + h->position, sun_velocity_at + h->velocity};
     }
     if (evaluations_ < 2) {
       const auto h = heliocentric_route(id)(tdb1_, tdb2_ + offset);
@@ -194,8 +215,12 @@ class TheorySource {
   double tdb1_;
   double tdb2_;
   ap::State sun_;
+  Vector3 sun_acceleration_;  // from the Sun's table; none from the series
   ap::State observer_{};
   Vector3 earth_helio_{};
+  std::optional<fitted::Motion> moon_;  // at t, within the tables' span
+  fitted::Reader reader_{fitted::Table::Mercury};
+  std::int32_t reader_id_ = -1;  // the body reader_ reads, or none yet
   int evaluations_ = 0;
   double anchor_offset_ = 0.0;
   ap::State anchor_{};
@@ -259,7 +284,7 @@ std::expected<ap::Place, SkyError> analytic_place_at(Epoch& epoch, std::int32_t 
     const TT& tt = c.tt;
     // Within the tables' span TDB − TT and the Sun are read from them too,
     // as the nutation and the bodies are.
-    const auto sun = fitted::state(fitted::Table::Sun, tt.jd1(), tt.jd2());
+    const auto sun = fitted::motion(fitted::Table::Sun, tt.jd1(), tt.jd2());
     std::pair<double, double> tdb;
     if (c.from_tables) {
       auto t = greenwich_tdb(tt, c.tdb_minus_tt);
@@ -271,10 +296,11 @@ std::expected<ap::Place, SkyError> analytic_place_at(Epoch& epoch, std::int32_t 
       tdb = {t->jd1(), t->jd2()};
     }
     TheorySource source(tdb.first, tdb.second,
-                        sun ? ap::State{sun->position, sun->velocity} : ap::sun_barycentric(tt));
+                        sun ? ap::State{sun->position, sun->velocity} : ap::sun_barycentric(tt),
+                        sun ? sun->acceleration : Vector3{});
     const std::optional<ap::NutationRates> nutation =
         c.has_nutation ? std::optional(c.nutation) : std::nullopt;
-    auto context = detail::analytic_context(source, tt, nutation, c.npb);
+    auto context = detail::analytic_context(source, tt, nutation, c.npb, c.npb_rate);
     if (!context) return std::unexpected(std::move(context.error()));
     epoch.analytic.emplace(AnalyticPart{source, *context});
   }
@@ -339,22 +365,35 @@ std::expected<ApparentPosition, SkyError> EphemerisSession::body_apparent(
   return std::unexpected(SkyError::unsupported_body(body, kNoSpkTarget));
 }
 
-std::expected<ApparentPosition, SkyError> EphemerisSession::planet_apparent(
-    Body body, const instant::Instant& at, const std::optional<Observer>& observer) const {
+std::expected<double, SkyError> EphemerisSession::body_longitude(Body body, const instant::Instant& at) const {
+  if (body::kind(body) != BodyKind::Planet) {
+    auto p = body_apparent(body, at, std::nullopt);
+    if (!p) return std::unexpected(std::move(p.error()));
+    return p->longitude;
+  }
+  const auto place = planet_place(body, at);
+  if (!place) return std::unexpected(std::move(place.error()));
+  // As ecliptic_from forms it.
+  return normalize_two_pi(std::atan2(place->ecliptic.position.y, place->ecliptic.position.x));
+}
+
+std::expected<ap::Place, SkyError> EphemerisSession::planet_place(Body body, const instant::Instant& at) const {
   auto epoch = epoch_at(at);
   if (!epoch) return std::unexpected(std::move(epoch.error()));
   const std::int32_t id = *body::spk_id(body);
-
-  std::expected<ap::Place, SkyError> place = std::unexpected(SkyError::spk_required());
   if (oracle_.kernel() != nullptr) {
     auto jd_tdb = at.jd_tdb();
     if (!jd_tdb) return std::unexpected(std::move(jd_tdb.error()));
     auto p = oracle_.apparent_place(id, body::kEarthSpkId, *jd_tdb);
     if (!p) return backend(std::move(p.error()));
-    place = *p;
-  } else {
-    place = analytic_place_at(**epoch, id);
+    return *p;
   }
+  return analytic_place_at(**epoch, id);
+}
+
+std::expected<ApparentPosition, SkyError> EphemerisSession::planet_apparent(
+    Body body, const instant::Instant& at, const std::optional<Observer>& observer) const {
+  const auto place = planet_place(body, at);
   if (!place) return std::unexpected(std::move(place.error()));
   ApparentPosition out;
   equatorial_from(place->true_equator.position, out);

@@ -9,6 +9,8 @@
 #include "velmor_time/scales/conversions/tt_tdb.hpp"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "platform_base/stop.hpp"
 #include "scales/detail/calendar.hpp"
@@ -150,8 +152,20 @@ double tdb_minus_tt_geocentric_seconds(julian::JulianDate date) { return detail:
 
 std::expected<double, TimeError> tdb_minus_tt_topocentric_seconds(julian::JulianDate date, const Location& where,
                                                                   double ut1_offset_seconds) {
-  const auto uv = where.to_geocentric_km();
-  if (!uv) return std::unexpected(TimeError::from_astro_error(uv.error()));
+  // The site's distances from the axis and the equator, kept per thread for
+  // the last site: a search converts for one site at every step.
+  thread_local struct {
+    double latitude = 0.0, height = 0.0;
+    std::optional<std::pair<double, double>> uv;
+  } site;
+  if (!site.uv || site.latitude != where.latitude || site.height != where.height) {
+    const auto uv = where.to_geocentric_km();
+    if (!uv) return std::unexpected(TimeError::from_astro_error(uv.error()));
+    site.uv = *uv;
+    site.latitude = where.latitude;
+    site.height = where.height;
+  }
+  const auto& uv = site.uv;
   return detail::tdb_minus_tt_topocentric_seconds(date, detail::time_of_day_for_series(date, ut1_offset_seconds),
                                                   where.longitude, uv->first, uv->second);
 }
