@@ -107,24 +107,31 @@ class ByteColumns {
 };
 
 // How deep the parser's stack may grow on the text: the bracket depth plus
-// the operator characters since the last line feed, comma or semicolon.
-// Prefix operators ("*", "-", "<") and right-associative chains ("a = a =
-// …", "a ** a ** …") all keep their operands on the stack until the chain
-// ends. Strings and comments count too, so this errs on the deep side; a
-// chain of keywords alone ("not not …") goes uncounted.
+// the tokens since the last line feed, comma or semicolon, where a run of
+// letters, digits, "_" and non-ASCII bytes is one token and every other
+// ASCII punctuation character another. Prefix operators ("*", "-", "<"),
+// keywords that take an operand ("not not …", "return return …") and
+// right-associative chains ("a = a = …", "a ** a ** …") all keep their
+// operands on the stack until the chain ends. Strings and comments count
+// too, so this errs on the deep side.
 std::size_t nesting_of(std::string_view text) {
   std::size_t depth = 0, run = 0, deepest = 0;
+  bool in_word = false;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c == '(' || c == '[' || c == '{') {
+    const bool word = c >= 0x80 || c == '_' || std::isalnum(c);
+    if (word) {
+      if (!in_word) ++run;
+    } else if (c == '(' || c == '[' || c == '{') {
       ++depth;
     } else if (c == ')' || c == ']' || c == '}') {
       if (depth > 0) --depth;
     } else if (c == '\n' || c == ',' || c == ';') {
       run = 0;
-    } else if (c < 0x80 && std::ispunct(c) && c != '"' && c != '\'' && c != '`' && c != '_') {
+    } else if (c < 0x80 && std::ispunct(c) && c != '"' && c != '\'' && c != '`') {
       ++run;
     }
+    in_word = word;
     deepest = std::max(deepest, depth + run);
   }
   return deepest;
@@ -222,7 +229,7 @@ std::optional<ParserTS> make_ts_parser(Language l) {
 Lines highlight_treesitter(Language l, std::string_view text, KindFn kind, Owner owner) {
   const auto key = std::pair{l, owner};
   // Tree-sitter 0.20 corrupts its heap once its stack holds about 65,535
-  // entries (nested brackets or prefix operators); a text far below that
+  // entries (nested brackets, prefix operators or keywords); a text far below that
   // depth and size still parses, anything beyond is coloured by the
   // tokenizer and its owner told so once.
   const std::size_t depth = nesting_of(text);

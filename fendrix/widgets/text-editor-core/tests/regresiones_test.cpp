@@ -124,16 +124,24 @@ TEST_P(ParserDepth, TextNestedPastItGoesToTheTokenizer) {
                           "(4194304 bytes, 10000 niveles); se colorea con el tokenizador");
 }
 
-// Right-associative chains keep every operand on the parser's stack too.
-TEST_P(ParserDepth, RightAssociativeChainsGoToTheTokenizer) {
+// Right-associative chains and keywords that take an operand keep every
+// operand on the parser's stack too; each keyword chain is at the length
+// where the parser first fails on it.
+TEST_P(ParserDepth, ChainsGoToTheTokenizer) {
   const Language lang = GetParam();
   fendrix_hal::aviso::CapturaAvisos captura;
-  for (const std::string& text : {openers::repeated("a=", 140'000) + "a", openers::repeated("a**", 210'000) + "a"}) {
+  const std::vector<std::string> chains = {
+      openers::repeated("a=", 140'000) + "a", openers::repeated("a**", 210'000) + "a",
+      lang == Language::Python ? "(" + openers::repeated("not ", 65'533 * 4) + "x"
+                               : openers::repeated("return ", 65'534 * 7) + "x",
+      lang == Language::Python ? "x = (" + openers::repeated("not ", 65'531 * 4) + "x"
+                               : openers::repeated("break ", 65'534 * 6) + "x"};
+  for (const std::string& text : chains) {
     const hl::Owner owner = hl::nuevo_propietario();
-    ASSERT_TRUE(tiles(text, hl::Highlighter{lang}.highlight(text, owner)));
-    EXPECT_EQ(hl::tree_string(lang, owner), "");
+    ASSERT_TRUE(tiles(text, hl::Highlighter{lang}.highlight(text, owner))) << text.substr(0, 12);
+    EXPECT_EQ(hl::tree_string(lang, owner), "") << text.substr(0, 12);
   }
-  EXPECT_EQ(captura.lineas().size(), 2u);
+  EXPECT_EQ(captura.lineas().size(), chains.size());
 }
 
 TEST_P(ParserDepth, TextAtTheLimitStillParses) {
@@ -141,19 +149,25 @@ TEST_P(ParserDepth, TextAtTheLimitStillParses) {
   fendrix_hal::aviso::CapturaAvisos captura;
   const hl::Owner owner = hl::nuevo_propietario();
   const hl::Highlighter h{lang};
-  const std::string at_limit = nested(hl::kMaxTreeSitterNesting);
+  // The brackets and the word inside them: 10,000 entries on the stack.
+  const std::string at_limit = nested(hl::kMaxTreeSitterNesting - 1);
   ASSERT_TRUE(tiles(at_limit, h.highlight(at_limit, owner)));
   EXPECT_NE(hl::tree_string(lang, owner), "") << "at the limit the parser still runs";
-  const std::string past = nested(hl::kMaxTreeSitterNesting + 1);
+  const std::string past = nested(hl::kMaxTreeSitterNesting);
   ASSERT_TRUE(tiles(past, h.highlight(past, owner)));
   EXPECT_EQ(hl::tree_string(lang, owner), "");
+  // Every word counts: 9,999 keywords and their operand are 10,000 entries.
+  const std::string keywords =
+      openers::repeated(lang == Language::Rust ? "return " : "not ", (lang == Language::Rust ? 7 : 4) * 9'999) + "x";
+  ASSERT_TRUE(tiles(keywords, h.highlight(keywords, owner)));
+  EXPECT_NE(hl::tree_string(lang, owner), "");
   // Operators count per line: 18,000 of them on 6,000 comment lines still parse.
   const std::string sums = openers::repeated(lang == Language::Rust ? "// a+b\n" : "# a+-b\n", 48'000);
   ASSERT_TRUE(tiles(sums, h.highlight(sums, owner)));
   EXPECT_NE(hl::tree_string(lang, owner), "");
   hl::invalidate_tree_cache(lang, owner);
   ASSERT_EQ(captura.lineas().size(), 1u);
-  EXPECT_TRUE(captura.lineas()[0].find(": 20003 bytes con 10001 niveles") != std::string::npos) << captura.lineas()[0];
+  EXPECT_TRUE(captura.lineas()[0].find(": 20001 bytes con 10001 niveles") != std::string::npos) << captura.lineas()[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(RustAndPython, ParserDepth, ::testing::Values(Language::Rust, Language::Python),
@@ -171,7 +185,7 @@ TEST(Regresiones, TextPastTheParsersSizeGoesToTheTokenizer) {
   ASSERT_EQ(span_text::render(h.highlight(text, owner)), "C0-4194303 | K0-2");
   EXPECT_EQ(hl::tree_string(Language::Rust, owner), "");
   ASSERT_EQ(captura.lineas().size(), 1u);
-  EXPECT_TRUE(captura.lineas()[0].starts_with("text-editor-core: Rust: 4194306 bytes con 2 niveles"))
+  EXPECT_TRUE(captura.lineas()[0].starts_with("text-editor-core: Rust: 4194306 bytes con 3 niveles"))
       << captura.lineas()[0];
   hl::invalidate_tree_cache(Language::Rust, owner);
 }

@@ -24,10 +24,9 @@
 //                        tree on this thread, leaves classified by rust_kind or
 //                        python_kind (Rust comments and raw strings taken whole);
 //                        a text of more than kMaxTreeSitterBytes, or nesting deeper
-//                        than kMaxTreeSitterNesting (brackets, plus the operator
-//                        characters since the last line feed, "," or ";"), goes to
-//                        the tokenizer
-//                        instead (the parser's own limit lies near 65,535 levels),
+//                        than kMaxTreeSitterNesting (brackets, plus the tokens, words
+//                        and operator characters, since the last line feed, ","
+//                        or ";"), goes to the tokenizer instead (the parser's own limit lies near 65,535 levels),
 //                        with one notice per owner and language
 //   make_ts_parser(l)    a parser holding the grammar, or none
 //   nuevo_propietario()  a fresh owner id (never 0; 0 is the shared owner)
