@@ -6,6 +6,8 @@
 
 #include "fendrix_theme/theme.hpp"
 #include "fendrix_widget_testing/cuadro.hpp"
+#include "lima_1990.hpp"
+#include "velmor_app_fendrix/astroview.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
 #include "velmor_app_fendrix/view.hpp"
 
@@ -155,5 +157,32 @@ void BM_BoxGraph15PorCuadro(benchmark::State& state) {
   for (auto _ : state) c.cuadro(velmor_app_fendrix::view::tile_box_graph<MsgBanco>(r, tema), 420, 600);
 }
 BENCHMARK(BM_BoxGraph15PorCuadro)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The astronomy panel's job for the Lima chart (off the UI thread).
+void BM_ComputeAstroLima(benchmark::State& state) {
+  const velmor_model::Chart c = vistas_test::lima_1990();
+  for (auto _ : state) {
+    auto s = velmor_app_fendrix::astroview::compute_astro(c, false);
+    benchmark::DoNotOptimize(s);
+  }
+}
+BENCHMARK(BM_ComputeAstroLima)->Unit(benchmark::kMillisecond);
+
+void BM_RecibirAstroMoviendo(benchmark::State& state) {
+  const velmor_model::Chart c = vistas_test::lima_1990();
+  const auto base = velmor_app_fendrix::astroview::compute_astro(c, false);
+  std::optional<velmor_app_fendrix::astroview::AstroState> actual;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto caja = std::make_shared<velmor_app_fendrix::astroview::AstroState>(base);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(velmor_app_fendrix::astroview::recibir_astro(actual, 1, 1, std::move(caja)));
+  }
+}
+BENCHMARK(BM_RecibirAstroMoviendo)->Unit(benchmark::kNanosecond);
 
 }  // namespace
