@@ -1,6 +1,7 @@
 #include "vistas_apoyo.hpp"
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 
