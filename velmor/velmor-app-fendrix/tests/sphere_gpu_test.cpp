@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "carta_de_prueba.hpp"
+
 namespace velmor_app_fendrix::sphere_gpu {
 namespace {
 
@@ -178,6 +180,40 @@ TEST(SphereCamera, LabelsAndNorth) {
   ASSERT_TRUE(np);
   EXPECT_LT(np->second, 150.0f);
   EXPECT_NEAR(np->first, 200.0f, 1e-2);
+}
+
+TEST(SphereLima, ZenithCameraAndNoonGlobe) {
+  auto chart = velmor_app_fendrix::testing::lima_1990();
+  chart.birth_data.hour = 12;
+  chart.birth_data.minute = 0;
+  const auto m = velmor_engine::compose(chart, 0, {});
+  ASSERT_TRUE(m) << velmor_engine::display(m.error());
+  // The eye of the north orientation lies on the place's zenith line.
+  const auto cam = camera_from_orient(north_orient(*m), 3);
+  const m3::Vec3 cenit = m3::normalize(cam.eye);
+  const float lst = std::atan2(std::sin(m->angles[1] * 0.017453292f) * 0.917482078f, std::cos(m->angles[1] * 0.017453292f));
+  const float phi = m->latitude * 0.017453292f;
+  const m3::Vec3 v{std::cos(phi) * std::cos(lst), std::sin(phi), -std::cos(phi) * std::sin(lst)};
+  const m3::Vec3 z{v.x, 0.917482078f * v.y + 0.39777711f * v.z, -0.39777711f * v.y + 0.917482078f * v.z};
+  EXPECT_GT(m3::dot(cenit, z), 0.9999f);
+  // The north ecliptic pole projects straight above the centre (at noon it
+  // lies behind the sphere, so the label itself is culled: the projection
+  // is read from the camera).
+  const m3::Vec4 c = cam.view_proj(4.0f / 3.0f) * m3::Vec4{0, 1, 0, 1};
+  EXPECT_GT(c.y / c.w, 0.0f);
+  EXPECT_NEAR(c.x / c.w, 0.0f, 1e-5);
+  // At local noon the globe vertex under the observer is brighter than its antipode.
+  const SphereGeom g = sphere_geometry(*m, Palette::dark_palette());
+  std::size_t cerca = 0, lejos = 0;
+  for (std::size_t i = 0; i < g.earth_vertices.size(); ++i) {
+    if (m3::dot(g.earth_vertices[i].pos, z) > m3::dot(g.earth_vertices[cerca].pos, z)) cerca = i;
+    if (m3::dot(g.earth_vertices[i].pos, z) < m3::dot(g.earth_vertices[lejos].pos, z)) lejos = i;
+  }
+  const auto brillo = [&](std::size_t i) {
+    const auto c = g.earth_vertices[i].color;
+    return c.x + c.y + c.z;
+  };
+  EXPECT_GT(brillo(cerca), brillo(lejos));
 }
 
 }  // namespace
