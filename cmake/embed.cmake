@@ -49,7 +49,10 @@ inline std::string_view @name@() {
 }
 }  // namespace velmor_embedded
 ]] @ONLY)
-  set_source_files_properties(${_ve_dir}/${name}.cpp PROPERTIES OBJECT_DEPENDS ${_ve_file})
+  # Out of unity batches: a batch would not carry OBJECT_DEPENDS, and a
+  # changed file would leave its stale bytes in the program.
+  set_source_files_properties(${_ve_dir}/${name}.cpp PROPERTIES OBJECT_DEPENDS ${_ve_file}
+                                                                SKIP_UNITY_BUILD_INCLUSION ON)
   target_sources(${target} PRIVATE ${_ve_dir}/${name}.cpp)
   target_include_directories(${target} PRIVATE ${_ve_dir})
 endfunction()

@@ -60,3 +60,31 @@ if(TARGET fendrix_3d_xtests)
   set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/xtests/celestial_frame_xtest.cpp TARGET_DIRECTORY
                               fendrix_3d_xtests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
+
+include(${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
+
+# The beings' shader text: embedded for wgsl_ser(), and filled by the build
+# into the modules that use it — here the GPU twin of the tests.
+velmor_embed_view(fendrix_3d ser_glsl ${CMAKE_CURRENT_SOURCE_DIR}/shaders/voxel/ser.glsl)
+if(TARGET fendrix_3d_tests)
+  set(_f3_twin ${CMAKE_CURRENT_BINARY_DIR}/ser_twin/cs.comp)
+  add_custom_command(
+    OUTPUT ${_f3_twin}
+    COMMAND ${CMAKE_COMMAND} -DSER=${CMAKE_CURRENT_SOURCE_DIR}/shaders/voxel/ser.glsl
+            -DREST=${CMAKE_CURRENT_SOURCE_DIR}/tests/ser_twin/main.glsl -DOUT=${_f3_twin}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/shaders/voxel/fill_ser.cmake
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shaders/voxel/ser.glsl ${CMAKE_CURRENT_SOURCE_DIR}/tests/ser_twin/main.glsl
+            ${CMAKE_CURRENT_SOURCE_DIR}/shaders/voxel/fill_ser.cmake
+    COMMENT "the beings' twin shader")
+  velmor_shaders(TARGET fendrix_3d_tests SHADERS ${_f3_twin})
+  set(_f3_twin_refl ${_f3_reflection}/ser_twin_cs.comp.txt)
+  add_custom_command(
+    OUTPUT ${_f3_twin_refl}
+    COMMAND ${VELMOR_GLSLANG} -V -q --target-env vulkan1.3 -S comp -e cs --source-entrypoint main
+            -o ${_f3_twin_refl}.spv ${_f3_twin} > ${_f3_twin_refl}
+    DEPENDS ${_f3_twin}
+    COMMENT "glslang reflection of ser_twin/cs.comp")
+  add_custom_target(fendrix_3d_ser_twin_reflection DEPENDS ${_f3_twin_refl})
+  add_dependencies(fendrix_3d_tests fendrix_3d_ser_twin_reflection)
+  target_compile_definitions(fendrix_3d_tests PRIVATE FENDRIX_3D_SER_TWIN="${_f3_twin}")
+endif()

@@ -1,5 +1,8 @@
 #include "fendrix_3d/ser.hpp"
 
+#include "embedded/ser_glsl.hpp"
+#include "platform_base/number_text.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -7,6 +10,8 @@
 #include <compare>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace fendrix_3d::ser {
@@ -35,6 +40,12 @@ std::int32_t ser_floor_i32(float v) {
   if (f >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
   if (f < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(f);
+}
+
+void ser_replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
 }
 
 void ser_put(std::vector<std::uint8_t>& out, std::size_t offset, float v) {
@@ -270,6 +281,15 @@ std::vector<std::uint8_t> pack_sers(std::span<const SdfSer> sers) {
   }
   ser_put(out, 0, static_cast<float>(taken));
   return out;
+}
+
+std::string wgsl_ser() {
+  std::string text(velmor_embedded::ser_glsl());
+  ser_replace_all(text, "{MAX_SERS}", std::to_string(MAX_SERS));
+  ser_replace_all(text, "{MAX_PRIMS}", std::to_string(MAX_PRIMS));
+  ser_replace_all(text, "{HOLGURA}", platform_base::plain_decimal_f32(HOLGURA));
+  ser_replace_all(text, "{RUIDO_LIP}", platform_base::plain_decimal_f32(RUIDO_LIP));
+  return text;
 }
 
 }  // namespace fendrix_3d::ser

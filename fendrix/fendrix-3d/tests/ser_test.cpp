@@ -7,12 +7,16 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "fendrix_3d/ser.hpp"
+#include "support/reflection.hpp"
 
 // Named, so its helpers cannot meet other test files' in a unity batch.
 namespace fendrix_3d_ser_test {
@@ -377,3 +381,36 @@ TEST(SerPack, SupportBeyondTheCutCountsAsNone) {
 }
 
 }  // namespace fendrix_3d_ser_test
+
+namespace fendrix_3d_ser_text_test {
+
+TEST(SerShaderText, FilledAndEqualToTheTwinTheBuildCompiled) {
+  const std::string text = fendrix_3d::ser::wgsl_ser();
+  for (const char* ph : {"{MAX_SERS}", "{MAX_PRIMS}", "{HOLGURA}", "{RUIDO_LIP}"}) {
+    EXPECT_EQ(text.find(ph), std::string::npos) << ph;
+  }
+  EXPECT_NE(text.find("SerHdr hdrs[40];"), std::string::npos);
+  EXPECT_NE(text.find("SerPrim prims[640];"), std::string::npos);
+  EXPECT_NE(text.find("SER_HOLGURA = 0.25;"), std::string::npos);
+  EXPECT_NE(text.find("SER_RUIDO_LIP = 3.2;"), std::string::npos);
+  EXPECT_EQ(text.find("#version"), std::string::npos);
+  std::ifstream in(FENDRIX_3D_SER_TWIN, std::ios::binary);
+  ASSERT_TRUE(in) << FENDRIX_3D_SER_TWIN;
+  const std::string module((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string prologue = "#version 450\n";
+  ASSERT_TRUE(module.starts_with(prologue + text + "\n"));
+}
+
+TEST(SerShaderText, BlockLayoutMatchesThePacking) {
+  const fendrix_3d_testing::Reflection r = fendrix_3d_testing::reflection_of("ser_twin_cs.comp");
+  ASSERT_TRUE(r.read);
+  ASSERT_TRUE(r.sizes.contains("SerU")) << r.sizes.size();
+  EXPECT_EQ(r.sizes.at("SerU"), 43536);
+  EXPECT_EQ(r.offsets.at("SerU.hdrs.c"), 16);
+  EXPECT_EQ(r.offsets.at("SerU.hdrs.barro"), 64);
+  EXPECT_EQ(r.offsets.at("SerU.prims.pa"), 2576);
+  EXPECT_EQ(r.offsets.at("SerU.prims.ext"), 2624);
+  EXPECT_EQ(static_cast<std::size_t>(r.sizes.at("SerU")), fendrix_3d::ser::SER_BLOCK_BYTES);
+}
+
+}  // namespace fendrix_3d_ser_text_test

@@ -116,4 +116,10 @@ float ruido(Vec3 p);
 // The being uniform block: exactly SER_BLOCK_BYTES little-endian floats.
 std::vector<std::uint8_t> pack_sers(std::span<const SdfSer> sers);
 
+// The beings' shader text with its four placeholders filled. It is GLSL (the
+// renderer's modules are GLSL); the name is the one its callers know. It
+// declares the block `SerU` at set 0, binding 5 and the functions the
+// ray-marcher calls, and goes after a module's #version line.
+std::string wgsl_ser();
+
 }  // namespace fendrix_3d::ser
