@@ -22,3 +22,6 @@ target_include_directories(platform_window_testing PUBLIC ${CMAKE_CURRENT_SOURCE
 target_link_libraries(platform_window_testing PUBLIC X11::X11 X11::Xcursor X11::Xfixes)
 
 velmor_xtests(platform_window DEPS platform_window_testing SDL2::SDL2 fmt::fmt)
+if(TARGET platform_window_xtests)
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/xtests/x_error_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endif()

@@ -421,6 +421,7 @@ std::expected<std::shared_ptr<Backend>, std::string> create_sdl_backend() {
   // program gets every click, the one that focuses its window included.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(std::string(SDL_GetError()));
+  detail::install_x11_error_filter();
   auto ctx = std::make_shared<SdlContext>();
   ctx->wake_type = SDL_RegisterEvents(1);
   if (ctx->wake_type == static_cast<Uint32>(-1)) return std::unexpected(std::string("no SDL user event left"));

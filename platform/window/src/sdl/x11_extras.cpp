@@ -3,6 +3,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xresource.h>
 
 #include <cstdlib>
@@ -29,7 +30,31 @@ Display* x11_display(SDL_Window* window) {
   return info->info.x11.display;
 }
 
+// Written once by install_x11_error_filter on the thread that initialises
+// video, before any X request of ours; read by the filter on error.
+XErrorHandler previous_x11_handler = nullptr;
+
+// A program that owns the clipboard answers each selection request by
+// writing to the requestor's window and sending it an event. A requestor
+// that has gone meanwhile (xclip reading once and leaving) turns both into
+// BadWindow, and Xlib's default handler would end the program for a reader
+// that no longer wants the answer.
+int x11_error_filter(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow &&
+      (error->request_code == X_SendEvent || error->request_code == X_ChangeProperty)) {
+    return 0;
+  }
+  return previous_x11_handler != nullptr ? previous_x11_handler(display, error) : 0;
+}
+
 }  // namespace
+
+void install_x11_error_filter() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string_view(driver) != "x11") return;
+  XErrorHandler current = XSetErrorHandler(x11_error_filter);
+  if (current != x11_error_filter) previous_x11_handler = current;
+}
 
 std::optional<NativeHandles> sdl_native_handles(SDL_Window* window) {
   auto info = wm_info(window);

@@ -29,5 +29,6 @@ struct ThemeCursorImage {
 std::optional<NativeHandles> sdl_native_handles(SDL_Window* window);
 double sdl_x11_scale(SDL_Window* window);
 std::optional<ThemeCursorImage> load_theme_cursor(SDL_Window* window, const std::string& css_name);
+void install_x11_error_filter();
 
 }  // namespace platform_window::detail
