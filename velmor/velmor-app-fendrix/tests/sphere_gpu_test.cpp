@@ -6,7 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include <erfa.h>
+
 #include "carta_de_prueba.hpp"
+#include "sphere_gpu/estrellas_brillantes.hpp"
 
 namespace velmor_app_fendrix::sphere_gpu {
 namespace {
@@ -214,6 +217,48 @@ TEST(SphereLima, ZenithCameraAndNoonGlobe) {
     return c.x + c.y + c.z;
   };
   EXPECT_GT(brillo(cerca), brillo(lejos));
+}
+
+TEST(SphereGeometry, BrightStarsAgainstErfa) {
+  // eraEqec06 at J2000.0: ERFA's ecliptic longitude and latitude of each
+  // star; the scene direction d(λ, β) within 2e-6 rad (frame bias, the
+  // rounded obliquity and f32).
+  const m3::Mat4 e = obliquity_rotation();
+  for (const auto& s : detail::kEstrellasBrillantes) {
+    double l = 0, b = 0;
+    constexpr double kJ2000 = 2451545.0, kRad = std::numbers::pi / 180.0;
+    eraEqec06(kJ2000, 0.0, double(s.ra) * kRad, double(s.dec) * kRad, &l, &b);
+    const double d[3] = {std::cos(b) * std::cos(l), std::sin(b), -std::cos(b) * std::sin(l)};
+    const m3::Vec3 p = eq_to_gpu(s.ra, s.dec, e);
+    const double cx = p.y * d[2] - p.z * d[1], cy = p.z * d[0] - p.x * d[2], cz = p.x * d[1] - p.y * d[0];
+    const double angulo = std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), p.x * d[0] + p.y * d[1] + p.z * d[2]);
+    EXPECT_LT(angulo, 2e-6) << s.nombre;
+  }
+}
+
+TEST(SphereGeometry, PaletteRoles) {
+  struct Rol {
+    velmor_render::draw::Rgba Palette::*campo;
+    std::array<float, 3> oscuro, claro;
+  };
+  const Rol roles[] = {
+      {&Palette::uranus, {0.373f, 0.743f, 0.867f}, {0.14f, 0.53f, 0.66f}},      // equator
+      {&Palette::ring, {0.82f, 0.793f, 0.74f}, {0.336f, 0.299f, 0.224f}},       // ecliptic
+      {&Palette::axis, {0.982f, 0.872f, 0.317f}, {0.722f, 0.471f, 0.038f}},     // angles
+      {&Palette::fallback, {0.488f, 0.565f, 0.672f}, {0.448f, 0.4f, 0.352f}},   // poles
+      {&Palette::base_blue, {0.294f, 0.58f, 0.866f}, {0.152f, 0.38f, 0.608f}},  // sheet low
+      {&Palette::south_node, {0.54f, 0.465f, 0.36f}, {0.36f, 0.31f, 0.24f}},    // sheet high
+  };
+  // The print palette's own equator, angle and pole colours differ from the
+  // light ones; only the dark and light values are fixed.
+  for (const Palette& p : {Palette::dark_palette(), Palette::light_palette()})
+    for (const Rol& r : roles) {
+      const auto c = p.*r.campo;
+      const auto& e = p.dark ? r.oscuro : r.claro;
+      EXPECT_NEAR(c.r, e[0], 1e-3) << (&r - roles);
+      EXPECT_NEAR(c.g, e[1], 1e-3);
+      EXPECT_NEAR(c.b, e[2], 1e-3);
+    }
 }
 
 }  // namespace
