@@ -111,7 +111,7 @@ TEST_F(LitMeshPixels, CubesSilhouettesAndDepthOrder) {
   }
 }
 
-// The Part's light at a world point p of a surface with normal n (facing the eye).
+// The lighting rule's value at a world point p of a surface with normal n (facing the eye).
 double lit_at(t3::D3 p, t3::D3 n, t3::D3 light, double range, double ambient) {
   const t3::D3 d = light - p;
   const double dist = std::sqrt(t3::dot3(d, d));

@@ -1,5 +1,5 @@
-// The voxel grid (Part 19.112): writes, the dirty box, the detail encoding,
-// the brick walk, and the test scene against the Part's own formulas.
+// The voxel grid: writes, the dirty box, the detail encoding,
+// the brick walk, and the test scene against its own formulas written again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,7 +178,7 @@ TEST(VoxelGridDeathTest, VoxelCountBeyond32BitsStops) {
   EXPECT_EXIT({ VoxelGrid g({65536, 65536, 2}); }, ::testing::ExitedWithCode(101), "65536 x 65536 x 2");
 }
 
-// The Part's scene written again from its text, independently of the code.
+// The test scene written again from its description, independently of the code.
 std::vector<Rgba> reference_scene(std::uint32_t w, std::uint32_t h, std::uint32_t d) {
   std::vector<Rgba> v(std::size_t{w} * h * d, Rgba{0, 0, 0, 0});
   auto put = [&](std::uint32_t x, std::uint32_t y, std::uint32_t z, Rgba c) {

@@ -133,7 +133,7 @@ struct ViewRare {
   ImageFit image_fit = kNoImageFit;
   std::vector<FilterOp> filters;
   std::optional<float> backdrop_blur;
-  std::optional<platform_vector_scene::BlendMode> blend;  // absent: compose value 14 in the Part's terms
+  std::optional<platform_vector_scene::BlendMode> blend;  // absent: plain source-over (compose value 14)
   std::optional<Sticky> sticky;
   std::optional<platform_geometry::Affine> transform;
   std::optional<std::array<double, 2>> translate_fraction;

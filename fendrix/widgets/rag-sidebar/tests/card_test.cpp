@@ -1,5 +1,5 @@
 // The sidebar's palette, painters, switch card, small buttons and the
-// layout-options popup (Parts 18.103 to 18.105) on the headless frame.
+// layout-options popup on the headless frame.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,4 +1,4 @@
-// The drawer of Part 18.104 on the headless frame.
+// The dock's drawer on the headless frame.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -83,7 +83,7 @@ TreeRow<M> fila(std::string label, std::uint32_t depth, bool expandable = false,
   return r;
 }
 
-TreeSpec<M> spec(std::vector<TreeRow<M>> rows, bool guides = true) {
+TreeSpec<M> arbol_de(std::vector<TreeRow<M>> rows, bool guides = true) {
   return TreeSpec<M>{std::move(rows), TreePalette{}, 26, 16, guides};
 }
 
@@ -95,7 +95,7 @@ std::vector<TreeRow<M>> filas(R&&... r) {
 }
 
 TEST(TreeRows, ToggleLabelAndMessages) {
-  const Cuadro<M> hoja(tree_view_con(spec(filas(fila("hoja", 2))), {}, {}), 300, 200);
+  const Cuadro<M> hoja(tree_view_con(arbol_de(filas(fila("hoja", 2))), {}, {}), 300, 200);
   const auto& nodos = hoja.base().m.nodes;
   EXPECT_EQ(nodos[0].semantics->role, fc::Role::Tree);
   EXPECT_EQ(nodos[1].semantics->role, fc::Role::TreeItem);
@@ -114,7 +114,7 @@ TEST(TreeRows, ToggleLabelAndMessages) {
   EXPECT_TRUE(nodos[3].text->ellipsis);
 
   for (const bool abierto : {false, true}) {
-    const Cuadro<M> c(tree_view_con(spec(filas(fila("Casa", 0, true, abierto))), {}, {}), 300, 200);
+    const Cuadro<M> c(tree_view_con(arbol_de(filas(fila("Casa", 0, true, abierto))), {}, {}), 300, 200);
     const auto t = c.nodo(Busca::etiqueta(abierto ? "Plegar Casa" : "Desplegar Casa"));
     ASSERT_TRUE(t) << abierto;
     EXPECT_EQ(t->nodo->text->text, abierto ? "v" : ">");
@@ -125,7 +125,7 @@ TEST(TreeRows, ToggleLabelAndMessages) {
     EXPECT_EQ(c.clic(200, t->rect.y + 13), std::optional<M>("activar")) << "on the label";
   }
 
-  const Cuadro<M> sel(tree_view_con(spec(filas(fila("elegida", 0, false, false, true))), {}, {}), 300, 200);
+  const Cuadro<M> sel(tree_view_con(arbol_de(filas(fila("elegida", 0, false, false, true))), {}, {}), 300, 200);
   const auto& n = sel.base().m.nodes[1];
   EXPECT_EQ(n.background, TreePalette{}.bg_selected);
   EXPECT_EQ(n.hover_background, TreePalette{}.bg_hover);
@@ -140,7 +140,7 @@ std::vector<vs::Command> trazos(fc::PaintRect r, std::uint32_t depth, std::optio
 }
 
 TEST(TreeRows, GuidesAndProgress) {
-  const Cuadro<M> plana(tree_view_con(spec(filas(fila("raíz", 0))), {}, {}), 300, 200);
+  const Cuadro<M> plana(tree_view_con(arbol_de(filas(fila("raíz", 0))), {}, {}), 300, 200);
   EXPECT_FALSE(plana.base().m.nodes[1].painter) << "depth 0, no progress";
 
   const auto guias = trazos({10, 0, 300, 26}, 3, std::nullopt);
@@ -179,20 +179,20 @@ TEST(TreeView, ScrollBodyEmptyListAndDecorator) {
                                                   0, 200};
   std::vector<TreeRow<M>> muchas;
   for (int i = 0; i < 30; ++i) muchas.push_back(fila("fila " + std::to_string(i), 0));
-  const Cuadro<M> con(tree_view_con(spec(std::move(muchas)), {}, TreeScroll<M>{binding, std::nullopt}), 300, 208);
+  const Cuadro<M> con(tree_view_con(arbol_de(std::move(muchas)), {}, TreeScroll<M>{binding, std::nullopt}), 300, 208);
   const auto& nodos = con.base().m.nodes;
   EXPECT_EQ(nodos[0].subtree_end, nodos.size());
   EXPECT_EQ(nodos[1].subtree_end, nodos.size()) << "one child: the scroll body";
   EXPECT_FALSE(nodos[1].semantics);
   EXPECT_EQ(con.rueda(100, 100, 0, 1).mensajes, (std::vector<M>{"scroll 48"}));
 
-  const Cuadro<M> sin(tree_view_con(spec(filas(fila("a", 0), fila("b", 0))), {}, {}), 300, 200);
+  const Cuadro<M> sin(tree_view_con(arbol_de(filas(fila("a", 0), fila("b", 0))), {}, {}), 300, 200);
   EXPECT_EQ(sin.base().m.nodes[1].semantics->role, fc::Role::TreeItem);
   EXPECT_EQ(sin.base().m.nodes[1].subtree_end, sin.nodo(Busca::etiqueta("b"))->indice) << "rows are siblings";
 
-  const Cuadro<M> vacio(tree_view_con(spec({}), {}, {}), 300, 200);
+  const Cuadro<M> vacio(tree_view_con(arbol_de({}), {}, {}), 300, 200);
   EXPECT_EQ(vacio.base().m.nodes.size(), 1u);
-  const Cuadro<M> vacio_con(tree_view_con(spec({}), {}, TreeScroll<M>{binding, std::nullopt}), 300, 200);
+  const Cuadro<M> vacio_con(tree_view_con(arbol_de({}), {}, TreeScroll<M>{binding, std::nullopt}), 300, 200);
   const auto columna = vacio_con.rect_de(vacio_con.base().m.nodes.size() - 1);
   EXPECT_EQ(columna->h, 0.0f) << "an empty content column";
 
@@ -203,7 +203,7 @@ TEST(TreeView, ScrollBodyEmptyListAndDecorator) {
     envoltura.children.push_back(std::move(v));
     return std::move(envoltura).aria_label("envuelta " + std::to_string(i));
   };
-  const Cuadro<M> deco_c(tree_view_con(spec(filas(fila("a", 0), fila("b", 1))), deco, {}), 300, 200);
+  const Cuadro<M> deco_c(tree_view_con(arbol_de(filas(fila("a", 0), fila("b", 1))), deco, {}), 300, 200);
   EXPECT_EQ(vistos, (std::vector<std::pair<std::size_t, M>>{{0, "activar"}, {1, "activar"}}));
   const auto e1 = deco_c.nodo(Busca::etiqueta("envuelta 1"));
   ASSERT_TRUE(e1);

@@ -31,30 +31,30 @@ bool Child::running() const {
   return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
-Child launch(const LaunchSpec& spec) {
+Child launch(const LaunchSpec& what) {
   Child c;
   char path_template[] = "/tmp/velmor-launch-XXXXXX";
   const int fd = ::mkstemp(path_template);
   if (fd < 0) return c;
   c.output_path = path_template;
   int pipe_fds[2] = {-1, -1};
-  if (spec.stdout_closed && ::pipe(pipe_fds) != 0) {
+  if (what.stdout_closed && ::pipe(pipe_fds) != 0) {
     ::close(fd);
     return c;
   }
   // Everything the child needs is built before fork: only async-signal-safe
   // calls after it.
-  std::vector<std::string> args{spec.program};
-  args.insert(args.end(), spec.args.begin(), spec.args.end());
+  std::vector<std::string> args{what.program};
+  args.insert(args.end(), what.args.begin(), what.args.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env = spec.env;
+  std::vector<std::string> env = what.env;
   c.pid = ::fork();
   if (c.pid == 0) {
     for (std::string& e : env) ::putenv(e.data());
     ::dup2(fd, 2);
-    if (spec.stdout_closed) {
+    if (what.stdout_closed) {
       ::close(pipe_fds[0]);
       ::dup2(pipe_fds[1], 1);
     } else {
@@ -64,7 +64,7 @@ Child launch(const LaunchSpec& spec) {
     ::_exit(127);
   }
   ::close(fd);
-  if (spec.stdout_closed) {
+  if (what.stdout_closed) {
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
   }

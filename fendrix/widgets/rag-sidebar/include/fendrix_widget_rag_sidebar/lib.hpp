@@ -1,6 +1,5 @@
 #pragma once
-// The dock sidebar's palette, painters, switch card and small buttons
-// (Parts 18.104 and 18.105).
+// The dock sidebar's palette, painters, switch card and small buttons.
 //
 //   RagSidebarPalette::from_theme    the colours of the whole sidebar
 //   boton_lado(h)                    the header buttons' side: min(26, max(20, h − 5))

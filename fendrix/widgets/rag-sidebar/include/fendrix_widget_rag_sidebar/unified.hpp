@@ -1,5 +1,5 @@
 #pragma once
-// The layout-options popup (Part 18.103): the switch card of the five layout
+// The layout-options popup: the switch card of the five layout
 // groups read from a sidebar's state.
 //
 //   dispo_groups(state, include, map)                  the included groups, in the table's order

@@ -2,8 +2,8 @@
 // Starting a program under the x-tests' X server and following it: its
 // window, the lines it writes, its end.
 //
-//   launch(spec)                   the program with its arguments and the
-//                                  spec's environment added; its standard
+//   launch(what)                   the program with its arguments and the
+//                                  request's environment added; its standard
 //                                  error (and output, unless closed) in a file
 //   Child::output()                what it wrote so far
 //   find_window(child, title)      its visible window whose title matches the
@@ -52,7 +52,7 @@ struct Child {
   bool running() const;  // not yet ended (nor reaped by wait_exit)
 };
 
-Child launch(const LaunchSpec& spec);
+Child launch(const LaunchSpec& what);
 
 struct Patience {
   std::chrono::milliseconds quiet = std::chrono::seconds(60);
