@@ -2,11 +2,13 @@
 // painted into a vector scene, as the runtime does each frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "fendrix_theme/theme.hpp"
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "lima_1990.hpp"
+#include "platform_testkit/allocation_counter.hpp"
 #include "velmor_app_fendrix/astroview.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
 #include "velmor_app_fendrix/view.hpp"
@@ -176,12 +178,17 @@ void BM_RecibirAstroMoviendo(benchmark::State& state) {
   const velmor_model::Chart c = vistas_test::lima_1990();
   const auto base = velmor_app_fendrix::astroview::compute_astro(c, false);
   std::optional<velmor_app_fendrix::astroview::AstroState> actual;
+  std::uint64_t asignadas = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto caja = std::make_shared<velmor_app_fendrix::astroview::AstroState>(base);
     state.ResumeTiming();
+    const std::uint64_t antes = platform_testkit::allocation_count();
     benchmark::DoNotOptimize(velmor_app_fendrix::astroview::recibir_astro(actual, 1, 1, std::move(caja)));
+    asignadas += platform_testkit::allocation_count() - antes;
   }
+  // The sole holder's state is moved in: no allocation at all.
+  state.counters["allocs_per_call"] = double(asignadas) / double(state.iterations());
 }
 BENCHMARK(BM_RecibirAstroMoviendo)->Unit(benchmark::kNanosecond);
 

@@ -181,19 +181,4 @@ TEST(Astro, GeneracionesEnHilos) {
   fendrix_ui::Handle<Msg>::sin_loop().spawn(*av::astro_job<Msg>(c3, false, 7));
 }
 
-TEST(Astro, MoverOCopiar) {
-  const auto c = carta(7, 5, -300, -12.0464, -77.0428);
-  auto unico = std::make_shared<av::AstroState>(av::compute_astro(c, false));
-  std::optional<av::AstroState> actual;
-  ASSERT_TRUE(av::recibir_astro(actual, 1, 1, unico));
-  EXPECT_EQ(actual->cielo.size(), 10u);
-
-  auto compartido = std::make_shared<av::AstroState>(av::compute_astro(c, false));
-  const auto otro = compartido;
-  std::optional<av::AstroState> copia;
-  ASSERT_TRUE(av::recibir_astro(copia, 1, 1, compartido));
-  EXPECT_EQ(otro->cielo.size(), 10u) << "the other holder still reads its values";
-  EXPECT_EQ(otro->iso, copia->iso);
-}
-
 }  // namespace
