@@ -1,7 +1,7 @@
 // The gallery's scene "cajon" in a real window: the 300 × 600 drawer at the
 // left (header row y 0 to 38, rule at 39; search button centred at (247, 19),
 // layout button at (279, 19)) and the four-group popup at (320, 60). xdotool
-// clicks; the log and the server's pixels are the oracle.
+// clicks and types; the log and the server's pixels are the oracle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,8 +60,6 @@ TEST(RagSidebarVitrina, DrawerSearchLayoutAndPopup) {
   ASSERT_TRUE(v.esperar_registro(++n)) << v.salida();
   EXPECT_EQ(v.registro().back(), "SetSearchOpen(true)");
   // The next frame shows the focused box: its border in border_focus.
-  // (Typing into it is not checked here: the gallery's program answers no
-  // keys, so xdotool's keys reach no scene.)
   const Rgb foco = rgb(t.border_focus);
   auto caja_enfocada = [&](const auto& s) {
     for (int x = 20; x <= 200; x += 4)
@@ -73,6 +71,31 @@ TEST(RagSidebarVitrina, DrawerSearchLayoutAndPopup) {
   const auto abierta = v.captura([&](const auto& s) { return s.width >= 600 && caja_enfocada(s); });
   v.guardar(abierta, "rag-sidebar-cajon-buscador");
   EXPECT_TRUE(caja_enfocada(abierta)) << texto(abierta.at(100, 5));
+  // Typed keys edit the open box: one SearchInput per press, and the text
+  // drawn in fg_text (the caret alone, one or two columns, before; the
+  // placeholder is in another colour).
+  const Rgb tinta = rgb(t.fg_text);
+  auto columnas_de_texto = [&](const auto& s) {
+    int cols = 0;
+    for (int x = 20; x <= 200; ++x) {
+      bool hay = false;
+      for (int y = 8; y <= 30 && !hay; ++y) hay = cerca(s.at(x, y), tinta, 40);
+      cols += hay;
+    }
+    return cols;
+  };
+  EXPECT_LE(columnas_de_texto(abierta), 3);
+  v.xdotool({"type", "sol"});
+  n += 3;
+  ASSERT_TRUE(v.esperar_registro(n)) << v.salida();
+  {
+    const auto r = v.registro();
+    EXPECT_EQ(std::vector<std::string>(r.end() - 3, r.end()), std::vector<std::string>(3, "SearchInput"));
+  }
+  const auto escrita = v.captura([&](const auto& s) { return s.width >= 600 && columnas_de_texto(s) >= 10; });
+  v.guardar(escrita, "rag-sidebar-cajon-sol");
+  EXPECT_GE(columnas_de_texto(escrita), 10);
+  EXPECT_LE(columnas_de_texto(escrita), 40);
   v.clic(247, 19);
   ASSERT_TRUE(v.esperar_registro(++n)) << v.salida();
   EXPECT_EQ(v.registro().back(), "ClearSearch");

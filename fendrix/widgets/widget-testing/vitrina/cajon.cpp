@@ -2,7 +2,8 @@
 // coloured body, over a real RagSidebarState that every message steps; the
 // four-group layout popup at (320, 60); the "Dark" theme. Every sidebar
 // message logs its name: "SetSearchOpen(true)", "SearchInput",
-// "ClearSearch", "ToggleLayoutMenu", "SetAutoHide(true)", …
+// "ClearSearch", "ToggleLayoutMenu", "SetAutoHide(true)", …; key presses
+// go to the search box while it is open.
 #include <string>
 #include <variant>
 
@@ -48,6 +49,13 @@ class EscenaCajon final : public Escena {
   explicit EscenaCajon(Argumentos) : pal_(rs::RagSidebarPalette::from_theme(fendrix_theme::Theme::default_())) {}
 
   void aplicar(const RagSidebarMsg& m) { rs::state::update(estado_, m); }
+
+  // As the application routes keys: presses go to the open search box,
+  // whose own key handling edits it.
+  std::optional<Mensaje> tecla(const fendrix_entrada::KeyEvent& k) const override {
+    if (!estado_.search_open || k.state != fendrix_entrada::KeyState::Pressed) return std::nullopt;
+    return paso(rs::state::SearchInput{fendrix_widget_text_input::TextInputEvent{fendrix_widget_text_input::TextInputEvent::Key{k}}});
+  }
 
   Vista vista() const override {
     Vista body;

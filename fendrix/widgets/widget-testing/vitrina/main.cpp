@@ -65,7 +65,7 @@ struct Vitrina {
   }
   Vista view(const Model& m) const { return m.escena->vista(); }
   std::optional<Vista> view_overlay(const Model& m) const { return m.escena->vista_overlay(); }
-  std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent&) const { return std::nullopt; }
+  std::optional<Msg> on_key(const Model& m, const fendrix_entrada::KeyEvent& k) const { return m.escena->tecla(k); }
   std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
     return std::nullopt;
   }

@@ -9,8 +9,9 @@
 //                           empty), and an optional step run on the scene
 //   nota(texto)             a message without a step
 //   con_paso<E>(texto, f)   a message whose step runs f on the scene (of type E)
-//   Escena                  what a scene gives: its view, its overlay, and
-//                           whether it asks for a frame every 16 ms
+//   Escena                  what a scene gives: its view, its overlay, its
+//                           answer to a key (none by default), and whether it
+//                           asks for a frame every 16 ms
 //   VITRINA_ESCENA(n, E)    registers scene type E under the name n; E is
 //                           built from the arguments after the name
 //
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "fendrix_compositor/view.hpp"
+#include "fendrix_entrada/entrada.hpp"
 
 namespace fendrix_widget_testing::vitrina {
 
@@ -47,6 +49,8 @@ class Escena {
   virtual ~Escena() = default;
   virtual Vista vista() const = 0;
   virtual std::optional<Vista> vista_overlay() const { return std::nullopt; }
+  // Every key the window gets, releases included.
+  virtual std::optional<Mensaje> tecla(const fendrix_entrada::KeyEvent&) const { return std::nullopt; }
   // True: the program asks for a frame every 16 ms (animated widgets).
   virtual bool anima() const { return false; }
 };
