@@ -14,7 +14,7 @@
 //                              es_extremo, normalizado, dias, recortado
 //   PasoFecha                  Dias, Semanas, Meses, Anios, BordeMes
 //   CalendarSpec<M>, CalendarExt   what is on show, and the extended options
-//   calendar_view_ext(spec, ext)   the calendar: 240 × 264, or 296 with the year row
+//   calendar_view_ext(pedido, ext)   the calendar: 240 × 264, or 296 with the year row
 //   nav_button(glyph, label, target, palette, on_nav)   one 32 × 32 arrow
 //   month_grid(y, m, sunday)   42 cells, six weeks in row order
 //   shift_month(y, m, n)       (y, m) n months away
@@ -234,10 +234,10 @@ Dia estado_dia(Fecha f, const std::optional<Fecha>& seleccion, const std::option
                const std::vector<Fecha>& marcas, const CalendarExt& ext);
 
 template <class M>
-fendrix_compositor::View<M> celda_dia(const Dia& d, const CalendarSpec<M>& spec, const NombresCalendario& nombres) {
+fendrix_compositor::View<M> celda_dia(const Dia& d, const CalendarSpec<M>& pedido, const NombresCalendario& nombres) {
   namespace fl = fendrix_layout;
   namespace fc = fendrix_compositor;
-  const CalendarPalette& p = spec.palette;
+  const CalendarPalette& p = pedido.palette;
   const unsigned dia = unsigned(d.fecha.day());
   const Color texto = !d.seleccionable ? p.fg_muted.with_alpha(0.45f) : d.seleccionado ? p.fg_selected : p.fg;
   fc::View<M> c = fc::View<M>{}
@@ -260,26 +260,26 @@ fendrix_compositor::View<M> celda_dia(const Dia& d, const CalendarSpec<M>& spec,
   }
   if (!d.seleccionable) return std::move(c).aria_disabled(true);
   c = std::move(c).cursor(fc::Cursor::Pointer);
-  if (spec.on_pick) c = std::move(c).with_on_click((*spec.on_pick)(d.fecha));
+  if (pedido.on_pick) c = std::move(c).with_on_click((*pedido.on_pick)(d.fecha));
   return c;
 }
 
 }  // namespace detail
 
 template <class M>
-fendrix_compositor::View<M> calendar_view_ext(CalendarSpec<M> spec, CalendarExt ext) {
+fendrix_compositor::View<M> calendar_view_ext(CalendarSpec<M> pedido, CalendarExt ext) {
   namespace fl = fendrix_layout;
   namespace fc = fendrix_compositor;
   using V = fc::View<M>;
-  const CalendarPalette& p = spec.palette;
+  const CalendarPalette& p = pedido.palette;
   const NombresCalendario& nombres = ext.nombres;
-  const std::int32_t anio = spec.anio;
-  const std::uint32_t mes = spec.mes;
+  const std::int32_t anio = pedido.anio;
+  const std::uint32_t mes = pedido.mes;
 
   auto boton = [&](const char* glyph, const std::string& label, std::int32_t meses) {
     std::optional<std::pair<std::int32_t, std::uint32_t>> target = shift_month(anio, mes, meses);
     if (!ext.limites.mes_habil(target->first, target->second)) target.reset();
-    return nav_button<M>(glyph, label, target, p, spec.on_nav);
+    return nav_button<M>(glyph, label, target, p, pedido.on_nav);
   };
 
   // 1–3: the navigation rows.
@@ -306,7 +306,7 @@ fendrix_compositor::View<M> calendar_view_ext(CalendarSpec<M> spec, CalendarExt 
   // 5: the weekday initials.
   V semana = detail::caja<M>(224.0f, 24.0f, fl::FlexDirection::Row);
   for (std::size_t i = 0; i < 7; ++i) {
-    const std::size_t k = spec.domingo_primero ? (i + 6) % 7 : i;
+    const std::size_t k = pedido.domingo_primero ? (i + 6) % 7 : i;
     V d = V{}.with_text(nombres.dias[k], 11.0f, p.fg_muted);
     d.style.size = {fl::Dimension::length(32.0f), fl::Dimension::length(24.0f)};
     d.style.flex_shrink = 0.0f;
@@ -315,7 +315,7 @@ fendrix_compositor::View<M> calendar_view_ext(CalendarSpec<M> spec, CalendarExt 
 
   // 6: six weeks of seven cells.
   V tabla = detail::caja<M>(224.0f, 192.0f, fl::FlexDirection::Column).role(fc::Role::Table).aria_label("Días del mes");
-  const auto celdas = month_grid(anio, mes, spec.domingo_primero);
+  const auto celdas = month_grid(anio, mes, pedido.domingo_primero);
   for (std::size_t fila = 0; fila < 6; ++fila) {
     V f = detail::caja<M>(224.0f, 32.0f, fl::FlexDirection::Row).role(fc::Role::Row);
     for (std::size_t col = 0; col < 7; ++col) {
@@ -329,7 +329,7 @@ fendrix_compositor::View<M> calendar_view_ext(CalendarSpec<M> spec, CalendarExt 
       }
       const Fecha fecha{std::chrono::year{anio}, std::chrono::month{mes}, std::chrono::day{c.dia}};
       f.children.push_back(
-          detail::celda_dia(detail::estado_dia(fecha, spec.seleccion, spec.hoy, spec.marcas, ext), spec, nombres));
+          detail::celda_dia(detail::estado_dia(fecha, pedido.seleccion, pedido.hoy, pedido.marcas, ext), pedido, nombres));
     }
     tabla.children.push_back(std::move(f));
   }
