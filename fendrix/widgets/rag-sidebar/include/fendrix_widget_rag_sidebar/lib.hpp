@@ -8,7 +8,7 @@
 //   RagSwitchGroup<M>::new_(title, labels, selected, pick)
 //   multiswitch_card(groups, palette)        "Disposición" and one segmented row per group
 //   rag_encia_view / rag_encia_grupo_view    the small bordered buttons of a rail tooth
-//   RagDrawerSpec<M>, drawer_inner(spec, size, palette)
+//   RagDrawerSpec<M>, drawer_inner(d, size, palette)
 //       the drawer: header (title or search box, search and layout buttons),
 //       the 1-px rule, the body and, with the layout menu open, the switch card
 //

@@ -201,20 +201,20 @@ fendrix_compositor::View<M> tree_row_view_ancho(TreeRow<M>&& row, const TreePale
 }
 
 template <class M>
-fendrix_compositor::View<M> tree_view_con(TreeSpec<M> spec, TreeDecorator<M> decorator, TreeScroll<M> scroll) {
+fendrix_compositor::View<M> tree_view_con(TreeSpec<M> pedido, TreeDecorator<M> decorator, TreeScroll<M> scroll) {
   namespace fl = fendrix_layout;
   namespace fc = fendrix_compositor;
-  const std::size_t n = spec.rows.size();
+  const std::size_t n = pedido.rows.size();
   std::vector<fc::View<M>> filas;
   filas.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    TreeRow<M>& row = spec.rows[i];
+    TreeRow<M>& row = pedido.rows[i];
     if (decorator) {
       M activar = row.on_activate;
-      fc::View<M> v = tree_row_view_ancho(std::move(row), spec.palette, spec.row_height, spec.indent, spec.guides);
+      fc::View<M> v = tree_row_view_ancho(std::move(row), pedido.palette, pedido.row_height, pedido.indent, pedido.guides);
       filas.push_back(decorator(std::move(v), i, std::move(activar)));
     } else {
-      filas.push_back(tree_row_view_ancho(std::move(row), spec.palette, spec.row_height, spec.indent, spec.guides));
+      filas.push_back(tree_row_view_ancho(std::move(row), pedido.palette, pedido.row_height, pedido.indent, pedido.guides));
     }
   }
 
@@ -223,17 +223,17 @@ fendrix_compositor::View<M> tree_view_con(TreeSpec<M> spec, TreeDecorator<M> dec
   arbol.style.padding.top = fl::LengthPercentage::length(4.0f);
   arbol.style.padding.bottom = fl::LengthPercentage::length(4.0f);
   arbol.style.flex_direction = fl::FlexDirection::Column;
-  arbol.background = spec.palette.bg;
+  arbol.background = pedido.palette.bg;
   arbol.clip_children = true;
   if (scroll.binding) {
-    const float alto = spec.row_height * float(n);
+    const float alto = pedido.row_height * float(n);
     fc::View<M> columna = fc::View<M>{}.with_children(std::move(filas));
     columna.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::length(alto)};
     columna.style.flex_direction = fl::FlexDirection::Column;
     fendrix_widget_scroll::ScrollPalette paleta;
-    paleta.track = spec.palette.bg;
-    paleta.thumb = spec.palette.scroll_thumb;
-    paleta.thumb_hover = spec.palette.bg_selected;
+    paleta.track = pedido.palette.bg;
+    paleta.thumb = pedido.palette.scroll_thumb;
+    paleta.thumb_hover = pedido.palette.bg_selected;
     arbol.children.push_back(fendrix_widget_scroll::cuerpo_scrolleable(std::move(columna), alto, *scroll.binding,
                                                                        std::move(scroll.alto), paleta));
   } else {
