@@ -11,6 +11,9 @@
 //   north_orient(model)              q turning the observer's zenith to the viewer
 //   sphere_labels(model, palette)    12 signs, 4 angles, then the natal bodies
 //   project_label(p, rect, q, d)     the screen point of a label, or none
+//   SphereGpu, Slot, slot()          the scene's GPU objects, made on the first paint
+//   paint(slot, gpu…, rect, geom, q, d)  one frame of the scene into the canvas target
+//   dot_texture, glow_texture, sky_texture  the procedural RGBA8 textures
 //
 // Scene frame: +x the vernal equinox, +y the north ecliptic pole, +z
 // ecliptic longitude 270°; d(λ, β) = (cos β cos λ, sin β, −cos β sin λ).
@@ -20,6 +23,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +34,15 @@
 
 #include "fendrix_3d/billboard.hpp"
 #include "fendrix_3d/camera.hpp"
+#include "fendrix_3d/glow.hpp"
 #include "fendrix_3d/lines.hpp"
 #include "fendrix_3d/math.hpp"
 #include "fendrix_3d/mesh.hpp"
+#include "fendrix_3d/postfx.hpp"
+#include "fendrix_3d/renderer.hpp"
+#include "fendrix_3d/sky.hpp"
 #include "fendrix_compositor/records.hpp"
+#include "platform_gpu/gpu.hpp"
 #include "velmor_render/palette.hpp"
 #include "velmor_render/render_model.hpp"
 
@@ -83,5 +93,52 @@ std::vector<SphereLabel> sphere_labels(const velmor_render::RenderModel& model,
                                        const velmor_render::palette::Palette& palette);
 std::optional<std::pair<float, float>> project_label(const m3::Vec3& point, const fendrix_compositor::PaintRect& rect,
                                                      const m3::Quat& q, float distance);
+
+// The colour format of every pipeline of the sphere and the sheet: the
+// runtime's intermediate target, where GPU painters draw.
+inline constexpr platform_gpu::TextureFormat kCanvasFormat = platform_gpu::TextureFormat::Rgba8Unorm;
+
+// The procedural textures, RGBA8 rows top down.
+inline constexpr std::uint32_t kDotSize = 48, kGlowSize = 64, kSkyWidth = 2048, kSkyHeight = 512;
+std::vector<std::uint8_t> dot_texture();   // white, a disc whose alpha fills up towards the centre
+std::vector<std::uint8_t> glow_texture();  // white, alpha 255·e^(−4r²) inside the unit disc
+std::vector<std::uint8_t> sky_texture();   // (4, 5, 13) with 6,500 stars
+
+// The scene's GPU objects. They are destroyed in the reverse order of their
+// declaration, so the post effects go first and the glows last; `create`
+// makes them in the opposite order (globe, lines, sprites, glows, backdrop,
+// post effects). `device` is the device they belong to: after a device-loss
+// rebuild the objects are inert and the next paint makes new ones.
+struct SphereGpu {
+  fendrix_3d::glow::Glows glows;
+  fendrix_3d::billboard::Billboards points;
+  fendrix_3d::lines::Lines3d lines;
+  fendrix_3d::renderer::Renderer3d earth;
+  fendrix_3d::sky::SkyBackdrop sky;
+  fendrix_3d::postfx::PostFx post;
+  platform_gpu::Device device;
+
+  static SphereGpu create(const platform_gpu::Device& device, const platform_gpu::Queue& queue);
+};
+
+// What the model holds from start-up and each frame's paint closure shares:
+// empty until the first paint. Only the UI thread locks it, for a whole paint.
+struct SlotState {
+  std::mutex mutex;
+  std::optional<SphereGpu> gpu;
+};
+using Slot = std::shared_ptr<SlotState>;
+
+Slot slot();
+
+// One frame of the sphere into `target` (target_width × target_height
+// pixels), confined to `rect`: the objects are made on the first call (even
+// when nothing is drawn), the geometry is sent every call, and nothing is
+// recorded for a zero-sized target or a rectangle under 1 × 1. A null slot
+// draws nothing.
+void paint(const Slot& slot, platform_gpu::Device& device, platform_gpu::Queue& queue,
+           platform_gpu::CommandEncoder& encoder, const platform_gpu::TextureView& target, std::uint32_t target_width,
+           std::uint32_t target_height, const fendrix_compositor::PaintRect& rect, const SphereGeom& geom,
+           const m3::Quat& orientation, float distance);
 
 }  // namespace velmor_app_fendrix::sphere_gpu
