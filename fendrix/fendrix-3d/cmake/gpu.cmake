@@ -88,3 +88,28 @@ if(TARGET fendrix_3d_tests)
   add_dependencies(fendrix_3d_tests fendrix_3d_ser_twin_reflection)
   target_compile_definitions(fendrix_3d_tests PRIVATE FENDRIX_3D_SER_TWIN="${_f3_twin}")
 endif()
+
+# The voxel renderer's fragment stage, one module with the beings' text:
+# filled by the same step, compiled like the others (voxel_fs_frag, entry
+# "fs"), and reflected for the layout check.
+set(_f3_voxel_fs ${CMAKE_CURRENT_BINARY_DIR}/voxel/fs.frag)
+add_custom_command(
+  OUTPUT ${_f3_voxel_fs}
+  COMMAND ${CMAKE_COMMAND} -DSER=${CMAKE_CURRENT_SOURCE_DIR}/shaders/voxel/ser.glsl
+          -DREST=${CMAKE_CURRENT_SOURCE_DIR}/shaders/voxel/march.glsl -DOUT=${_f3_voxel_fs} -DSAMPLERLESS=ON
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/shaders/voxel/fill_ser.cmake
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shaders/voxel/ser.glsl ${CMAKE_CURRENT_SOURCE_DIR}/shaders/voxel/march.glsl
+          ${CMAKE_CURRENT_SOURCE_DIR}/shaders/voxel/fill_ser.cmake
+  COMMENT "the voxel renderer's fragment stage")
+velmor_shaders(TARGET fendrix_3d SHADERS ${_f3_voxel_fs})
+set(_f3_voxel_refl ${_f3_reflection}/voxel_fs.frag.txt)
+add_custom_command(
+  OUTPUT ${_f3_voxel_refl}
+  COMMAND ${VELMOR_GLSLANG} -V -q --reflect-all-block-variables --target-env vulkan1.3 -S frag -e fs
+          --source-entrypoint main -o ${_f3_voxel_refl}.spv ${_f3_voxel_fs} > ${_f3_voxel_refl}
+  DEPENDS ${_f3_voxel_fs}
+  COMMENT "glslang reflection of voxel/fs.frag")
+add_custom_target(fendrix_3d_voxel_reflection DEPENDS ${_f3_voxel_refl})
+if(TARGET fendrix_3d_tests)
+  add_dependencies(fendrix_3d_tests fendrix_3d_voxel_reflection)
+endif()
