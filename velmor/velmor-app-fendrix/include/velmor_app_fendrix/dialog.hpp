@@ -1,0 +1,87 @@
+#pragma once
+// velmor_app_fendrix::dialog — the one modal form of the application: a new
+// contact, a new chart or a today location. Knows no Model: the model keeps
+// an optional Dialog, the dialog's view and operations take it from there.
+//
+//   Dialog                  a variant of NewContact, NewChartForm, HoyLocForm
+//                           (in that order; the index is the form's number)
+//   DialogField             the one-byte selector of a form's text field, 0..7
+//   Dialog::field(f)        a copy of that field's text; "" where the form has
+//                           no such field (Lat of a new chart, Date of a contact…)
+//   Dialog::set_field(f, t) replaces that text; a selector without a field
+//                           changes nothing. On a new chart:
+//                             Contact  drops the picked contact when the text
+//                                      differs from the one shown: the runtime
+//                                      writes the field back after every key,
+//                                      Shift, Tab and arrows included, and those
+//                                      must not turn a picked contact into a
+//                                      new one of the same name
+//                             Date     the calendar follows a text that reads as
+//                                      a date (parsear_fecha); otherwise it stays
+//   city_matches(query)     the atlas's best 8 for the city field
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "velmor_cities/cities.hpp"
+#include "velmor_model/ids.hpp"
+
+namespace velmor_app_fendrix::dialog {
+
+enum class DialogField : std::uint8_t { ContactName, Contact, Label, Date, Time, City, Lat, Lon };
+
+struct NewContact {
+  std::optional<velmor_model::GroupId> group{};  // the group that receives the contact
+  std::string name{};                            // ContactName
+  bool operator==(const NewContact&) const = default;
+};
+
+struct NewChartForm {
+  std::optional<velmor_model::ContactId> contact{};  // picked from the library; none while a name is typed
+  std::optional<velmor_model::GroupId> group{};      // for a contact the confirm creates
+  std::string name{};                                // Contact
+  std::string label{};                               // Label
+  std::string date{};                                // Date, written as 1990-03-15
+  std::string time{};                                // Time, written as 07:05
+  std::string city{};                                // City: the picker's query
+  std::string place{};                               // label of the picked place
+  std::string tz{};                                  // its IANA zone; "" without one
+  double lat = 0.0;                                  // degrees
+  double lon = 0.0;                                  // degrees
+  std::int32_t offset_min = 0;                       // from UTC
+  std::int32_t cal_year = 2000;                      // the month the calendar shows
+  std::uint32_t cal_month = 1;
+  bool kind_open = false;
+  bool cal_open = false;
+  std::uint8_t kind = 0;  // velmor_model::ChartKind by discriminant; 0 natal
+  bool operator==(const NewChartForm&) const = default;
+};
+
+struct HoyLocForm {
+  std::string label{};  // Label
+  std::string city{};   // City
+  std::string place{};  // label of the picked place
+  std::string lat{};    // Lat, as text
+  std::string lon{};    // Lon, as text
+  bool add = true;      // false: sets the user's own location instead
+  bool operator==(const HoyLocForm&) const = default;
+};
+
+struct Dialog : std::variant<NewContact, NewChartForm, HoyLocForm> {
+  using variant::variant;
+  using NewChart = NewChartForm;
+  using HoyLoc = HoyLocForm;
+
+  std::string field(DialogField f) const;
+  void set_field(DialogField f, std::string text);
+  bool operator==(const Dialog&) const = default;
+};
+
+// velmor_cities::search with the limit 8, best first.
+std::vector<velmor_cities::CityRef> city_matches(std::string_view query);
+
+}  // namespace velmor_app_fendrix::dialog
