@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <fmt/format.h>
+
 #include "velmor_app_fendrix/view.hpp"
 #include "vistas_apoyo.hpp"
 #include "volka_localize/localize.hpp"
