@@ -12,6 +12,7 @@
 #include "velmor_app_fendrix/astroview.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
 #include "velmor_app_fendrix/view.hpp"
+#include "velmor_engine/engine.hpp"
 
 namespace {
 
@@ -191,5 +192,34 @@ void BM_RecibirAstroMoviendo(benchmark::State& state) {
   state.counters["allocs_per_call"] = double(asignadas) / double(state.iterations());
 }
 BENCHMARK(BM_RecibirAstroMoviendo)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+template <>
+struct velmor_app_fendrix::view::TileMessages<MsgBanco> {
+  static MsgBanco reading_copy() { return {94}; }
+  static MsgBanco narrative_request() { return {95}; }
+  static MsgBanco graphic_pan(float, float) { return {7}; }
+  static MsgBanco astro_ready(std::uint64_t, std::shared_ptr<velmor_app_fendrix::astroview::AstroState>) { return {118}; }
+};
+
+namespace {
+
+// The reading tile of the Lima chart, pipeline included (facts, axes,
+// discourse, phrases), as the tools panel builds it every frame it shows.
+void BM_TileCorpusLimaPorCuadro(benchmark::State& state) {
+  auto r = velmor_engine::compose(vistas_test::lima_1990(), 0, {});
+  if (!r) {
+    state.SkipWithError("compose");
+    return;
+  }
+  const auto tema = fendrix_theme::Theme::default_();
+  const std::optional<std::string> nada;
+  const bool ocupado = false;
+  vistas_banco::Cuadros c;
+  for (auto _ : state)
+    c.cuadro(velmor_app_fendrix::view::tile_corpus<MsgBanco>(*r, tema, {nada, nada, ocupado}), 360, 1600);
+}
+BENCHMARK(BM_TileCorpusLimaPorCuadro)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

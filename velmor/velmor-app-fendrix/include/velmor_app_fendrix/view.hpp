@@ -5,4 +5,5 @@
 #include "velmor_app_fendrix/view/carta.hpp"
 #include "velmor_app_fendrix/view/cualidades.hpp"
 #include "velmor_app_fendrix/view/filas.hpp"
+#include "velmor_app_fendrix/view/lectura.hpp"
 #include "velmor_app_fendrix/view/mensajes.hpp"
