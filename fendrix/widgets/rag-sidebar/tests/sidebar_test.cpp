@@ -523,5 +523,33 @@ TEST(RagSidebarView, RailFooterAndDrops) {
   EXPECT_EQ(c.arrastre(d0.x + 20, d0.y + 21, {{0.0f, 42.0f}}), std::vector<std::string>{"tooth(0, 1)"});
 }
 
+// The entries a rail may carry, drawn: the picture is for looking at; the
+// pixels checked are the separator's line and the selected sub-tooth's ring.
+TEST(RagSidebarView, EntriesPainted) {
+  auto p = props();
+  p.teeth[0].badge = fendrix_widget_dock_rail::DockBadge{fendrix_widget_dock_rail::DockBadge::Count{3}};
+  p.teeth[1].subteeth = {{.click_msg = "a", .secondary_msg = std::nullopt, .icon = icono(), .label = "Sub A"},
+                         {.click_msg = "b", .secondary_msg = std::nullopt, .icon = icono(), .label = "Sub B", .active = true}};
+  p.teeth[1].encia = RagEncia<std::string>{"12", "Doce", "encia"};
+  p.teeth[1].encia_grupo = RagEncia<std::string>{"G", "Grupo", "grupo"};
+  p.teeth[3].group_start = true;
+  p.rail_footer = RagEncia<std::string>{"+", "Añadir", "pie"};
+  const Frame c(rag_sidebar_view(abierto(1), std::move(p), false, pal()), 340, 600);
+  const auto px = c.pixeles(fendrix_theme::Theme::default_().bg_app);
+  fendrix_widget_testing::guardar_png(px, "rag-sidebar-entradas");
+  auto cerca = [&](float x, float y, Color k, int tol) {
+    const auto v = px.at(std::uint32_t(x), std::uint32_t(y));
+    auto b = [](float f) { return int(f * 255.0f + 0.5f); };
+    return std::abs(v[0] - b(k.r)) <= tol && std::abs(v[1] - b(k.g)) <= tol && std::abs(v[2] - b(k.b)) <= tol;
+  };
+  const std::size_t rail = riel(c);
+  const std::size_t sep = hijos(c, rail)[6];
+  const fl::Rect linea = *c.rect_de(hijos(c, sep)[0]);
+  EXPECT_TRUE(cerca(linea.x + 13, linea.y, pal().border, 2));
+  const fl::Rect b = *c.rect(Busca::etiqueta("Sub B"));
+  EXPECT_TRUE(cerca(b.x + 11, b.y + 0.5f, pal().rail.accent, 40)) << "the 1.5 ring at the top edge";
+  EXPECT_TRUE(cerca(b.x + 11, b.y + 11, pal().rail.accent, 2)) << "the icon in the accent";
+}
+
 }  // namespace
 }  // namespace fendrix_widget_rag_sidebar::unified
