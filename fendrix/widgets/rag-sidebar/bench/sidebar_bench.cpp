@@ -1,7 +1,12 @@
 // One frame of the window's two dock sidebars as the application builds them
 // every frame: five teeth each, the left drawer open around a 30-row body,
 // the right one closed; both through rag_sidebar_view, then mounted, laid out
-// and painted into the scene in a 1200 × 860 headless frame.
+// and painted into the scene in a 1200 × 860 headless frame. The frame's
+// mounted nodes (784 bytes each), layout and scene are freed at the heap's
+// top every iteration, so with glibc's default trim threshold the figure also holds
+// handing those pages back to the kernel and faulting them in again; run
+// with GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456 to see the
+// sidebars' own cost.
 
 #include <benchmark/benchmark.h>
 
