@@ -7,6 +7,7 @@
 
 #include "fendrix_3d/voxel_renderer.hpp"
 #include "support/frame_rig.hpp"
+#include "support/voxel_world.hpp"
 
 namespace {
 
@@ -30,6 +31,29 @@ void BM_VoxelDemoFrame(benchmark::State& state) {
   for (auto _ : state) frame();
 }
 BENCHMARK(BM_VoxelDemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// arg 0: bisel 0.6 alone; arg 1: every feature on (fog, shafts, 4 soft-shadow
+// lights, 8 beings, bisel 0.6).
+void BM_VoxelShadedFrame(benchmark::State& state) {
+  fendrix_3d_bench::FrameRig rig;
+  VoxelRenderer r(rig.hal.device, rig.hal.queue, TextureFormat::Rgba8Unorm, VoxelGrid::demo_scene({64, 64, 64}));
+  r.bisel = 0.6f;
+  if (state.range(0) == 1) {
+    fendrix_3d_testing::furnish(r, 8, 4);
+    r.fog_density = 0.01f;
+    r.god_rays = 0.8f;
+    r.rug_amp = 0.3f;
+  }
+  const auto frame = [&] {
+    CommandEncoder e = rig.hal.device.create_command_encoder("bench");
+    r.render(rig.hal.device, rig.hal.queue, e, rig.view, 1200, 860, kOrbit);
+    rig.hal.queue.submit({e.finish()});
+    rig.hal.device.poll(true);
+  };
+  frame();
+  for (auto _ : state) frame();
+}
+BENCHMARK(BM_VoxelShadedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VoxelUpload(benchmark::State& state) {
   fendrix_3d_bench::FrameRig rig;

@@ -374,11 +374,17 @@ TEST(VoxelRenderer, TheShadersBlocksMatchTheTables) {
   const auto fs = t3::reflection_of("voxel_fs.frag");
   ASSERT_TRUE(fs.read);
   EXPECT_EQ(fs.sizes.at("U"), 416);
+  EXPECT_EQ(fs.sizes.at("EntU"), 3088);
+  EXPECT_EQ(fs.sizes.at("SerU"), 43536);
   const std::map<std::string, int> want = {{"U.inv_vp", 0},       {"U.cam_eye", 64},     {"U.grid_dim", 80},
                                            {"U.sun_dir", 96},     {"U.cdim", 112},       {"U.atlas", 128},
                                            {"U.sky_zenith", 144}, {"U.sky_horizon", 160}, {"U.vp", 176},
                                            {"U.scroll", 240},     {"U.n_lights", 256},   {"U.lights", 272},
-                                           {"U.noche", 400}};
+                                           {"U.noche", 400},      {"EntU.count", 0},
+                                           {"EntU.ents[0].pos", 16}, {"EntU.ents[0].half_ext", 32},
+                                           {"EntU.ents[0].color", 48}, {"EntU.ents[63].color", 3072},
+                                           {"SerU.hdrs[0].c", 16},  {"SerU.prims[0].pa", 2576},
+                                           {"SerU.prims[639].ext", 43520}};
   for (const auto& [name, offset] : want) {
     const auto it = fs.offsets.find(name);
     ASSERT_NE(it, fs.offsets.end()) << name;
