@@ -223,3 +223,16 @@ void BM_TileCorpusLimaPorCuadro(benchmark::State& state) {
 BENCHMARK(BM_TileCorpusLimaPorCuadro)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// The sky panel of the Lima state: the sorted copy, ten rows, layout and paint.
+void BM_ViewCieloPorCuadro(benchmark::State& state) {
+  const auto s = velmor_app_fendrix::astroview::compute_astro(vistas_test::lima_1990(), false);
+  const auto tema = fendrix_theme::Theme::default_();
+  vistas_banco::Cuadros c;
+  for (auto _ : state) c.cuadro(velmor_app_fendrix::astroview::view_cielo<MsgBanco>(s, tema), 360, 860);
+}
+BENCHMARK(BM_ViewCieloPorCuadro)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
