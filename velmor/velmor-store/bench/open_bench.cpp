@@ -1,6 +1,7 @@
 // Opening a library of 10,000 charts, quick_check included: the figure to
 // hold is under 50 ms. The counter budget_share is the measured time over
-// those 50 ms (below 1 passes). Listing every chart is measured beside it.
+// those 50 ms (below 1 passes). Listing every chart, whole and as entries, is
+// measured beside it.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -80,5 +81,17 @@ void BM_ListTenThousandCharts(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ListTenThousandCharts)->Unit(benchmark::kMillisecond);
+
+// The same rows as the navigation tree reads them: no birth data or
+// configuration decoded.
+void BM_ListTenThousandChartEntries(benchmark::State& state) {
+  auto store = velmor_store::Store::open(library()).value();
+  for (auto _ : state) {
+    auto all = store.list_chart_entries();
+    if (!all || all->rows.size() != kCharts) state.SkipWithError("not 10,000 entries");
+    benchmark::DoNotOptimize(all);
+  }
+}
+BENCHMARK(BM_ListTenThousandChartEntries)->Unit(benchmark::kMillisecond);
 
 }  // namespace

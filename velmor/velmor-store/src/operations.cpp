@@ -200,6 +200,26 @@ StoreResult<Listed<T>> collect(Statement& stmt, std::string_view noun, StoreResu
   }
 }
 
+// The orders of the lists, each ending in the rowid: the per-parent list and
+// the whole table's give equal keys the same order.
+constexpr std::string_view kGroupOrder = "ORDER BY sort_order ASC, name COLLATE NOCASE ASC, rowid ASC";
+constexpr std::string_view kContactOrder = "ORDER BY name COLLATE NOCASE ASC, rowid ASC";
+constexpr std::string_view kChartOrder = "ORDER BY created_at_ms ASC, rowid ASC";
+
+// The entry's columns read and decoded in the order, and with the errors, of
+// a whole chart's (read_chart_row, then convert_chart).
+StoreResult<ChartEntry> row_to_chart_entry(const Statement& s) {
+  VELMOR_TRY(id_text, s.text(0));
+  VELMOR_TRY(contact_text, s.text(1));
+  VELMOR_TRY(kind_text, s.text(2));
+  VELMOR_TRY(label, s.text(3));
+  VELMOR_TRY(created, s.int64(4));
+  VELMOR_TRY(id, decode_id<vm::ChartId>(*id_text));
+  VELMOR_TRY(contact, decode_id<vm::ContactId>(*contact_text));
+  VELMOR_TRY(kind, read_json_column<vm::ChartKind>(*kind_text));
+  return ChartEntry{*id, *contact, *kind, std::move(*label), *created};
+}
+
 StoreResult<Listed<vm::Chart>> query_charts(const Store::Cell& cell, std::string_view sql,
                                             std::initializer_list<Param> params) {
   VELMOR_TRY(stmt, prepare_bound(cell, sql, params));
@@ -246,8 +266,17 @@ StoreResult<Listed<vm::Group>> Store::list_groups(const std::optional<vm::GroupI
   const auto parent_text = id_text(parent);
   VELMOR_TRY(stmt, prepare_bound(*cell_,
                                  "SELECT id, parent_id, name, description, created_at_ms, sort_order, rowid "
-                                 "FROM groups WHERE parent_id IS ?1 ORDER BY sort_order ASC, name COLLATE NOCASE ASC",
+                                 "FROM groups WHERE parent_id IS ?1 " + std::string(kGroupOrder),
                                  {text_or_null(parent_text)}));
+  return collect<vm::Group>(*stmt, "group", &row_to_group);
+}
+
+StoreResult<Listed<vm::Group>> Store::list_all_groups() const {
+  const auto hold = cell_->hold();
+  VELMOR_TRY(stmt, prepare_bound(*cell_,
+                                 "SELECT id, parent_id, name, description, created_at_ms, sort_order, rowid "
+                                 "FROM groups " + std::string(kGroupOrder),
+                                 {}));
   return collect<vm::Group>(*stmt, "group", &row_to_group);
 }
 
@@ -289,8 +318,17 @@ StoreResult<Listed<vm::Contact>> Store::list_contacts(const std::optional<vm::Gr
   const auto group_text = id_text(group);
   VELMOR_TRY(stmt, prepare_bound(*cell_,
                                  "SELECT id, group_id, name, notes, created_at_ms, rowid FROM contacts "
-                                 "WHERE group_id IS ?1 ORDER BY name COLLATE NOCASE ASC",
+                                 "WHERE group_id IS ?1 " + std::string(kContactOrder),
                                  {text_or_null(group_text)}));
+  return collect<vm::Contact>(*stmt, "contact", &row_to_contact);
+}
+
+StoreResult<Listed<vm::Contact>> Store::list_all_contacts() const {
+  const auto hold = cell_->hold();
+  VELMOR_TRY(stmt, prepare_bound(*cell_,
+                                 "SELECT id, group_id, name, notes, created_at_ms, rowid FROM contacts " +
+                                     std::string(kContactOrder),
+                                 {}));
   return collect<vm::Contact>(*stmt, "contact", &row_to_contact);
 }
 
@@ -380,7 +418,17 @@ StoreResult<void> Store::delete_chart(const vm::ChartId& chart) const {
 
 StoreResult<Listed<vm::Chart>> Store::list_charts(const vm::ContactId& contact) const {
   const auto hold = cell_->hold();
-  return query_charts(*cell_, chart_query("WHERE contact_id = ?1 ORDER BY created_at_ms ASC"), {contact.to_string()});
+  return query_charts(*cell_, chart_query("WHERE contact_id = ?1 " + std::string(kChartOrder)),
+                      {contact.to_string()});
+}
+
+StoreResult<Listed<velmor_store::ChartEntry>> Store::list_chart_entries() const {
+  const auto hold = cell_->hold();
+  VELMOR_TRY(stmt, prepare_bound(*cell_,
+                                 "SELECT id, contact_id, kind, label, created_at_ms, rowid FROM charts " +
+                                     std::string(kChartOrder),
+                                 {}));
+  return collect<ChartEntry>(*stmt, "chart", &row_to_chart_entry);
 }
 
 StoreResult<Listed<vm::Chart>> Store::list_all_charts() const {

@@ -5,7 +5,9 @@
 //   3. get of a missing id → NotFound; renames/moves of missing ids succeed,
 //      deletions that delete nothing → NotFound
 //   4. update_chart changes label, birth data and config only
-//   5. contacts Alpha, beta, Ángel; groups by sort order then name
+//   5. contacts Alpha, beta, Ángel; groups by sort order then name; the
+//      whole-table lists file as the per-parent lists, ties by rowid; chart
+//      entries fail on their own columns only
 //   6. delete group with two levels below; delete chart clears related ids
 //   7. charts_under_group over three levels, oldest first; ends on a cycle
 //   8. rows written by others that do not decode → listed beside the rest
@@ -228,6 +230,108 @@ TEST_F(StoreFile, Orderings) {
   const auto all = store().list_all_charts();
   for (const auto& c : all->rows) names.push_back(c.label);
   EXPECT_EQ(names, (std::vector<std::string>{"alfa", "Beta", "zeta"}));
+}
+
+// The whole-table lists give each parent's rows in the order of that
+// parent's own list, equal keys included (rowid order, here not the order of
+// the names' case).
+TEST_F(StoreFile, WholeTableListsFileAsThePerParentLists) {
+  const auto b = store().create_group(std::nullopt, "b", std::nullopt);
+  for (const char* name : {"a", "A"}) ASSERT_TRUE(store().create_group(std::nullopt, name, std::nullopt));
+  for (const char* name : {"y", "X", "x"}) ASSERT_TRUE(store().create_group(b->id, name, std::nullopt));
+  py("con.execute(\"UPDATE groups SET sort_order = -1 WHERE name = 'y'\")\ncon.commit()\n");
+  const auto eva = store().create_contact(b->id, "eva", std::nullopt);
+  ASSERT_TRUE(store().create_contact(b->id, "Eva", std::nullopt));
+  ASSERT_TRUE(store().create_contact(std::nullopt, "Ana", std::nullopt));
+  for (const char* label : {"3", "1", "2"})
+    ASSERT_TRUE(store().create_chart(eva->id, vm::ChartKind::Natal, label, lima_1990(), {}, std::nullopt));
+  const auto ana = store().list_contacts(std::nullopt)->rows.front();
+  ASSERT_TRUE(store().create_chart(ana.id, vm::ChartKind::Mundane, "ana", lima_1990(), {}, std::nullopt));
+  // The same millisecond for all of Eva's charts: the rowid decides.
+  py("con.execute(\"UPDATE charts SET created_at_ms = 7 WHERE label IN ('1', '2', '3')\")\ncon.commit()\n");
+
+  auto names = [](const auto& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(r.name);
+    return out;
+  };
+  const auto groups = store().list_all_groups();
+  ASSERT_TRUE(groups.has_value() && groups->unreadable.empty());
+  for (const std::optional<vm::GroupId>& parent : {std::optional<vm::GroupId>{}, std::optional(b->id)}) {
+    std::vector<vm::Group> filed;
+    for (const auto& g : groups->rows)
+      if (g.parent_id == parent) filed.push_back(g);
+    EXPECT_EQ(filed, store().list_groups(parent)->rows);
+  }
+  EXPECT_EQ(names(store().list_groups(std::nullopt)->rows), (std::vector<std::string>{"a", "A", "b"}));
+  EXPECT_EQ(names(store().list_groups(b->id)->rows), (std::vector<std::string>{"y", "X", "x"}));
+
+  const auto contacts = store().list_all_contacts();
+  ASSERT_TRUE(contacts.has_value() && contacts->unreadable.empty());
+  EXPECT_EQ(names(contacts->rows), (std::vector<std::string>{"Ana", "eva", "Eva"}));
+  EXPECT_EQ(names(store().list_contacts(b->id)->rows), (std::vector<std::string>{"eva", "Eva"}));
+
+  const auto entries = store().list_chart_entries();
+  ASSERT_TRUE(entries.has_value() && entries->unreadable.empty());
+  std::vector<velmor_store::ChartEntry> of_eva, want;
+  for (const auto& e : entries->rows)
+    if (e.contact_id == eva->id) of_eva.push_back(e);
+  const auto charts_of_eva = store().list_charts(eva->id);
+  for (const auto& c : charts_of_eva->rows)
+    want.push_back({c.id, c.contact_id, c.kind, c.label, c.created_at_ms});
+  EXPECT_EQ(of_eva, want);
+  ASSERT_EQ(want.size(), 3u);
+  EXPECT_EQ(want[0].label, "3");
+  EXPECT_EQ(want[2].label, "2");
+  ASSERT_EQ(entries->rows.size(), 4u);
+  EXPECT_EQ(entries->rows[0].label, "3");  // 7 ms, before Ana's chart of now
+  EXPECT_EQ(entries->rows[3].kind, vm::ChartKind::Mundane);
+}
+
+// An entry reads the id, contact, kind and label as a whole chart does and
+// fails on them with the same text; the birth data and configuration it
+// leaves unread, so a chart whose JSON is damaged is still listed.
+TEST_F(StoreFile, ChartEntriesLeaveTheJsonUnread) {
+  const auto contact = store().create_contact(std::nullopt, "Ana", std::nullopt);
+  const auto chart = store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima_1990(), {}, std::nullopt);
+  ASSERT_TRUE(store().create_chart(contact->id, vm::ChartKind::Natal, "fine", lima_1990(), {}, std::nullopt));
+  const std::string id = chart->id.to_string();
+  struct Case {
+    const char* sql;  // run by Python, one ? for the chart id
+    bool listed;      // still an entry
+  };
+  const Case cases[] = {
+      {"UPDATE charts SET birth_data_json = '{\"year\":1990}' WHERE id = ?", true},
+      {"UPDATE charts SET config_json = 'nada' WHERE id = ?", true},
+      {"UPDATE charts SET kind = 'natal' WHERE id = ?", false},
+      {"UPDATE charts SET label = x'41' WHERE id = ?", false},
+      {"UPDATE charts SET id = lower(id) WHERE id = ?", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    py(fmt::format("con.execute('''{}''', ('{}',))\ncon.commit()\n", c.sql, id));
+    const auto all = store().list_all_charts();
+    ASSERT_TRUE(all.has_value());
+    ASSERT_EQ(all->unreadable.size(), 1u);
+    const auto entries = store().list_chart_entries();
+    ASSERT_TRUE(entries.has_value()) << display(entries.error());
+    if (c.listed) {
+      ASSERT_EQ(entries->rows.size(), 2u);
+      EXPECT_EQ(entries->rows[0].id, chart->id);
+      EXPECT_EQ(entries->rows[0].label, "n");
+      EXPECT_TRUE(entries->unreadable.empty());
+    } else {
+      ASSERT_EQ(entries->rows.size(), 1u);
+      EXPECT_EQ(entries->rows[0].label, "fine");
+      EXPECT_EQ(entries->unreadable, all->unreadable);
+    }
+    // Put the row back for the next case.
+    py(fmt::format("con.execute('DELETE FROM charts WHERE upper(id) = ?', ('{}',))\n"
+                   "con.execute(\"INSERT INTO charts VALUES (?, ?, '\\\"natal\\\"', 'n', ?, ?, NULL, 1)\", "
+                   "('{}', '{}', '{}', '{}'))\ncon.commit()\n",
+                   id, id, contact->id.to_string(), lima_json(), platform_json::to_compact(vm::StoredChartConfig{})));
+    ASSERT_TRUE(store().get_chart(chart->id).has_value());
+  }
 }
 
 TEST_F(StoreFile, Cascades) {

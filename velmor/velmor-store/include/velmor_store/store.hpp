@@ -52,14 +52,21 @@
 // through the table at all fails the call.
 //
 // Groups:   create_group, list_groups (by sort_order, then name NOCASE),
-//           rename_group, move_group (any parent, cycles included), delete_group
+//           list_all_groups (every group, in that order), rename_group,
+//           move_group (any parent, cycles included), delete_group
 // Contacts: create_contact, list_contacts (by name NOCASE; none = no group),
-//           rename_contact, move_contact, delete_contact
+//           list_all_contacts (every contact, in that order), rename_contact,
+//           move_contact, delete_contact
 // Charts:   create_chart (validated first), get_chart (NotFound when absent),
 //           update_chart (label, birth data, config), rename_chart, delete_chart,
 //           list_charts (a contact's, oldest first), list_all_charts (by label
 //           NOCASE), charts_under_group (the group and every group below it,
-//           oldest first; ends on cyclic parent links, each chart once)
+//           oldest first; ends on cyclic parent links, each chart once),
+//           list_chart_entries (every chart's ChartEntry, oldest first)
+// Equal keys of an order fall back to the rowid, so that the per-parent lists
+// and the whole-table lists agree row for row. The whole-table lists let a
+// caller that shows the library at once (the navigation tree) read it in one
+// statement per table instead of one per group and per contact.
 // Modules:  list_module_states, upsert_module_state
 // Settings: get_setting, set_setting
 //
@@ -113,6 +120,21 @@ struct Listed {
   bool operator==(const Listed&) const = default;
 };
 
+// A chart as a list of the library shows it: the columns the tree needs,
+// without the birth data and configuration, whose JSON is most of the cost of
+// reading a chart (bench/open_bench.cpp: about 1.4 µs a row against 21 µs for
+// the whole chart, 10,000 rows on one core). Such a row is unreadable only
+// when these columns do not read; one whose JSON does not decode is listed
+// here, and get_chart names what is wrong with it.
+struct ChartEntry {
+  velmor_model::ChartId id;
+  velmor_model::ContactId contact_id;
+  velmor_model::ChartKind kind = velmor_model::ChartKind::Natal;
+  std::string label;
+  std::int64_t created_at_ms = 0;
+  bool operator==(const ChartEntry&) const = default;
+};
+
 class Store {
  public:
   static StoreResult<Store> open(const std::filesystem::path& path);
@@ -127,6 +149,7 @@ class Store {
                                                 std::string_view name,
                                                 const std::optional<std::string>& description) const;
   StoreResult<Listed<velmor_model::Group>> list_groups(const std::optional<velmor_model::GroupId>& parent) const;
+  StoreResult<Listed<velmor_model::Group>> list_all_groups() const;
   StoreResult<void> rename_group(const velmor_model::GroupId& group, std::string_view name) const;
   StoreResult<void> move_group(const velmor_model::GroupId& group,
                                const std::optional<velmor_model::GroupId>& new_parent) const;
@@ -137,6 +160,7 @@ class Store {
                                                     const std::optional<std::string>& notes) const;
   StoreResult<Listed<velmor_model::Contact>> list_contacts(
       const std::optional<velmor_model::GroupId>& group) const;
+  StoreResult<Listed<velmor_model::Contact>> list_all_contacts() const;
   StoreResult<void> rename_contact(const velmor_model::ContactId& contact, std::string_view name) const;
   StoreResult<void> move_contact(const velmor_model::ContactId& contact,
                                  const std::optional<velmor_model::GroupId>& group) const;
@@ -156,6 +180,7 @@ class Store {
   StoreResult<Listed<velmor_model::Chart>> list_charts(const velmor_model::ContactId& contact) const;
   StoreResult<Listed<velmor_model::Chart>> list_all_charts() const;
   StoreResult<Listed<velmor_model::Chart>> charts_under_group(const velmor_model::GroupId& group) const;
+  StoreResult<Listed<ChartEntry>> list_chart_entries() const;
 
   StoreResult<Listed<velmor_model::ModuleState>> list_module_states(const velmor_model::ChartId& chart) const;
   StoreResult<void> upsert_module_state(const velmor_model::ModuleState& state) const;
