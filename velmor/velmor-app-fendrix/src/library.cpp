@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -39,6 +40,73 @@ std::vector<T> filas_o_nada(StoreResult<Listed<T>> listed) {
   return std::move(listed->rows);
 }
 
+// The library read whole, one statement per table, and filed by the text of
+// the parent's identifier ("" for none) in the store's order. The tree is
+// rebuilt on the main thread after every change: a statement per group and
+// per contact, each chart's birth data and configuration decoded, took more
+// than a frame (27–40 ms for 200 contacts with five charts each).
+struct Fichero {
+  std::unordered_map<std::string, std::vector<velmor_model::Group>> grupos;
+  std::unordered_map<std::string, std::vector<velmor_model::Contact>> contactos;
+  std::unordered_map<std::string, std::vector<velmor_store::ChartEntry>> cartas;
+  std::size_t filas = 0;
+};
+
+std::string texto_de(const std::optional<velmor_model::GroupId>& id) { return id ? id->to_string() : std::string(); }
+
+Fichero leer_fichero(const velmor_store::Store& store) {
+  Fichero f;
+  for (velmor_model::Group& g : filas_para_arbol(store.list_all_groups())) {
+    ++f.filas;
+    f.grupos[texto_de(g.parent_id)].push_back(std::move(g));
+  }
+  for (velmor_model::Contact& c : filas_para_arbol(store.list_all_contacts())) {
+    ++f.filas;
+    f.contactos[texto_de(c.group_id)].push_back(std::move(c));
+  }
+  for (velmor_store::ChartEntry& ch : filas_para_arbol(store.list_chart_entries())) {
+    ++f.filas;
+    f.cartas[ch.contact_id.to_string()].push_back(std::move(ch));
+  }
+  return f;
+}
+
+template <class T>
+const std::vector<T>* hijos(const std::unordered_map<std::string, std::vector<T>>& por_padre, const std::string& id) {
+  const auto it = por_padre.find(id);
+  return it == por_padre.end() ? nullptr : &it->second;
+}
+
+void anadir_contactos(const Fichero& f, const std::string& grupo, const std::optional<std::string>& parent_key,
+                      std::size_t depth, std::vector<NavNode>& out) {
+  const auto* contactos = hijos(f.contactos, grupo);
+  if (contactos == nullptr) return;
+  for (const velmor_model::Contact& c : *contactos) {
+    std::string id = c.id.to_string();
+    std::string key = "c:" + id;
+    out.push_back({key, c.name, parent_key, std::nullopt, depth, NavKind::Contact, std::nullopt});
+    const auto* cartas = hijos(f.cartas, id);
+    if (cartas == nullptr) continue;
+    for (const velmor_store::ChartEntry& ch : *cartas) {
+      std::string chart = ch.id.to_string();
+      out.push_back({"h:" + chart, ch.label, key, std::move(chart), depth + 1, NavKind::Chart, ch.kind});
+    }
+  }
+}
+
+void caminar_grupos(const Fichero& f, const std::string& padre, const std::optional<std::string>& parent_key,
+                    std::size_t depth, std::vector<NavNode>& out) {
+  const auto* grupos = hijos(f.grupos, padre);
+  if (grupos == nullptr) return;
+  for (const velmor_model::Group& g : *grupos) {
+    std::string id = g.id.to_string();
+    std::optional<std::string> key = "g:" + id;
+    out.push_back({*key, g.name, parent_key, std::nullopt, depth, NavKind::Group, std::nullopt});
+    caminar_grupos(f, id, key, depth + 1, out);
+    anadir_contactos(f, id, key, depth + 1, out);
+  }
+}
+
 template <class Id>
 std::optional<Id> parse_library_key(std::string_view key, std::string_view prefix) {
   if (key.size() < 2 || !key.starts_with(prefix)) return std::nullopt;
@@ -69,30 +137,20 @@ std::vector<NavNode> hoy_nodes(const std::optional<std::string>& user_location_l
 
 void walk_groups(const velmor_store::Store& store, const std::optional<velmor_model::GroupId>& parent,
                  const std::optional<std::string>& parent_key, std::size_t depth, std::vector<NavNode>& out) {
-  for (const velmor_model::Group& g : filas_para_arbol(store.list_groups(parent))) {
-    std::string key = "g:" + g.id.to_string();
-    out.push_back({key, g.name, parent_key, std::nullopt, depth, NavKind::Group, std::nullopt});
-    walk_groups(store, g.id, key, depth + 1, out);
-    add_contacts(store, g.id, key, depth + 1, out);
-  }
+  caminar_grupos(leer_fichero(store), texto_de(parent), parent_key, depth, out);
 }
 
 void add_contacts(const velmor_store::Store& store, const std::optional<velmor_model::GroupId>& group,
                   const std::optional<std::string>& parent_key, std::size_t depth, std::vector<NavNode>& out) {
-  for (const velmor_model::Contact& c : filas_para_arbol(store.list_contacts(group))) {
-    std::string key = "c:" + c.id.to_string();
-    out.push_back({key, c.name, parent_key, std::nullopt, depth, NavKind::Contact, std::nullopt});
-    for (const velmor_model::Chart& ch : filas_para_arbol(store.list_charts(c.id))) {
-      std::string id = ch.id.to_string();
-      out.push_back({"h:" + id, ch.label, key, id, depth + 1, NavKind::Chart, ch.kind});
-    }
-  }
+  anadir_contactos(leer_fichero(store), texto_de(group), parent_key, depth, out);
 }
 
 std::vector<NavNode> snapshot(const velmor_store::Store& store) {
+  const Fichero f = leer_fichero(store);
   std::vector<NavNode> out;
-  walk_groups(store, std::nullopt, std::nullopt, 0, out);
-  add_contacts(store, std::nullopt, std::nullopt, 0, out);
+  out.reserve(f.filas);
+  caminar_grupos(f, std::string(), std::nullopt, 0, out);
+  anadir_contactos(f, std::string(), std::nullopt, 0, out);
   return out;
 }
 

@@ -16,9 +16,16 @@
 //   parse_hoy_loc_key(key) n: an optional "+", then decimal digits only,
 //                          without overflow of std::size_t
 //
-// A store list that fails contributes no nodes. A row the store could not
-// read is left out and named on standard error ("velmor · store: chart row
-// 17: …"), so a damaged row is never silently invisible.
+// The library is read in one statement per table (all groups, all contacts,
+// every chart's entry: identifier, contact, kind and label, no birth data or
+// configuration) and walked in memory: under 16 ms, one frame, for 200
+// contacts with five charts each (bench/library_bench.cpp). walk_groups and
+// add_contacts read it whole too. A list that fails contributes no nodes
+// (no groups, no contacts, or contacts without charts). A row the store
+// could not read is left out and named on standard error ("velmor · store:
+// chart row 17: …"), so a damaged row is never silently invisible; a chart
+// whose birth data or configuration does not decode is shown, and opening it
+// names the fault.
 //
 //   open_store()           "velmor.db" in the configuration directory, which
 //                          is created first; a file the store refuses is left
