@@ -128,6 +128,22 @@ TEST(LibraryTree, UnreadableRowIsNamedAndLeftOut) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }
 
+// The tree reads a chart's id, kind and label only: a chart whose birth data
+// another program damaged is still shown (opening it names the fault).
+TEST(LibraryTree, ChartWithDamagedBirthDataIsShown) {
+  app_test::HogarTemporal home;
+  const velmor_store::Store s = abrir(home);
+  const auto c = *s.create_contact(std::nullopt, "Ana", std::nullopt);
+  const auto ch = crear(s, c.id, "dañada");
+  ASSERT_EQ(sql(home, "UPDATE charts SET birth_data_json = '{}'"), "");
+  CaptureStderr();
+  const auto nodes = l::snapshot(s);
+  EXPECT_EQ(GetCapturedStderr(), "");
+  ASSERT_EQ(keys(nodes), (std::vector<std::string>{"c:" + c.id.to_string(), "h:" + ch.id.to_string()}));
+  EXPECT_EQ(nodes[1].label, "dañada");
+  EXPECT_FALSE(s.get_chart(ch.id).has_value());
+}
+
 TEST(LibraryKeys, Parsers) {
   struct Caso {
     std::string middle;
