@@ -150,26 +150,36 @@ BENCHMARK_CAPTURE(BM_Ratio, LunarReturn, our_return, their_return, Body::Moon)->
 BENCHMARK_CAPTURE(BM_Ratio, MarsPlace, our_place, their_place, Body::Mars)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Ratio, MoonPlace, our_place, their_place, Body::Moon)->Unit(benchmark::kMicrosecond);
 
-// The session evaluations one solar return scan costs (60 per period over
-// 1.5 periods, plus the bisection).
-void BM_SolarReturnEvaluations(benchmark::State& state) {
+// The session evaluations one return costs: the Sun's and the Moon's Newton
+// search (the start and two or three steps), and the scan that every other
+// body takes (60 per period over 1.5 periods, plus the bisection), here run
+// on the Sun.
+void BM_ReturnEvaluations(benchmark::State& state, Body body, bool scan) {
   std::int64_t evaluations = 0;
   std::size_t i = 0;
   for (auto _ : state) {
     const Case& c = next_case(i);
-    auto longitude = [&](const Instant& t) -> std::expected<double, velmor_sky::SkyError> {
+    auto place = [&](const Instant& t) -> std::expected<velmor_astrology::returns::detail::Motion, velmor_sky::SkyError> {
       ++evaluations;
-      auto p = session().body_apparent(Body::Sun, t, std::nullopt);
+      auto p = session().body_apparent(body, t, std::nullopt);
       if (!p) return std::unexpected(p.error());
-      return p->longitude;
+      return velmor_astrology::returns::detail::Motion{p->longitude, p->longitude_speed};
     };
-    auto r = velmor_astrology::returns::detail::next_return_with(longitude, Body::Sun, c.target_deg * kDeg, c.start,
-                                                                 std::nullopt);
+    auto longitude = [&](const Instant& t) -> std::expected<double, velmor_sky::SkyError> {
+      auto m = place(t);
+      if (!m) return std::unexpected(m.error());
+      return m->longitude;
+    };
+    namespace d = velmor_astrology::returns::detail;
+    auto r = scan ? d::next_return_with(longitude, body, c.target_deg * kDeg, c.start, std::nullopt)
+                  : d::next_direct_return_with(place, body, c.target_deg * kDeg, c.start, std::nullopt);
     benchmark::DoNotOptimize(r);
   }
   state.counters["evaluations"] = benchmark::Counter(double(evaluations), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SolarReturnEvaluations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReturnEvaluations, SunNewton, Body::Sun, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReturnEvaluations, MoonNewton, Body::Moon, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReturnEvaluations, SunScan, Body::Sun, true)->Unit(benchmark::kMicrosecond);
 
 void BM_CurrentTransits(benchmark::State& state) {
   velmor_astrology::birth_data::BirthData b;

@@ -8,7 +8,13 @@
 //  4. a window ≤ 0 → Sky with the unordered-window text
 //  5. Sun returns vs swe_solcross_ut; Moon returns vs swe_mooncross_ut
 //  6. Moon and Saturn started opposite the target → |λ − target| < 1″
+//  7. the Sun's and Moon's Newton search: its curvature bounds, against the
+//     scan (within 1 s, on the target within 1e-4″ / 1e-3″, in ≤ 4 / 5
+//     instants), the window's end, and what it leaves to the scan
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -149,6 +155,119 @@ TEST(Return, StartedOppositeTheTargetFindsTheTrueCrossing) {
     auto r = returns::next_return(session(), c.body, target, start, std::nullopt);
     ASSERT_TRUE(r.has_value()) << display(r.error());
     EXPECT_LT(sky_oracle::arcsec_apart(sky_oracle::longitude(c.body, *r), target), 1.0);
+  }
+}
+
+// The Newton search's stopping rule rests on |λ''| / (2 λ') staying below
+// direct_curvature: λ'' from the session's speeds a tenth of a day apart, at
+// 2,000 instants over 1800–2300.
+TEST(DirectReturn, CurvatureBoundsHold) {
+  std::mt19937_64 rng(179);
+  std::uniform_real_distribution<double> day(0.0, 500.0 * 365.25);
+  const Instant origin = *Instant::from_civil_utc(1800, 1, 1, 0, 0, 0.0);
+  for (Body body : {Body::Sun, Body::Moon}) {
+    SCOPED_TRACE(velmor_sky::body::display_name(body));
+    double largest_acceleration = 0.0, slowest = 1e9;
+    for (int i = 0; i < 2000; ++i) {
+      const double d = day(rng);
+      auto speed = [&](double offset) {
+        return session().body_apparent(body, Instant(origin.jd1(), origin.jd2() + d + offset), std::nullopt)
+            ->longitude_speed;
+      };
+      const double v = speed(0.0);
+      largest_acceleration = std::fmax(largest_acceleration, std::fabs(speed(0.05) - speed(-0.05)) / 0.1);
+      slowest = std::fmin(slowest, v);
+    }
+    const double measured = largest_acceleration / (2.0 * slowest);
+    EXPECT_LT(measured, returns::detail::direct_curvature(body) / 2.0) << measured;
+  }
+}
+
+// Newton's root against the scan's over 300 random starts and targets each
+// (the scan brackets to 1 s), on the target to within the stopping rule's
+// millisecond of motion, in a handful of instants.
+TEST(DirectReturn, AgreesWithTheScan) {
+  struct Case {
+    Body body;
+    double arcsec;       // |λ − target| allowed at the root
+    int evaluations;     // at most, the start included
+  };
+  const Case cases[] = {{Body::Sun, 1e-4, 4}, {Body::Moon, 1e-3, 5}};
+  std::mt19937_64 rng(2026);
+  std::uniform_real_distribution<double> day(0.0, 500.0 * 365.25), target(0.0, 2 * M_PI);
+  const Instant origin = *Instant::from_civil_utc(1800, 1, 1, 0, 0, 0.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(velmor_sky::body::display_name(c.body));
+    int most = 0;
+    double farthest = 0.0, worst_seconds = 0.0;
+    for (int i = 0; i < 300; ++i) {
+      const Instant start(origin.jd1(), origin.jd2() + day(rng));
+      const double to = target(rng);
+      int evaluations = 0;
+      auto place = [&](const Instant& t) -> std::expected<returns::detail::Motion, SkyError> {
+        ++evaluations;
+        auto p = session().body_apparent(c.body, t, std::nullopt);
+        if (!p) return std::unexpected(p.error());
+        return returns::detail::Motion{p->longitude, p->longitude_speed};
+      };
+      auto newton = returns::detail::next_direct_return_with(place, c.body, to, start, std::nullopt);
+      auto longitude = [&](const Instant& t) { return session().body_longitude(c.body, t); };
+      auto scanned = returns::detail::next_return_with(longitude, c.body, to, start, std::nullopt);
+      ASSERT_TRUE(newton.has_value() && scanned.has_value());
+      EXPECT_EQ(newton->jd1(), start.jd1());
+      most = std::max(most, evaluations);
+      farthest = std::fmax(farthest, sky_oracle::arcsec_apart(sky_oracle::longitude(c.body, *newton), to));
+      worst_seconds = std::fmax(worst_seconds, (newton->jd() - scanned->jd()) * 86400.0);
+      EXPECT_LT(std::fabs(newton->jd() - scanned->jd()) * 86400.0, 1.0) << i;
+    }
+    EXPECT_LE(most, c.evaluations);
+    EXPECT_LT(farthest, c.arcsec);
+    std::printf("%s: at most %d instants, %.2g\" from the target, %.2g s from the scan\n",
+                std::string(velmor_sky::body::display_name(c.body)).c_str(), most, farthest, worst_seconds);
+  }
+}
+
+// The window's end, the start on the target, and sources the Newton search
+// cannot settle, which the scan answers.
+TEST(DirectReturn, WindowEdgesAndTheScanFallBack) {
+  const Instant start = *Instant::from_civil_utc(2024, 3, 10, 9, 0, 0.0);
+  const double target = 15.25 * kDeg;
+  const auto found = returns::next_return(session(), Body::Moon, target, start, std::nullopt);
+  ASSERT_TRUE(found.has_value());
+  const double days = found->jd() - start.jd();
+  const auto inside = returns::next_return(session(), Body::Moon, target, start, days + 60.0 / 86400.0);
+  ASSERT_TRUE(inside.has_value());
+  EXPECT_EQ(*inside, *found);
+  const auto short_window = returns::next_return(session(), Body::Moon, target, start, days - 60.0 / 86400.0);
+  ASSERT_FALSE(short_window.has_value());
+  EXPECT_EQ(short_window.error().kind, AstrologyErrorKind::BodyUnavailable);
+  const double here = sky_oracle::longitude(Body::Sun, start);
+  EXPECT_EQ(*returns::next_return(session(), Body::Sun, here, start, std::nullopt), start);
+
+  // λ growing at the Sun's mean motion n from 0 at the start: the exact root
+  // of 0.4 rad lies 0.4 / n days on.
+  const double n = 2 * M_PI / returns::mean_period_days(Body::Sun);
+  struct Source {
+    const char* what;
+    double speed;  // reported
+    bool fails_second;
+    int at_most;  // instants
+  };
+  const Source sources[] = {
+      {"true speed", n, false, 2}, {"no speed", 0.0, false, 200}, {"NaN speed", NAN, false, 200},
+      {"a failed step", n, true, 200}};
+  for (const Source& s : sources) {
+    SCOPED_TRACE(s.what);
+    int evaluations = 0;
+    auto place = [&](const Instant& t) -> std::expected<returns::detail::Motion, SkyError> {
+      ++evaluations;
+      if (s.fails_second && evaluations == 2) return std::unexpected(SkyError::ephemeris_text("a hole"));
+      return returns::detail::Motion{n * (t.jd() - start.jd()), s.speed};
+    };
+    const auto r = returns::detail::next_direct_return_with(place, Body::Sun, 0.4, start, std::nullopt);
+    ASSERT_TRUE(r.has_value()) << display(r.error());
+    EXPECT_LT(std::fabs(r->jd() - start.jd() - 0.4 / n) * 86400.0, 1.0);
+    EXPECT_LE(evaluations, s.at_most);
   }
 }
 

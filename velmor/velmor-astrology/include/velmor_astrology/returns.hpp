@@ -12,7 +12,19 @@
 // BodyUnavailable "no return of Sun to 123.4567° in 10.0 days after <start>";
 // a session error, or a window ≤ 0, comes back as Sky.
 //
-// Accuracy: against Swiss Ephemeris crossings, 1987–2051: Sun within 60 s (measured 0.25 s), Moon 10 s (0.34 s).
+// The Sun and the Moon, whose longitudes never turn back, have one crossing
+// a revolution: Newton's method on their speeds from the mean motion's guess
+// finds the same first crossing as the scan (within its 1 s bracket; on the
+// target within 2e-5″ and 1.2e-4″) in 3.0 and 3.5 instants on average,
+// where the scan takes 64 (src/returns/return_search.hpp). What it cannot
+// settle goes to the scan.
+//
+// Cost (one core, cold: a new start and target each call over 1800–2300,
+// bench/returns_bench.cpp, median thread CPU time): solar return 11 µs
+// (0.11× swe_solcross_ut's 98 µs), lunar 11 µs (0.13× swe_mooncross_ut's
+// 85 µs); any other body 60–90 instants of about 1.5 µs.
+//
+// Accuracy: against Swiss Ephemeris crossings, 1987–2051: Sun within 60 s (measured 0.32 s), Moon 10 s (0.10 s).
 #include <expected>
 #include <optional>
 

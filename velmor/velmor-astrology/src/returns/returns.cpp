@@ -38,7 +38,15 @@ velmor_sky::event_search::SearchConfig return_search_config(Body body) {
 std::expected<velmor_sky::instant::Instant, AstrologyError> next_return(
     const velmor_sky::session::EphemerisSession& session, Body body, double target,
     const velmor_sky::instant::Instant& after, std::optional<double> window_days) {
-  // A step needs the longitude alone.
+  if (detail::always_direct(body)) {
+    auto place = [&](const velmor_sky::instant::Instant& t) -> std::expected<detail::Motion, velmor_sky::SkyError> {
+      auto p = session.body_apparent(body, t, std::nullopt);
+      if (!p) return std::unexpected(std::move(p.error()));
+      return detail::Motion{p->longitude, p->longitude_speed};
+    };
+    return detail::next_direct_return_with(place, body, target, after, window_days);
+  }
+  // A step of the scan needs the longitude alone.
   auto longitude = [&](const velmor_sky::instant::Instant& t) { return session.body_longitude(body, t); };
   return detail::next_return_with(longitude, body, target, after, window_days);
 }
