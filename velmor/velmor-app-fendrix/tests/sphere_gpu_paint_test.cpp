@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "carta_de_prueba.hpp"
-#include "platform_gpu_testing/screenshot.hpp"
+#include "gpu_apoyo.hpp"
 #include "support/gpu_kit.hpp"
 #include "velmor_app_fendrix/sphere_gpu.hpp"
 
 namespace velmor_app_fendrix::sphere_gpu {
 namespace {
 
+using app_gpu_test::guardar_png;
+using app_gpu_test::Lienzo;
 using fendrix_3d_testing::FakeGpu;
 using fendrix_3d_testing::GpuRig;
 using fendrix_3d_testing::Image;
@@ -30,14 +32,6 @@ const velmor_render::RenderModel& lima() {
 const SphereGeom& lima_geom() {
   static const SphereGeom g = sphere_geometry(lima(), velmor_render::palette::Palette::dark_palette());
   return g;
-}
-
-// build/screenshots/<name>.png of a read-back texture, to look at.
-void guardar_png(const Image& im, const std::string& nombre) {
-  platform_gpu_testing::Screenshot s{im.width, im.height, {}};
-  s.rgb.reserve(std::size_t{im.width} * im.height * 3);
-  for (std::size_t i = 0; i < im.rgba.size(); i += 4) s.rgb.insert(s.rgb.end(), {im.rgba[i], im.rgba[i + 1], im.rgba[i + 2]});
-  platform_gpu_testing::save_png(s, nombre);
 }
 
 // FNV-1a, 64 bits.
@@ -118,17 +112,6 @@ Registro registro(const FakeGpu& f) {
   }
   return r;
 }
-
-struct Lienzo {
-  platform_gpu::Texture textura;
-  platform_gpu::TextureView vista;
-  explicit Lienzo(const platform_gpu::Device& d, std::uint32_t w = 800, std::uint32_t h = 600) {
-    using namespace platform_gpu;
-    textura = d.create_texture({"lienzo", {std::max(w, 1u), std::max(h, 1u), 1}, 1, 1, TextureDimension::D2,
-                                kCanvasFormat, {TextureUsages::RENDER_ATTACHMENT | TextureUsages::COPY_SRC}, {}});
-    vista = textura.create_view();
-  }
-};
 
 void pintar(FakeGpu& f, const Slot& s, const Lienzo& l, std::uint32_t w, std::uint32_t h,
             fendrix_compositor::PaintRect rect, const SphereGeom& g) {

@@ -19,7 +19,7 @@ namespace x = fendrix_widget_testing::x;
 namespace sg = velmor_app_fendrix::sphere_gpu;
 using x::Rgb;
 
-constexpr int kX = 50, kY = 40, kW = 800, kH = 600;
+constexpr int kEsfX = 50, kEsfY = 40, kEsfW = 800, kEsfH = 600;
 
 int suma_esf(Rgb p) { return p.r + p.g + p.b; }
 
@@ -33,7 +33,7 @@ TEST(EsferaVentana, LimaDesdeElNorte) {
         if (g.key == "sun" && !sol) sol = g.longitude;
   ASSERT_TRUE(sol);
   const float rad = *sol * 0.017453292f;
-  const fendrix_compositor::PaintRect rect{kX, kY, kW, kH};
+  const fendrix_compositor::PaintRect rect{kEsfX, kEsfY, kEsfW, kEsfH};
   const auto p = sg::project_label({1.03f * std::cos(rad), 0, -1.03f * std::sin(rad)}, rect, sg::north_orient(*render), 3.0f);
   ASSERT_TRUE(p);
 
@@ -41,16 +41,16 @@ TEST(EsferaVentana, LimaDesdeElNorte) {
   ASSERT_TRUE(w.lista());
   const Rgb centro_esperado{255, 255, 255};
   const auto shot = w.captura([&](const x::Screenshot& s) {
-    return ventana_test::distancia(s.at(kX + kW / 2, kY + kH / 2), centro_esperado) < 55;
+    return ventana_test::distancia(s.at(kEsfX + kEsfW / 2, kEsfY + kEsfH / 2), centro_esperado) < 55;
   });
   x::EnVentana::guardar(shot, "velmor_app_esfera");
-  const Rgb c = shot.at(kX + kW / 2, kY + kH / 2);
+  const Rgb c = shot.at(kEsfX + kEsfW / 2, kEsfY + kEsfH / 2);
   EXPECT_GT(c.r, 200) << x::texto(c) << ": the observer's sprite";
   EXPECT_GT(c.g, 200) << x::texto(c);
   EXPECT_GT(c.b, 200) << x::texto(c);
-  const Rgb globo = shot.at(kX + kW / 2 - 24, kY + kH / 2), esquina = shot.at(kX + 2, kY + 2);
+  const Rgb globo = shot.at(kEsfX + kEsfW / 2 - 24, kEsfY + kEsfH / 2), esquina = shot.at(kEsfX + 2, kEsfY + 2);
   EXPECT_GT(suma_esf(globo), suma_esf(esquina) + 100) << x::texto(globo) << " against " << x::texto(esquina);
-  for (const Rgb q : {esquina, shot.at(kX + kW - 3, kY + 2), shot.at(kX + 2, kY + kH - 3), shot.at(kX + kW - 3, kY + kH - 3)}) {
+  for (const Rgb q : {esquina, shot.at(kEsfX + kEsfW - 3, kEsfY + 2), shot.at(kEsfX + 2, kEsfY + kEsfH - 3), shot.at(kEsfX + kEsfW - 3, kEsfY + kEsfH - 3)}) {
     EXPECT_LT(q.r, 40) << x::texto(q);
     EXPECT_LT(q.g, 40) << x::texto(q);
     EXPECT_LT(q.b, 40) << x::texto(q);
@@ -62,7 +62,7 @@ TEST(EsferaVentana, LimaDesdeElNorte) {
   int ajenos = 0;
   for (int y = 0; y < int(shot.height); ++y)
     for (int xx = 0; xx < int(shot.width); ++xx) {
-      const bool dentro = xx >= kX && xx < kX + kW && y >= kY && y < kY + kH;
+      const bool dentro = xx >= kEsfX && xx < kEsfX + kEsfW && y >= kEsfY && y < kEsfY + kEsfH;
       if (!dentro) ajenos += !x::cerca(shot.at(xx, y), ventana_test::kFondo, 2);
     }
   EXPECT_EQ(ajenos, 0);
