@@ -119,6 +119,24 @@ TEST(Ventana, HoverCursorAndPointerMove) {
   EXPECT_THAT(d.movidos, ElementsAre(std::array<float, 4>{60, 20, 100, 100}));
 }
 
+// The same targets in the overlay layer: a frame drawn while the pointer
+// rests on A keeps A as the node under the pointer, so a move inside A sends
+// no second enter and leaving A for no target sends its leave.
+TEST(Ventana, HoverInTheOverlayLayerSurvivesAFrame) {
+  Corrida c;
+  DosBlancos d;
+  d.montar(c);
+  c.app.vista_overlay = c.app.vista;
+  c.app.vista = [] { return View<int>{}; };
+  c.backend->resume_at(c.t(0));
+  auto evento = [&](int ms, WindowEvent e) { c.backend->window_event_at(c.t(ms), 1, std::move(e)); };
+  evento(5, mover(20, 20));   // onto A; its enter message draws a frame
+  evento(60, mover(30, 30));  // inside A
+  evento(120, mover(5, 5));   // off both
+  c.correr();
+  EXPECT_THAT(updates(c), ElementsAre("update 11", "update 12"));
+}
+
 TEST(Ventana, PressSlop) {
   struct Caso {
     double x;

@@ -269,7 +269,9 @@ void handle_redraw(Rt& rt) {
     hover = hit::hit_test_hover(montado.nodes, *layout, px, py);
   }
   if (st.arrastre && st.arrastre->dato) destino = hit::hit_test_drop(montado.nodes, *layout, px, py);
-  st.bajo_puntero = hover;
+  // The node of the layer that input reaches: the overlay's while there is
+  // one, so that the next move compares like with like.
+  st.bajo_puntero = overlay ? overlay->hover : hover;
 
   // B17–B24: painting.
   *st.scene = platform_vector_scene::Scene{};
