@@ -9,6 +9,7 @@
 
 #include "fendrix_text/draw.hpp"
 #include "fendrix_widget_testing/cuadro.hpp"
+#include "platform_vector_scene/decoder.hpp"
 
 namespace fendrix_widget_select {
 namespace {
@@ -369,6 +370,37 @@ TEST(SelectMenu, PictureInPlaceOfTheIcon) {
   EXPECT_EQ(*f.c.rect_de(foto), (fl::Rect{107 + 8 + 3 + 4 + 18 + 4, 107 + 6, 22, 22}));
   EXPECT_EQ(f.nodos()[foto].corner_radius, 4.0);
   EXPECT_FALSE(f.c.nodo(Busca::texto("★"))) << "no icon beside the picture";
+}
+
+// Every glyph the two menus draw as text comes from a font (none is the
+// missing-glyph box, id 0): "⌕" only DejaVu Sans Mono has, reached through
+// the typesetter's fallback. The three status rows are written as a PNG.
+TEST(SelectMenu, StatusGlyphsComeFromAFont) {
+  for (const char* g : {"⟳", "∅", "⚠", "✓", "›", "⌕"}) {
+    const Cuadro<Msg> c(fc::View<Msg>{}.with_text(g, 14.0f, kPaleta.text), 100, 40);
+    const vs::Scene escena = c.escena();
+    std::vector<std::uint32_t> ids;
+    for (const vs::Command& k : vs::decode(escena.encoding()))
+      if (k.kind == vs::CommandKind::GlyphRun)
+        for (const vs::Glyph& gl : k.glyphs) ids.push_back(gl.id);
+    ASSERT_EQ(ids.size(), 1u) << g;
+    EXPECT_NE(ids[0], 0u) << g << " is drawn as the missing glyph";
+  }
+  const std::vector<SelectItem> v = items(1);
+  const std::vector<std::size_t> ninguno;
+  SelectMenuSpec<Msg> error = spec(Error{"Sin conexión con el servidor"}, {}, true);
+  error.y = 200;
+  error.on_retry = "retry";
+  SelectMenuSpec<Msg> vacio = spec(Ready{v}, ninguno);
+  vacio.y = 310;
+  fc::View<Msg> tres;
+  tres.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
+  tres.children.push_back(select_menu_view(spec(Loading{}, {}, true)));
+  tres.children.push_back(select_menu_view(std::move(error)));
+  tres.children.push_back(select_menu_view(std::move(vacio)));
+  for (fc::View<Msg>& m : tres.children) m.style.position = fl::Position::Absolute;
+  const Cuadro<Msg> c(std::move(tres), 500, 400);
+  fendrix_widget_testing::guardar_png(c.pixeles(Color::rgba8(70, 78, 96)), "select-estados");
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ target_link_libraries(fendrix_widget_vitrina PRIVATE fendrix_ui fmt::fmt
   fendrix_widget_dock_rail
   fendrix_widget_rag_sidebar
   fendrix_widget_tree
+  fendrix_widget_context_menu
+  fendrix_widget_select
 )
 
 # PNG files of headless frames, through the real-window tests' writer.
