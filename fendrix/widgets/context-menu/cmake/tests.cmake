@@ -1,7 +1,11 @@
-# The headless frame of the widget tests; the gallery's real-window tests of
-# the scene "menu".
+# The headless frame of the widget tests and the benchmark; the gallery's
+# real-window tests of the scene "menu".
 if(TARGET fendrix_widget_context_menu_tests)
   target_link_libraries(fendrix_widget_context_menu_tests PRIVATE fendrix_widget_testing)
+endif()
+# The benchmark's frames are built on the same headless frame.
+if(TARGET fendrix_widget_context_menu_bench)
+  target_link_libraries(fendrix_widget_context_menu_bench PRIVATE fendrix_widget_testing)
 endif()
 include(${PROJECT_SOURCE_DIR}/fendrix/widgets/widget-testing/vitrina/pruebas.cmake)
 fendrix_widget_vitrina_tests(fendrix_widget_context_menu)
