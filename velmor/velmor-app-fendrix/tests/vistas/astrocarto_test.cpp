@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <set>
 
+#include "astrocarto_apoyo.hpp"
 #include "detail/astrocarto_plan.hpp"
 #include "fendrix_hal/aviso_testing.hpp"
 #include "kirvan_geo_core/basemap.hpp"
@@ -27,6 +28,10 @@ namespace astrocarto_test {
 namespace ac = velmor_app_fendrix::astrocarto;
 namespace d = velmor_app_fendrix::astrocarto::detail;
 namespace geo = platform_geometry;
+using astrocarto_apoyo::de_capa;
+using astrocarto_apoyo::distancia_a_lineas;
+using astrocarto_apoyo::pixel_de;
+using astrocarto_apoyo::primero;
 using d::Capa;
 using fendrix_compositor::PaintRect;
 using vistas_test::Cuadro;
@@ -50,18 +55,10 @@ d::Plan plan_de(const ac::Mapa& m, PaintRect r = k640, const kirvan_geo_core::ti
   return p ? std::move(*p) : d::Plan{};
 }
 
-std::vector<const d::Trazo*> de_capa(const d::Plan& p, Capa c, std::string_view cuerpo = {}) {
-  std::vector<const d::Trazo*> out;
-  for (const d::Trazo& t : p.trazos)
-    if (t.capa == c && (cuerpo.empty() || t.cuerpo == cuerpo)) out.push_back(&t);
-  return out;
-}
-
 // Map units back to degrees (the plate carrée of 320 × 160).
 double lon_de_x(double x) { return x / 320.0 * 360.0 - 180.0; }
 double lat_de_y(double y) { return 90.0 - y / 160.0 * 180.0; }
 
-geo::Point primero(const d::Trazo& t) { return t.camino.elements().front().p[0]; }
 bool horizontal(const d::Trazo& t) {
   const auto e = t.camino.elements();
   return e.size() == 2 && e[0].p[0].y == e[1].p[0].y;
@@ -80,23 +77,6 @@ bool es_color(const std::optional<platform_vector_scene::Color>& c, int r, int g
   const auto v = c.value_or(platform_vector_scene::Color{});
   return std::lround(v.r * 255) == r && std::lround(v.g * 255) == g && std::lround(v.b * 255) == b &&
          std::lround(v.a * 255) == a;
-}
-
-// The shortest distance, in window pixels, from (x, y) to any stroked segment
-// of the plan but the land's outlines and those `fuera` leaves out.
-template <class F>
-double distancia_a_lineas(const d::Plan& p, double x, double y, F fuera) {
-  double mejor = 1e9;
-  for (const d::Trazo& t : p.trazos) {
-    if (!t.linea || t.capa == Capa::Tierra || fuera(t)) continue;
-    geo::flatten(t.camino.elements(), 0.01, [&](geo::Point a, geo::Point b) {
-      const double ax = p.ox + a.x * p.s, ay = p.oy + a.y * p.s, bx = p.ox + b.x * p.s, by = p.oy + b.y * p.s;
-      const double vx = bx - ax, vy = by - ay, l2 = vx * vx + vy * vy;
-      const double u = l2 > 0 ? std::clamp(((x - ax) * vx + (y - ay) * vy) / l2, 0.0, 1.0) : 0.0;
-      mejor = std::min(mejor, std::hypot(ax + u * vx - x, ay + u * vy - y));
-    });
-  }
-  return mejor;
 }
 
 TEST(Astrocarto, EscalaYColocacion) {
@@ -522,26 +502,23 @@ TEST(Astrocarto, LimaRasterizada) {
   };
   const vistas_test::Rgb8 tierra = mezcla(mar, {0x8c, 0x98, 0xaa}, 38);
   // The place's disc over Lima's land.
-  const double lx = p.ox + (-77.0428 + 180.0) / 360.0 * 320.0 * p.s, ly = p.oy + (90.0 + 12.0464) / 180.0 * 160.0 * p.s;
+  const auto [lx, ly] = pixel_de(p, -77.0428, -12.0464);
   const auto lugar = vistas_test::px(px, std::uint32_t(lx), std::uint32_t(ly));
   const auto esperado = mezcla(tierra, {255, 255, 255}, 230);
   std::printf("place %d %d %d, expected %d %d %d\n", lugar.r, lugar.g, lugar.b, esperado.r, esperado.g, esperado.b);
   EXPECT_TRUE(vistas_test::cerca(lugar, esperado, 3));
   // The South Pacific between the lines.
-  const double sx = p.ox + (-110.0 + 180.0) / 360.0 * 320.0 * p.s, sy = p.oy + (90.0 + 45.0) / 180.0 * 160.0 * p.s;
-  ASSERT_GT(distancia_a_lineas(p, sx, sy, [](const d::Trazo&) { return false; }), 12.0) << "no stroke near the sea pixel";
+  const auto [sx, sy] = pixel_de(p, -110.0, -45.0);
+  ASSERT_GT(distancia_a_lineas(p, sx, sy), 12.0) << "no stroke near the sea pixel";
   EXPECT_TRUE(vistas_test::cerca(vistas_test::px(px, std::uint32_t(sx), std::uint32_t(sy)), mar, 1));
   // The Sun's MC: the strongest pixel across the 1.5-px line, in rows where
   // no other body's line comes within 4 px (it is drawn over the graticule).
-  auto otro_cuerpo = [](const d::Trazo& t) {
-    return t.capa == Capa::Menor || t.capa == Capa::Mayor || (t.capa == Capa::NatalMC && t.cuerpo == "sun");
-  };
   const auto mc = de_capa(p, Capa::NatalMC, "sun");
   ASSERT_EQ(mc.size(), 1u);
   const double x = p.ox + primero(*mc[0]).x * p.s;
   int filas = 0, peor = 0;
   for (int y = int(p.oy) + 4; y < int(p.oy + 160 * p.s) - 4; y += 7) {
-    if (distancia_a_lineas(p, x, y, otro_cuerpo) < 4.0) continue;
+    if (distancia_a_lineas(p, x, y, astrocarto_apoyo::no_es_otro_cuerpo) < 4.0) continue;
     int mejor = 255;
     for (int xx = int(x) - 2; xx <= int(x) + 2; ++xx) {
       const auto v = vistas_test::px(px, std::uint32_t(xx), std::uint32_t(y));
