@@ -507,6 +507,10 @@ TEST(Astrocarto, LimaRasterizada) {
   const auto esperado = mezcla(tierra, {255, 255, 255}, 230);
   std::printf("place %d %d %d, expected %d %d %d\n", lugar.r, lugar.g, lugar.b, esperado.r, esperado.g, esperado.b);
   EXPECT_TRUE(vistas_test::cerca(lugar, esperado, 3));
+  // Inland South America, away from lines and borders, is that land tint.
+  const auto [ix, iy] = pixel_de(p, -54.0, -16.0);
+  ASSERT_GT(distancia_a_lineas(p, ix, iy), 6.0);
+  EXPECT_TRUE(vistas_test::cerca(vistas_test::px(px, std::uint32_t(ix), std::uint32_t(iy)), tierra, 1));
   // The South Pacific between the lines.
   const auto [sx, sy] = pixel_de(p, -110.0, -45.0);
   ASSERT_GT(distancia_a_lineas(p, sx, sy), 12.0) << "no stroke near the sea pixel";
