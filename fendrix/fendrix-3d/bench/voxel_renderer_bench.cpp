@@ -5,6 +5,9 @@
 // the frame figure guards against regressions, it is not a GPU figure.
 #include <benchmark/benchmark.h>
 
+#include "fendrix_3d/dimensions.hpp"
+#include "fendrix_3d/renderer.hpp"
+#include "fendrix_3d/scene.hpp"
 #include "fendrix_3d/voxel_renderer.hpp"
 #include "support/frame_rig.hpp"
 #include "support/voxel_world.hpp"
@@ -121,5 +124,52 @@ void BM_VoxelScrollOneBrick(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_VoxelScrollOneBrick)->Unit(benchmark::kMillisecond);
+
+// The scene pass of the demo voxels and three lit cubes, against the voxel
+// renderer's own frame above.
+void BM_Scene3dDemoAndThreeMeshes(benchmark::State& state) {
+  fendrix_3d_bench::FrameRig rig;
+  VoxelRenderer r(rig.hal.device, rig.hal.queue, TextureFormat::Rgba8Unorm, VoxelGrid::demo_scene({64, 64, 64}));
+  std::vector<fendrix_3d::renderer::Renderer3d> meshes;
+  for (int i = 0; i < 3; ++i) {
+    std::vector<fendrix_3d::mesh::Vertex3d> v;
+    std::vector<std::uint16_t> idx;
+    fendrix_3d::mesh::push_cube(v, idx,
+                                fendrix_3d::math::Mat4::translation({-14.0f + 14 * i, -22, 14}) *
+                                    fendrix_3d::math::Mat4::scale({4, 4, 4}),
+                                {0.9f, 0.4f, 0.2f});
+    meshes.push_back(fendrix_3d::renderer::Renderer3d::with_mesh(rig.hal.device, TextureFormat::Rgba8Unorm, v, idx));
+  }
+  fendrix_3d::scene::Scene3d scene;
+  const auto frame = [&] {
+    CommandEncoder e = rig.hal.device.create_command_encoder("bench");
+    scene.render(rig.hal.device, rig.hal.queue, e, rig.view, 1200, 860, kOrbit, &r, meshes);
+    rig.hal.queue.submit({e.finish()});
+    rig.hal.device.poll(true);
+  };
+  frame();
+  for (auto _ : state) frame();
+}
+BENCHMARK(BM_Scene3dDemoAndThreeMeshes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Two visited dimensions in turn: nothing is made again.
+void BM_MultiverseAlternating(benchmark::State& state) {
+  fendrix_3d_bench::FrameRig rig;
+  fendrix_3d::dimensions::Multiverse m;
+  m.dimensions.emplace_back("a", VoxelGrid::demo_scene({64, 64, 64}));
+  m.dimensions.emplace_back("b", VoxelGrid::demo_scene({64, 64, 64}));
+  m.dimensions[1].sun_dir = {-0.5f, 0.8f, 0.2f};
+  const auto frame = [&] {
+    CommandEncoder e = rig.hal.device.create_command_encoder("bench");
+    m.render(rig.hal.device, rig.hal.queue, e, rig.view, 1200, 860, kOrbit);
+    rig.hal.queue.submit({e.finish()});
+    rig.hal.device.poll(true);
+    m.active = 1 - m.active;
+  };
+  frame();
+  frame();
+  for (auto _ : state) frame();
+}
+BENCHMARK(BM_MultiverseAlternating)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
