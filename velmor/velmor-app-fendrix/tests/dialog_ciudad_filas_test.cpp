@@ -15,18 +15,18 @@ namespace {
 namespace dc = velmor_app_fendrix::dialog_ciudad;
 namespace dg = velmor_app_fendrix::dialog;
 namespace vm = velmor_app_fendrix::model;
-using T = dc::FilaCiudad::Tipo;
+using TipoFila = dc::FilaCiudad::Tipo;
 
 // A row list written as kinds, with the index where the kind has one.
-std::vector<dc::FilaCiudad> filas(std::initializer_list<dc::FilaCiudad> f) { return f; }
+std::vector<dc::FilaCiudad> filas_de(std::initializer_list<dc::FilaCiudad> f) { return f; }
 
-std::vector<dc::FilaCiudad> atlas_rows(std::size_t n) {
+std::vector<dc::FilaCiudad> filas_atlas(std::size_t n) {
   std::vector<dc::FilaCiudad> out;
-  for (std::size_t i = 0; i < n; ++i) out.push_back({T::Atlas, i});
+  for (std::size_t i = 0; i < n; ++i) out.push_back({TipoFila::Atlas, i});
   return out;
 }
 
-std::vector<dc::FilaCiudad> mas(std::vector<dc::FilaCiudad> a, std::initializer_list<dc::FilaCiudad> b) {
+std::vector<dc::FilaCiudad> seguidas_de(std::vector<dc::FilaCiudad> a, std::initializer_list<dc::FilaCiudad> b) {
   a.insert(a.end(), b);
   return a;
 }
@@ -60,23 +60,23 @@ TEST(FilasActuales, OneRowListPerQuerySourceAndRecents) {
     return std::optional<dg::Dialog>(dg::Dialog(f));
   };
   const std::vector<Caso> casos = {
-      {"empty query, no recents", chart(""), {}, {}, filas({{T::Escribir, 0}, {T::CrearCiudad, 0}}), {}},
+      {"empty query, no recents", chart(""), {}, {}, filas_de({{TipoFila::Escribir, 0}, {TipoFila::CrearCiudad, 0}}), {}},
       {"blank query, three recents", chart("  "), {}, tres,
-       filas({{T::Reciente, 0}, {T::Reciente, 1}, {T::Reciente, 2}, {T::CrearCiudad, 0}}), {}},
+       filas_de({{TipoFila::Reciente, 0}, {TipoFila::Reciente, 1}, {TipoFila::Reciente, 2}, {TipoFila::CrearCiudad, 0}}), {}},
       {"no atlas hit, no search", chart("zzqx"), {}, tres,
-       filas({{T::SinResultados, 0}, {T::BuscarEnMapa, 0}, {T::CrearCiudad, 0}}), {}},
+       filas_de({{TipoFila::SinResultados, 0}, {TipoFila::BuscarEnMapa, 0}, {TipoFila::CrearCiudad, 0}}), {}},
       {"no atlas hit, searching", hoy("zzqx"), {dc::FuenteExtra::Buscando{}}, {},
-       filas({{T::Consultando, 0}, {T::CrearCiudad, 0}}), {}},
+       filas_de({{TipoFila::Consultando, 0}, {TipoFila::CrearCiudad, 0}}), {}},
       {"no atlas hit, no places either", chart("zzqx"), {dc::FuenteExtra::Lugares{}}, {},
-       filas({{T::SinResultados, 0}, {T::BuscarEnMapa, 0}, {T::CrearCiudad, 0}}), {}},
+       filas_de({{TipoFila::SinResultados, 0}, {TipoFila::BuscarEnMapa, 0}, {TipoFila::CrearCiudad, 0}}), {}},
       {"Lima with a repeat and a far place", chart("Lima"), {dc::FuenteExtra::Lugares{{cerca, lejos}}}, tres,
-       mas(atlas_rows(atlas_lima.size()), {{T::Mapa, 0}, {T::BuscarEnMapa, 0}, {T::CrearCiudad, 0}}), {lejos}},
+       seguidas_de(filas_atlas(atlas_lima.size()), {{TipoFila::Mapa, 0}, {TipoFila::BuscarEnMapa, 0}, {TipoFila::CrearCiudad, 0}}), {lejos}},
       {"Lima after a failed search", hoy("Lima"), {dc::FuenteExtra::Fallo{"sin red"}}, {},
-       mas(atlas_rows(atlas_lima.size()), {{T::FalloMapa, 0}, {T::BuscarEnMapa, 0}, {T::CrearCiudad, 0}}), {}},
+       seguidas_de(filas_atlas(atlas_lima.size()), {{TipoFila::FalloMapa, 0}, {TipoFila::BuscarEnMapa, 0}, {TipoFila::CrearCiudad, 0}}), {}},
       {"new-contact form: the query counts as empty", dg::Dialog(dg::NewContact{{}, "Lima"}), {}, {},
-       filas({{T::Escribir, 0}, {T::CrearCiudad, 0}}), {}},
+       filas_de({{TipoFila::Escribir, 0}, {TipoFila::CrearCiudad, 0}}), {}},
       {"no dialog", std::nullopt, {}, tres,
-       filas({{T::Reciente, 0}, {T::Reciente, 1}, {T::Reciente, 2}, {T::CrearCiudad, 0}}), {}},
+       filas_de({{TipoFila::Reciente, 0}, {TipoFila::Reciente, 1}, {TipoFila::Reciente, 2}, {TipoFila::CrearCiudad, 0}}), {}},
   };
   for (const Caso& c : casos) {
     vm::Model m;
@@ -96,8 +96,8 @@ TEST(FilasActuales, RecentRowsStopAtEight) {
   for (int i = 0; i < 9; ++i) m.city_picker.recientes.push_back({"C" + std::to_string(i), "UTC", 0, 0});
   const auto f = dc::filas_actuales(m).filas;
   ASSERT_EQ(f.size(), 9u);
-  EXPECT_EQ(f[7], (dc::FilaCiudad{T::Reciente, 7}));
-  EXPECT_EQ(f[8], (dc::FilaCiudad{T::CrearCiudad, 0}));
+  EXPECT_EQ(f[7], (dc::FilaCiudad{TipoFila::Reciente, 7}));
+  EXPECT_EQ(f[8], (dc::FilaCiudad{TipoFila::CrearCiudad, 0}));
 }
 
 TEST(FilasActuales, APickThroughTheModelIsRememberedAndWritten) {
