@@ -16,6 +16,8 @@
 
 #include "fendrix_ui/handle.hpp"
 #include "velmor_app_fendrix/model.hpp"
+#include "velmor_app_fendrix/sabana_gpu.hpp"
+#include "velmor_app_fendrix/sphere_gpu.hpp"
 
 namespace {
 
@@ -266,7 +268,8 @@ TEST(Model, StartValues) {
   }
   EXPECT_EQ(m.theme.name, vm::VelmorConfig{}.active_theme().name);
   EXPECT_TRUE(m.sphere_gpu && m.sabana_gpu && m.graphic_rect && m.center_rect) << "the slots exist, empty";
-  EXPECT_FALSE(m.sabana_gpu->lleno());
+  EXPECT_FALSE(m.sphere_gpu->gpu.has_value());
+  EXPECT_FALSE(m.sabana_gpu->gpu.has_value());
   EXPECT_FALSE(m.graphic_rect->leer().has_value());
   EXPECT_FALSE(m.config_watcher || m.chart_watcher || m.host);
   EXPECT_EQ(m.rect_busy, vm::RectBusy{});

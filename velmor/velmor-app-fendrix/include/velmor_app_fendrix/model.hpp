@@ -63,14 +63,14 @@
 #include "velmor_render/render_model.hpp"
 #include "velmor_store/store.hpp"
 
-// The GPU scenes' objects: the model holds their slots and never looks inside.
-// The sphere's slot is the one its paint takes (sphere_gpu.hpp); the model's
-// constructor makes it.
+// The GPU scenes' slots: the model holds them and never looks inside. Each
+// is the one its scene's paint takes (sphere_gpu.hpp, sabana_gpu.hpp); the
+// model's constructor makes them, empty.
 namespace velmor_app_fendrix::sphere_gpu {
 struct SlotState;
 }
 namespace velmor_app_fendrix::sabana_gpu {
-struct SabanaGpu;
+struct SlotState;
 }
 
 namespace velmor_app_fendrix::model {
@@ -260,7 +260,7 @@ struct Model {
 
   // --- GPU slots and painted rectangles ---
   std::shared_ptr<sphere_gpu::SlotState> sphere_gpu{};  // sphere_gpu::slot(), made by the constructor
-  std::shared_ptr<Ranura<sabana_gpu::SabanaGpu>> sabana_gpu = nueva<sabana_gpu::SabanaGpu>();
+  std::shared_ptr<sabana_gpu::SlotState> sabana_gpu{};  // sabana_gpu::slot(), likewise
   std::shared_ptr<Ranura<Rect4>> graphic_rect = nueva<Rect4>();
   std::shared_ptr<Ranura<Rect4>> center_rect = nueva<Rect4>();
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "fendrix_theme/motion.hpp"
+#include "velmor_app_fendrix/sabana_gpu.hpp"
 #include "velmor_app_fendrix/sphere_gpu.hpp"
 
 namespace velmor_app_fendrix::model {
@@ -30,7 +31,7 @@ std::vector<std::uint32_t> dientes_de(const std::vector<DockItem>& left, const s
   return out;
 }
 
-Model::Model() : sphere_gpu(sphere_gpu::slot()) {}
+Model::Model() : sphere_gpu(sphere_gpu::slot()), sabana_gpu(sabana_gpu::slot()) {}
 Model::~Model() = default;
 Model::Model(Model&&) noexcept = default;
 Model& Model::operator=(Model&&) noexcept = default;

@@ -4,9 +4,8 @@
 // reference, the view hands further ones to the callbacks that fill or read
 // it while painting. Empty until someone fills it.
 //
-// T may be incomplete where a Ranura<T> is only declared, created, copied
-// (as a shared_ptr) or destroyed: the value sits behind a shared_ptr of its
-// own, so the model can hold the GPU scenes' slots without knowing them.
+// The value sits behind a shared_ptr of its own, so T may be incomplete
+// where a Ranura<T> is only created, shared or destroyed.
 //
 //   con(f)          f(T*) under the lock; null when empty; f's result is returned
 //   poner(v)        fills it (T must be complete there)
