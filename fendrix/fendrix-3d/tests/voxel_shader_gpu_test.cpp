@@ -167,6 +167,25 @@ TEST_F(VoxelShading, GlassGlossBrighter) {
   const Px want{t3::unorm(base.r / 255.0 + sun_col.x * spec), t3::unorm(base.g / 255.0 + sun_col.y * spec),
                 t3::unorm(base.b / 255.0 + sun_col.z * spec), 255};
   EXPECT_TRUE(t3::near(glass, want, 2)) << glass << ", want " << want << " (Fresnel 0 looking straight down)";
+
+  // From 60° off the vertical the Fresnel term joins in.
+  const D3 eye{2.5 + 8 * std::sin(std::numbers::pi / 3), 6 + 8 * std::cos(std::numbers::pi / 3), 2.5};
+  const Camera3d slant = look(eye, {2.5, 6, 2.5});
+  put(2, 5, 2, {40, 40, 40}, 255);
+  const Px opaque2 = centre(shoot(slant));
+  put(2, 5, 2, {40, 40, 40}, 140);
+  const Px glass2 = centre(shoot(slant));
+  remove(2, 5, 2);
+  const D3 rd = t3::unit3(D3{2.5, 6, 2.5} - eye);
+  const D3 hv2 = t3::unit3(sun - rd);
+  const double spec2 = std::pow(std::max(hv2.y, 0.0), 2 + (9 - 2) * shine) * shine * 3;
+  const double fres = std::pow(1 - std::max(-rd.y, 0.0), 4) * shine * 0.45;
+  const D3 zenith{70 / 255.0, 120 / 255.0, 200 / 255.0};
+  const D3 gloss = sun_col * spec2 + (sun_col * 0.4 + zenith * 0.6) * fres;
+  EXPECT_TRUE(t3::near(opaque2, base, 1)) << opaque2 << " vs " << base << ": the diffuse shading ignores the view";
+  const Px want2{t3::unorm(base.r / 255.0 + gloss.x), t3::unorm(base.g / 255.0 + gloss.y),
+                 t3::unorm(base.b / 255.0 + gloss.z), 255};
+  EXPECT_TRUE(t3::near(glass2, want2, 2)) << glass2 << ", want " << want2;
 }
 
 TEST_F(VoxelShading, FogAndTheSkyAtDepthOne) {
