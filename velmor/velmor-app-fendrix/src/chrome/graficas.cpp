@@ -1,0 +1,451 @@
+#include "velmor_app_fendrix/chrome/graficas.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <span>
+
+#include <fmt/format.h>
+
+#include "fendrix_layout/style.hpp"
+#include "fendrix_widget_segmented/segmented.hpp"
+#include "velmor_app_fendrix/chrome/impresion.hpp"
+#include "velmor_app_fendrix/glyphs.hpp"
+#include "velmor_app_fendrix/sphere_gpu.hpp"
+#include "velmor_app_fendrix/view/filas.hpp"
+#include "velmor_canvas_fendrix/canvas.hpp"
+#include "velmor_render/sphere3d/compose.hpp"
+#include "volka_localize/localize.hpp"
+
+namespace velmor_app_fendrix::chrome::graficas {
+
+namespace fl = fendrix_layout;
+namespace fc = fendrix_compositor;
+namespace ms = model::msg;
+using velmor_render::draw::Rgba;
+
+namespace {
+
+constexpr fl::Dimension kGfLleno = fl::Dimension::percent(1.0f);
+constexpr fl::Dimension kGfAuto = fl::Dimension::automatic();
+
+fl::Dimension gf_px(float v) { return fl::Dimension::length(v); }
+fl::LengthPercentage gf_lp(float v) { return fl::LengthPercentage::length(v); }
+
+Rgba gf_rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// A fixed-size button of the canvases' control rows.
+Vista gf_boton(Vista contenido, float w, Msg mensaje, const fendrix_theme::Theme& theme) {
+  Vista b = Vista{}.with_children({});
+  b.children.push_back(std::move(contenido));
+  b.style.size = {gf_px(w), gf_px(24.0f)};
+  b.style.align_items = fl::AlignItems::Center;
+  b.style.justify_content = fl::JustifyContent::Center;
+  b.style.flex_shrink = 0.0f;
+  b.corner_radius = 4.0;
+  b.background = theme.bg_panel;
+  b.hover_background = theme.bg_row_hover;
+  return std::move(b).role(fc::Role::Button).with_on_click(std::move(mensaje));
+}
+
+Vista gf_fila_controles(std::vector<Vista> hijos) {
+  Vista fila = Vista{}.with_children(std::move(hijos));
+  fila.style.size = {kGfAuto, gf_px(26.0f)};
+  fila.style.gap = {gf_lp(4.0f), gf_lp(4.0f)};
+  fila.style.align_items = fl::AlignItems::Center;
+  fila.style.flex_shrink = 0.0f;
+  return fila;
+}
+
+Vista gf_glifo(glyphs::IconKind kind, float s, const Color& c) { return glyphs::icon_view<Msg>(kind, s, gf_rgba(c)); }
+
+Vista gf_wheel_canvas(const model::Model& m, const velmor_render::RenderModel& render, float size,
+                      const fendrix_theme::Theme& theme, bool fill) {
+  velmor_render::draw::CompositionOpts o;
+  o.focus = m.wheel_pick;
+  o.palette = graphics_palette(m);
+  o.size = size;
+  o.rotation = m.cfg.rot_offset_deg;
+  o.scale = m.zoom;
+  o.show_bodies = true;
+  o.show_angles = m.cfg.asc_cross;
+  o.show_coordinates = m.cfg.coord_labels;
+  o.show_minor_aspects = m.cfg.minor_aspects;
+  o.halo = m.cfg.dial_3d;
+  Vista lienzo = detail::wheel_node(velmor_render::draw::compose_wheel_with_hits(render, o), size,
+                                    canvas_background(m), m.pan);
+  return canvas_column(zoom_controls(m, theme), std::move(lienzo), size, fill);
+}
+
+Vista gf_sphere25_canvas(const model::Model& m, const velmor_render::RenderModel& render, float size,
+                         const fendrix_theme::Theme& theme, bool fill) {
+  velmor_render::sphere3d::SphereOpts o;
+  o.size = size;
+  o.palette = graphics_palette(m);
+  auto comandos = velmor_render::sphere3d::compose::compose_sphere(render, sphere_view_of(m.sphere_orient), o);
+  Vista lienzo = velmor_canvas_fendrix::canvas_view_ex<Msg>(std::move(comandos), size, canvas_background(m),
+                                                           {m.pan[0], m.pan[1], m.zoom});
+  lienzo = std::move(lienzo).draggable([](fc::DragPhase fase, float dx, float dy) -> std::optional<Msg> {
+    if (fase != fc::DragPhase::Move) return std::nullopt;
+    return ms::SphereDrag{dx, dy};
+  });
+  const auto n = sphere_gpu::north_orient(render);
+  return canvas_column(sphere_controls({n.x, n.y, n.z, n.w}, theme), std::move(lienzo), size, fill);
+}
+
+std::vector<std::pair<std::string, float>> gf_body_lons(const velmor_render::RenderModel& render,
+                                                        std::string_view source) {
+  std::vector<std::pair<std::string, float>> out;
+  for (const auto& layer : render.layers) {
+    if (layer.source != source || layer.kind != velmor_render::LayerKind::Bodies) continue;
+    for (const auto& g : layer.glyphs) out.emplace_back(g.key, g.longitude);
+  }
+  return out;
+}
+
+Vista gf_tab(const model::Model& m, std::size_t i, const fendrix_theme::Theme& theme) {
+  Vista caption = Vista{}.with_text(m.tabs[i].chart.label, 12.0f, theme.fg_text);
+  caption.style.size = {kGfAuto, kGfLleno};
+  caption.style.padding.left = gf_lp(10.0f);
+  caption.style.padding.right = gf_lp(6.0f);
+  caption.style.align_items = fl::AlignItems::Center;
+  caption = std::move(caption).role(fc::Role::Tab).with_on_click(ms::TabActivate{i});
+
+  Vista cerrar = Vista{}.with_children({});
+  cerrar.children.push_back(gf_glifo(glyphs::IconKind::Cross, 11.0f, theme.fg_muted));
+  cerrar.style.size = {gf_px(18.0f), kGfLleno};
+  cerrar.style.align_items = fl::AlignItems::Center;
+  cerrar.style.justify_content = fl::JustifyContent::Center;
+  cerrar.hover_background = theme.bg_row_hover;
+  cerrar = std::move(cerrar).role(fc::Role::Button).aria_label("cerrar").with_on_click(ms::TabClose{i});
+
+  Vista tab = Vista{}.with_children({});
+  tab.children.push_back(std::move(caption));
+  tab.children.push_back(std::move(cerrar));
+  tab.style.size = {kGfAuto, kGfLleno};
+  tab.style.margin.right = gf_px(2.0f);
+  tab.style.align_items = fl::AlignItems::Center;
+  tab.style.flex_shrink = 0.0f;
+  tab.background = i == m.active_tab ? theme.bg_app : theme.bg_panel;
+  return tab;
+}
+
+Vista gf_tab_strip(const model::Model& m, const fendrix_theme::Theme& theme) {
+  Vista strip = Vista{}.with_children({});
+  strip.style.size = {kGfLleno, gf_px(28.0f)};
+  strip.style.padding = {gf_lp(4.0f), gf_lp(4.0f), gf_lp(2.0f), gf_lp(0.0f)};
+  strip.style.align_items = fl::AlignItems::Center;
+  strip.style.flex_shrink = 0.0f;
+  strip.background = theme.bg_panel_alt;
+  strip.children.reserve(m.tabs.size() + 2);
+  for (std::size_t i = 0; i < m.tabs.size(); ++i) strip.children.push_back(gf_tab(m, i, theme));
+
+  Vista espacio;
+  espacio.style.size = {kGfAuto, kGfLleno};
+  espacio.style.flex_grow = 1.0f;
+  strip.children.push_back(std::move(espacio));
+
+  Vista etiqueta = Vista{}.with_text(volka_localize::t(m.tile_mode ? "velmor-tabs" : "velmor-mosaic"), 11.0f,
+                                     theme.fg_muted);
+  etiqueta.style.size = {kGfAuto, kGfLleno};
+  etiqueta.style.align_items = fl::AlignItems::Center;
+  Vista toggle = Vista{}.with_children({});
+  toggle.children.push_back(
+      gf_glifo(m.tile_mode ? glyphs::IconKind::Window : glyphs::IconKind::Grid, 14.0f, theme.fg_muted));
+  toggle.children.push_back(std::move(etiqueta));
+  toggle.style.size = {kGfAuto, kGfLleno};
+  toggle.style.padding.left = gf_lp(8.0f);
+  toggle.style.padding.right = gf_lp(8.0f);
+  toggle.style.gap = {gf_lp(4.0f), gf_lp(4.0f)};
+  toggle.style.align_items = fl::AlignItems::Center;
+  toggle.style.justify_content = fl::JustifyContent::Center;
+  toggle.style.flex_shrink = 0.0f;
+  toggle.hover_background = theme.bg_row_hover;
+  strip.children.push_back(std::move(toggle).role(fc::Role::Button).with_on_click(ms::TileModeToggle{}));
+  return strip;
+}
+
+Vista gf_selector(const model::Model& m, const fendrix_theme::Theme& theme) {
+  const fendrix_widget_segmented::SegmentedPalette pal{theme.bg_button, theme.bg_panel, theme.fg_text, theme.fg_muted,
+                                                       theme.bg_row_hover};
+  const std::span<const std::string_view> labels(model::kChartViewLabel);
+  Vista caja = Vista{}.with_children({});
+  caja.children.push_back(fendrix_widget_segmented::segmented_view<Msg>(
+      labels, static_cast<std::size_t>(m.chart_view), [](std::size_t i) { return selector_pick(i); }, pal));
+  caja.style.size = {gf_px(520.0f), kGfLleno};
+  caja.style.align_items = fl::AlignItems::Center;
+  caja.style.flex_shrink = 0.0f;
+
+  Vista barra = Vista{}.with_children({});
+  barra.children.push_back(std::move(caja));
+  barra.style.size = {kGfLleno, gf_px(30.0f)};
+  barra.style.padding = {gf_lp(8.0f), gf_lp(8.0f), gf_lp(2.0f), gf_lp(2.0f)};
+  barra.style.align_items = fl::AlignItems::Center;
+  barra.style.justify_content = fl::JustifyContent::Center;
+  barra.style.flex_shrink = 0.0f;
+  barra.background = theme.bg_panel;
+  return barra;
+}
+
+}  // namespace
+
+// --- the area --------------------------------------------------------------------
+
+Vista center_view(const model::Model& m, const fendrix_theme::Theme& theme) {
+  Vista area = Vista{}.with_children({});
+  area.style.flex_direction = fl::FlexDirection::Column;
+  area.style.size = {kGfLleno, gf_px(0.0f)};
+  area.style.flex_grow = 1.0f;
+  area.style.min_size = {gf_px(0.0f), gf_px(0.0f)};
+  area.style.align_items = fl::AlignItems::Center;
+  area.style.justify_content = fl::JustifyContent::Center;
+  if (m.tile_mode && m.tabs.size() >= 2) {
+    Vista mosaico = Vista{}.with_children({});
+    mosaico.style.size = {kGfLleno, kGfLleno};
+    mosaico.style.flex_wrap = fl::FlexWrap::Wrap;
+    mosaico.style.gap = {gf_lp(10.0f), gf_lp(10.0f)};
+    mosaico.style.align_items = fl::AlignItems::Center;
+    mosaico.style.align_content = fl::AlignContent::Center;
+    mosaico.style.justify_content = fl::JustifyContent::Center;
+    mosaico.children.reserve(m.tabs.size());
+    for (std::size_t i = 0; i < m.tabs.size(); ++i) mosaico.children.push_back(tile_cell(m, i, m.tabs[i], theme));
+    area.children.push_back(std::move(mosaico));
+  } else {
+    area.children.push_back(graphic_for(m, m.chart, m.render, kSizeSingle, theme, true));
+  }
+  // The wheel handler reads where the area was painted; the lock is held
+  // only while the rectangle is stored.
+  area = std::move(area).paint_with(
+      [slot = m.center_rect](platform_vector_scene::Scene&, fendrix_text::Typesetter&, fc::PaintRect r) {
+        slot->poner(model::Rect4{r.x, r.y, r.w, r.h});
+      });
+
+  Vista col = Vista{}.with_children({});
+  col.children.push_back(gf_tab_strip(m, theme));
+  col.children.push_back(gf_selector(m, theme));
+  col.children.push_back(std::move(area));
+  col.style.flex_direction = fl::FlexDirection::Column;
+  col.style.size = {kGfLleno, kGfLleno};
+  col.style.flex_grow = 1.0f;
+  col.style.min_size = {gf_px(0.0f), gf_px(0.0f)};
+  col.background = theme.bg_app;
+  return col;
+}
+
+Vista graphic_for(const model::Model& m, const velmor_model::Chart& chart, const velmor_render::RenderModel& render,
+                  float size, const fendrix_theme::Theme& theme, bool interactive) {
+  (void)chart;  // read by the astro-cartography tile once it is wired in
+  switch (m.chart_view) {
+    case model::ChartView::Esfera25D:
+      return gf_sphere25_canvas(m, render, size, theme, interactive);
+    // The dial, the harmonic wheel, the map, the GPU sphere, the sky, the
+    // sheet and the print sheet show the wheel until their canvases exist.
+    default:
+      return gf_wheel_canvas(m, render, size, theme, interactive);
+  }
+}
+
+Vista tile_cell(const model::Model& m, std::size_t index, const model::OpenTab& tab,
+                const fendrix_theme::Theme& theme) {
+  Vista caption = Vista{}.with_text(tab.chart.label, 11.0f, theme.fg_text);
+  caption.style.size = {gf_px(kSizeCell), gf_px(22.0f)};
+  caption.style.align_items = fl::AlignItems::Center;
+  caption.style.justify_content = fl::JustifyContent::Center;
+  caption.style.flex_shrink = 0.0f;
+  caption.corner_radius = 4.0;
+  caption.background = index == m.active_tab ? theme.bg_selected : theme.bg_panel;
+  caption = std::move(caption).role(fc::Role::Tab).with_on_click(ms::TabActivate{index});
+  return impresion::tile_cell_panel(std::move(caption), graphic_for(m, tab.chart, tab.render, kSizeCell, theme, false),
+                                    theme, kSizeCell);
+}
+
+std::string_view chart_switcher(model::ChartView view) {
+  const auto i = static_cast<std::size_t>(view);
+  return i < model::kChartViewLabel.size() ? model::kChartViewLabel[i] : model::kChartViewLabel[0];
+}
+
+Msg selector_pick(std::size_t segment) {
+  return ms::ChartViewPick{segment < model::kChartViewLabel.size() ? static_cast<model::ChartView>(segment)
+                                                                     : model::ChartView::Estandar};
+}
+
+// --- shared pieces of the canvases -------------------------------------------------
+
+velmor_render::palette::Palette graphics_palette(const model::Model& m) {
+  if (m.cfg.print_mode) return velmor_render::palette::Palette::print_palette();
+  if (m.cfg.theme_dark) return velmor_render::palette::Palette::dark_palette();
+  return velmor_render::palette::Palette::light_palette();
+}
+
+Color canvas_background(const model::Model& m) {
+  if (m.cfg.print_mode) return {1.0f, 1.0f, 1.0f, 1.0f};
+  if (m.cfg.theme_dark) return {14.0f / 255.0f, 15.0f / 255.0f, 22.0f / 255.0f, 1.0f};
+  return {245.0f / 255.0f, 246.0f / 255.0f, 250.0f / 255.0f, 1.0f};
+}
+
+Vista canvas_column(std::optional<Vista> controls, Vista canvas, float size, bool fill) {
+  Vista envoltura = Vista{}.with_children({});
+  Vista col = Vista{}.with_children({});
+  col.style.flex_direction = fl::FlexDirection::Column;
+  col.style.gap = {gf_lp(4.0f), gf_lp(4.0f)};
+  col.style.align_items = fl::AlignItems::Center;
+  if (fill) {
+    canvas.style.size = {kGfLleno, kGfLleno};
+    col.style.size = {kGfLleno, kGfLleno};
+    col.style.flex_grow = 1.0f;
+    col.style.flex_shrink = 1.0f;
+    col.style.min_size = {gf_px(0.0f), gf_px(0.0f)};
+    envoltura.style.size = {kGfLleno, gf_px(0.0f)};
+    envoltura.style.flex_grow = 1.0f;
+    envoltura.style.min_size = {gf_px(0.0f), gf_px(0.0f)};
+    envoltura.clip_children = true;
+  } else {
+    canvas.style.size = {kGfLleno, kGfLleno};
+    col.style.size = {gf_px(size), kGfAuto};
+    col.style.flex_grow = 0.0f;
+    col.style.flex_shrink = 0.0f;
+    envoltura.style.size = {gf_px(size), gf_px(size)};
+    envoltura.style.flex_shrink = 0.0f;
+  }
+  envoltura.children.push_back(std::move(canvas));
+  if (controls) col.children.push_back(std::move(*controls));
+  col.children.push_back(std::move(envoltura));
+  return col;
+}
+
+Vista custom_canvas(const model::Model& m, std::vector<velmor_render::draw::DrawCommand> commands, float size,
+                    const fendrix_theme::Theme& theme, bool fill) {
+  Vista lienzo = velmor_canvas_fendrix::canvas_view_ex<Msg>(std::move(commands), size, canvas_background(m),
+                                                           {m.pan[0], m.pan[1], m.zoom});
+  lienzo = std::move(lienzo).draggable([](fc::DragPhase fase, float dx, float dy) -> std::optional<Msg> {
+    if (fase != fc::DragPhase::Move) return std::nullopt;
+    return ms::GraphicPan{dx, dy};
+  });
+  return canvas_column(zoom_controls(m, theme), std::move(lienzo), size, fill);
+}
+
+std::string zoom_label(float zoom) { return fmt::format("{:.0f}%", static_cast<double>(zoom) * 100.0); }
+
+Vista zoom_controls(const model::Model& m, const fendrix_theme::Theme& theme) {
+  Vista etiqueta =
+      Vista{}.text_aligned(zoom_label(m.zoom), 11.0f, theme.fg_muted, fendrix_text::TextAlign::Center);
+  etiqueta.style.size = {gf_px(46.0f), gf_px(24.0f)};
+  etiqueta.style.align_items = fl::AlignItems::Center;
+  etiqueta.style.justify_content = fl::JustifyContent::Center;
+  etiqueta.style.flex_shrink = 0.0f;
+  std::vector<Vista> hijos;
+  hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::ZoomOut, 15.0f, theme.fg_text), 26.0f,
+                           ms::GraphicZoom{0.8f}, theme));
+  hijos.push_back(std::move(etiqueta));
+  hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::ZoomIn, 15.0f, theme.fg_text), 26.0f,
+                           ms::GraphicZoom{1.25f}, theme));
+  hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::Refresh, 15.0f, theme.fg_text), 26.0f, ms::GraphicReset{},
+                           theme));
+  return gf_fila_controles(std::move(hijos));
+}
+
+Vista sphere_controls(const model::Quat& north, const fendrix_theme::Theme& theme) {
+  struct Flecha {
+    glyphs::IconKind kind;
+    float dx, dy;
+  };
+  static constexpr std::array<Flecha, 4> kFlechas = {{{glyphs::IconKind::ArrowLeft, -15.0f, 0.0f},
+                                                      {glyphs::IconKind::ArrowRight, 15.0f, 0.0f},
+                                                      {glyphs::IconKind::ArrowUp, 0.0f, -15.0f},
+                                                      {glyphs::IconKind::ArrowDown, 0.0f, 15.0f}}};
+  std::vector<Vista> hijos;
+  for (const Flecha& f : kFlechas)
+    hijos.push_back(gf_boton(gf_glifo(f.kind, 14.0f, theme.fg_text), 30.0f, ms::SphereDrag{f.dx, f.dy}, theme));
+  hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::Refresh, 14.0f, theme.fg_text), 30.0f, ms::SphereReset{}, theme));
+  hijos.push_back(gf_boton(Vista{}.with_text("N", 13.0f, theme.fg_text), 30.0f, ms::SphereOrient{north}, theme));
+  return gf_fila_controles(std::move(hijos));
+}
+
+velmor_render::sphere3d::SphereView sphere_view_of(const model::Quat& q) {
+  const model::YawPitch yp = model::orient_to_yaw_pitch(q);
+  return {yp.yaw, yp.pitch};
+}
+
+velmor_render::draw::Rgba sign_color_theme(const model::Model& m, std::size_t sign_index) {
+  static constexpr std::array<std::string_view, 12> kSignos = {"aries", "taurus",      "gemini",    "cancer",
+                                                               "leo",   "virgo",       "libra",     "scorpio",
+                                                               "sagittarius", "capricorn", "aquarius", "pisces"};
+  const Rgba c = graphics_palette(m).sign(kSignos[sign_index % 12]);
+  auto trunc8 = [](float v) { return std::trunc(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f; };
+  return {trunc8(c.r), trunc8(c.g), trunc8(c.b), trunc8(c.a)};
+}
+
+Color rgba_of(const Color& c) {
+  auto paso = [](float v) { return std::trunc(std::min(255.0f, std::max(0.0f, v * 255.0f + 0.5f))) / 255.0f; };
+  return {paso(c.r), paso(c.g), paso(c.b), paso(c.a)};
+}
+
+std::string canon_glyph(std::string_view key) {
+  if (key == "mean_node" || key == "ascending_node") return "north_node";
+  if (key == "descending_node") return "south_node";
+  return std::string(key);
+}
+
+std::vector<std::pair<std::string, float>> natal_body_lons(const velmor_render::RenderModel& render) {
+  return gf_body_lons(render, "natal");
+}
+std::vector<std::pair<std::string, float>> topo_body_lons(const velmor_render::RenderModel& render) {
+  return gf_body_lons(render, "topocentric");
+}
+
+std::shared_ptr<const fendrix_raster::gpu::GpuPipelines> pipelines_estrellas(const platform_gpu::Device& device) {
+  struct Celda {
+    std::mutex mutex;
+    std::optional<platform_gpu::Device> device;
+    std::shared_ptr<const fendrix_raster::gpu::GpuPipelines> set;
+  };
+  static Celda celda;
+  std::lock_guard<std::mutex> lock(celda.mutex);
+  if (!celda.set || !celda.device || !(*celda.device == device)) {
+    celda.set = fendrix_raster::gpu::GpuPipelines::create(device, platform_gpu::TextureFormat::Rgba8Unorm);
+    celda.device = device;
+  }
+  return celda.set;
+}
+
+// --- the wheel's node ----------------------------------------------------------------
+
+namespace detail {
+
+std::optional<std::string> nearest_hit(const std::vector<velmor_render::draw::BodyHit>& hits, double x, double y) {
+  const velmor_render::draw::BodyHit* mejor = nullptr;
+  double mejor_d2 = 0.0;
+  for (const auto& h : hits) {
+    const double dx = x - h.x, dy = y - h.y;
+    const double d2 = dx * dx + dy * dy;
+    const double r = h.radius;
+    if (d2 > r * r) continue;
+    if (!mejor || d2 < mejor_d2) {
+      mejor = &h;
+      mejor_d2 = d2;
+    }
+  }
+  if (!mejor) return std::nullopt;
+  return mejor->key;
+}
+
+Vista wheel_node(velmor_render::draw::WheelDrawing drawing, float size, Color background, std::array<float, 2> pan) {
+  auto hits = std::make_shared<const std::vector<velmor_render::draw::BodyHit>>(std::move(drawing.hits.bodies));
+  Vista lienzo = velmor_canvas_fendrix::canvas_view_clickable_ex<Msg>(
+      std::move(drawing.commands), size, background, {pan[0], pan[1], 1.0f},
+      [hits](double x, double y) -> Msg { return ms::WheelPick{nearest_hit(*hits, x, y)}; });
+  // A drag that also lets the press through as a click when it never moves.
+  lienzo = std::move(lienzo).draggable_at(
+      [](fc::DragPhase fase, float dx, float dy, float, float) -> std::optional<Msg> {
+        if (fase != fc::DragPhase::Move) return std::nullopt;
+        return ms::GraphicPan{dx, dy};
+      });
+  lienzo.raro().on_right_click_screen = fc::share<std::optional<Msg>(float, float, float, float)>(
+      [](float x, float y, float, float) -> std::optional<Msg> { return ms::CtxOpen{x, y}; });
+  return lienzo;
+}
+
+}  // namespace detail
+
+}  // namespace velmor_app_fendrix::chrome::graficas
