@@ -10,6 +10,8 @@
 
 #include "fendrix_layout/style.hpp"
 #include "fendrix_widget_segmented/segmented.hpp"
+#include "kirvan_geo_core/tipos.hpp"
+#include "velmor_app_fendrix/astrocarto.hpp"
 #include "velmor_app_fendrix/chrome/impresion.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
 #include "velmor_app_fendrix/sphere_gpu.hpp"
@@ -92,6 +94,34 @@ Vista gf_sphere25_canvas(const model::Model& m, const velmor_render::RenderModel
   });
   const auto n = sphere_gpu::north_orient(render);
   return canvas_column(sphere_controls({n.x, n.y, n.z, n.w}, theme), std::move(lienzo), size, fill);
+}
+
+// The map tile keeps where it painted in a cell of its own; a layer laid
+// over it, painted after it, copies that into the model's canvas slot.
+Vista gf_astrocarto(const model::Model& m, const velmor_model::Chart& chart, const velmor_render::RenderModel& render,
+                    float size, const fendrix_theme::Theme& theme, bool fill) {
+  auto celda = std::make_shared<kirvan_geo_core::tipos::RectCell>();
+  Vista copia;
+  copia.style.position = fl::Position::Absolute;
+  copia.style.inset = fl::Edges<fl::Dimension>::all(gf_px(0.0f));
+  copia = std::move(copia).paint_with(
+      [celda, slot = m.graphic_rect](platform_vector_scene::Scene&, fendrix_text::Typesetter&, fc::PaintRect) {
+        if (const auto r = celda->load()) slot->poner(model::Rect4{r->x, r->y, r->w, r->h});
+      });
+  Vista caja = Vista{}.with_children({});
+  caja.children.push_back(astrocarto::tile_astrocarto<Msg>(chart, render, theme, m.zoom, m.pan[0], m.pan[1], celda));
+  caja.children.push_back(std::move(copia));
+  caja.style.flex_direction = fl::FlexDirection::Column;
+  if (fill) {
+    caja.style.size = {kGfLleno, kGfLleno};
+    caja.style.flex_grow = 1.0f;
+    caja.style.min_size = {gf_px(0.0f), gf_px(0.0f)};
+  } else {
+    // A mosaic cell has no height to fill: the map takes the design square.
+    caja.style.size = {gf_px(size), gf_px(size)};
+    caja.style.flex_shrink = 0.0f;
+  }
+  return caja;
 }
 
 std::vector<std::pair<std::string, float>> gf_body_lons(const velmor_render::RenderModel& render,
@@ -235,12 +265,13 @@ Vista center_view(const model::Model& m, const fendrix_theme::Theme& theme) {
 
 Vista graphic_for(const model::Model& m, const velmor_model::Chart& chart, const velmor_render::RenderModel& render,
                   float size, const fendrix_theme::Theme& theme, bool interactive) {
-  (void)chart;  // read by the astro-cartography tile once it is wired in
   switch (m.chart_view) {
+    case model::ChartView::Carto:
+      return gf_astrocarto(m, chart, render, size, theme, interactive);
     case model::ChartView::Esfera25D:
       return gf_sphere25_canvas(m, render, size, theme, interactive);
-    // The dial, the harmonic wheel, the map, the GPU sphere, the sky, the
-    // sheet and the print sheet show the wheel until their canvases exist.
+    // The dial, the harmonic wheel, the GPU sphere, the sky, the sheet and
+    // the print sheet show the wheel until their canvases exist.
     default:
       return gf_wheel_canvas(m, render, size, theme, interactive);
   }

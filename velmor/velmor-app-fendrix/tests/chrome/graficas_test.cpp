@@ -13,6 +13,7 @@
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "platform_gpu_testing/gpu_testing.hpp"
 #include "velmor_canvas_fendrix/canvas.hpp"
+#include "volka_localize/localize.hpp"
 
 namespace {
 
@@ -306,6 +307,27 @@ TEST(GraficasArea, PaintRecordsTheAreaRectangle) {
   EXPECT_EQ(*r, (velmor_app_fendrix::model::Rect4{esperado.x, esperado.y, esperado.w, esperado.h}));
   EXPECT_FLOAT_EQ(r->y, 58) << "under the 28 strip and the 30 selector";
   EXPECT_FLOAT_EQ(r->h, 860 - 58);
+}
+
+TEST(GraficasArea, MapViewRecordsTheCanvasRectangle) {
+  Model m = con_pestanas(1, 0);
+  m.chart_view = ChartView::Carto;
+  EXPECT_FALSE(m.graphic_rect->lleno());
+  const Cuadro c(g::center_view(m, gt_oscuro()), 1200, 860);
+  EXPECT_TRUE(c.nodo(Busca::texto(volka_localize::t("velmor-astrocarto-leyenda"))));
+  EXPECT_FALSE(c.nodo(Busca::texto("100%"))) << "the map has no zoom row";
+  (void)c.escena();
+  const auto r = m.graphic_rect->leer();
+  ASSERT_TRUE(r) << "the map's painted rectangle reaches the model";
+  // Inside the graphic area, under the strip and the selector, the tile's padding around it.
+  EXPECT_FLOAT_EQ(r->x, 8);
+  EXPECT_FLOAT_EQ(r->y, 58 + 8);
+  EXPECT_FLOAT_EQ(r->w, 1200 - 16);
+  EXPECT_GT(r->h, 600);
+  // A mosaic cell holds the map in its design square.
+  const Cuadro celda(g::graphic_for(m, m.chart, m.render, 360, gt_oscuro(), false), 900, 900);
+  EXPECT_FLOAT_EQ(celda.rect_de(0)->w, 360);
+  EXPECT_FLOAT_EQ(celda.rect_de(0)->h, 360);
 }
 
 // --- the star canvas' pipelines ---------------------------------------------------------
