@@ -54,13 +54,21 @@ ivec3 vox_cdim() { return ivec3(u.cdim.xyz); }
 
 bool vox_inside(ivec3 v) { return all(greaterThanEqual(v, ivec3(0))) && all(lessThan(v, vox_dim())); }
 
+// Integer division by a uniform costs one scalar divide per pixel lane on a
+// CPU rasteriser; for the non-negative, small values here the quotient is
+// taken in floats instead, half a unit off the integers so that rounding of
+// the division can never cross one: exact.
+ivec3 vox_div(ivec3 v, int d) { return ivec3(floor((vec3(v) + 0.5) / float(d))); }
+int vox_div1(int v, int d) { return int(floor((float(v) + 0.5) / float(d))); }
+
 // 0 for an empty cell or one outside the window, else slot + 1.
 uint vox_cell_slot(ivec3 c) {
   ivec3 cd = vox_cdim();
   if (any(lessThan(c, ivec3(0))) || any(greaterThanEqual(c, cd))) return 0u;
-  // Past the bounds check c and scroll are both non-negative, where % is
-  // the Euclidean remainder (GLSL leaves it undefined for negatives).
-  ivec3 pc = (c + ivec3(u.scroll.xyz)) % cd;
+  // Past the bounds check c and the scroll are both in 0..cells − 1, so
+  // their sum wraps with one subtraction.
+  ivec3 pc = c + ivec3(u.scroll.xyz);
+  pc -= ivec3(greaterThanEqual(pc, cd)) * cd;
   return texelFetch(vox_indir, pc, 0).r;
 }
 
@@ -68,12 +76,15 @@ ivec3 vox_texel(uint slot, ivec3 v, ivec3 c) {
   int s = int(slot - 1u);
   int ax = int(u.atlas.x);
   int ay = int(u.atlas.y);
-  return ivec3(s % ax, (s / ax) % ay, s / (ax * ay)) * vox_b() + (v - c * vox_b());
+  int z = vox_div1(s, ax * ay);
+  int r = s - z * ax * ay;
+  int y = vox_div1(r, ax);
+  return ivec3(r - y * ax, y, z) * vox_b() + (v - c * vox_b());
 }
 
 vec4 vox_at(ivec3 v) {
   if (!vox_inside(v)) return vec4(0.0);
-  ivec3 c = v / vox_b();
+  ivec3 c = vox_div(v, vox_b());
   uint s = vox_cell_slot(c);
   if (s == 0u) return vec4(0.0);
   return texelFetch(vox_pool, vox_texel(s, v, c), 0);
@@ -84,7 +95,7 @@ bool vox_solid(ivec3 v) { return vox_at(v).a > 0.5; }
 // The authored detail of a voxel: x 1 when authored, y roughness, z bevel.
 vec3 vox_detail(ivec3 v) {
   if (!vox_inside(v)) return vec3(0.0);
-  ivec3 c = v / vox_b();
+  ivec3 c = vox_div(v, vox_b());
   uint s = vox_cell_slot(c);
   if (s == 0u) return vec3(0.0);
   uvec2 d = texelFetch(vox_dpool, vox_texel(s, v, c), 0).rg;
