@@ -1,0 +1,80 @@
+// One frame of the chrome at 1200 × 860 from a fixture model: the view
+// built, mounted into a layout tree, laid out with the real typesetter's
+// measure and painted into a vector scene, as the runtime does each frame;
+// the scene's CPU rasterisation is a figure of its own.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "fendrix_widget_testing/cuadro.hpp"
+#include "lima_1990.hpp"
+#include "velmor_app_fendrix/chrome/graficas.hpp"
+#include "velmor_engine/bridge/compute.hpp"
+
+namespace {
+
+namespace cg = velmor_app_fendrix::chrome::graficas;
+namespace vm = velmor_app_fendrix::model;
+
+vm::Model chrome_fixture(std::size_t tabs, bool mosaico) {
+  vm::Model m;
+  m.tabs.clear();
+  for (std::size_t i = 0; i < tabs; ++i) {
+    vm::OpenTab t;
+    t.chart = vistas_test::lima_1990();
+    t.chart.birth_data.hour = static_cast<int>(3 + 5 * i) % 24;
+    t.chart.label = "Carta " + std::to_string(i + 1);
+    if (auto r = velmor_engine::bridge::compute::compose(t.chart, 0, {}, velmor_engine::ComposeOptions{}))
+      t.render = std::move(*r);
+    m.tabs.push_back(std::move(t));
+  }
+  m.tile_mode = mosaico;
+  m.chart = m.tabs[0].chart;
+  m.render = m.tabs[0].render;
+  return m;
+}
+
+class ChromeFrame {
+ public:
+  void frame(const vm::Model& m) {
+    namespace render = fendrix_compositor::render;
+    tree_.clear();
+    auto mounted = render::montaje::mount(tree_, cg::center_view(m, m.theme));
+    const render::medicion::LeafMeasure<vm::Msg> measure(mounted, fendrix_widget_testing::tipografo(), true);
+    layout_ = *tree_.compute_with_measure_reciclando(mounted.root, 1200, 860, measure, std::move(layout_));
+    scene_.reset();
+    render::rango::paint_range(scene_, mounted, layout_, fendrix_widget_testing::tipografo(), std::nullopt,
+                               std::nullopt, 0, mounted.nodes.size(), platform_geometry::Affine::identity());
+    benchmark::DoNotOptimize(scene_);
+  }
+  const platform_vector_scene::Scene& scene() const { return scene_; }
+
+ private:
+  fendrix_layout::LayoutTree tree_;
+  fendrix_layout::ComputedLayout layout_;
+  platform_vector_scene::Scene scene_;
+};
+
+void BM_ChromeWheelOneTab(benchmark::State& state) {
+  const vm::Model m = chrome_fixture(1, false);
+  ChromeFrame f;
+  for (auto _ : state) f.frame(m);
+}
+BENCHMARK(BM_ChromeWheelOneTab)->Unit(benchmark::kMillisecond);
+
+void BM_ChromeMosaicFourTabs(benchmark::State& state) {
+  const vm::Model m = chrome_fixture(4, true);
+  ChromeFrame f;
+  for (auto _ : state) f.frame(m);
+}
+BENCHMARK(BM_ChromeMosaicFourTabs)->Unit(benchmark::kMillisecond);
+
+void BM_ChromeRasterWheel(benchmark::State& state) {
+  const vm::Model m = chrome_fixture(state.range(0), state.range(0) > 1);
+  ChromeFrame f;
+  f.frame(m);
+  for (auto _ : state) benchmark::DoNotOptimize(fendrix_widget_testing::rasterizar(f.scene(), 1200, 860, m.theme.bg_app));
+}
+BENCHMARK(BM_ChromeRasterWheel)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace

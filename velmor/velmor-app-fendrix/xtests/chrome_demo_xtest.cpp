@@ -1,0 +1,246 @@
+// The chrome's demo in a real window under the test's own X server, lavapipe
+// the only device and the validation layer on: xdotool's clicks and drags
+// come back as the demo's "msg …" lines; each scene is captured and saved.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo/chrome_demo.hpp"
+#include "demo/lanzador.hpp"
+#include "fendrix_widget_testing/cuadro.hpp"
+#include "platform_gpu_testing/screenshot.hpp"
+#include "platform_window_testing/x_helpers.hpp"
+#include "velmor_render/wheel.hpp"
+#include "volka_localize/localize.hpp"
+
+// Last: Xlib's macros would reach the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+using namespace fendrix_ui::demo::lanzador;
+using platform_gpu_testing::Rgb;
+using platform_window_testing::run_command;
+namespace cd = velmor_chrome_demo;
+
+struct Demo {
+  Child h;
+  std::uint64_t w = 0;
+  Display* d = nullptr;
+  explicit Demo(const std::string& escena) {
+    std::vector<std::string> env = kValidacion;
+    env.push_back("VELMOR_DEMO_ESCENA=" + escena);
+    h = lanzar(env);
+    const auto v = buscar_ventana(h);
+    if (!v) {
+      ADD_FAILURE() << "no window: " << h.output();
+      return;
+    }
+    w = *v;
+    d = XOpenDisplay(nullptr);
+    EXPECT_TRUE(wait_for_output(h, "primer-present")) << h.output();
+  }
+  ~Demo() {
+    if (d) XCloseDisplay(d);
+    if (w) {
+      platform_window_testing::send_wm_delete_window(w);
+      EXPECT_EQ(wait_exit(h), 0) << h.output();
+      EXPECT_THAT(h.output(), ::testing::Not(::testing::HasSubstr("Validation Error")));
+    }
+    ::unlink(h.output_path.c_str());
+  }
+  // The window once `good` holds (or the last capture), saved under `nombre`.
+  platform_gpu_testing::Screenshot foto(const std::string& nombre,
+                                        const std::function<bool(const platform_gpu_testing::Screenshot&)>& good) {
+    auto s = platform_gpu_testing::wait_for(d, w, good, 15.0);
+    platform_gpu_testing::save_png(s, nombre);
+    return s;
+  }
+  void xdo(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    EXPECT_EQ(run_command(args).exit_code, 0);
+  }
+  void clic(float x, float y, int boton = 1) {
+    xdo({"mousemove", "--window", std::to_string(w), std::to_string(std::lround(x)), std::to_string(std::lround(y)),
+         "click", std::to_string(boton)});
+  }
+};
+
+bool cerca(Rgb a, const fendrix_theme::Color& c, int tol = 2) {
+  auto b = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+  return std::abs(a.r - b(c.r)) <= tol && std::abs(a.g - b(c.g)) <= tol && std::abs(a.b - b(c.b)) <= tol;
+}
+
+// The scene's view laid out headless at the window's size: where things are.
+struct Plano {
+  cd::vm::Model m;
+  fendrix_widget_testing::Cuadro<cd::Msg> c;
+  explicit Plano(const std::string& escena) : m(cd::modelo(escena)), c(cd::cuerpo(m), 1200, 860) {}
+  fendrix_layout::Rect rect(const std::string& texto, std::size_t n = 0) const {
+    const auto r = c.rect(fendrix_widget_testing::Busca::texto(texto, n));
+    EXPECT_TRUE(r) << texto;
+    return r.value_or(fendrix_layout::Rect{});
+  }
+};
+
+TEST(ChromeDemo, TabsCaptionsClosesToggleAndSelector) {
+  Demo demo("pestañas");
+  ASSERT_TRUE(demo.d);
+  const Plano p("pestañas");
+  const auto& th = p.m.theme;
+  const auto activa = p.rect("Cusco 1985"), otra = p.rect("Lima 1990");
+  const auto s = demo.foto("velmor-chrome-pestanas", [&](const auto& s) {
+    return s.width >= 1200 && cerca(s.at(activa.x + 2, activa.y + 2), th.bg_app);
+  });
+  ASSERT_GE(s.width, 1200u);
+  // The active tab on the app's ground, the others on the panel's.
+  EXPECT_TRUE(cerca(s.at(activa.x + 2, activa.y + 2), th.bg_app));
+  EXPECT_TRUE(cerca(s.at(otra.x + 2, otra.y + 2), th.bg_panel));
+
+  const auto tercera = p.rect("Arequipa 2001");
+  demo.clic(tercera.x + tercera.w / 2, tercera.y + tercera.h / 2);
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 1 2")) << demo.h.output();
+  const auto cerrar = *p.c.rect(fendrix_widget_testing::Busca::etiqueta("cerrar", 0));
+  demo.clic(cerrar.x + cerrar.w / 2, cerrar.y + cerrar.h / 2);
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 2 0")) << demo.h.output();
+  const auto toggle = p.rect("mosaico");
+  demo.clic(toggle.x + toggle.w / 2, toggle.y + toggle.h / 2);
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 3\n")) << demo.h.output();
+  const auto cielo = p.rect("Cielo");
+  demo.clic(cielo.x + cielo.w / 2, cielo.y + cielo.h / 2);
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 117 6")) << demo.h.output();
+}
+
+// The wheel's canvas node in the headless plan, and the Sun's hit there.
+struct Rueda {
+  fendrix_layout::Rect lienzo;
+  float sol_x = 0, sol_y = 0;
+};
+Rueda rueda_de(const Plano& p) {
+  Rueda r;
+  // The canvas sits under the zoom row; its label is "100%".
+  const auto fila = p.rect("100%");
+  const auto& n = p.c.base().m.nodes;
+  for (std::size_t i = 0; i < n.size(); ++i)
+    if (n[i].rare().on_right_click_screen) r.lienzo = *p.c.rect_de(i);
+  EXPECT_GT(r.lienzo.y, fila.y);
+  velmor_render::draw::CompositionOpts o;
+  o.palette = velmor_render::palette::Palette::dark_palette();
+  o.size = 720;
+  const auto dib = velmor_render::draw::compose_wheel_with_hits(p.m.render, o);
+  for (const auto& h : dib.hits.bodies)
+    if (h.key == "sun") {
+      const float k = std::min(r.lienzo.w, r.lienzo.h) / 720.0f;
+      r.sol_x = r.lienzo.x + (r.lienzo.w - 720 * k) / 2 + h.x * k;
+      r.sol_y = r.lienzo.y + (r.lienzo.h - 720 * k) / 2 + h.y * k;
+    }
+  EXPECT_GT(r.sol_x, 0) << "the Sun has a hit";
+  return r;
+}
+
+TEST(ChromeDemo, WheelDragClickAndRightClick) {
+  Demo demo("rueda");
+  ASSERT_TRUE(demo.d);
+  const Plano p("rueda");
+  const Rueda r = rueda_de(p);
+  const auto fondo = velmor_app_fendrix::chrome::graficas::canvas_background(p.m);
+  const auto s = demo.foto("velmor-chrome-rueda", [&](const auto& s) {
+    return s.width >= 1200 && cerca(s.at(r.lienzo.x + 4, r.lienzo.y + 4), fondo);
+  });
+  EXPECT_TRUE(cerca(s.at(r.lienzo.x + 4, r.lienzo.y + 4), fondo)) << "the canvas ground";
+
+  // A drag from an empty corner of the canvas, 40 px right in four moves.
+  const std::string win = std::to_string(demo.w);
+  const int x0 = static_cast<int>(r.lienzo.x + 20), y0 = static_cast<int>(r.lienzo.y + 20);
+  demo.xdo({"mousemove", "--window", win, std::to_string(x0), std::to_string(y0), "mousedown", "1", "sleep", "0.1",
+            "mousemove", "--window", win, std::to_string(x0 + 10), std::to_string(y0), "sleep", "0.1", "mousemove",
+            "--window", win, std::to_string(x0 + 20), std::to_string(y0), "sleep", "0.1", "mousemove", "--window", win,
+            std::to_string(x0 + 30), std::to_string(y0), "sleep", "0.1", "mousemove", "--window", win,
+            std::to_string(x0 + 40), std::to_string(y0), "sleep", "0.1", "mouseup", "1"});
+  auto suma_pan = [&] {
+    std::istringstream in(demo.h.output());
+    std::string l;
+    float suma = 0;
+    while (std::getline(in, l)) {
+      float dx = 0, dy = 0;
+      if (std::sscanf(l.c_str(), "msg 7 %f %f", &dx, &dy) == 2) suma += dx;
+    }
+    return suma;
+  };
+  // Moves may coalesce; their dx still add up.
+  for (int i = 0; i < 100 && suma_pan() < 40; ++i) ::usleep(50'000);
+  EXPECT_FLOAT_EQ(suma_pan(), 40) << demo.h.output();
+  // The press on empty disc picked nothing; the release sent nothing more.
+  const std::string tras_arrastre = demo.h.output();
+  demo.clic(r.sol_x, r.sol_y);
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 28 sun")) << demo.h.output();
+  const std::string tras_sol = demo.h.output().substr(tras_arrastre.size());
+  EXPECT_THAT(tras_sol, ::testing::Not(::testing::HasSubstr("msg 7 "))) << "nothing at the release";
+  // The disc's centre holds no glyph.
+  demo.clic(r.lienzo.x + r.lienzo.w / 2, r.lienzo.y + r.lienzo.h / 2);
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 28 -", 2)) << demo.h.output();
+  demo.clic(700, 400, 3);
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 43 700 400")) << demo.h.output();
+}
+
+TEST(ChromeDemo, MosaicOfThreeFramedCells) {
+  Demo demo("mosaico");
+  ASSERT_TRUE(demo.d);
+  const Plano p("mosaico");
+  std::vector<fendrix_layout::Rect> caps;
+  for (const char* t : {"Lima 1990", "Cusco 1985", "Arequipa 2001"}) caps.push_back(p.rect(t, 1));
+  const auto& th = p.m.theme;
+  const auto s = demo.foto("velmor-chrome-mosaico", [&](const auto& s) {
+    return s.width >= 1200 && cerca(s.at(caps[0].x + 180, caps[0].y + 2), th.bg_selected);
+  });
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(caps[i].y, caps[0].y) << "side by side";
+    EXPECT_TRUE(cerca(s.at(caps[i].x + 180, caps[i].y + 2), i == 0 ? th.bg_selected : th.bg_panel)) << i;
+  }
+  EXPECT_FLOAT_EQ(caps[1].x - caps[0].x, 386);
+}
+
+// The other canvases, captured to be looked at; each shows its control row.
+TEST(ChromeDemo, SphereAndLightWheelArePainted) {
+  for (const std::string escena : {"esfera", "claro"}) {
+    Demo demo(escena);
+    ASSERT_TRUE(demo.d);
+    const Plano p(escena);
+    const auto fondo = velmor_app_fendrix::chrome::graficas::canvas_background(p.m);
+    const auto s = demo.foto("velmor-chrome-" + escena, [&](const auto& s) {
+      return s.width >= 1200 && cerca(s.at(10, 130), fondo);
+    });
+    EXPECT_TRUE(cerca(s.at(10, 130), fondo)) << escena;
+    if (escena == "esfera") {
+      demo.xdo({"mousemove", "--window", std::to_string(demo.w), "600", "500", "mousedown", "1", "sleep", "0.1",
+                "mousemove", "--window", std::to_string(demo.w), "620", "500", "sleep", "0.1", "mouseup", "1"});
+      EXPECT_TRUE(wait_for_output(demo.h, "msg 4 ")) << demo.h.output();
+    }
+  }
+}
+
+// The map paints inside the area and records its rectangle; a drag pans.
+TEST(ChromeDemo, MapIsPaintedAndPans) {
+  Demo demo("carto");
+  ASSERT_TRUE(demo.d);
+  const Plano p("carto");
+  const auto leyenda = p.rect(volka_localize::t("velmor-astrocarto-leyenda"));
+  const auto& th = p.m.theme;
+  // Left of the map, inside the tile's padding: the app's ground.
+  const auto s = demo.foto("velmor-chrome-carto", [&](const auto& s) {
+    return s.width >= 1200 && !cerca(s.at(600, 300), th.bg_app, 6);
+  });
+  EXPECT_FALSE(cerca(s.at(600, 300), th.bg_app, 6)) << "the map drawn over the area";
+  EXPECT_GT(leyenda.y, 700) << "the legend under the map";
+  demo.xdo({"mousemove", "--window", std::to_string(demo.w), "600", "400", "mousedown", "1", "sleep", "0.1",
+            "mousemove", "--window", std::to_string(demo.w), "630", "400", "sleep", "0.1", "mouseup", "1"});
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 7 ")) << demo.h.output();
+}
+
+}  // namespace

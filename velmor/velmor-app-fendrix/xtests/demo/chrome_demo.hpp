@@ -1,0 +1,171 @@
+#pragma once
+// The chrome's demo application (test code): the real Model, built without
+// start-up (no files, store or watchers), shown as the main window's body —
+// an empty 30-high bar, the body row with the central graphic area, a
+// 22-high status text. Each message is written as one line
+// "msg <tag> <payload>" and only the window size changes the model.
+//
+// VELMOR_DEMO_ESCENA picks the fixture, each chart computed by the engine:
+//   "pestañas"  three tabs, the second active, the wheel
+//   "rueda"     one tab (Lima 1990), the wheel        (the default)
+//   "mosaico"   three tabs in mosaic mode
+//   "esfera"    one tab, the 2.5D sphere
+//   "claro"     one tab, the wheel on the light palette
+//   "carto"     one tab, the astro-cartography map
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "fendrix_compositor/view.hpp"
+#include "fendrix_hal/aviso.hpp"
+#include "fendrix_layout/style.hpp"
+#include "fendrix_ui/app.hpp"
+#include "fendrix_ui/handle.hpp"
+#include "velmor_app_fendrix/chrome/graficas.hpp"
+#include "velmor_app_fendrix/model.hpp"
+#include "velmor_engine/bridge/compute.hpp"
+#include "velmor_model/chart.hpp"
+
+namespace velmor_chrome_demo {
+
+namespace vm = velmor_app_fendrix::model;
+using vm::Msg;
+
+inline velmor_model::Chart carta(std::string label, int year, int month, int day, int hour, double lat, double lon) {
+  velmor_model::Chart c;
+  c.label = std::move(label);
+  auto& b = c.birth_data;
+  b.year = year;
+  b.month = month;
+  b.day = day;
+  b.hour = hour;
+  b.minute = 5;
+  b.tz_offset_minutes = -300;
+  b.latitude_deg = lat;
+  b.longitude_deg = lon;
+  c.config.house_system = velmor_model::HouseSystem::Placidus;
+  return c;
+}
+
+inline vm::OpenTab pestana(velmor_model::Chart c) {
+  vm::OpenTab t;
+  auto r = velmor_engine::bridge::compute::compose(c, 0, {}, velmor_engine::ComposeOptions{});
+  if (r) t.render = std::move(*r);
+  t.chart = std::move(c);
+  return t;
+}
+
+inline std::string escena() {
+  const char* e = std::getenv("VELMOR_DEMO_ESCENA");
+  return e ? e : "rueda";
+}
+
+// The model of one scene.
+inline vm::Model modelo(std::string_view nombre) {
+  vm::Model m;
+  m.tabs.clear();
+  m.tabs.push_back(pestana(carta("Lima 1990", 1990, 3, 15, 7, -12.0464, -77.0428)));
+  if (nombre == "pestañas" || nombre == "mosaico") {
+    m.tabs.push_back(pestana(carta("Cusco 1985", 1985, 7, 2, 14, -13.5319, -71.9675)));
+    m.tabs.push_back(pestana(carta("Arequipa 2001", 2001, 11, 23, 22, -16.409, -71.5375)));
+  }
+  m.active_tab = nombre == "pestañas" ? 1 : 0;
+  m.tile_mode = nombre == "mosaico";
+  if (nombre == "esfera") m.chart_view = vm::ChartView::Esfera25D;
+  if (nombre == "claro") m.cfg.theme_dark = false;
+  if (nombre == "carto") m.chart_view = vm::ChartView::Carto;
+  m.theme = m.cfg.active_theme();
+  m.chart = m.tabs[m.active_tab].chart;
+  m.render = m.tabs[m.active_tab].render;
+  return m;
+}
+
+// "<tag> <payload>" of a message; payloads the chrome sends are written out.
+inline std::string linea(const Msg& msg) {
+  namespace ms = vm::msg;
+  std::string out = fmt::format("msg {}", msg.index());
+  std::visit(
+      [&out](const auto& p) {
+        using P = std::decay_t<decltype(p)>;
+        if constexpr (std::is_same_v<P, ms::TabActivate> || std::is_same_v<P, ms::TabClose>) {
+          out += fmt::format(" {}", p.tab);
+        } else if constexpr (std::is_same_v<P, ms::SphereDrag> || std::is_same_v<P, ms::GraphicPan>) {
+          out += fmt::format(" {} {}", p.dx, p.dy);
+        } else if constexpr (std::is_same_v<P, ms::GraphicZoom>) {
+          out += fmt::format(" {}", p.factor);
+        } else if constexpr (std::is_same_v<P, ms::SphereOrient>) {
+          out += fmt::format(" {} {} {} {}", p.orient.x, p.orient.y, p.orient.z, p.orient.w);
+        } else if constexpr (std::is_same_v<P, ms::WheelPick>) {
+          out += fmt::format(" {}", p.key ? *p.key : std::string("-"));
+        } else if constexpr (std::is_same_v<P, ms::CtxOpen>) {
+          out += fmt::format(" {} {}", p.x, p.y);
+        } else if constexpr (std::is_same_v<P, ms::ChartViewPick>) {
+          out += fmt::format(" {}", static_cast<int>(p.view));
+        } else if constexpr (std::is_same_v<P, ms::WindowSize>) {
+          out += fmt::format(" {} {}", p.width, p.height);
+        }
+      },
+      static_cast<const Msg::variant&>(msg));
+  return out;
+}
+
+// The body: the bar, the centre, the status line.
+inline fendrix_compositor::View<Msg> cuerpo(const vm::Model& m) {
+  namespace fl = fendrix_layout;
+  using V = fendrix_compositor::View<Msg>;
+  const auto& theme = m.theme;
+  V barra;
+  barra.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::length(30.0f)};
+  barra.style.flex_shrink = 0.0f;
+  barra.background = theme.bg_panel;
+
+  V fila = V{}.with_children({});
+  fila.children.push_back(velmor_app_fendrix::chrome::graficas::center_view(m, theme));
+  fila.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::length(0.0f)};
+  fila.style.flex_grow = 1.0f;
+  fila.style.min_size = {fl::Dimension::length(0.0f), fl::Dimension::length(0.0f)};
+
+  std::string estado = m.status ? "error: " + *m.status : m.notice.value_or("");
+  V pie = V{}.with_text(std::move(estado), 11.0f, theme.fg_muted);
+  pie.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::length(22.0f)};
+  pie.style.padding.left = fl::LengthPercentage::length(8.0f);
+  pie.style.align_items = fl::AlignItems::Center;
+  pie.style.flex_shrink = 0.0f;
+  pie.background = theme.bg_panel_alt;
+
+  V raiz = V{}.with_children({});
+  raiz.children.push_back(std::move(barra));
+  raiz.children.push_back(std::move(fila));
+  raiz.children.push_back(std::move(pie));
+  raiz.style.flex_direction = fl::FlexDirection::Column;
+  raiz.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
+  raiz.background = theme.bg_app;
+  return raiz;
+}
+
+struct ChromeDemo {
+  using Model = vm::Model;
+  using Msg = vm::Msg;
+
+  Model init(fendrix_ui::Handle<Msg>&) { return modelo(escena()); }
+  Model update(Model m, Msg msg, fendrix_ui::Handle<Msg>&) {
+    fendrix_hal::aviso::escribir("{}", linea(msg));
+    if (const auto* w = std::get_if<vm::msg::WindowSize>(&msg)) m.window_size = {w->width, w->height};
+    return m;
+  }
+  fendrix_compositor::View<Msg> view(const Model& m) const { return cuerpo(m); }
+  std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model&) const { return std::nullopt; }
+  std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent&) const { return std::nullopt; }
+  std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
+    return std::nullopt;
+  }
+  Msg on_resize(float width, float height) const { return vm::msg::WindowSize{width, height}; }
+};
+
+}  // namespace velmor_chrome_demo
