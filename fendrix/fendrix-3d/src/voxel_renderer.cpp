@@ -19,6 +19,51 @@ constexpr std::uint32_t kColourBlock = kBrick * kBrick * kBrick * 4;
 constexpr std::uint32_t kDetailBlock = kBrick * kBrick * kBrick * 2;
 constexpr std::uint32_t kBrickBytes = kColourBlock + kDetailBlock;
 
+// The fragment stage's specialisation constants (constant ids 0..3: the
+// smoothed surface, the beings, the point lights, the fog), one bit each of
+// the features a frame leaves off.
+constexpr std::uint32_t kOffSmooth = 1;
+constexpr std::uint32_t kOffBeings = 2;
+constexpr std::uint32_t kOffLights = 4;
+constexpr std::uint32_t kOffFog = 8;
+
+// The fragment stage's words with the boolean specialisation constants of
+// the ids in `off` turned from true to false by default, which any Vulkan
+// compiler folds away as it would a specialisation.
+std::vector<std::uint32_t> voxel_fs_words(std::uint32_t off) {
+  constexpr std::uint32_t kOpDecorate = 71;
+  constexpr std::uint32_t kDecorationSpecId = 1;
+  constexpr std::uint32_t kOpSpecConstantTrue = 48;
+  constexpr std::uint32_t kOpSpecConstantFalse = 49;
+  std::vector<std::uint32_t> w(std::begin(fendrix_3d_voxel_fs_frag), std::end(fendrix_3d_voxel_fs_frag));
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> spec_ids;  // (result id, constant id)
+  for (std::size_t i = 5; i < w.size();) {
+    const std::uint32_t op = w[i] & 0xffffu;
+    const std::uint32_t len = w[i] >> 16;
+    if (len == 0 || i + len > w.size()) platform_base::stop("voxel fragment stage: malformed SPIR-V");
+    if (op == kOpDecorate && len == 4 && w[i + 2] == kDecorationSpecId) spec_ids.emplace_back(w[i + 1], w[i + 3]);
+    if (op == kOpSpecConstantTrue && len == 3) {
+      const auto it = std::ranges::find(spec_ids, w[i + 2], &std::pair<std::uint32_t, std::uint32_t>::first);
+      if (it != spec_ids.end() && it->second < 32 && ((off >> it->second) & 1u) != 0)
+        w[i] = (3u << 16) | kOpSpecConstantFalse;
+    }
+    i += len;
+  }
+  return w;
+}
+
+RenderPipeline voxel_pipeline(const Device& device, const ShaderModule& shader, const PipelineLayout& layout,
+                              TextureFormat format) {
+  RenderPipelineDescriptor desc;
+  desc.label = "fendrix-3d-voxel-pipeline";
+  desc.layout = &layout;
+  desc.vertex = {&shader, "vs", {}};
+  desc.primitive = {PrimitiveTopology::TriangleList, FrontFace::Ccw, CullMode::None};
+  desc.depth_stencil = DepthStencilState{TextureFormat::Depth32Float, true, CompareFunction::LessEqual};
+  desc.fragment = FragmentState{&shader, "fs", {detail::color_target(format)}};
+  return device.create_render_pipeline(desc);
+}
+
 std::uint32_t cells_of(std::uint32_t n) { return (n + kBrick - 1) / kBrick; }
 
 std::uint32_t euclid(std::int64_t a, std::uint32_t n) {
@@ -86,15 +131,10 @@ VoxelRenderer::VoxelRenderer(const Device& device, const Queue& queue, TextureFo
   ubuf_ent_ = detail::uniform_buffer(device, "fendrix-3d-voxel-ubuf-ent", kEntityBytes);
   ubuf_ser_ = detail::uniform_buffer(device, "fendrix-3d-voxel-ubuf-ser", kSerBytes);
   make_bind_group(device);
-  const PipelineLayout layout = device.create_pipeline_layout({"fendrix-3d-voxel-pl", {&bgl_}});
-  RenderPipelineDescriptor desc;
-  desc.label = "fendrix-3d-voxel-pipeline";
-  desc.layout = &layout;
-  desc.vertex = {&shader, "vs", {}};
-  desc.primitive = {PrimitiveTopology::TriangleList, FrontFace::Ccw, CullMode::None};
-  desc.depth_stencil = DepthStencilState{TextureFormat::Depth32Float, true, CompareFunction::LessEqual};
-  desc.fragment = FragmentState{&shader, "fs", {detail::color_target(format)}};
-  pipeline_ = device.create_render_pipeline(desc);
+  layout_ = device.create_pipeline_layout({"fendrix-3d-voxel-pl", {&bgl_}});
+  pipeline_ = voxel_pipeline(device, shader, layout_, format);
+  device_ = device;
+  format_ = format;
 
   std::uint32_t next = 0;
   for (std::uint32_t cz = 0; cz < cells_.z; ++cz)
@@ -316,10 +356,30 @@ void VoxelRenderer::upload(const Queue& queue, float aspect, const camera::Camer
 
   const std::vector<std::uint8_t> s = ser::pack_sers(sers);
   queue.write_buffer(ubuf_ser_, 0, std::as_bytes(std::span(s)));
+
+  // The features off by the values just written, read as the shader reads them.
+  float ser_count = 0;
+  std::memcpy(&ser_count, s.data(), sizeof ser_count);
+  features_off_ = (std::clamp(bisel, 0.0f, 1.0f) > 0.0f ? 0 : kOffSmooth) | (ser_count > 0.5f ? 0 : kOffBeings) |
+                  (n_lights > 0 ? 0 : kOffLights) | (std::max(fog_density, 0.0f) > 0.0f ? 0 : kOffFog);
+}
+
+const RenderPipeline& VoxelRenderer::pipeline_for(std::uint32_t off) const {
+  if (off == 0) return pipeline_;
+  std::optional<RenderPipeline>& v = variants_.at(off);
+  if (!v) {
+    const std::vector<std::uint32_t> fs = voxel_fs_words(off);
+    const ShaderModule shader = device_.create_shader_module(
+        {"fendrix-3d-voxel-shader",
+         {{"vs", ShaderStage::Vertex, std::span<const std::uint32_t>(fendrix_3d_voxel_vs_vert)},
+          {"fs", ShaderStage::Fragment, std::span<const std::uint32_t>(fs)}}});
+    v = voxel_pipeline(device_, shader, layout_, format_);
+  }
+  return *v;
 }
 
 void VoxelRenderer::draw(RenderPass& pass) const {
-  pass.set_pipeline(pipeline_);
+  pass.set_pipeline(pipeline_for(features_off_));
   pass.set_bind_group(0, bind_group_);
   pass.draw(3, 1, 0, 0);
 }

@@ -142,6 +142,9 @@ class VoxelRenderer {
   // Grows the pool along z until it holds `needed` slots or reaches the
   // device's largest 3D texture.
   void grow_to(const platform_gpu::Device& device, const platform_gpu::Queue& queue, std::uint64_t needed);
+  // The pipeline whose fragment stage leaves out the features of bits `off`
+  // (made on first use; 0 is the full one).
+  const platform_gpu::RenderPipeline& pipeline_for(std::uint32_t off) const;
 
   voxel::Dims dims_;
   UVec3 cells_;
@@ -160,6 +163,13 @@ class VoxelRenderer {
   platform_gpu::BindGroupLayout bgl_;
   platform_gpu::BindGroup bind_group_;
   platform_gpu::RenderPipeline pipeline_;
+  platform_gpu::Device device_;
+  platform_gpu::PipelineLayout layout_;
+  platform_gpu::TextureFormat format_;
+  // The features the last upload's settings leave off, one bit each, and
+  // the pipelines specialised for them.
+  mutable std::uint32_t features_off_ = 0;
+  mutable std::array<std::optional<platform_gpu::RenderPipeline>, 16> variants_{};
   std::optional<scene::DepthBuffer> depth_;
 };
 

@@ -43,6 +43,16 @@ layout(std140, set = 0, binding = 3) uniform EntU {
 
 layout(set = 0, binding = 4) uniform utexture3D vox_dpool;
 
+// The renderer specialises the module per frame for the features its
+// settings leave off: a CPU rasteriser runs every branch for a whole block
+// of pixels, switched off or not, so switching one off by a uniform alone
+// saves nothing. Left at true (no specialisation) every feature follows its
+// uniform as usual.
+layout(constant_id = 0) const bool VOX_SMOOTH = true;  // `bisel` > 0
+layout(constant_id = 1) const bool VOX_BEINGS = true;  // a being in the list
+layout(constant_id = 2) const bool VOX_LIGHTS = true;  // a point light in the list
+layout(constant_id = 3) const bool VOX_FOG = true;     // `fog_density` > 0
+
 layout(location = 0) in vec2 v_ndc;
 layout(location = 0) out vec4 o_color;
 
@@ -394,7 +404,7 @@ bool ent_blocks(vec3 ro, vec3 rd_in, float t_max) {
   return false;
 }
 
-bool ser_any() { return ser_u.count.x > 0.5; }
+bool ser_any() { return VOX_BEINGS && ser_u.count.x > 0.5; }
 
 // ---- noise of the roughness, sky, stars, shafts ---------------------------------
 
@@ -466,7 +476,7 @@ vec3 vox_shaft_colour() { return mix(vec3(1.0, 0.95, 0.82), vec3(0.62, 0.70, 0.9
 float vox_shafts(vec3 ro, vec3 rd, float t_max) {
   float strength = u.sun_dir.w;
   float fog = u.sky_zenith.w;
-  if (strength <= 0.0 || fog <= 0.0) return 0.0;
+  if (!VOX_FOG || strength <= 0.0 || fog <= 0.0) return 0.0;
   float phase = pow(max(dot(rd, u.sun_dir.xyz), 0.0), 6.0);
   if (phase < 0.003) return 0.0;
   float len = min(t_max, 220.0);
@@ -548,7 +558,7 @@ void main() {
   float bisel = u.sky_horizon.w;
   float noche = u.noche.x;
 
-  VoxHit vh = bisel > 0.0 ? vox_trace_smooth(ro, rd) : vox_trace(ro, rd, false);
+  VoxHit vh = VOX_SMOOTH && bisel > 0.0 ? vox_trace_smooth(ro, rd) : vox_trace(ro, rd, false);
   EntHit eh = ent_trace(ro, rd, vh.hit ? vh.t : 1e30);
   SerHit sh = SerHit(false, 0.0, -1, vec3(0.0));
   if (ser_any()) sh = ser_trazar(ro, rd, eh.hit ? eh.t : (vh.hit ? vh.t : 1e30));
@@ -641,37 +651,39 @@ void main() {
 
   // Point lights, with hard or soft shadows.
   int n_lights = int(u.n_lights.x + 0.5);
-  for (int i = 0; i < 4; ++i) {
-    if (i >= n_lights) break;
-    vec3 lpos = u.lights[2 * i].xyz;
-    float range = max(u.lights[2 * i].w, 0.001);
-    vec3 lcol = u.lights[2 * i + 1].rgb;
-    float radius = u.lights[2 * i + 1].w;
-    vec3 to = lpos - p;
-    float d = length(to);
-    float a = clamp(1.0 - d / range, 0.0, 1.0);
-    float att = a * a;
-    vec3 l = to / max(d, 0.001);
-    float ndl = max(dot(n, l), 0.0);
-    float vis = 1.0;
-    if (u.n_lights.y > 0.5 && att > 0.0 && ndl > 0.0) {
-      vec3 o = p + n * 0.5 + l * 0.01;
-      if (radius <= 0.0) {
-        vis = light_blocked(o, lpos) ? 0.0 : 1.0;
-      } else {
-        vec3 up = abs(l.y) > 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0);
-        vec3 tx = normalize(cross(up, l));
-        vec3 ty = cross(l, tx);
-        float hits = 0.0;
-        for (int k = 0; k < 16; ++k) {
-          vec2 off = DISC_TAPS[k];
-          if (light_blocked(o, lpos + tx * off.x * radius + ty * off.y * radius)) hits += 1.0;
+  if (VOX_LIGHTS) {
+    for (int i = 0; i < 4; ++i) {
+      if (i >= n_lights) break;
+      vec3 lpos = u.lights[2 * i].xyz;
+      float range = max(u.lights[2 * i].w, 0.001);
+      vec3 lcol = u.lights[2 * i + 1].rgb;
+      float radius = u.lights[2 * i + 1].w;
+      vec3 to = lpos - p;
+      float d = length(to);
+      float a = clamp(1.0 - d / range, 0.0, 1.0);
+      float att = a * a;
+      vec3 l = to / max(d, 0.001);
+      float ndl = max(dot(n, l), 0.0);
+      float vis = 1.0;
+      if (u.n_lights.y > 0.5 && att > 0.0 && ndl > 0.0) {
+        vec3 o = p + n * 0.5 + l * 0.01;
+        if (radius <= 0.0) {
+          vis = light_blocked(o, lpos) ? 0.0 : 1.0;
+        } else {
+          vec3 up = abs(l.y) > 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0);
+          vec3 tx = normalize(cross(up, l));
+          vec3 ty = cross(l, tx);
+          float hits = 0.0;
+          for (int k = 0; k < 16; ++k) {
+            vec2 off = DISC_TAPS[k];
+            if (light_blocked(o, lpos + tx * off.x * radius + ty * off.y * radius)) hits += 1.0;
+          }
+          vis = 1.0 - hits / 16.0;
         }
-        vis = 1.0 - hits / 16.0;
+        if (vis > 0.0 && ser_any() && ser_sombra(o, l, d - 0.75, lpos)) vis = 0.0;
       }
-      if (vis > 0.0 && ser_any() && ser_sombra(o, l, d - 0.75, lpos)) vis = 0.0;
+      light += lcol * att * ndl * vis;
     }
-    light += lcol * att * ndl * vis;
   }
 
   vec3 colour = albedo * light * occ + highlight;
@@ -688,7 +700,7 @@ void main() {
       colour += sun_col * spec + mix(sun_col, zenith, 0.6) * fres;
     }
   }
-  if (fog > 0.0) {
+  if (VOX_FOG && fog > 0.0) {
     colour = mix(colour, vox_sky(rd), 1.0 - exp(-t * fog));
     colour += vox_shaft_colour() * vox_shafts(ro, rd, t);
   }
