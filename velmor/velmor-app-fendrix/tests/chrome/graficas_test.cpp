@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
 
 #include "fendrix_widget_testing/cuadro.hpp"
+#include "velmor_app_fendrix/glyphs.hpp"
+#include "velmor_engine/bridge/compute.hpp"
+#include "vistas/lima_1990.hpp"
 #include "platform_gpu_testing/gpu_testing.hpp"
 #include "velmor_canvas_fendrix/canvas.hpp"
 #include "volka_localize/localize.hpp"
@@ -115,6 +119,42 @@ TEST(GraficasRueda, ClicksMapThroughTheFitAndPan) {
   d.hits.bodies = hits;
   const g::Vista cero = g::detail::wheel_node(std::move(d), 0, {0, 0, 0, 1}, {0, 0});
   EXPECT_FALSE(cero.rare_or_default().on_click_at) << "design size 0: no click handler";
+}
+
+// The real wheel of the Lima chart at zoom 2, panned: the hits come from the
+// zoomed composition, the click goes through the canvas' fit and pan.
+TEST(GraficasRueda, ZoomedAndPannedWheelPicksTheSun) {
+  Model m;
+  m.chart = vistas_test::lima_1990();
+  auto r = velmor_engine::bridge::compute::compose(m.chart, 0, {}, velmor_engine::ComposeOptions{});
+  ASSERT_TRUE(r);
+  m.render = std::move(*r);
+  m.zoom = 2.0f;
+  m.pan = {30.0f, -10.0f};
+  g::Vista v = g::graphic_for(m, m.chart, m.render, 720, gt_oscuro(), true);
+  const Cuadro c(std::move(v), 800, 630);  // 26 + 4 above an 800 × 600 canvas
+  const auto& nodos = c.base().m.nodes;
+  std::optional<fendrix_layout::Rect> lienzo;
+  for (std::size_t i = 0; i < nodos.size(); ++i)
+    if (nodos[i].rare().on_right_click_screen) lienzo = c.rect_de(i);
+  ASSERT_TRUE(lienzo);
+  EXPECT_FLOAT_EQ(lienzo->w, 800);
+  EXPECT_FLOAT_EQ(lienzo->h, 600);
+  velmor_render::draw::CompositionOpts o;
+  o.palette = velmor_render::palette::Palette::dark_palette();
+  o.size = 720;
+  o.scale = 2.0f;
+  const auto hits = velmor_render::draw::compose_wheel_with_hits(m.render, o).hits.bodies;
+  const auto sol = std::find_if(hits.begin(), hits.end(), [](const BodyHit& h) { return h.key == "sun"; });
+  ASSERT_NE(sol, hits.end());
+  const auto [sx, sy] = en_pantalla(sol->x, sol->y, m.pan);
+  EXPECT_EQ(pick_of(c.clic(lienzo->x + sx, lienzo->y + sy)), "sun");
+  // At zoom 1 the Sun stands elsewhere: the zoomed point is not its place.
+  o.scale = 1.0f;
+  const auto h1 = velmor_render::draw::compose_wheel_with_hits(m.render, o).hits.bodies;
+  const auto sol1 = std::find_if(h1.begin(), h1.end(), [](const BodyHit& h) { return h.key == "sun"; });
+  ASSERT_NE(sol1, h1.end());
+  EXPECT_GT(std::hypot(sol1->x - sol->x, sol1->y - sol->y), 2 * sol->radius);
 }
 
 // --- small pieces ------------------------------------------------------------------
@@ -247,6 +287,27 @@ TEST(GraficasArea, OneTabInMosaicModeShowsTheGraphic) {
   const Cuadro c(g::center_view(m, gt_oscuro()), 1200, 860);
   EXPECT_FALSE(c.nodo(Busca::texto("A", 1))) << "no mosaic caption";
   EXPECT_TRUE(c.nodo(Busca::texto("pestañas")));
+  // The toggle's glyph is the tabs glyph (kind 16), not the mosaic's (15):
+  // its pixels against each drawn alone on the strip's ground.
+  {
+    const auto etiqueta = *c.rect(Busca::texto("pestañas"));
+    const auto todo = c.pixeles(gt_oscuro().bg_panel_alt);
+    auto diferencia = [&](velmor_app_fendrix::glyphs::IconKind k) {
+      const Cuadro solo(velmor_app_fendrix::glyphs::icon_view<Msg>(k, 14, {gt_oscuro().fg_muted.r, gt_oscuro().fg_muted.g,
+                                                                          gt_oscuro().fg_muted.b, gt_oscuro().fg_muted.a}),
+                        14, 14);
+      const auto p = solo.pixeles(gt_oscuro().bg_panel_alt);
+      // The glyph sits 4 left of the label, centred on the strip's 26-high row.
+      const auto gx = static_cast<std::uint32_t>(etiqueta.x - 4 - 14), gy = static_cast<std::uint32_t>(2 + (26 - 14) / 2);
+      int d = 0;
+      for (std::uint32_t y = 0; y < 14; ++y)
+        for (std::uint32_t x = 0; x < 14; ++x)
+          for (int ch = 0; ch < 3; ++ch) d += std::abs(int(todo.at(gx + x, gy + y)[ch]) - int(p.at(x, y)[ch]));
+      return d;
+    };
+    EXPECT_LT(diferencia(velmor_app_fendrix::glyphs::IconKind::Window),
+              diferencia(velmor_app_fendrix::glyphs::IconKind::Grid) / 4);
+  }
   EXPECT_TRUE(c.nodo(Busca::texto("100%"))) << "the wheel's zoom row";
   m.tile_mode = false;
   const Cuadro d(g::center_view(m, gt_oscuro()), 1200, 860);
