@@ -137,6 +137,37 @@ TEST(Ventana, HoverInTheOverlayLayerSurvivesAFrame) {
   EXPECT_THAT(updates(c), ElementsAre("update 11", "update 12"));
 }
 
+// A container with enter and leave messages and no hover colour (a sidebar)
+// around the hover target A: it hears the pointer cross its own edge, and
+// the hover moving onto and off A inside it sends it nothing.
+TEST(Ventana, AContainerHearsThePointerCrossItsEdgeNotItsChildren) {
+  Corrida c;
+  c.app.vista = [] {
+    View<int> a = View<int>{}.on_pointer_enter(11).on_pointer_leave(12);
+    a.hover_background = platform_vector_scene::Color{1, 0, 0, 1};
+    a.style.size = {fl::Dimension::length(50.0f), fl::Dimension::length(50.0f)};
+    View<int> caja = View<int>{}.on_pointer_enter(41).on_pointer_leave(42);
+    caja.style.size = {fl::Dimension::length(100.0f), fl::Dimension::length(100.0f)};
+    caja.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(20.0f));
+    caja.children.push_back(std::move(a));
+    View<int> raiz;
+    raiz.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
+    raiz.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(10.0f));
+    raiz.children.push_back(std::move(caja));
+    return raiz;
+  };
+  c.backend->resume_at(c.t(0));
+  auto evento = [&](int ms, WindowEvent e) { c.backend->window_event_at(c.t(ms), 1, std::move(e)); };
+  evento(5, mover(15, 15));    // into the container's padding
+  evento(60, mover(40, 40));   // onto A, inside the container
+  evento(120, mover(35, 35));  // still on A
+  evento(180, mover(20, 20));  // off A, still inside the container
+  evento(240, mover(5, 5));    // out of the container
+  evento(300, mover(50, 50));  // straight onto A from outside
+  c.correr();
+  EXPECT_THAT(updates(c), ElementsAre("update 41", "update 11", "update 12", "update 42", "update 41", "update 11"));
+}
+
 TEST(Ventana, PressSlop) {
   struct Caso {
     double x;

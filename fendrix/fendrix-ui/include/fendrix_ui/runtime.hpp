@@ -121,6 +121,10 @@ class RuntimeState {
   std::optional<std::uint64_t> foco;
   double puntero_x = 0.0, puntero_y = 0.0;  // physical pixels
   std::optional<std::size_t> bajo_puntero;
+  // Where the enter/leave containers were last compared (the pointer of the
+  // last move that had a hit cache): a move without one changes nothing, so
+  // the next move with one still sees the containers the pointer left.
+  std::optional<std::pair<float, float>> regiones_en;
   fendrix_entrada::Modifiers modificadores;
   std::optional<SeleccionTexto> seleccion;
   std::optional<std::pair<float, float>> rueda_pendiente;

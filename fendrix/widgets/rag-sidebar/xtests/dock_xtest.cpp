@@ -179,9 +179,7 @@ TEST(RagSidebarDock, TeethDividerDottedButtonAndAutoHideStrip) {
   const auto tira = v.captura(escondido);
   v.guardar(tira, "rag-sidebar-dock-tira");
   EXPECT_TRUE(escondido(tira)) << texto(tira.at(1197, 600)) << " " << texto(tira.at(1190, 600));
-  // Onto the strip: RailHover(true) and the rail back. (Moving away sends
-  // nothing: the runtime gives enter and leave messages to the topmost
-  // hover-coloured node only, and the sidebar's root has no hover colour.)
+  // Onto the strip: RailHover(true) and the rail back.
   v.mover(1197, 430);
   i = esperar_linea(v, "derecha: RailHover(true)", n);
   ASSERT_TRUE(i) << v.salida();
@@ -189,6 +187,21 @@ TEST(RagSidebarDock, TeethDividerDottedButtonAndAutoHideStrip) {
   v.guardar(vuelto, "rag-sidebar-dock-tira-vuelta");
   EXPECT_TRUE(franja(vuelto, 1160, 1199, 600, k.header)) << texto(vuelto.at(1170, 600));
   EXPECT_TRUE(franja(vuelto, 40, 1159, 600, k.app)) << texto(vuelto.at(1150, 600));
+  // Onto a tooth inside the rail, then away: the sidebar hears the pointer
+  // leave once, only when it crosses the sidebar's own edge, and hides again.
+  n = *i + 1;
+  v.mover(1180, 36);
+  v.mover(600, 430);
+  i = esperar_linea(v, "derecha: RailHover(false)", n);
+  ASSERT_TRUE(i) << v.salida();
+  const auto r = v.registro();
+  EXPECT_EQ(std::count_if(r.begin() + std::ptrdiff_t(n), r.begin() + std::ptrdiff_t(*i),
+                          [](const std::string& l) { return l.starts_with("derecha: RailHover"); }),
+            0)
+      << v.salida();
+  const auto otra_vez = v.captura(escondido);
+  v.guardar(otra_vez, "rag-sidebar-dock-tira-otra-vez");
+  EXPECT_TRUE(escondido(otra_vez)) << texto(otra_vez.at(1197, 600)) << " " << texto(otra_vez.at(1190, 600));
 }
 
 }  // namespace escena_dock

@@ -8,6 +8,7 @@
 //       paint order, one inside an over-layer subtree before any other
 //   hit_test_click … hit_test_pointer_move     hit_test_pred with the
 //       predicate of their kind of input
+//   hit_test_regions                            the enter/leave containers under the point
 //   hit_test_cursor, hit_test_focusable         the cursor or focus key found
 //   focus_order, next_focus                     Tab order and its step
 //   hit_test_scroll_chain                       scrollable nodes, innermost first
@@ -185,6 +186,22 @@ FENDRIX_HIT_TEST(right_click)
 FENDRIX_HIT_TEST(middle_click)
 FENDRIX_HIT_TEST(pointer_move)
 #undef FENDRIX_HIT_TEST
+
+// The nodes that follow the pointer over their whole rectangle: an enter or
+// leave message and no hover colour (a container such as a sidebar, whose
+// children take the hover themselves). Every one that contains (x, y), in
+// list order, so an ancestor comes before its descendants.
+template <class M>
+std::vector<std::size_t> hit_test_regions(const Nodes<M>& nodes, const fendrix_layout::ComputedLayout& layout,
+                                          float x, float y) {
+  std::vector<std::size_t> out;
+  detail::visit_under_point(nodes, layout, x, y, false, [&](std::size_t i, bool) {
+    const montaje::MountedNode<M>& n = nodes[i];
+    if (n.hover_background) return;
+    if (n.rare().on_pointer_enter || n.rare().on_pointer_leave) out.push_back(i);
+  });
+  return out;
+}
 
 template <class M>
 std::optional<Cursor> hit_test_cursor(const Nodes<M>& nodes, const fendrix_layout::ComputedLayout& layout, float x,

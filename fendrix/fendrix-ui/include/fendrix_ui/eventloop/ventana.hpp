@@ -26,6 +26,7 @@
 //   6. A pinch or rotation reaches the scale or rotate function under the
 //      pointer, only while the last frame's trees exist.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -112,9 +113,30 @@ void mover_puntero(Rt& rt, double x, double y) {
     mover_arrastre(rt, x, y);
   } else if (st.cache_render) {
     const Capa<Msg> k = capa(*st.cache_render);
+    // Containers with enter and leave messages but no hover colour hear the
+    // pointer cross their own edge, not the hover moving between their
+    // children: otherwise a sidebar that hides when the pointer leaves it
+    // would never hear it go (the hover test never picks it) or would hide
+    // under the pointer as soon as it reached a button inside.
+    std::vector<Msg> dejadas, entradas;
+    {
+      const auto ahora = hit::hit_test_regions(k.montado.nodes, k.layout, px, py);
+      std::vector<std::size_t> antes;
+      if (st.regiones_en)
+        antes = hit::hit_test_regions(k.montado.nodes, k.layout, st.regiones_en->first, st.regiones_en->second);
+      auto en = [](const std::vector<std::size_t>& v, std::size_t i) { return std::ranges::find(v, i) != v.end(); };
+      for (auto it = antes.rbegin(); it != antes.rend(); ++it)
+        if (!en(ahora, *it))
+          if (const auto& m = k.montado.nodes[*it].rare().on_pointer_leave) dejadas.push_back(*m);
+      for (const std::size_t i : ahora)
+        if (!en(antes, i))
+          if (const auto& m = k.montado.nodes[i].rare().on_pointer_enter) entradas.push_back(*m);
+      st.regiones_en = std::pair{px, py};
+    }
     const auto nuevo = hit::hit_test_hover(k.montado.nodes, k.layout, px, py);
-    if (nuevo != st.bajo_puntero) {
-      std::optional<Msg> salir, entrar;
+    std::optional<Msg> salir, entrar;
+    const bool cambio = nuevo != st.bajo_puntero;
+    if (cambio) {
       if (st.bajo_puntero && *st.bajo_puntero < k.montado.nodes.size())
         salir = k.montado.nodes[*st.bajo_puntero].rare().on_pointer_leave;
       if (nuevo) entrar = k.montado.nodes[*nuevo].rare().on_pointer_enter;
@@ -122,9 +144,14 @@ void mover_puntero(Rt& rt, double x, double y) {
       st.bajo_puntero = nuevo;
       st.invalidar_render();
       st.window->request_redraw();
-      detail::aplicar(rt, std::move(salir));
-      detail::aplicar(rt, std::move(entrar));
     }
+    // Inside out when leaving, outside in when entering: the hovered node
+    // before the containers it is left through, the containers before the
+    // node entered inside them.
+    detail::aplicar(rt, std::move(salir));
+    for (Msg& m : dejadas) rt.dispatch_model(std::move(m));
+    for (Msg& m : entradas) rt.dispatch_model(std::move(m));
+    detail::aplicar(rt, std::move(entrar));
   }
 
   if (st.cache_render) {
