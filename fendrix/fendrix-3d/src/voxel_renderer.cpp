@@ -19,13 +19,14 @@ constexpr std::uint32_t kColourBlock = kBrick * kBrick * kBrick * 4;
 constexpr std::uint32_t kDetailBlock = kBrick * kBrick * kBrick * 2;
 constexpr std::uint32_t kBrickBytes = kColourBlock + kDetailBlock;
 
-// The fragment stage's specialisation constants (constant ids 0..3: the
-// smoothed surface, the beings, the point lights, the fog), one bit each of
-// the features a frame leaves off.
+// The fragment stage's specialisation constants (constant ids 0..4: the
+// smoothed surface, the beings, the point lights, the fog, the material
+// silhouette), one bit each of the features a frame leaves off.
 constexpr std::uint32_t kOffSmooth = 1;
 constexpr std::uint32_t kOffBeings = 2;
 constexpr std::uint32_t kOffLights = 4;
 constexpr std::uint32_t kOffFog = 8;
+constexpr std::uint32_t kOffSilueta = 16;
 
 // The fragment stage's words with the boolean specialisation constants of
 // the ids in `off` turned from true to false by default, which any Vulkan
@@ -361,7 +362,8 @@ void VoxelRenderer::upload(const Queue& queue, float aspect, const camera::Camer
   float ser_count = 0;
   std::memcpy(&ser_count, s.data(), sizeof ser_count);
   features_off_ = (std::clamp(bisel, 0.0f, 1.0f) > 0.0f ? 0 : kOffSmooth) | (ser_count > 0.5f ? 0 : kOffBeings) |
-                  (n_lights > 0 ? 0 : kOffLights) | (std::max(fog_density, 0.0f) > 0.0f ? 0 : kOffFog);
+                  (n_lights > 0 ? 0 : kOffLights) | (std::max(fog_density, 0.0f) > 0.0f ? 0 : kOffFog) |
+                  (silueta_material ? 0 : kOffSilueta);
 }
 
 const RenderPipeline& VoxelRenderer::pipeline_for(std::uint32_t off) const {

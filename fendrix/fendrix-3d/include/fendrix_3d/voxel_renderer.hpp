@@ -169,7 +169,7 @@ class VoxelRenderer {
   // The features the last upload's settings leave off, one bit each, and
   // the pipelines specialised for them.
   mutable std::uint32_t features_off_ = 0;
-  mutable std::array<std::optional<platform_gpu::RenderPipeline>, 16> variants_{};
+  mutable std::array<std::optional<platform_gpu::RenderPipeline>, 32> variants_{};
   std::optional<scene::DepthBuffer> depth_;
 };
 

@@ -52,6 +52,7 @@ layout(constant_id = 0) const bool VOX_SMOOTH = true;  // `bisel` > 0
 layout(constant_id = 1) const bool VOX_BEINGS = true;  // a being in the list
 layout(constant_id = 2) const bool VOX_LIGHTS = true;  // a point light in the list
 layout(constant_id = 3) const bool VOX_FOG = true;     // `fog_density` > 0
+layout(constant_id = 4) const bool VOX_SILUETA = true; // `silueta_material`
 
 layout(location = 0) in vec2 v_ndc;
 layout(location = 0) out vec4 o_color;
@@ -217,15 +218,37 @@ float vox_occ(ivec3 v) { return vox_solid(v) ? 1.0 : 0.0; }
 
 // The occupancies of the 8 voxels around p − 0.5, trilinearly: level 0.5 is
 // flat where the shape is flat, diagonal on stairs, rounded at corners.
+// The field is sampled many times a ray, so the 8 occupancies share their
+// bounds checks and cell divisions: per axis the two voxels i and i + 1 and
+// their two cells.
 float vox_trilinear(vec3 p) {
   vec3 q = p - 0.5;
   vec3 fl = floor(q);
   ivec3 i = ivec3(fl);
   vec3 f = q - fl;
-  float x00 = mix(vox_occ(i), vox_occ(i + ivec3(1, 0, 0)), f.x);
-  float x10 = mix(vox_occ(i + ivec3(0, 1, 0)), vox_occ(i + ivec3(1, 1, 0)), f.x);
-  float x01 = mix(vox_occ(i + ivec3(0, 0, 1)), vox_occ(i + ivec3(1, 0, 1)), f.x);
-  float x11 = mix(vox_occ(i + ivec3(0, 1, 1)), vox_occ(i + ivec3(1, 1, 1)), f.x);
+  ivec3 i1 = i + 1;
+  ivec3 dim = vox_dim();
+  int b = vox_b();
+  // Cells of negative voxels are never read (they fail the bounds test).
+  ivec3 c0 = vox_div(max(i, ivec3(0)), b);
+  ivec3 c1 = vox_div(max(i1, ivec3(0)), b);
+  bvec3 in0 = bvec3(ivec3(greaterThanEqual(i, ivec3(0))) * ivec3(lessThan(i, dim)));
+  bvec3 in1 = bvec3(ivec3(greaterThanEqual(i1, ivec3(0))) * ivec3(lessThan(i1, dim)));
+  float occ[8];
+  for (int k = 0; k < 8; ++k) {
+    bvec3 hi = bvec3(k & 1, (k >> 1) & 1, (k >> 2) & 1);
+    ivec3 v = mix(i, i1, hi);
+    ivec3 c = mix(c0, c1, hi);
+    occ[k] = 0.0;
+    if (all(mix(in0, in1, hi))) {
+      uint s = vox_cell_slot(c);
+      if (s != 0u && texelFetch(vox_pool, vox_texel(s, v, c), 0).a > 0.5) occ[k] = 1.0;
+    }
+  }
+  float x00 = mix(occ[0], occ[1], f.x);
+  float x10 = mix(occ[2], occ[3], f.x);
+  float x01 = mix(occ[4], occ[5], f.x);
+  float x11 = mix(occ[6], occ[7], f.x);
   return mix(mix(x00, x10, f.y), mix(x01, x11, f.y), f.z);
 }
 
@@ -233,7 +256,7 @@ float vox_trilinear(vec3 p) {
 // the surface of hard materials back to the voxel faces.
 float vox_field(vec3 p) {
   float tri = vox_trilinear(p);
-  if (u.n_lights.z < 0.5) return tri;
+  if (!VOX_SILUETA || u.n_lights.z < 0.5) return tri;
   vec3 q = p - 0.5;
   vec3 fl = floor(q);
   ivec3 i = ivec3(fl);
