@@ -177,6 +177,36 @@ TEST(RelatoPedido, ThroughTheMockClient) {
   EXPECT_EQ(zarko_llm_testing::run(relato::relatar(eco, "x")), relato::Relato("mock:: " + relato::prompt("x")));
 }
 
+// A client that keeps the request it was given and answers at once.
+class Grabador final : public zarko_llm_core::ChatClient {
+ public:
+  std::string_view model_id() const override { return "grabador"; }
+  bool ve_imagenes() const override { return false; }
+  platform_async::Task<zarko_llm_core::ChatResult> complete(const zarko_llm_core::ChatRequest& r) const override {
+    visto = r;
+    return platform_async::Task<zarko_llm_core::ChatResult>::ready(zarko_llm_core::ChatResponse{"ok", {}, {}});
+  }
+  platform_async::Task<zarko_llm_core::ChatResult> stream(const zarko_llm_core::ChatRequest& r,
+                                                          zarko_llm_core::OnChunk& on_chunk) const override {
+    return zarko_llm_core::stream_whole(*this, r, on_chunk);
+  }
+  mutable std::optional<zarko_llm_core::ChatRequest> visto;
+};
+
+TEST(RelatoPedido, TheRequestItself) {
+  const Grabador g;
+  EXPECT_EQ(zarko_llm_testing::run(relato::relatar(g, "x")), relato::Relato("ok"));
+  ASSERT_TRUE(g.visto.has_value());
+  ASSERT_EQ(g.visto->messages.size(), 1u);
+  EXPECT_EQ(g.visto->messages[0].role, zarko_llm_core::Role::User);
+  EXPECT_EQ(g.visto->messages[0].content, relato::prompt("x"));
+  EXPECT_TRUE(g.visto->messages[0].images.empty());
+  EXPECT_EQ(g.visto->system, std::string(relato::kSistema));
+  EXPECT_EQ(g.visto->max_tokens, 900u);
+  EXPECT_EQ(g.visto->temperature, 0.2f);
+  EXPECT_EQ(g.visto->espera, std::nullopt) << "no time limit of its own";
+}
+
 // python3's json module reads what the server received: the roles in order,
 // temperature and max_tokens printed, the two texts written to files.
 constexpr const char* kLeerPedido = R"PY(
