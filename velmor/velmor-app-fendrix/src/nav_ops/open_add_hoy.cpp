@@ -1,0 +1,15 @@
+#include "velmor_app_fendrix/nav_ops.hpp"
+
+namespace velmor_app_fendrix::nav_ops {
+
+void open_add_hoy(model::Model& m) {
+  dialog::HoyLocForm form;
+  form.add = true;
+  m.dialog = dialog::Dialog{std::move(form)};
+  m.dialog_field = dialog::DialogField::City;
+  m.dialog_input.clear();
+  m.open_menu = model::kMenuNinguno;
+  m.nav_ctx_key.reset();
+}
+
+}  // namespace velmor_app_fendrix::nav_ops
