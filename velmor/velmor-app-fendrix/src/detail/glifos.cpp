@@ -9,6 +9,13 @@
 #include "velmor_app_fendrix/glyphs.hpp"
 #include "velmor_render/glyphs.hpp"
 
+// g++ 12 follows the push of a DrawCommand into the variant's move and reports
+// the Polygon alternative's members "maybe uninitialized" when this file is
+// compiled beside certain others in one unity batch; only the Line and Circle
+// alternatives are ever built here, each fully initialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 namespace velmor_app_fendrix::glyphs::detail {
 
 namespace {
@@ -279,3 +286,5 @@ std::vector<DrawCommand> chart_kind_commands(ChartKind kind, float s) {
 }
 
 }  // namespace velmor_app_fendrix::glyphs::detail
+
+#pragma GCC diagnostic pop
