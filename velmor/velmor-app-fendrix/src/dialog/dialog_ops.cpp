@@ -1,0 +1,350 @@
+// The dialog's operations over the model: openers, focus, picks, steps, the
+// calendar and the confirm into the library and the settings.
+
+#include "velmor_app_fendrix/dialog_ops.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "fendrix_widget_datetime_picker/datetime_picker.hpp"
+#include "platform_base/number_text.hpp"
+#include "platform_unicode/white_space.hpp"
+#include "velmor_app_fendrix/dialog_ciudad.hpp"
+#include "velmor_app_fendrix/dialog_ciudad/filas.hpp"
+#include "velmor_app_fendrix/library.hpp"
+#include "velmor_cities/cities.hpp"
+#include "velmor_store/store_error.hpp"
+#include "volka_localize/localize.hpp"
+
+namespace velmor_app_fendrix::dialog_ops {
+
+namespace {
+
+using dialog::Dialog;
+using dialog::DialogField;
+using dialog::HoyLocForm;
+using dialog::NewChartForm;
+using dialog::NewContact;
+using fendrix_widget_datetime_picker::Hora;
+using fendrix_widget_datetime_picker::parsear_fecha;
+
+std::string recortado(std::string_view t) { return std::string(platform_unicode::trim_white_space(t)); }
+
+NewChartForm* form_carta(model::Model& m) { return m.dialog ? std::get_if<NewChartForm>(&*m.dialog) : nullptr; }
+
+// The hour and minute of a time text, only when they make a civil time.
+std::optional<Hora> hora_civil(std::string_view time) {
+  const auto h = Hora::parsear(time);
+  if (!h || h->hora >= 24 || h->minuto >= 60) return std::nullopt;
+  return h;
+}
+
+std::optional<velmor_model::GroupId> grupo_padre(const library::NavNode& n) {
+  return n.parent ? library::parse_group_key(*n.parent) : std::nullopt;
+}
+
+// Where the dialog goes back after a failure, and the one line it writes.
+void devolver(model::Model& m, Dialog d, std::string error) {
+  m.dialog = std::move(d);
+  m.status = std::move(error);
+}
+
+constexpr std::string_view kSinBiblioteca = "no hay biblioteca abierta";
+
+void confirmar_contacto(model::Model& m, Dialog d, const AppOps& ops) {
+  const NewContact& f = std::get<NewContact>(d);
+  const std::string nombre = recortado(f.name);
+  if (nombre.empty()) return devolver(m, std::move(d), volka_localize::t("velmor-contact-needs-name"));
+  if (!m.store) return devolver(m, std::move(d), fmt::format("crear contacto: {}", kSinBiblioteca));
+  auto creado = m.store->create_contact(f.group, nombre, std::nullopt);
+  if (!creado) return devolver(m, std::move(d), "crear contacto: " + velmor_store::display(creado.error()));
+  if (f.group) m.expanded.insert("g:" + f.group->to_string());
+  ops.refresh_nav(m);
+  m.selected = "c:" + creado->id.to_string();
+  m.notice = "Contacto creado: " + nombre;
+}
+
+void confirmar_carta(model::Model& m, Dialog d, const AppOps& ops) {
+  NewChartForm& f = std::get<NewChartForm>(d);
+  const auto fecha = parsear_fecha(f.date);
+  if (!fecha) return devolver(m, std::move(d), volka_localize::t("velmor-bad-date"));
+  const auto hora = hora_civil(f.time);
+  if (!hora) return devolver(m, std::move(d), volka_localize::t("velmor-bad-time"));
+  if (!f.contact && recortado(f.name).empty()) {
+    return devolver(m, std::move(d), volka_localize::t("velmor-pick-contact"));
+  }
+  if (!m.store) return devolver(m, std::move(d), fmt::format("crear carta: {}", kSinBiblioteca));
+
+  if (!f.contact) {
+    const std::string nombre = recortado(f.name);
+    auto creado = m.store->create_contact(f.group, nombre, std::nullopt);
+    if (!creado) return devolver(m, std::move(d), "crear contacto: " + velmor_store::display(creado.error()));
+    if (f.group) m.expanded.insert("g:" + f.group->to_string());
+    // The contact exists from here on: the form keeps it picked, so a form
+    // that comes back never creates it a second time.
+    f.contact = creado->id;
+    f.name = nombre;
+    ops.refresh_nav(m);
+  }
+
+  velmor_model::StoredBirthData bd;
+  bd.year = static_cast<int>(fecha->year());
+  bd.month = static_cast<unsigned>(fecha->month());
+  bd.day = static_cast<unsigned>(fecha->day());
+  bd.hour = hora->hora;
+  bd.minute = hora->minuto;
+  bd.second = 0.0;
+  bd.latitude_deg = f.lat;
+  bd.longitude_deg = f.lon;
+  bd.tz_offset_minutes = offset_for(f.tz, f.date, f.time).value_or(f.offset_min);
+  if (!f.place.empty()) bd.birthplace_label = f.place;
+  const velmor_model::StoredBirthData& actual = m.chart.birth_data;
+  bd.subject_name = actual.subject_name;
+  bd.altitude_m = actual.altitude_m;
+  bd.time_certainty = actual.time_certainty;
+
+  std::string label = recortado(f.label);
+  if (label.empty()) label = volka_localize::t("velmor-chart-new");
+
+  auto carta = m.store->create_chart(*f.contact, static_cast<velmor_model::ChartKind>(f.kind), label, bd,
+                                     m.chart.config, std::nullopt);
+  if (!carta) return devolver(m, std::move(d), "crear carta: " + velmor_store::display(carta.error()));
+  m.expanded.insert("c:" + f.contact->to_string());
+  ops.refresh_nav(m);
+  m.notice = "Carta creada: " + label;
+  ops.do_cargar(m, carta->id.to_string());
+}
+
+void confirmar_hoy(model::Model& m, Dialog d, const AppOps& ops) {
+  const HoyLocForm& f = std::get<HoyLocForm>(d);
+  // parse_decimal takes no "nan" or "inf"; the range check keeps a place the
+  // settings file cannot hold, or a today chart cannot be computed for, out.
+  const auto lat = platform_base::parse_decimal(platform_unicode::trim_white_space(f.lat));
+  const auto lon = platform_base::parse_decimal(platform_unicode::trim_white_space(f.lon));
+  if (!lat || !lon || !(std::abs(*lat) <= 90.0) || !(std::abs(*lon) <= 180.0)) {
+    return devolver(m, std::move(d), volka_localize::t("velmor-pick-city"));
+  }
+  std::string label = recortado(f.label);
+  if (label.empty()) label = recortado(f.place);
+  if (label.empty()) label = fmt::format("{:.2f}°, {:.2f}°", *lat, *lon);
+  const model::GeoLoc loc{label, *lat, *lon};
+  if (f.add) {
+    m.cfg.hoy_locations.push_back(loc);
+    ops.save_ui(m);
+    ops.refresh_nav(m);
+    const std::string key = library::hoy_loc_key(m.cfg.hoy_locations.size() - 1);
+    m.expanded.insert(std::string(library::kHoyKey));
+    ops.open_hoy_chart(m, key, loc);
+    m.notice = "Carta de hoy: " + label;
+  } else {
+    m.cfg.user_location = loc;
+    ops.save_ui(m);
+    ops.refresh_nav(m);
+    ops.open_hoy_chart(m, std::string(library::kHoyUserKey), loc);
+    m.notice = "Ubicación fijada: " + label;
+  }
+}
+
+}  // namespace
+
+std::string date_text(std::int32_t year, std::uint32_t month, std::uint32_t day) {
+  return fmt::format("{:04}-{:02}-{:02}", year, month, day);
+}
+
+void open_dialog(model::Model& m, dialog::Dialog d, dialog::DialogField focus) {
+  m.dialog_input.set_text(d.field(focus));
+  m.dialog = std::move(d);
+  m.dialog_field = focus;
+  m.open_menu = model::kMenuNinguno;
+  m.nav_ctx_key.reset();
+}
+
+void open_chart_dialog(model::Model& m) {
+  NewChartForm f;
+  if (const library::NavNode* n = m.selected_node()) {
+    if (n->kind == library::NavKind::Group) {
+      f.group = library::parse_group_key(n->key);
+    } else if (n->kind == library::NavKind::Contact) {
+      f.contact = library::parse_contact_key(n->key);
+      f.group = grupo_padre(*n);
+      f.name = n->label;
+    } else if (n->parent) {
+      f.contact = library::parse_contact_key(*n->parent);
+      if (const library::NavNode* c = m.node(*n->parent)) {
+        f.name = c->label;
+        f.group = grupo_padre(*c);
+      }
+    }
+  }
+  const velmor_model::StoredBirthData& bd = m.chart.birth_data;
+  f.label = volka_localize::t("velmor-chart-new");
+  f.date = date_text(bd.year, bd.month, bd.day);
+  f.time = fmt::format("{:02}:{:02}", bd.hour, bd.minute);
+  f.place = bd.birthplace_label.value_or("");
+  f.lat = bd.latitude_deg;
+  f.lon = bd.longitude_deg;
+  f.offset_min = bd.tz_offset_minutes;
+  f.cal_year = bd.year;
+  f.cal_month = std::clamp(bd.month, 1u, 12u);
+  const DialogField focus = f.contact ? DialogField::Label : DialogField::Contact;
+  open_dialog(m, std::move(f), focus);
+}
+
+void open_contact_dialog(model::Model& m) {
+  NewContact f;
+  if (const library::NavNode* n = m.selected_node()) {
+    f.group = n->kind == library::NavKind::Group ? library::parse_group_key(n->key) : grupo_padre(*n);
+  }
+  open_dialog(m, std::move(f), DialogField::ContactName);
+}
+
+void open_hoy_dialog(model::Model& m, bool add) {
+  HoyLocForm f;
+  f.add = add;
+  if (!add) f.label = volka_localize::t("velmor-my-location");
+  open_dialog(m, std::move(f), DialogField::City);
+}
+
+void dialog_focus(model::Model& m, dialog::DialogField f) {
+  m.dialog_input.set_text(m.dialog ? m.dialog->field(f) : std::string());
+  m.dialog_field = f;
+  if (f != DialogField::City) m.city_picker.cerrar();
+}
+
+void dialog_field_click(model::Model& m, dialog::DialogField f, float x) {
+  dialog_focus(m, f);
+  m.dialog_input.pointer_click(x);
+}
+
+void dialog_input(model::Model& m, const fendrix_widget_text_input::TextInputEvent& ev) {
+  (void)m.dialog_input.handle(ev, m.clipboard);
+}
+
+bool dialog_key(model::Model& m, const fendrix_entrada::KeyEvent& key) {
+  (void)m.dialog_input.apply_key(key);
+  if (m.dialog) m.dialog->set_field(m.dialog_field, m.dialog_input.text());
+  return m.dialog_field == DialogField::City;
+}
+
+void dialog_pick_contact(model::Model& m, const velmor_model::ContactId& id) {
+  std::string nombre;
+  for (const library::NavNode& n : m.nav) {
+    if (library::parse_contact_key(n.key) == id) {
+      nombre = n.label;
+      break;
+    }
+  }
+  if (NewChartForm* f = form_carta(m)) {
+    f->contact = id;
+    f->name = nombre;
+  }
+  if (m.dialog_field == DialogField::Contact) m.dialog_input.set_text(nombre);
+}
+
+void dialog_pick_city(model::Model& m, std::size_t index) {
+  if (!m.dialog || std::holds_alternative<NewContact>(*m.dialog)) return;
+  const std::vector<velmor_cities::CityRef> hits = velmor_cities::search(m.dialog->field(DialogField::City), 8);
+  if (index >= hits.size()) return;
+  const velmor_cities::City& c = hits[index];
+  const std::string label = c.label();
+  dialog_ciudad::recordar_y_guardar(m, dialog_ciudad::Reciente{label, std::string(c.tz), c.lat, c.lon});
+  if (auto* h = std::get_if<HoyLocForm>(&*m.dialog)) {
+    h->place = label;
+    h->lat = fmt::format("{:.4f}", c.lat);
+    h->lon = fmt::format("{:.4f}", c.lon);
+    h->city = label;
+    if (platform_unicode::trim_white_space(h->label).empty()) h->label = label;
+  } else if (auto* f = std::get_if<NewChartForm>(&*m.dialog)) {
+    f->place = label;
+    f->lat = c.lat;
+    f->lon = c.lon;
+    f->tz = std::string(c.tz);
+    if (const auto off = offset_for(f->tz, f->date, f->time)) f->offset_min = *off;
+    f->city = label;
+  }
+  if (m.dialog_field == DialogField::City) m.dialog_input.set_text(label);
+}
+
+std::optional<std::int32_t> offset_for(std::string_view tz, std::string_view date, std::string_view time) {
+  if (tz.empty()) return std::nullopt;
+  const auto fecha = parsear_fecha(date);
+  const auto hora = hora_civil(time);
+  if (!fecha || !hora) return std::nullopt;
+  const std::chrono::local_seconds local = std::chrono::local_days(*fecha) + std::chrono::hours(hora->hora) +
+                                           std::chrono::minutes(hora->minuto);
+  return velmor_cities::offset_minutes_at(tz, local);
+}
+
+void dialog_time_step(model::Model& m, bool hours, std::int32_t step) {
+  NewChartForm* f = form_carta(m);
+  if (f != nullptr) {
+    const auto h = Hora::parsear(f->time);
+    std::int64_t hora = h ? h->hora : 0;
+    std::int64_t minuto = h ? h->minuto : 0;
+    if (hours) {
+      hora = ((hora + step) % 24 + 24) % 24;
+    } else {
+      minuto = ((minuto + step) % 60 + 60) % 60;
+    }
+    f->time = fmt::format("{:02}:{:02}", hora, minuto);
+  }
+  if (m.dialog_field == DialogField::Time) m.dialog_input.set_text(f != nullptr ? f->time : std::string());
+}
+
+void dialog_toggle_calendar(model::Model& m) {
+  NewChartForm* f = form_carta(m);
+  if (f == nullptr) return;
+  f->cal_open = !f->cal_open;
+  if (!f->cal_open) return;
+  if (const auto fecha = parsear_fecha(f->date)) {
+    f->cal_year = static_cast<int>(fecha->year());
+    f->cal_month = static_cast<unsigned>(fecha->month());
+  }
+}
+
+void dialog_cal_pick(model::Model& m, std::int32_t year, std::uint32_t month, std::uint32_t day) {
+  NewChartForm* f = form_carta(m);
+  if (f != nullptr) {
+    f->date = date_text(year, month, day);
+    f->cal_year = year;
+    f->cal_month = month;
+    f->cal_open = false;
+  }
+  if (m.dialog_field == DialogField::Date) m.dialog_input.set_text(f != nullptr ? f->date : std::string());
+}
+
+void dialog_cal_month(model::Model& m, std::int32_t year, std::uint32_t month) {
+  if (NewChartForm* f = form_carta(m)) {
+    f->cal_year = year;
+    f->cal_month = month;
+  }
+}
+
+void dialog_kind_pick(model::Model& m, velmor_model::ChartKind kind) {
+  if (NewChartForm* f = form_carta(m)) {
+    f->kind = static_cast<std::uint8_t>(kind);
+    f->kind_open = false;
+  }
+}
+
+void dialog_kind_toggle(model::Model& m) {
+  if (NewChartForm* f = form_carta(m)) f->kind_open = !f->kind_open;
+}
+
+void dialog_confirm(model::Model& m, const AppOps& ops) {
+  if (!m.dialog) return;
+  Dialog d = std::move(*m.dialog);
+  m.dialog.reset();
+  switch (d.index()) {
+    case 0: return confirmar_contacto(m, std::move(d), ops);
+    case 1: return confirmar_carta(m, std::move(d), ops);
+    default: return confirmar_hoy(m, std::move(d), ops);
+  }
+}
+
+}  // namespace velmor_app_fendrix::dialog_ops
