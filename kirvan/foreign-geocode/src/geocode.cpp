@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "detail/reloj.hpp"
+#include "foreign_geocode/testing.hpp"
 #include "platform_http/http.hpp"
 #include "platform_json/json.hpp"
 #include "platform_unicode/utf8.hpp"
@@ -18,14 +18,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct RelojDelSistema final : detail::Reloj {
+struct RelojDelSistema final : testing::Reloj {
   Clock::time_point ahora() override { return Clock::now(); }
   void dormir(Clock::duration d) override { std::this_thread::sleep_for(d); }
 };
 RelojDelSistema g_sistema;
 // The clock in use: the system's, or a test's. Written only by tests, before
 // the calls they make.
-std::atomic<detail::Reloj*> g_reloj{&g_sistema};
+std::atomic<testing::Reloj*> g_reloj{&g_sistema};
 
 // ULTIMA: the start of the most recent request, absent until the first.
 // Written and read by every buscar under the mutex, never held while sleeping
@@ -81,13 +81,13 @@ std::string with_query(std::string base, std::string_view params) {
 
 }  // namespace
 
-namespace detail {
+namespace testing {
 void usar_reloj(Reloj* reloj) { g_reloj = reloj != nullptr ? reloj : &g_sistema; }
 void olvidar_ultima() {
   std::lock_guard lk(ULTIMA_mutex);
   ULTIMA.reset();
 }
-}  // namespace detail
+}  // namespace testing
 
 std::string display(const Error& e) {
   switch (e.kind) {
@@ -154,7 +154,7 @@ std::expected<std::vector<Lugar>, Error> buscar(std::string_view consulta, std::
   const std::string_view q = platform_unicode::trim_white_space(consulta);
   if (q.empty()) return std::unexpected(Error{Error::Kind::ConsultaVacia, {}});
 
-  detail::Reloj& reloj = *g_reloj.load();
+  testing::Reloj& reloj = *g_reloj.load();
   const auto now = reloj.ahora();
   Clock::time_point start = now;
   {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "detail/reloj.hpp"
+#include "foreign_geocode/testing.hpp"
 #include "foreign_geocode/geocode.hpp"
 #include "platform_async/process.hpp"
 #include "platform_async/runtime.hpp"
@@ -27,7 +27,7 @@ using platform_http_testing::LoopbackServer;
 using Clock = std::chrono::steady_clock;
 
 // Time stands still except when the geocoder sleeps or the test moves it.
-struct ManualClock final : foreign_geocode::detail::Reloj {
+struct ManualClock final : foreign_geocode::testing::Reloj {
   std::mutex m;
   Clock::time_point t = Clock::time_point() + 1000s;
   std::vector<Clock::duration> sleeps;
@@ -54,11 +54,11 @@ class Geocode : public testing::Test {
  protected:
   ManualClock clock;
   void SetUp() override {
-    foreign_geocode::detail::usar_reloj(&clock);
-    foreign_geocode::detail::olvidar_ultima();
+    foreign_geocode::testing::usar_reloj(&clock);
+    foreign_geocode::testing::olvidar_ultima();
   }
   void TearDown() override {
-    foreign_geocode::detail::usar_reloj(nullptr);
+    foreign_geocode::testing::usar_reloj(nullptr);
     ::unsetenv("DORVENKA_NOMINATIM_URL");
     ::unsetenv("SSL_CERT_FILE");
   }
