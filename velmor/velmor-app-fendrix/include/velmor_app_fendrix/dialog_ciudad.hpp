@@ -28,6 +28,9 @@
 //                           their base letter ("å", "æ", "ø" stay)
 //   fundir_sin_repetir(atlas, lugares)  the places not within 30 km of an atlas
 //                           city of the same folded name, in their order
+//   AltaCiudad              the new-city form's texts; coords() reads its
+//                           position. CampoAlta selects a field for leer and
+//                           escribir; refrescar_zona guesses an empty zone
 //   FilaCiudad              one row of the drop-down: its kind, and the index
 //                           into the atlas hits, the kept places or recientes
 
@@ -38,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -78,10 +82,25 @@ struct FuenteExtra {
   bool operator==(const FuenteExtra&) const = default;
 };
 
-// The new-city form's record; its fields come with the form itself.
+// The new-city form's five texts, exactly as typed.
 struct AltaCiudad {
+  std::string nombre{};
+  std::string pais{};  // upper-cased when saved
+  std::string lat{};   // degrees; a decimal comma reads as a point
+  std::string lon{};
+  std::string zona{};  // IANA name; "" lets the save take the nearest atlas city's
+  // Both coordinates when both read and lie within ±90 and ±180 (bounds included).
+  std::optional<std::pair<double, double>> coords() const;
   bool operator==(const AltaCiudad&) const = default;
 };
+
+// The selector of a field of the new-city form, as message 83 and 84 carry it.
+enum class CampoAlta : std::uint8_t { Nombre, Pais, Latitud, Longitud, Zona };
+std::string leer(CampoAlta campo, const AltaCiudad& alta);
+void escribir(CampoAlta campo, AltaCiudad& alta, std::string texto);
+// An empty (blank) zone becomes the nearest atlas city's once coords() reads;
+// a zone with text is never replaced.
+void refrescar_zona(AltaCiudad& alta);
 
 struct FilaCiudad {
   enum class Tipo : std::uint8_t {
