@@ -77,4 +77,64 @@ void BM_ChromeRasterWheel(benchmark::State& state) {
 }
 BENCHMARK(BM_ChromeRasterWheel)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// The harmonic wheel with 40 natal aspect lines and 10 topocentric bodies,
+// and the dial with 14 natal bodies, each as one whole frame.
+vm::Model chrome_canvas_fixture(vm::ChartView view) {
+  vm::Model m = chrome_fixture(1, false);
+  m.chart_view = view;
+  m.harmonic = 5;
+  m.cfg.minor_aspects = true;
+  velmor_render::RenderModel r;
+  velmor_render::Layer natal;
+  natal.source = "natal";
+  natal.kind = velmor_render::LayerKind::Bodies;
+  velmor_render::Layer topo = natal;
+  topo.source = "topocentric";
+  static constexpr const char* kCuerpos[] = {"sun",    "moon",   "mercury", "venus", "mars",      "jupiter", "saturn",
+                                             "uranus", "neptune", "pluto",  "chiron", "mean_node", "lilith", "ceres"};
+  for (int i = 0; i < 14; ++i) {
+    velmor_render::Glyph g;
+    g.key = kCuerpos[i];
+    g.longitude = 27.3f * static_cast<float>(i) + 4.0f;
+    natal.glyphs.push_back(g);
+    if (i < 10) {
+      g.longitude = 31.7f * static_cast<float>(i);
+      topo.glyphs.push_back(g);
+    }
+  }
+  velmor_render::Layer aspectos;
+  aspectos.source = "natal";
+  aspectos.kind = velmor_render::LayerKind::Aspects;
+  velmor_render::Geometry::Lines lineas;
+  static constexpr const char* kAspectos[] = {"conjunction", "opposition", "trine", "square", "sextile", "quincunx"};
+  for (int i = 0; i < 40; ++i) {
+    velmor_render::LineSeg s;
+    s.aspect = kAspectos[i % 6];
+    s.lon_a = 9.0f * static_cast<float>(i);
+    s.lon_b = s.lon_a + 60.0f + static_cast<float>(i % 5) * 30.0f;
+    s.strength = 0.5f + 0.01f * static_cast<float>(i);
+    s.orb = 0.2f * static_cast<float>(i % 30);
+    lineas.segments.push_back(s);
+  }
+  aspectos.geometry.value = std::move(lineas);
+  r.layers = {std::move(natal), std::move(aspectos), std::move(topo)};
+  m.render = std::move(r);
+  m.tabs[0].render = m.render.clone();
+  return m;
+}
+
+void BM_ChromeHarmonicWheel(benchmark::State& state) {
+  const vm::Model m = chrome_canvas_fixture(vm::ChartView::Armonica);
+  ChromeFrame f;
+  for (auto _ : state) f.frame(m);
+}
+BENCHMARK(BM_ChromeHarmonicWheel)->Unit(benchmark::kMillisecond);
+
+void BM_ChromeUranianDial(benchmark::State& state) {
+  const vm::Model m = chrome_canvas_fixture(vm::ChartView::Uraniano);
+  ChromeFrame f;
+  for (auto _ : state) f.frame(m);
+}
+BENCHMARK(BM_ChromeUranianDial)->Unit(benchmark::kMillisecond);
+
 }  // namespace

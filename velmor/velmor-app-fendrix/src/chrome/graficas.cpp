@@ -12,6 +12,8 @@
 #include "fendrix_widget_segmented/segmented.hpp"
 #include "kirvan_geo_core/tipos.hpp"
 #include "velmor_app_fendrix/astrocarto.hpp"
+#include "velmor_app_fendrix/chrome/graficas/armonico.hpp"
+#include "velmor_app_fendrix/chrome/graficas/dial.hpp"
 #include "velmor_app_fendrix/chrome/impresion.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
 #include "velmor_app_fendrix/sphere_gpu.hpp"
@@ -270,7 +272,11 @@ Vista graphic_for(const model::Model& m, const velmor_model::Chart& chart, const
       return gf_astrocarto(m, chart, render, size, theme, interactive);
     case model::ChartView::Esfera25D:
       return gf_sphere25_canvas(m, render, size, theme, interactive);
-    // The dial, the harmonic wheel, the GPU sphere, the sky, the sheet and
+    case model::ChartView::Uraniano:
+      return dial::uranian_dial_canvas(m, render, size, theme, interactive);
+    case model::ChartView::Armonica:
+      return armonico::harmonic_wheel_canvas(m, render, size, theme, interactive);
+    // The GPU sphere, the sky, the sheet and
     // the print sheet show the wheel until their canvases exist.
     default:
       return gf_wheel_canvas(m, render, size, theme, interactive);
