@@ -160,12 +160,12 @@ TEST_F(VoxelShading, GlassGlossBrighter) {
   const double shine = std::clamp((1 - 140 / 255.0) * 2.04, 0.0, 1.0);
   EXPECT_NEAR(shine, 0.918, 0.003) << "0.918 is alpha 0.55's; byte 140 gives 0.92";
   const D3 hv = t3::unit3(sun + D3{0, 1, 0});
-  const double spec = std::pow(std::max(hv.y, 0.0), 2 + (9 - 2) * shine) * shine * 3;
+  const double especular = std::pow(std::max(hv.y, 0.0), 2 + (9 - 2) * shine) * shine * 3;
   const D3 sun_col = D3{1, 0.52, 0.24} * (1 - sun.y) + D3{1, 0.97, 0.9} * sun.y;
   const Px base = lit({40, 40, 40}, {0, 1, 0}, sun, 1, 1);
   EXPECT_TRUE(t3::near(opaque, base, 1)) << opaque << " vs " << base;
-  const Px want{t3::unorm(base.r / 255.0 + sun_col.x * spec), t3::unorm(base.g / 255.0 + sun_col.y * spec),
-                t3::unorm(base.b / 255.0 + sun_col.z * spec), 255};
+  const Px want{t3::unorm(base.r / 255.0 + sun_col.x * especular), t3::unorm(base.g / 255.0 + sun_col.y * especular),
+                t3::unorm(base.b / 255.0 + sun_col.z * especular), 255};
   EXPECT_TRUE(t3::near(glass, want, 2)) << glass << ", want " << want << " (Fresnel 0 looking straight down)";
 
   // From 60° off the vertical the Fresnel term joins in.

@@ -718,9 +718,9 @@ void main() {
     float shine = clamp((1.0 - alpha) * 2.04, 0.0, 1.0);
     if (shine > 0.0) {
       vec3 hv = normalize(sun - rd);
-      float spec = pow(max(dot(n, hv), 0.0), mix(2.0, 9.0, shine)) * shine * shadow * 3.0;
+      float especular = pow(max(dot(n, hv), 0.0), mix(2.0, 9.0, shine)) * shine * shadow * 3.0;
       float fres = pow(1.0 - max(dot(n, -rd), 0.0), 4.0) * shine * 0.45;
-      colour += sun_col * spec + mix(sun_col, zenith, 0.6) * fres;
+      colour += sun_col * especular + mix(sun_col, zenith, 0.6) * fres;
     }
   }
   if (VOX_FOG && fog > 0.0) {
