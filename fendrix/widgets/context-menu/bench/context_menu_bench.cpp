@@ -35,11 +35,11 @@ std::vector<cm::ContextMenuItem> filas(std::size_t n) {
 }
 
 fc::View<M> menu(const std::vector<cm::ContextMenuItem>& items) {
-  cm::ContextMenuSpec<M> spec{items, "Archivo", 1100, 200, 1200, 860, 2,
+  cm::ContextMenuSpec<M> pedido{items, "Archivo", 1100, 200, 1200, 860, 2,
                               fc::share<M(std::size_t)>([](std::size_t i) { return int(i); }), -1, {}};
   cm::ContextMenuEx<M> ex{0, fc::share<M(std::size_t, std::size_t)>([](std::size_t i, std::size_t j) { return int(100 * i + j); }),
                           fc::share<M(bool, std::size_t)>([](bool, std::size_t i) { return -int(i); }), 1.0f};
-  return cm::context_menu_view_ex(std::move(spec), std::move(ex));
+  return cm::context_menu_view_ex(std::move(pedido), std::move(ex));
 }
 
 void BM_Placement(benchmark::State& state) {

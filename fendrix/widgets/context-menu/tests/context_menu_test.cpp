@@ -49,7 +49,7 @@ std::vector<Item> filas(std::size_t n) {
   return v;
 }
 
-ContextMenuSpec<Msg> spec(std::vector<Item> items, float x = 100, float y = 100) {
+ContextMenuSpec<Msg> pedido(std::vector<Item> items, float x = 100, float y = 100) {
   return {std::move(items), std::nullopt, x, y, 1200, 860, kNone,
           fc::share<Msg(std::size_t)>([](std::size_t i) { return "pick " + std::to_string(i); }), "close", paleta()};
 }
@@ -84,7 +84,7 @@ TEST(ContextMenu, PanelSizeFromTheFixedRowHeights) {
   EXPECT_EQ(panel_size(true, {}), (PanelSize{268, 40}));
   const std::vector<Item> tres{Item("a"), Item::make_separator(), Item("b")};
   EXPECT_EQ(panel_size(false, tres), (PanelSize{268, 87}));
-  const Frame f(spec(tres));
+  const Frame f(pedido(tres));
   EXPECT_EQ(f.panel().h, 87.0f);
   EXPECT_EQ(f.panel().w, 268.0f);
 }
@@ -106,7 +106,7 @@ TEST(ContextMenu, Placement) {
       {"progress past 1 is clamped", 3, 100, 100, 1200, 860, 7, {100, 100, 268, 110}, 1},
   };
   for (const Case& k : cases) {
-    ContextMenuSpec<Msg> s = spec(filas(k.rows), k.x, k.y);
+    ContextMenuSpec<Msg> s = pedido(filas(k.rows), k.x, k.y);
     s.viewport_w = k.w;
     s.viewport_h = k.h;
     ContextMenuEx<Msg> e;
@@ -118,7 +118,7 @@ TEST(ContextMenu, Placement) {
 }
 
 TEST(ContextMenu, ATallPanelShrinksItsRowsAndClipsTheRest) {
-  const Frame f(spec(filas(40)));
+  const Frame f(pedido(filas(40)));
   const auto& p = f.nodos()[f.paneles()[0]];
   EXPECT_TRUE(p.clip_children);
   EXPECT_EQ(p.rare().shadow, (fc::Shadow{Color{0, 0, 0, 56.0f / 255.0f}, 18, {0, 7}, -2}));
@@ -129,7 +129,7 @@ TEST(ContextMenu, ATallPanelShrinksItsRowsAndClipsTheRest) {
   EXPECT_LE(r39.y + r39.h, 4.0f + 852.0f - 7.0f);
   // 80 rows shrink to their content (the label's line, 15) and the rest
   // runs past the panel, where the clip cuts it.
-  const Frame g(spec(filas(80)));
+  const Frame g(pedido(filas(80)));
   const fl::Rect s0 = *g.c.rect_de(g.fila("Fila 0"));
   const fl::Rect s79 = *g.c.rect_de(g.fila("Fila 79"));
   EXPECT_NEAR(s0.h, 15.0f, 1.0f) << "not below their content";
@@ -137,7 +137,7 @@ TEST(ContextMenu, ATallPanelShrinksItsRowsAndClipsTheRest) {
 }
 
 TEST(ContextMenu, RootFillsTheOverlayAndCloses) {
-  ContextMenuSpec<Msg> s = spec({Item("Abrir"), Item::make_separator(), Item("Cerrar")});
+  ContextMenuSpec<Msg> s = pedido({Item("Abrir"), Item::make_separator(), Item("Cerrar")});
   s.items[2].enabled = false;
   s.title = "Archivo";
   const Frame f(std::move(s));
@@ -154,7 +154,7 @@ TEST(ContextMenu, RootFillsTheOverlayAndCloses) {
 }
 
 TEST(ContextMenu, ActiveIndexPastTheEndMarksNoRow) {
-  ContextMenuSpec<Msg> s = spec(filas(5));
+  ContextMenuSpec<Msg> s = pedido(filas(5));
   s.active = 9;
   const Frame f(std::move(s));
   for (std::size_t i = 0; i < 5; ++i) {
@@ -175,10 +175,10 @@ TEST(ContextMenu, SubmenuShownOnlyUnderItsThreeConditions) {
                         Case{"without on_pick_sub", 2, false}, Case{"none open", std::nullopt, true}}) {
     ContextMenuEx<Msg> e = ex_sub(k.open);
     if (!k.with_pick_sub) e.on_pick_sub = nullptr;
-    const Frame f(spec(items), std::move(e));
+    const Frame f(pedido(items), std::move(e));
     EXPECT_EQ(f.paneles().size(), 1u) << k.what;
   }
-  const Frame abierto(spec(items), ex_sub(2));
+  const Frame abierto(pedido(items), ex_sub(2));
   EXPECT_EQ(abierto.paneles().size(), 2u);
 }
 
@@ -186,7 +186,7 @@ TEST(ContextMenu, SubmenuBesideItsRow) {
   std::vector<Item> items = filas(4);
   items[1] = Item::make_separator();
   items[2] = Item("Exportar").with_submenu({Item("PNG"), Item("SVG"), Item("PDF")});
-  ContextMenuSpec<Msg> s = spec(items, 1100, 200);
+  ContextMenuSpec<Msg> s = pedido(items, 1100, 200);
   s.title = "Menú";
   const Frame f(std::move(s), ex_sub(2));
   ASSERT_EQ(f.paneles().size(), 2u);
@@ -216,11 +216,11 @@ TEST(ContextMenu, SubmenuFollowsTheViewportRules) {
       {"opens left near the right edge", 1100, 100, {666, 4, 268, 852}},
   };
   for (const Case& k : cases) {
-    const Frame f(spec(items, k.x, k.y), ex_sub(0));
+    const Frame f(pedido(items, k.x, k.y), ex_sub(0));
     EXPECT_EQ(f.panel(1), k.sub) << k.what;
   }
   // At progress 0 the submenu slides with the panel.
-  ContextMenuSpec<Msg> s = spec({Item("a").with_submenu(filas(2)), Item("b")}, 100, 100);
+  ContextMenuSpec<Msg> s = pedido({Item("a").with_submenu(filas(2)), Item("b")}, 100, 100);
   ContextMenuEx<Msg> e = ex_sub(0);
   e.progress = 0;
   const Frame f(std::move(s), std::move(e));
@@ -229,7 +229,7 @@ TEST(ContextMenu, SubmenuFollowsTheViewportRules) {
 }
 
 TEST(ContextMenu, TitleRow) {
-  ContextMenuSpec<Msg> s = spec(filas(1));
+  ContextMenuSpec<Msg> s = pedido(filas(1));
   s.title = "Ajustes de ñandú";
   const Frame f(std::move(s));
   const auto t = f.c.nodo(Busca::texto("AJUSTES DE ÑANDÚ"));
@@ -246,7 +246,7 @@ TEST(ContextMenu, TitleRow) {
 }
 
 TEST(ContextMenu, RowsShareTheCallablesAndHoverIsBuilt) {
-  ContextMenuSpec<Msg> s = spec(filas(4));
+  ContextMenuSpec<Msg> s = pedido(filas(4));
   s.items[3].enabled = false;
   const auto pick = s.on_pick;
   ContextMenuEx<Msg> e = ex_sub(std::nullopt);
@@ -330,7 +330,7 @@ TEST(ContextMenu, RowColoursAndGlyphs) {
   items.push_back(peligro);
   items.push_back(Item("Activa").with_shortcut("Ctrl+A"));
   items.emplace_back("Con icono").icon = "✓";
-  ContextMenuSpec<Msg> s = spec(items);
+  ContextMenuSpec<Msg> s = pedido(items);
   s.active = 5;
   const Frame f(std::move(s));
   const auto& n = f.nodos();
@@ -381,7 +381,7 @@ TEST(ContextMenu, RowColoursAndGlyphs) {
 }
 
 TEST(ContextMenu, SubmenuArrowInTheLabelColour) {
-  ContextMenuSpec<Msg> s = spec({Item("Exportar").with_shortcut("Ctrl+E").with_submenu({Item("PNG")})});
+  ContextMenuSpec<Msg> s = pedido({Item("Exportar").with_shortcut("Ctrl+E").with_submenu({Item("PNG")})});
   const Frame f(std::move(s));
   const auto flecha = f.c.nodo(Busca::texto("›"));
   ASSERT_TRUE(flecha) << "the arrow in place of the shortcut";

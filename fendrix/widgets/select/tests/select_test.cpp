@@ -45,7 +45,7 @@ std::vector<SelectItem> items(std::size_t n) {
   return v;
 }
 
-SelectMenuSpec<Msg> spec(SelectState state, std::span<const std::size_t> visible, bool search = false) {
+SelectMenuSpec<Msg> pedido(SelectState state, std::span<const std::size_t> visible, bool search = false) {
   return {.state = state,
           .visible = visible,
           .selected = {},
@@ -103,32 +103,32 @@ TEST(SelectMenu, HeightsFromTheFixedRows) {
   };
   for (const Case& k : cases) {
     EXPECT_EQ(panel_height(k.state, k.visible, k.search), k.h) << k.what;
-    const Frame f(spec(k.state, k.visible, k.search));
+    const Frame f(pedido(k.state, k.visible, k.search));
     EXPECT_EQ(f.panel().h, k.h) << k.what;
     EXPECT_EQ(f.filas().size(), k.rows) << k.what;
     if (k.glyph) {
       EXPECT_TRUE(f.c.nodo(Busca::texto(k.glyph))) << k.what;
     }
   }
-  const Frame vacio(spec(Ready{v}, ninguno));
+  const Frame vacio(pedido(Ready{v}, ninguno));
   const auto t = vacio.c.nodo(Busca::texto("Sin resultados"));
   ASSERT_TRUE(t);
   EXPECT_EQ(t->nodo->text->color, kPaleta.text_muted);
   EXPECT_EQ(vacio.nodos()[vacio.filas()[0]].background, kPaleta.status_bg);
   EXPECT_EQ(vacio.c.rect_de(vacio.filas()[0])->h, 40.0f);
 
-  const Frame cargando(spec(Loading{}, algunos));
+  const Frame cargando(pedido(Loading{}, algunos));
   EXPECT_TRUE(cargando.c.nodo(Busca::texto("Cargando…")));
   EXPECT_FALSE(cargando.c.nodo(Busca::texto("Ciudad 0")));
 }
 
 TEST(SelectMenu, ErrorRowAndItsRetryButton) {
-  const Frame sin(spec(Error{"Sin conexión"}, {}));
+  const Frame sin(pedido(Error{"Sin conexión"}, {}));
   EXPECT_FALSE(sin.c.nodo(Busca::texto("Reintentar")));
   EXPECT_EQ(sin.c.nodo(Busca::texto("Sin conexión"))->nodo->text->color, kPaleta.text_error);
   EXPECT_EQ(sin.c.nodo(Busca::texto("⚠"))->nodo->text->color, kPaleta.text_error);
 
-  SelectMenuSpec<Msg> s = spec(Error{"Sin conexión"}, {});
+  SelectMenuSpec<Msg> s = pedido(Error{"Sin conexión"}, {});
   s.on_retry = "retry";
   const Frame con(std::move(s));
   const auto b = con.c.nodo(Busca::texto("Reintentar"));
@@ -147,7 +147,7 @@ TEST(SelectMenu, ErrorRowAndItsRetryButton) {
 TEST(SelectMenu, TenRowsShrinkIntoTheContentBox) {
   const std::vector<SelectItem> v = items(10);
   const std::vector<std::size_t> todos{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-  const Frame f(spec(Ready{v}, todos));
+  const Frame f(pedido(Ready{v}, todos));
   EXPECT_EQ(f.panel().h, 354.0f);
   EXPECT_EQ(f.c.rect_de(2)->h, 352.0f) << "the column inside the padding 1";
   // Content box 352 − 12 = 340, rows and gaps need 340 + 18 = 358.
@@ -182,7 +182,7 @@ TEST(SelectMenu, Placement) {
       {"left of the viewport", dos, -50, -50, 1, {4, 4, 300, 82}, 1},
   };
   for (const Case& k : cases) {
-    SelectMenuSpec<Msg> s = spec(Ready{v}, k.visible);
+    SelectMenuSpec<Msg> s = pedido(Ready{v}, k.visible);
     s.x = k.x;
     s.y = k.y;
     s.progress = k.progress;
@@ -195,7 +195,7 @@ TEST(SelectMenu, Placement) {
 TEST(SelectMenu, RootAndPanelFrame) {
   const std::vector<SelectItem> v = items(2);
   const std::vector<std::size_t> dos{0, 1};
-  const Frame f(spec(Ready{v}, dos));
+  const Frame f(pedido(Ready{v}, dos));
   const auto& raiz = f.nodos()[0];
   EXPECT_EQ(*f.c.rect_de(0), (fl::Rect{0, 0, 1200, 860}));
   EXPECT_EQ(raiz.background, kPaleta.backdrop);
@@ -214,7 +214,7 @@ TEST(SelectMenu, RootAndPanelFrame) {
 TEST(SelectMenu, SearchHeader) {
   const std::vector<SelectItem> v = items(2);
   const std::vector<std::size_t> dos{0, 1};
-  const Frame vacia(spec(Ready{v}, dos, true));
+  const Frame vacia(pedido(Ready{v}, dos, true));
   const auto h = vacia.filas()[0];
   EXPECT_EQ(*vacia.c.rect_de(h), (fl::Rect{107, 107, 286, 34}));
   EXPECT_EQ(vacia.nodos()[h].background, kPaleta.search_bg);
@@ -226,7 +226,7 @@ TEST(SelectMenu, SearchHeader) {
   EXPECT_EQ(vacia.c.nodo(Busca::texto("Buscar…"))->nodo->text->color, kPaleta.placeholder);
   EXPECT_EQ(vacia.c.clic(200, 120), std::optional<Msg>("close"));
 
-  SelectMenuSpec<Msg> s = spec(Ready{v}, dos, true);
+  SelectMenuSpec<Msg> s = pedido(Ready{v}, dos, true);
   s.query = "lim";
   const Frame con(std::move(s));
   const auto q = con.c.nodo(Busca::texto("lim"));
@@ -240,7 +240,7 @@ TEST(SelectMenu, PickGetsTheItemAndHoverThePosition) {
   const std::vector<SelectItem> v = items(3);
   const std::vector<std::size_t> orden{2, 0, 1};
   std::vector<std::size_t> hover;
-  SelectMenuSpec<Msg> s = spec(Ready{v}, orden);
+  SelectMenuSpec<Msg> s = pedido(Ready{v}, orden);
   s.on_hover = fc::share<Msg(std::size_t)>([&](std::size_t i) {
     hover.push_back(i);
     return "hover " + std::to_string(i);
@@ -265,7 +265,7 @@ TEST(SelectMenu, RowStates) {
   v[3] = SelectItem("Cusco").with_icon("★");
   const std::vector<std::size_t> orden{0, 1, 2, 3};
   const std::vector<std::size_t> elegidos{1, 3};
-  SelectMenuSpec<Msg> s = spec(Ready{v}, orden);
+  SelectMenuSpec<Msg> s = pedido(Ready{v}, orden);
   s.selected = elegidos;
   s.active = 2;
   const Frame f(std::move(s));
@@ -313,11 +313,11 @@ TEST(SelectMenu, ActiveDisabledOrSkippedIsNotHighlighted) {
   v[0].enabled = false;
   // Position 1 is out of range: skipped, but still counted for `active`.
   const std::vector<std::size_t> orden{0, 9, 2};
-  SelectMenuSpec<Msg> s = spec(Ready{v}, orden);
+  SelectMenuSpec<Msg> s = pedido(Ready{v}, orden);
   s.active = 0;
   const Frame f(std::move(s));
   EXPECT_FALSE(f.nodos()[f.filas()[0]].background) << "a disabled row is never highlighted";
-  SelectMenuSpec<Msg> t = spec(Ready{v}, orden);
+  SelectMenuSpec<Msg> t = pedido(Ready{v}, orden);
   t.active = 2;
   const Frame g(std::move(t));
   ASSERT_EQ(g.filas().size(), 2u);
@@ -332,7 +332,7 @@ TEST(SelectMenu, Badges) {
   v[2].badge = SelectBadge{std::nullopt, std::nullopt, BadgeTone::Warning};
   v[3].badge = SelectBadge{"·", std::nullopt, BadgeTone::Neutral};
   const std::vector<std::size_t> orden{0, 1, 2, 3};
-  const Frame f(spec(Ready{v}, orden));
+  const Frame f(pedido(Ready{v}, orden));
   const auto pill = f.c.nodo(Busca::texto("Nuevo"));
   ASSERT_TRUE(pill);
   EXPECT_FLOAT_EQ(text_badge_width("Nuevo"), std::max(fendrix_text::text_width("Nuevo", 10) + 14.0f, 18.0f));
@@ -363,7 +363,7 @@ TEST(SelectMenu, PictureInPlaceOfTheIcon) {
   brush.image.height = 4;
   v[0].image = brush;
   const std::vector<std::size_t> uno{0};
-  const Frame f(spec(Ready{v}, uno));
+  const Frame f(pedido(Ready{v}, uno));
   const std::size_t foto = f.filas()[0] + 3;
   ASSERT_TRUE(f.nodos()[foto].rare().image);
   EXPECT_EQ(f.nodos()[foto].rare().image->image.data.data(), pixeles->data()) << "the pixels shared, not copied";
@@ -388,14 +388,14 @@ TEST(SelectMenu, StatusGlyphsComeFromAFont) {
   }
   const std::vector<SelectItem> v = items(1);
   const std::vector<std::size_t> ninguno;
-  SelectMenuSpec<Msg> error = spec(Error{"Sin conexión con el servidor"}, {}, true);
+  SelectMenuSpec<Msg> error = pedido(Error{"Sin conexión con el servidor"}, {}, true);
   error.y = 200;
   error.on_retry = "retry";
-  SelectMenuSpec<Msg> vacio = spec(Ready{v}, ninguno);
+  SelectMenuSpec<Msg> vacio = pedido(Ready{v}, ninguno);
   vacio.y = 310;
   fc::View<Msg> tres;
   tres.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
-  tres.children.push_back(select_menu_view(spec(Loading{}, {}, true)));
+  tres.children.push_back(select_menu_view(pedido(Loading{}, {}, true)));
   tres.children.push_back(select_menu_view(std::move(error)));
   tres.children.push_back(select_menu_view(std::move(vacio)));
   for (fc::View<Msg>& m : tres.children) m.style.position = fl::Position::Absolute;

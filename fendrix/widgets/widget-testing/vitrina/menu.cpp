@@ -73,7 +73,7 @@ class EscenaMenu final : public Escena {
   }
 
   std::optional<Vista> vista_overlay() const override {
-    cm::ContextMenuSpec<Mensaje> spec{
+    cm::ContextMenuSpec<Mensaje> pedido{
         .items = filas(),
         .title = "Archivo",
         .x = 1100,
@@ -93,7 +93,7 @@ class EscenaMenu final : public Escena {
             [](bool sub, std::size_t i) { return nota(fmt::format("on_hover({}, {})", sub, i)); }),
         .progress = 1.0f,
     };
-    return cm::context_menu_view_ex(std::move(spec), std::move(ex));
+    return cm::context_menu_view_ex(std::move(pedido), std::move(ex));
   }
 
   std::optional<Mensaje> tecla(const fe::KeyEvent& k) const override {

@@ -3,7 +3,7 @@
 // rows with a check or icon column, label, shortcut or submenu arrow,
 // separators, one keyboard-active row and at most one open submenu beside
 // the panel. Stateless: the caller keeps the open state, the active row and
-// the open submenu, and rebuilds the spec every frame.
+// the open submenu, and rebuilds the menu's record every frame.
 //
 //   kNone                      "no row": the all-ones index, in `active` and
 //                              in the answers of the three navigation functions
@@ -305,38 +305,38 @@ fendrix_compositor::View<M> panel_container(float x, float y, float height, std:
 }
 
 template <class M>
-fendrix_compositor::View<M> context_menu_view_ex(ContextMenuSpec<M> spec, ContextMenuEx<M> ex) {
+fendrix_compositor::View<M> context_menu_view_ex(ContextMenuSpec<M> pedido, ContextMenuEx<M> ex) {
   namespace fl = fendrix_layout;
   namespace fc = fendrix_compositor;
   using fl::Dimension;
   using fl::LengthPercentage;
-  const ContextMenuPalette& p = spec.palette;
-  const std::span<const ContextMenuItem> items = spec.items;
+  const ContextMenuPalette& p = pedido.palette;
+  const std::span<const ContextMenuItem> items = pedido.items;
   const bool con_sub = ex.on_pick_sub && ex.open_sub && *ex.open_sub < items.size() && !items[*ex.open_sub].submenu.empty();
   const std::span<const ContextMenuItem> sub_rows =
       con_sub ? std::span<const ContextMenuItem>(items[*ex.open_sub].submenu) : std::span<const ContextMenuItem>();
-  const Placement sitio = place(spec.title.has_value(), items, spec.x, spec.y, spec.viewport_w, spec.viewport_h,
+  const Placement sitio = place(pedido.title.has_value(), items, pedido.x, pedido.y, pedido.viewport_w, pedido.viewport_h,
                                 ex.progress, con_sub ? ex.open_sub : std::nullopt, sub_rows);
 
   std::vector<fc::View<M>> filas;
   filas.reserve(items.size() + 1);
-  if (spec.title) {
+  if (pedido.title) {
     fc::View<M> titulo;
     titulo.style.size = {Dimension::percent(1.0f), Dimension::length(kTitleHeight)};
     titulo.style.padding = {LengthPercentage::length(41.0f), LengthPercentage::length(12.0f),
                             LengthPercentage::length(2.0f), LengthPercentage::length(0.0f)};
     titulo.style.align_items = fl::AlignItems::Center;
     titulo.children.push_back(
-        fc::View<M>{}.text_aligned(detail::title_text(*spec.title), 9.5f, p.title_text, fendrix_text::TextAlign::Start));
+        fc::View<M>{}.text_aligned(detail::title_text(*pedido.title), 9.5f, p.title_text, fendrix_text::TextAlign::Start));
     filas.push_back(std::move(titulo));
   }
   for (std::size_t i = 0; i < items.size(); ++i)
-    filas.push_back(item_view<M>(i, std::nullopt, items[i], i == spec.active, spec.on_pick, ex.on_hover, p));
+    filas.push_back(item_view<M>(i, std::nullopt, items[i], i == pedido.active, pedido.on_pick, ex.on_hover, p));
 
   fc::View<M> raiz;
   raiz.style.size = {Dimension::percent(1.0f), Dimension::percent(1.0f)};
   raiz.background = p.backdrop;
-  raiz = std::move(raiz).with_alpha(std::clamp(ex.progress, 0.0f, 1.0f)).with_on_click(std::move(spec.on_close));
+  raiz = std::move(raiz).with_alpha(std::clamp(ex.progress, 0.0f, 1.0f)).with_on_click(std::move(pedido.on_close));
   raiz = std::move(raiz).role(fc::Role::Button).aria_label("Cerrar el menú");
   raiz.children.push_back(panel_container<M>(sitio.x, sitio.y, sitio.h, std::move(filas), p));
 

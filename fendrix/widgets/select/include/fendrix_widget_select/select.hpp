@@ -15,7 +15,7 @@
 //                            for the call; owns its messages and callbacks
 //   select_menu_view         the overlay: a backdrop that closes the drop-down
 //                            on a click, holding the panel
-//   panel_height(spec)       from the fixed row heights: content + 14
+//   panel_height(pedido)     from the fixed row heights: content + 14
 //   status_row_view          the loading and empty row
 //   item_row_view            one item row
 //   text_badge_width(text)   max(text_width(text, 10) + 14, 18)
@@ -93,7 +93,7 @@ struct Error {
 struct Ready {
   std::span<const SelectItem> items;
 };
-// Borrows its text or items for the call, as the spec does.
+// Borrows its text or items for the call, as the menu's record does.
 using SelectState = std::variant<Loading, Error, Ready>;
 
 struct SelectMenuPalette {
@@ -280,17 +280,17 @@ fendrix_compositor::View<M> item_row_view(const SelectItem& item, std::size_t k,
 }
 
 template <class M>
-fendrix_compositor::View<M> select_menu_view(SelectMenuSpec<M> spec) {
+fendrix_compositor::View<M> select_menu_view(SelectMenuSpec<M> pedido) {
   namespace fl = fendrix_layout;
   namespace fc = fendrix_compositor;
   using fl::Dimension;
   using fl::LengthPercentage;
-  const SelectMenuPalette& p = spec.palette;
-  const float h = panel_height(spec.state, spec.visible, spec.show_search);
-  const Placement sitio = place(spec.x, spec.y, spec.width, h, spec.viewport_w, spec.viewport_h, spec.progress);
+  const SelectMenuPalette& p = pedido.palette;
+  const float h = panel_height(pedido.state, pedido.visible, pedido.show_search);
+  const Placement sitio = place(pedido.x, pedido.y, pedido.width, h, pedido.viewport_w, pedido.viewport_h, pedido.progress);
 
   std::vector<fc::View<M>> hijos;
-  if (spec.show_search) {
+  if (pedido.show_search) {
     fc::View<M> busca;
     busca.style.size = {Dimension::percent(1.0f), Dimension::length(kSearchHeight)};
     busca.style.padding.left = LengthPercentage::length(8.0f);
@@ -301,38 +301,38 @@ fendrix_compositor::View<M> select_menu_view(SelectMenuSpec<M> spec) {
     busca.corner_radius = 6.0;
     busca.background = p.search_bg;
     busca.children.push_back(detail::caja_glifo<M>("⌕", 16.0f, 13.0f, p.text_muted));
-    busca.children.push_back(spec.query.empty() ? detail::texto_que_crece<M>("Buscar…", 12.5f, p.placeholder)
-                                                : detail::texto_que_crece<M>(std::string(spec.query), 12.5f, p.text));
+    busca.children.push_back(pedido.query.empty() ? detail::texto_que_crece<M>("Buscar…", 12.5f, p.placeholder)
+                                                : detail::texto_que_crece<M>(std::string(pedido.query), 12.5f, p.text));
     hijos.push_back(std::move(busca));
   }
-  if (std::holds_alternative<Loading>(spec.state)) {
+  if (std::holds_alternative<Loading>(pedido.state)) {
     hijos.push_back(status_row_view<M>("⟳", "Cargando…", p.text_muted, p));
-  } else if (const Error* e = std::get_if<Error>(&spec.state)) {
+  } else if (const Error* e = std::get_if<Error>(&pedido.state)) {
     fc::View<M> fila = detail::fila_de_estado<M>(p);
     fila.children.push_back(detail::caja_glifo<M>("⚠", 22.0f, 14.0f, p.text_error));
     fila.children.push_back(detail::texto_que_crece<M>(std::string(e->text), 12.5f, p.text_error));
-    if (spec.on_retry) {
+    if (pedido.on_retry) {
       fc::View<M> boton = fc::View<M>{}.with_text("Reintentar", 11.5f, p.text);
       boton.style.size = {Dimension::length(74.0f), Dimension::length(24.0f)};
       boton.style.flex_shrink = 0.0f;
       boton.corner_radius = 6.0;
       boton.background = p.active_bg;
       boton.hover_background = p.hover_bg;
-      boton = std::move(boton).with_on_click(std::move(*spec.on_retry)).role(fc::Role::Button).aria_label("Reintentar");
+      boton = std::move(boton).with_on_click(std::move(*pedido.on_retry)).role(fc::Role::Button).aria_label("Reintentar");
       fila.children.push_back(std::move(boton));
     }
     hijos.push_back(std::move(fila));
   } else {
-    const std::span<const SelectItem> items = std::get<Ready>(spec.state).items;
-    if (spec.visible.empty()) {
-      hijos.push_back(status_row_view<M>("∅", spec.empty_text, p.text_muted, p));
+    const std::span<const SelectItem> items = std::get<Ready>(pedido.state).items;
+    if (pedido.visible.empty()) {
+      hijos.push_back(status_row_view<M>("∅", pedido.empty_text, p.text_muted, p));
     } else {
-      hijos.reserve(hijos.size() + spec.visible.size());
-      for (std::size_t i = 0; i < spec.visible.size(); ++i) {
-        const std::size_t k = spec.visible[i];
+      hijos.reserve(hijos.size() + pedido.visible.size());
+      for (std::size_t i = 0; i < pedido.visible.size(); ++i) {
+        const std::size_t k = pedido.visible[i];
         if (k >= items.size()) continue;
-        const bool marcada = std::find(spec.selected.begin(), spec.selected.end(), k) != spec.selected.end();
-        hijos.push_back(item_row_view<M>(items[k], k, i, i == spec.active, marcada, spec.on_pick, spec.on_hover, p));
+        const bool marcada = std::find(pedido.selected.begin(), pedido.selected.end(), k) != pedido.selected.end();
+        hijos.push_back(item_row_view<M>(items[k], k, i, i == pedido.active, marcada, pedido.on_pick, pedido.on_hover, p));
       }
     }
   }
@@ -350,7 +350,7 @@ fendrix_compositor::View<M> select_menu_view(SelectMenuSpec<M> spec) {
   panel.style.position = fl::Position::Absolute;
   panel.style.inset.left = Dimension::length(sitio.x);
   panel.style.inset.top = Dimension::length(sitio.y);
-  panel.style.size = {Dimension::length(spec.width), Dimension::length(sitio.h)};
+  panel.style.size = {Dimension::length(pedido.width), Dimension::length(sitio.h)};
   panel.style.padding = fl::Edges<LengthPercentage>::all(LengthPercentage::length(1.0f));
   panel.background = p.panel_bg;
   panel.corner_radius = p.radius;
@@ -359,7 +359,7 @@ fendrix_compositor::View<M> select_menu_view(SelectMenuSpec<M> spec) {
   fc::View<M> raiz;
   raiz.style.size = {Dimension::percent(1.0f), Dimension::percent(1.0f)};
   raiz.background = p.backdrop;
-  raiz = std::move(raiz).with_alpha(std::clamp(spec.progress, 0.0f, 1.0f)).with_on_click(std::move(spec.on_close));
+  raiz = std::move(raiz).with_alpha(std::clamp(pedido.progress, 0.0f, 1.0f)).with_on_click(std::move(pedido.on_close));
   raiz.children.push_back(std::move(panel));
   return raiz;
 }
