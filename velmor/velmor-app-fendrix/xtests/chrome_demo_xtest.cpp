@@ -1,93 +1,19 @@
 // The chrome's demo in a real window under the test's own X server, lavapipe
 // the only device and the validation layer on: xdotool's clicks and drags
 // come back as the demo's "msg …" lines; each scene is captured and saved.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "demo/chrome_demo.hpp"
-#include "demo/lanzador.hpp"
-#include "fendrix_widget_testing/cuadro.hpp"
-#include "platform_gpu_testing/screenshot.hpp"
-#include "platform_window_testing/x_helpers.hpp"
 #include "velmor_render/wheel.hpp"
 #include "volka_localize/localize.hpp"
 
 // Last: Xlib's macros would reach the headers above.
-#include <X11/Xlib.h>
+#include "demo/demo_x.hpp"
 
 namespace {
 
-using namespace fendrix_ui::demo::lanzador;
-using platform_gpu_testing::Rgb;
-using platform_window_testing::run_command;
-namespace cd = velmor_chrome_demo;
-
-struct Demo {
-  Child h;
-  std::uint64_t w = 0;
-  Display* d = nullptr;
-  explicit Demo(const std::string& escena) {
-    std::vector<std::string> env = kValidacion;
-    env.push_back("VELMOR_DEMO_ESCENA=" + escena);
-    h = lanzar(env);
-    const auto v = buscar_ventana(h);
-    if (!v) {
-      ADD_FAILURE() << "no window: " << h.output();
-      return;
-    }
-    w = *v;
-    d = XOpenDisplay(nullptr);
-    EXPECT_TRUE(wait_for_output(h, "primer-present")) << h.output();
-  }
-  ~Demo() {
-    if (d) XCloseDisplay(d);
-    if (w) {
-      platform_window_testing::send_wm_delete_window(w);
-      EXPECT_EQ(wait_exit(h), 0) << h.output();
-      EXPECT_THAT(h.output(), ::testing::Not(::testing::HasSubstr("Validation Error")));
-    }
-    ::unlink(h.output_path.c_str());
-  }
-  // The window once `good` holds (or the last capture), saved under `nombre`.
-  platform_gpu_testing::Screenshot foto(const std::string& nombre,
-                                        const std::function<bool(const platform_gpu_testing::Screenshot&)>& good) {
-    auto s = platform_gpu_testing::wait_for(d, w, good, 15.0);
-    platform_gpu_testing::save_png(s, nombre);
-    return s;
-  }
-  void xdo(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    EXPECT_EQ(run_command(args).exit_code, 0);
-  }
-  void clic(float x, float y, int boton = 1) {
-    xdo({"mousemove", "--window", std::to_string(w), std::to_string(std::lround(x)), std::to_string(std::lround(y)),
-         "click", std::to_string(boton)});
-  }
-};
-
-bool cerca(Rgb a, const fendrix_theme::Color& c, int tol = 2) {
-  auto b = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
-  return std::abs(a.r - b(c.r)) <= tol && std::abs(a.g - b(c.g)) <= tol && std::abs(a.b - b(c.b)) <= tol;
-}
-
-// The scene's view laid out headless at the window's size: where things are.
-struct Plano {
-  cd::vm::Model m;
-  fendrix_widget_testing::Cuadro<cd::Msg> c;
-  explicit Plano(const std::string& escena) : m(cd::modelo(escena)), c(cd::cuerpo(m), 1200, 860) {}
-  fendrix_layout::Rect rect(const std::string& texto, std::size_t n = 0) const {
-    const auto r = c.rect(fendrix_widget_testing::Busca::texto(texto, n));
-    EXPECT_TRUE(r) << texto;
-    return r.value_or(fendrix_layout::Rect{});
-  }
-};
+using namespace velmor_chrome_demo_x;
 
 TEST(ChromeDemo, TabsCaptionsClosesToggleAndSelector) {
   Demo demo("pestañas");
@@ -156,26 +82,8 @@ TEST(ChromeDemo, WheelDragClickAndRightClick) {
   EXPECT_TRUE(cerca(s.at(r.lienzo.x + 4, r.lienzo.y + 4), fondo)) << "the canvas ground";
 
   // A drag from an empty corner of the canvas, 40 px right in four moves.
-  const std::string win = std::to_string(demo.w);
-  const int x0 = static_cast<int>(r.lienzo.x + 20), y0 = static_cast<int>(r.lienzo.y + 20);
-  demo.xdo({"mousemove", "--window", win, std::to_string(x0), std::to_string(y0), "mousedown", "1", "sleep", "0.1",
-            "mousemove", "--window", win, std::to_string(x0 + 10), std::to_string(y0), "sleep", "0.1", "mousemove",
-            "--window", win, std::to_string(x0 + 20), std::to_string(y0), "sleep", "0.1", "mousemove", "--window", win,
-            std::to_string(x0 + 30), std::to_string(y0), "sleep", "0.1", "mousemove", "--window", win,
-            std::to_string(x0 + 40), std::to_string(y0), "sleep", "0.1", "mouseup", "1"});
-  auto suma_pan = [&] {
-    std::istringstream in(demo.h.output());
-    std::string l;
-    float suma = 0;
-    while (std::getline(in, l)) {
-      float dx = 0, dy = 0;
-      if (std::sscanf(l.c_str(), "msg 7 %f %f", &dx, &dy) == 2) suma += dx;
-    }
-    return suma;
-  };
-  // Moves may coalesce; their dx still add up.
-  for (int i = 0; i < 100 && suma_pan() < 40; ++i) ::usleep(50'000);
-  EXPECT_FLOAT_EQ(suma_pan(), 40) << demo.h.output();
+  demo.arrastre(r.lienzo.x + 20, r.lienzo.y + 20, {{10, 0}, {10, 0}, {10, 0}, {10, 0}});
+  EXPECT_FLOAT_EQ(esperar_suma(demo, 7, 40), 40) << demo.h.output();
   // The press on empty disc picked nothing; the release sent nothing more.
   const std::string tras_arrastre = demo.h.output();
   demo.clic(r.sol_x, r.sol_y);

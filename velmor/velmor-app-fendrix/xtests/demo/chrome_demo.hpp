@@ -12,13 +12,18 @@
 //   "esfera"    one tab, the 2.5D sphere
 //   "claro"     one tab, the wheel on the light palette
 //   "carto"     one tab, the astro-cartography map
+//   "armonica"  one tab with its topocentric overlay, the 5th harmonic wheel
+//   "dial"      the same tab, the Uranian dial at rotation 0
+//   "dial-sol"  the dial turned so that the natal Sun stands under the pointer
 
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -28,6 +33,7 @@
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/handle.hpp"
 #include "velmor_app_fendrix/chrome/graficas.hpp"
+#include "velmor_app_fendrix/chrome/graficas/dial.hpp"
 #include "velmor_app_fendrix/model.hpp"
 #include "velmor_engine/bridge/compute.hpp"
 #include "velmor_model/chart.hpp"
@@ -53,9 +59,10 @@ inline velmor_model::Chart carta(std::string label, int year, int month, int day
   return c;
 }
 
-inline vm::OpenTab pestana(velmor_model::Chart c) {
+inline vm::OpenTab pestana(velmor_model::Chart c, std::span<const velmor_engine::PipelineRequest> overlays = {},
+                           velmor_engine::ComposeOptions opciones = {}) {
   vm::OpenTab t;
-  auto r = velmor_engine::bridge::compute::compose(c, 0, {}, velmor_engine::ComposeOptions{});
+  auto r = velmor_engine::bridge::compute::compose(c, 0, overlays, opciones);
   if (r) t.render = std::move(*r);
   t.chart = std::move(c);
   return t;
@@ -70,7 +77,16 @@ inline std::string escena() {
 inline vm::Model modelo(std::string_view nombre) {
   vm::Model m;
   m.tabs.clear();
-  m.tabs.push_back(pestana(carta("Lima 1990", 1990, 3, 15, 7, -12.0464, -77.0428)));
+  const bool dial = nombre == "dial" || nombre == "dial-sol";
+  const bool topo = dial || nombre == "armonica";
+  std::vector<velmor_engine::PipelineRequest> overlays;
+  if (topo) overlays.push_back({velmor_engine::PipelineRequest::Topocentric{}});
+  velmor_engine::ComposeOptions opciones;
+  if (nombre == "armonica") {
+    m.harmonic = 5;
+    opciones.harmonic = 5;
+  }
+  m.tabs.push_back(pestana(carta("Lima 1990", 1990, 3, 15, 7, -12.0464, -77.0428), overlays, opciones));
   if (nombre == "pestañas" || nombre == "mosaico") {
     m.tabs.push_back(pestana(carta("Cusco 1985", 1985, 7, 2, 14, -13.5319, -71.9675)));
     m.tabs.push_back(pestana(carta("Arequipa 2001", 2001, 11, 23, 22, -16.409, -71.5375)));
@@ -80,6 +96,11 @@ inline vm::Model modelo(std::string_view nombre) {
   if (nombre == "esfera") m.chart_view = vm::ChartView::Esfera25D;
   if (nombre == "claro") m.cfg.theme_dark = false;
   if (nombre == "carto") m.chart_view = vm::ChartView::Carto;
+  if (nombre == "armonica") m.chart_view = vm::ChartView::Armonica;
+  if (dial) m.chart_view = vm::ChartView::Uraniano;
+  if (nombre == "dial-sol")
+    for (const auto& [clave, lon] : velmor_app_fendrix::chrome::graficas::natal_body_lons(m.tabs[0].render))
+      if (clave == "sun") m.dial_rot = velmor_app_fendrix::chrome::graficas::dial::detail::wrap90(lon);
   m.theme = m.cfg.active_theme();
   m.chart = m.tabs[m.active_tab].chart;
   m.render = m.tabs[m.active_tab].render;
@@ -99,6 +120,8 @@ inline std::string linea(const Msg& msg) {
           out += fmt::format(" {} {}", p.dx, p.dy);
         } else if constexpr (std::is_same_v<P, ms::GraphicZoom>) {
           out += fmt::format(" {}", p.factor);
+        } else if constexpr (std::is_same_v<P, ms::DialRotate>) {
+          out += fmt::format(" {}", p.delta);
         } else if constexpr (std::is_same_v<P, ms::SphereOrient>) {
           out += fmt::format(" {} {} {} {}", p.orient.x, p.orient.y, p.orient.z, p.orient.w);
         } else if constexpr (std::is_same_v<P, ms::WheelPick>) {
