@@ -1,7 +1,43 @@
 #pragma once
-// velmor_app_fendrix::update — the helpers that update and the menu
-// commands share. Main thread, model by mutable reference; what they leave is
-// in the model (and, for save_ui, in "velmor-ui.json").
+// velmor_app_fendrix::update — the one place where the application's state
+// changes, and the helpers its handlers and the menu commands share. Main
+// thread only.
+//
+//   update(m, msg, h)      the frame of every message, in order:
+//                          1. `notice` cleared, except for ConfigChanged,
+//                             MenuToggle, AnimFrame, AstroReady, StarsReady
+//                          2. the handler of the message's payload, one
+//                             std::visit (the groups of update/grupos.hpp)
+//                          3. save_ui when the handler says so
+//                          4. a pending notice of the application's files
+//                             (persist::tomar_aviso) becomes `status`
+//                          5. the common steps, unless the handler asked to
+//                             return at once: astronomy job, stars job,
+//                             hosted-teeth report, open dock item
+//                          The model moves through, never copied
+//   sin_manejador(tag)     whether the frame has no handler for the tag yet
+//                          (such a message does only what the frame does)
+//
+// The common steps, one function each:
+//   paso_astro(m, h)       astro_dirty: cleared, astro_gen + 1, the job of
+//                          trabajos::lanzar_astro on `chart` and use_now
+//   paso_estrellas(m, h)   estrellas_dirty: cleared; without a catalogue
+//                          that is all; else estrellas_gen + 1 and, with no
+//                          astronomy state yet, the flag set again; else the
+//                          stars job at the state's LST and latitude
+//   reportar_dientes(m, ofrecer)
+//                          compares host_teeth with the rails' numbers
+//                          without building anything; when they differ the
+//                          numbers become host_teeth and, with a host
+//                          connected, the teeth go to `ofrecer`
+//   ofrecer_al_host(m, t)  HostClient::update on the kept client
+//   registrar_dock_abierto(m)
+//                          open_dock_item: none without an open drawer,
+//                          else the drawer's rail's active item, or its first
+//                          one when the active one is none or off the rail
+//
+// The helpers take the model by mutable reference; what they leave is in the
+// model (and, for save_ui, in "velmor-ui.json"):
 //
 //   recompute_chart(m)     every tab through engine::compute with the model's
 //                          options and one partner (the chart of partner_tab
@@ -17,11 +53,26 @@
 //                          3 ascendant cross, 4 ascensional radix; 0 and 4
 //                          recompute. Other values change nothing
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "drun_host/messages.hpp"
 #include "velmor_app_fendrix/model.hpp"
+#include "velmor_app_fendrix/update/paso.hpp"
 
 namespace velmor_app_fendrix::update {
+
+model::Model update(model::Model m, model::Msg msg, Handle& h);
+bool sin_manejador(std::size_t tag);
+
+using Ofrecer = void (*)(model::Model& m, std::vector<drun_host::HostedTooth> teeth);
+
+void paso_astro(model::Model& m, const Handle& h);
+void paso_estrellas(model::Model& m, const Handle& h);
+void reportar_dientes(model::Model& m, Ofrecer ofrecer);
+void ofrecer_al_host(model::Model& m, std::vector<drun_host::HostedTooth> teeth);
+void registrar_dock_abierto(model::Model& m);
 
 void recompute_chart(model::Model& m);
 void save_ui(model::Model& m);
