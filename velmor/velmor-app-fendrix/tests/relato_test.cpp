@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "apoyo.hpp"
+#include "buzon.hpp"
 #include "fendrix_theme/theme.hpp"
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "carta_de_prueba.hpp"
@@ -73,38 +74,7 @@ struct Entorno {
   fs::path dir;
 };
 
-// What the runtime's handle posts, kept for the test thread. The state is
-// shared with the callback, so a worker that answers late writes into live memory.
-class Buzon {
- public:
-  fendrix_ui::Handle<Msg> handle() const {
-    return fendrix_ui::Handle<Msg>::lifteado(std::make_shared<const std::function<void(Msg)>>([e = estado_](Msg m) {
-      const std::lock_guard lock(e->mu);
-      e->cola.push_back(std::move(m));
-      e->cv.notify_all();
-    }));
-  }
-  // The next message, waiting for it at most kPlazo.
-  std::optional<Msg> siguiente() const {
-    std::unique_lock lock(estado_->mu);
-    if (!estado_->cv.wait_for(lock, kPlazo, [&] { return !estado_->cola.empty(); })) return std::nullopt;
-    Msg m = std::move(estado_->cola.front());
-    estado_->cola.pop_front();
-    return m;
-  }
-  std::size_t pendientes() const {
-    const std::lock_guard lock(estado_->mu);
-    return estado_->cola.size();
-  }
-
- private:
-  struct Estado {
-    std::mutex mu;
-    std::condition_variable cv;
-    std::deque<Msg> cola;
-  };
-  std::shared_ptr<Estado> estado_ = std::make_shared<Estado>();
-};
+using app_test::Buzon;
 
 std::string chat_completion(const std::string& content) {
   return R"({"id":"c1","object":"chat.completion","model":"prueba","choices":[{"index":0,"message":{"role":"assistant","content":)" +
