@@ -1,8 +1,10 @@
 #pragma once
-// velmor_app_fendrix::nav_ops — the chart tabs above the central area. Main
-// thread, inside update; every operation takes the model by mutable
-// reference. A key is open in at most one tab; keyless tabs may repeat, and
-// there is always at least one tab.
+// velmor_app_fendrix::nav_ops — the chart tabs above the central area, the
+// navigation tree's operations and the group export and import. Main thread,
+// inside update; every operation takes the model by mutable reference.
+//
+// Tabs. A key is open in at most one tab; keyless tabs may repeat, and there
+// is always at least one tab.
 //
 //   compute_render(m, chart)   engine::compute with the model's options and
 //                              partner (partner_tab's chart when it names a
@@ -23,11 +25,48 @@
 //                              key's tab (refreshed in place) and current;
 //                              no file written, nothing else recomputed
 //   open_add_hoy(m)            the form that adds a today location
+//
+// The tree. Each operation that changes the library ends with refresh_nav;
+// without a store, those that need it change nothing (nav_click and
+// start_rename need none). Store errors of create, rename and move go to
+// status; deletions ignore theirs.
+//   refresh_nav(m)             nav := the today branch, then the library
+//   nav_click(m, key)          selects it; a group or contact folds or unfolds,
+//                              a today chart opens (or the form that sets the
+//                              user's own place, when there is none), a
+//                              library chart opens in its tab
+//   start_rename / commit_rename
+//                              the label into rename_input; the text stored
+//                              exactly as typed, none when only white space
+//   new_group(m)               "Grupo nuevo" under the selected group (else at
+//                              the top level), its rename field open
+//   delete_selected(m)         the node and everything under it, unasked
+//   paste_node(m)              the cut group or contact under the selected
+//                              group, or at the top level; never a group into
+//                              its own subtree (the store checks no cycles)
+//   do_duplicar(m)             the current chart copied into the selected
+//                              contact (or the selected chart's contact)
+//   selected_group(m)          the group at or above the selected node
+//
+// Group files. The first half of each flow only asks for a path: its worker
+// (handle.spawn) owns the chooser's arguments and nothing else, and posts
+// GroupExportTo or GroupImportFrom. The second half starts again from the
+// model as it is then, the selection included.
+//   request_export_group(m, handle)   save dialog, "<label>.json" suggested
+//   do_export_group_to(m, path)       the selected group written to path
+//   request_import_group(store, handle)   open dialog
+//   do_import_group_from(m, path)     the file imported under the selected
+//                                     group (or at the top level); every
+//                                     container of the new tree expanded
 
 #include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "fendrix_ui/handle.hpp"
 #include "velmor_app_fendrix/model.hpp"
 
 namespace velmor_app_fendrix::nav_ops {
@@ -39,5 +78,21 @@ void do_cargar(model::Model& m, std::string_view chart_id);
 void open_hoy_chart(model::Model& m, std::string_view hoy_key, std::string label, double latitude_deg,
                     double longitude_deg);
 void open_add_hoy(model::Model& m);
+
+void refresh_nav(model::Model& m);
+void nav_click(model::Model& m, std::string_view key);
+void start_rename(model::Model& m, std::string_view key);
+void commit_rename(model::Model& m);
+void new_group(model::Model& m);
+void delete_selected(model::Model& m);
+void paste_node(model::Model& m);
+void do_duplicar(model::Model& m);
+std::optional<std::pair<velmor_model::GroupId, std::string>> selected_group(const model::Model& m);
+
+using Handle = fendrix_ui::Handle<model::Msg>;
+void request_export_group(model::Model& m, const Handle& handle);
+void do_export_group_to(model::Model& m, const std::filesystem::path& path);
+void request_import_group(const std::optional<velmor_store::Store>& store, const Handle& handle);
+void do_import_group_from(model::Model& m, const std::filesystem::path& path);
 
 }  // namespace velmor_app_fendrix::nav_ops

@@ -1,0 +1,89 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "velmor_app_fendrix/filechooser.hpp"
+#include "velmor_app_fendrix/library.hpp"
+#include "velmor_app_fendrix/nav_ops.hpp"
+#include "velmor_app_fendrix/persist.hpp"
+#include "volka_localize/localize.hpp"
+
+namespace velmor_app_fendrix::nav_ops {
+
+namespace {
+
+constexpr std::string_view kFiltro = "JSON:json";
+
+std::string carpeta_inicial() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? std::string(home) : std::string("/");
+}
+
+}  // namespace
+
+void request_export_group(model::Model& m, const Handle& handle) {
+  if (!m.store) return;
+  const auto group = selected_group(m);
+  if (!group) {
+    m.status = volka_localize::t("velmor-pick-group-export");
+    return;
+  }
+  std::string name = group->second;
+  std::replace(name.begin(), name.end(), '/', '_');
+  std::replace(name.begin(), name.end(), '\\', '_');
+  name += ".json";
+  // The worker holds the chooser's arguments only: no store, no model.
+  handle.spawn([folder = carpeta_inicial(), name = std::move(name)]() -> model::Msg {
+    return model::msg::GroupExportTo{filechooser::run(true, folder, "Exportar grupo", name, std::string(kFiltro))};
+  });
+}
+
+void do_export_group_to(model::Model& m, const std::filesystem::path& path) {
+  if (!m.store) return;
+  // The selection as it is now: the user may have moved it while choosing.
+  const auto group = selected_group(m);
+  if (!group) {
+    m.status = volka_localize::t("velmor-pick-group-export");
+    return;
+  }
+  auto file = persist::build_group_export(*m.store, group->first, group->second);
+  if (!file) {
+    m.status = fmt::format("exportar: {}", file.error());
+    return;
+  }
+  if (auto written = persist::write_group_file(path, *file); !written) {
+    m.status = fmt::format("exportar: {}", written.error());
+    return;
+  }
+  m.notice = fmt::format("Grupo exportado a {}", path.string());
+}
+
+void request_import_group(const std::optional<velmor_store::Store>& store, const Handle& handle) {
+  if (!store) return;
+  handle.spawn([folder = carpeta_inicial()]() -> model::Msg {
+    return model::msg::GroupImportFrom{
+        filechooser::run(false, folder, "Importar grupo", std::nullopt, std::string(kFiltro))};
+  });
+}
+
+void do_import_group_from(model::Model& m, const std::filesystem::path& path) {
+  if (!m.store) return;
+  std::optional<velmor_model::GroupId> target;
+  if (const auto group = selected_group(m)) target = group->first;
+  auto file = persist::read_group_file(path);
+  if (!file) {
+    m.status = fmt::format("importar: {}", file.error());
+    return;
+  }
+  if (auto imported = persist::import_group_into(*m.store, target, *file); !imported) {
+    m.status = fmt::format("importar: {}", imported.error());
+    return;
+  }
+  refresh_nav(m);
+  const auto keys = library::container_keys(m.nav);
+  m.expanded = std::set<std::string>(keys.begin(), keys.end());
+  m.notice = fmt::format("Grupo «{}» importado", file->name);
+}
+
+}  // namespace velmor_app_fendrix::nav_ops

@@ -1,0 +1,287 @@
+// The group export and import flows: the stand-in chooser on PATH, the
+// messages its workers post collected by a lifted handle and handed to the
+// second half as update would; the written file read back with python3, the
+// rows counted with sqlite3.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "nav_biblioteca.hpp"
+#include "velmor_app_fendrix/persist.hpp"
+
+namespace nav_grupos_prueba {
+namespace {
+
+using namespace nav_prueba;
+
+namespace fs = std::filesystem;
+using B = Biblioteca;
+namespace msg = mdl::msg;
+namespace persist = velmor_app_fendrix::persist;
+
+// What the workers post, in arrival order.
+class Buzon {
+ public:
+  nav_ops::Handle handle() {
+    return nav_ops::Handle::lifteado(std::make_shared<const std::function<void(mdl::Msg)>>([e = estado_](mdl::Msg m) {
+      std::lock_guard lock(e->mu);
+      e->msgs.push_back(std::move(m));
+      e->cv.notify_all();
+    }));
+  }
+  // The first n messages, once they are all here; fails after 30 s.
+  std::vector<mdl::Msg> esperar(std::size_t n) {
+    std::unique_lock lock(estado_->mu);
+    const bool llegaron = estado_->cv.wait_for(lock, std::chrono::seconds(30), [&] { return estado_->msgs.size() >= n; });
+    EXPECT_TRUE(llegaron) << estado_->msgs.size() << " of " << n << " messages";
+    return estado_->msgs;
+  }
+  std::size_t cuantos() {
+    std::lock_guard lock(estado_->mu);
+    return estado_->msgs.size();
+  }
+
+ private:
+  struct Estado {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::vector<mdl::Msg> msgs;
+  };
+  std::shared_ptr<Estado> estado_ = std::make_shared<Estado>();
+};
+
+class GroupFlows : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* v : {"HOME", "PATH", "XDG_RUNTIME_DIR", "VELMOR_FC_ARGS", "VELMOR_FC_ANSWER"}) {
+      const char* now = std::getenv(v);
+      saved_.emplace_back(v, now ? std::optional<std::string>(now) : std::nullopt);
+    }
+    const fs::path run = b.hogar.root() / "run";
+    ::mkdir(run.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    ::setenv("PATH", (std::string(VELMOR_CHOOSER_FALSO_DIR) + ":/usr/bin:/bin").c_str(), 1);
+    ::setenv("VELMOR_FC_ARGS", args_file().c_str(), 1);
+    ::unsetenv("VELMOR_FC_ANSWER");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+
+  fs::path args_file() const { return b.hogar.root() / "args.txt"; }
+  // The chooser's arguments of every run so far, one a line.
+  std::string args() const { return app_test::leer(args_file()); }
+  // The chooser answers `path` (none: it writes no answer, as on a cancel).
+  void elegir(const std::optional<fs::path>& path) const {
+    if (path) {
+      ::setenv("VELMOR_FC_ANSWER", fmt::format(R"({{"response":0,"uris":["file://{}"]}})", path->string()).c_str(), 1);
+    } else {
+      ::unsetenv("VELMOR_FC_ANSWER");
+    }
+  }
+
+  // One export flow through the chooser, answering `path`; `between` runs
+  // while the chooser is open, before its answer reaches the model.
+  std::optional<fs::path> exportar(const std::optional<fs::path>& path, const std::function<void()>& between = [] {}) {
+    elegir(path);
+    const std::size_t before = buzon.cuantos();
+    nav_ops::request_export_group(b.m, buzon.handle());
+    const auto msgs = buzon.esperar(before + 1);
+    if (msgs.size() <= before) return std::nullopt;
+    const auto* answer = std::get_if<msg::GroupExportTo>(&msgs[before]);
+    EXPECT_NE(answer, nullptr);
+    between();
+    if (answer != nullptr && answer->path) nav_ops::do_export_group_to(b.m, *answer->path);
+    return answer != nullptr ? answer->path : std::nullopt;
+  }
+  std::optional<fs::path> importar(const std::optional<fs::path>& path) {
+    elegir(path);
+    const std::size_t before = buzon.cuantos();
+    nav_ops::request_import_group(b.m.store, buzon.handle());
+    const auto msgs = buzon.esperar(before + 1);
+    if (msgs.size() <= before) return std::nullopt;
+    const auto* answer = std::get_if<msg::GroupImportFrom>(&msgs[before]);
+    EXPECT_NE(answer, nullptr);
+    if (answer != nullptr && answer->path) nav_ops::do_import_group_from(b.m, *answer->path);
+    return answer != nullptr ? answer->path : std::nullopt;
+  }
+
+  // python3's json: the group names of the file, depth first, and its
+  // contacts with their chart labels.
+  std::string leer_con_python(const fs::path& file) const {
+    auto out = app_test::python(b.hogar.root(), R"PY(
+import json, sys
+def walk(g, depth):
+    print("  " * depth + "G " + g["name"])
+    for c in g["contacts"]:
+        print("  " * depth + "  C " + c["name"] + ": " + ", ".join(h["label"] for h in c["charts"]))
+    for s in g["subgroups"]:
+        walk(s, depth + 1)
+walk(json.load(open(sys.argv[1], encoding="utf-8")), 0)
+)PY",
+                                {file.string()});
+    EXPECT_EQ(out.status, 0) << out.text;
+    return out.text;
+  }
+
+  // A group file of our own to import: a group with a contact and a subgroup.
+  fs::path archivo_para_importar() const {
+    const fs::path file = b.hogar.root() / "home" / "traido.json";
+    persist::GroupFile f{"Traído",
+                         {{"Rosa", {{"natal Rosa", velmor_model::ChartKind::Natal, velmor_model_testkit::lima_1990(), {}}}}},
+                         {{"Vecinos", {{"Tomás", {}}}, {}}}};
+    EXPECT_TRUE(persist::write_group_file(file, f));
+    return file;
+  }
+
+  Biblioteca b;
+  Buzon buzon;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(GroupFlows, ExportWithAChartSelected) {
+  b.m.selected = B::h(b.ana_natal);
+  const fs::path out = b.hogar.root() / "home" / "salida.json";
+  EXPECT_EQ(exportar(out), out);
+  EXPECT_EQ(args(), fmt::format("--mode\nsave\n--title\nExportar grupo\n--current-folder\n{}\n--current-name\n"
+                                "Familia.json\n--filter\nJSON:json\n--out\n{}/velmor-fc-{}.json\n",
+                                (b.hogar.root() / "home").string(), (b.hogar.root() / "run").string(), ::getpid()));
+  EXPECT_EQ(b.m.notice, "Grupo exportado a " + out.string());
+  EXPECT_EQ(b.m.status, std::nullopt);
+  EXPECT_EQ(leer_con_python(out), "G Familia\n  C Ana: natal Ana, retorno Ana\n  G Primos\n    C Luis: natal Luis\n");
+  EXPECT_EQ(b.conteos(), kConteosIniciales);
+}
+
+TEST_F(GroupFlows, ExportWithoutAGroupStartsNoChooser) {
+  for (const std::string& key : {B::c(b.sola), B::h(b.sola_natal), std::string(lib::kEfemeridesKey)}) {
+    SCOPED_TRACE(key);
+    b.m.status.reset();
+    b.m.selected = key;
+    nav_ops::request_export_group(b.m, buzon.handle());
+    EXPECT_EQ(b.m.status, "Selecciona un grupo para exportar");
+  }
+  // One flow that does start after them: its run is the only one.
+  b.m.selected = B::g(b.primos);
+  exportar(b.hogar.root() / "primos.json");
+  EXPECT_EQ(buzon.cuantos(), 1u);
+  EXPECT_NE(args().find("--current-name\nPrimos.json\n"), std::string::npos);
+  EXPECT_EQ(args().find("--mode"), args().rfind("--mode"));
+}
+
+TEST_F(GroupFlows, SuggestedNameAndStartFolder) {
+  ASSERT_TRUE(b.m.store->rename_group(b.familia, "a/b\\c"));
+  nav_ops::refresh_nav(b.m);
+  b.m.selected = B::g(b.familia);
+  for (const char* home : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
+    if (home != nullptr) {
+      ::setenv("HOME", home, 1);
+    } else {
+      ::unsetenv("HOME");
+    }
+    std::filesystem::remove(args_file());
+    exportar(b.hogar.root() / "abc.json");
+    EXPECT_NE(args().find("--current-folder\n/\n--current-name\na_b_c.json\n"), std::string::npos) << args();
+  }
+}
+
+TEST_F(GroupFlows, TheSelectionAtTheAnswerIsExported) {
+  b.m.selected = B::g(b.familia);
+  const fs::path out = b.hogar.root() / "elegido.json";
+  exportar(out, [&] { b.m.selected = B::h(b.luis_natal); });
+  EXPECT_EQ(leer_con_python(out), "G Primos\n  C Luis: natal Luis\n");
+}
+
+TEST_F(GroupFlows, ImportAtTheTopLevelExpandsEverything) {
+  b.m.expanded = {B::c(b.ana)};  // Familia and Primos collapsed
+  const fs::path file = archivo_para_importar();
+  EXPECT_EQ(importar(file), file);
+  EXPECT_NE(args().find("--mode\nopen\n--title\nImportar grupo\n--current-folder\n"), std::string::npos);
+  EXPECT_EQ(args().find("--current-name"), std::string::npos);
+  EXPECT_EQ(b.m.notice, "Grupo «Traído» importado");
+  EXPECT_EQ(b.sql("SELECT count(*) FROM groups WHERE name = 'Traído' AND parent_id IS NULL"), "1\n");
+  EXPECT_EQ(b.conteos(), "4|5|5\n");
+  const auto keys = lib::container_keys(b.m.nav);
+  EXPECT_EQ(b.m.expanded, std::set<std::string>(keys.begin(), keys.end()));
+  for (const auto& key : {B::g(b.familia), B::g(b.primos)}) EXPECT_TRUE(b.m.expanded.contains(key)) << key;
+  const auto tomas = b.sql("SELECT 'c:' || id FROM contacts WHERE name = 'Tomás'");
+  EXPECT_TRUE(b.m.expanded.contains(tomas.substr(0, tomas.size() - 1)));
+}
+
+TEST_F(GroupFlows, ImportWithAChartSelectedGoesIntoItsGroup) {
+  b.m.selected = B::h(b.luis_natal);
+  importar(archivo_para_importar());
+  EXPECT_EQ(b.sql("SELECT parent_id FROM groups WHERE name = 'Traído'"), b.primos.to_string() + "\n");
+  EXPECT_EQ(b.sql("SELECT g.name FROM groups g JOIN groups p ON g.parent_id = p.id WHERE p.name = 'Traído'"),
+            "Vecinos\n");
+}
+
+TEST_F(GroupFlows, CancelledChoosersAnswerNone) {
+  b.m.selected = B::g(b.familia);
+  EXPECT_EQ(exportar(std::nullopt), std::nullopt);
+  EXPECT_EQ(importar(std::nullopt), std::nullopt);
+  EXPECT_EQ(buzon.cuantos(), 2u);
+  EXPECT_EQ(b.m.notice, std::nullopt);
+  EXPECT_EQ(b.m.status, std::nullopt);
+  EXPECT_EQ(b.conteos(), kConteosIniciales);
+}
+
+TEST_F(GroupFlows, TwoRequestsInARowAreBothAnswered) {
+  b.m.selected = B::g(b.familia);
+  elegir(b.hogar.root() / "dos.json");
+  nav_ops::request_export_group(b.m, buzon.handle());
+  nav_ops::request_import_group(b.m.store, buzon.handle());
+  const auto msgs = buzon.esperar(2);
+  ASSERT_EQ(msgs.size(), 2u);
+  int exports = 0, imports = 0;
+  for (const auto& m : msgs) {
+    if (const auto* e = std::get_if<msg::GroupExportTo>(&m)) exports += e->path == b.hogar.root() / "dos.json";
+    if (const auto* i = std::get_if<msg::GroupImportFrom>(&m)) imports += i->path == b.hogar.root() / "dos.json";
+  }
+  EXPECT_EQ(exports, 1);
+  EXPECT_EQ(imports, 1);
+}
+
+TEST_F(GroupFlows, AnUnreadableRowWritesNoFile) {
+  ASSERT_EQ(b.sql("INSERT INTO contacts (id, group_id, name, notes, created_at_ms) VALUES "
+                  "('01arz3ndektsv4rrffq69g5fav', '" + b.primos.to_string() + "', 'Dañada', NULL, 0)"),
+            "");
+  const std::string rowid = b.sql("SELECT rowid FROM contacts WHERE name = 'Dañada'");
+  b.m.selected = B::g(b.familia);
+  const fs::path out = b.hogar.root() / "nunca.json";
+  exportar(out);
+  EXPECT_TRUE(b.m.status.value_or("").starts_with("exportar: contact row " + rowid.substr(0, rowid.size() - 1) + ": "))
+      << b.m.status.value_or("none");
+  EXPECT_EQ(b.m.notice, std::nullopt);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(GroupFlows, AMalformedFileImportsNothing) {
+  const fs::path bad = b.hogar.root() / "roto.json";
+  app_test::escribir(bad, R"({"name": "Roto", "contacts": [)");
+  importar(bad);
+  EXPECT_TRUE(b.m.status.value_or("").starts_with("importar: \"" + bad.string() + "\": ")) << b.m.status.value_or("none");
+  EXPECT_EQ(b.m.notice, std::nullopt);
+  EXPECT_EQ(b.conteos(), kConteosIniciales);
+}
+
+}  // namespace
+}  // namespace nav_grupos_prueba
