@@ -34,12 +34,33 @@ vm::Model chrome_fixture(std::size_t tabs, bool mosaico) {
   return m;
 }
 
+// The body row with both docks open: fixed panes of the model's widths
+// stand in for the dock sidebars' content on either side of the centre.
+fendrix_compositor::View<vm::Msg> with_docks(const vm::Model& m, fendrix_compositor::View<vm::Msg> centre) {
+  namespace fl = fendrix_layout;
+  using V = fendrix_compositor::View<vm::Msg>;
+  auto pane = [&](float w) {
+    V p;
+    p.style.size = {fl::Dimension::length(w), fl::Dimension::percent(1.0f)};
+    p.style.flex_shrink = 0.0f;
+    p.background = m.theme.bg_panel;
+    return p;
+  };
+  V row = V{}.with_children({});
+  row.children.push_back(pane(m.nav_w));
+  row.children.push_back(std::move(centre));
+  row.children.push_back(pane(m.tools_w));
+  row.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
+  return row;
+}
+
 class ChromeFrame {
  public:
-  void frame(const vm::Model& m) {
+  void frame(const vm::Model& m, bool docks = false) {
     namespace render = fendrix_compositor::render;
     tree_.clear();
-    auto mounted = render::montaje::mount(tree_, cg::center_view(m, m.theme));
+    auto mounted = render::montaje::mount(tree_, docks ? with_docks(m, cg::center_view(m, m.theme))
+                                                       : cg::center_view(m, m.theme));
     const render::medicion::LeafMeasure<vm::Msg> measure(mounted, fendrix_widget_testing::tipografo(), true);
     layout_ = *tree_.compute_with_measure_reciclando(mounted.root, 1200, 860, measure, std::move(layout_));
     scene_.reset();
@@ -136,5 +157,22 @@ void BM_ChromeUranianDial(benchmark::State& state) {
   for (auto _ : state) f.frame(m);
 }
 BENCHMARK(BM_ChromeUranianDial)->Unit(benchmark::kMillisecond);
+
+// The print sheet's pane with 34 aspect rows (17 a column) between open
+// docks: view, layout and paint.
+void BM_ChromePrintSheet(benchmark::State& state) {
+  vm::Model m = chrome_fixture(1, false);
+  m.chart_view = vm::ChartView::Impresion;
+  static constexpr const char* kCuerpos[] = {"sun",    "moon",   "mercury", "venus", "mars",
+                                             "jupiter", "saturn", "uranus",  "neptune"};
+  m.render.aspect_summary.clear();
+  for (int a = 0; a < 9; ++a)  // 36 distinct pairs, closest first; the page keeps 34
+    for (int b = a + 1; b < 9; ++b)
+      m.render.aspect_summary.push_back(
+          {"natal", kCuerpos[a], kCuerpos[b], b % 2 ? "trine" : "square", 0.1 * (a * 9 + b), false});
+  ChromeFrame f;
+  for (auto _ : state) f.frame(m, true);
+}
+BENCHMARK(BM_ChromePrintSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

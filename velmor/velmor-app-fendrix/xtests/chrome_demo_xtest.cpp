@@ -151,4 +151,43 @@ TEST(ChromeDemo, MapIsPaintedAndPans) {
   EXPECT_TRUE(wait_for_output(demo.h, "msg 7 ")) << demo.h.output();
 }
 
+// The print pane: a white page with a dark wheel under its two buttons; the
+// buttons and the wheel over the pane leave as messages 33, 73 and 49.
+TEST(ChromeDemo, PrintPaneButtonsAndScroll) {
+  Demo demo("hoja");
+  ASSERT_TRUE(demo.d);
+  const Plano p("hoja");
+  const auto imprimir = p.rect("Imprimir hoja…");
+  const auto modo = p.rect(volka_localize::t("velmor-sheet-to-bw"));
+  const auto titulo = p.rect("Aspectos");
+  // The page's ground: left of the heading, below the wheel's square.
+  const float bx = titulo.x + 2, by = titulo.y - 3;
+  const fendrix_theme::Color blanco{1, 1, 1, 1};
+  const auto s = demo.foto("velmor-chrome-hoja", [&](const auto& s) {
+    return s.width >= 1200 && cerca(s.at(bx, by), blanco) && cerca(s.at(imprimir.x + 3, imprimir.y + 3), p.m.theme.bg_button);
+  });
+  EXPECT_TRUE(cerca(s.at(bx, by), blanco)) << "the page is white";
+  // The wheel's outer circle (radius 0.45 × 584 about the square's centre,
+  // over the heading's column) is drawn dark at every 15°.
+  const float cx = titulo.x - 8 + 300, cy = titulo.y - 6 - 6 - 292;
+  std::size_t en_circulo = 0;
+  for (int k = 0; k < 24; ++k) {
+    const double a = k * M_PI / 12.0;
+    bool hay = false;
+    for (int dr = -4; dr <= 4 && !hay; ++dr) {
+      const auto c = s.at(static_cast<std::uint32_t>(cx + (262.8 + dr) * std::cos(a)),
+                          static_cast<std::uint32_t>(cy + (262.8 + dr) * std::sin(a)));
+      hay = std::max({c.r, c.g, c.b}) < 130;
+    }
+    en_circulo += hay;
+  }
+  EXPECT_GE(en_circulo, 22u) << "a dark wheel on the page";
+  demo.clic(imprimir.x + imprimir.w / 2, imprimir.y + imprimir.h / 2);
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 33\n")) << demo.h.output();
+  demo.clic(modo.x + modo.w / 2, modo.y + modo.h / 2);
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 73\n")) << demo.h.output();
+  demo.clic(cx, cy, 5);
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 49 48")) << demo.h.output();
+}
+
 }  // namespace

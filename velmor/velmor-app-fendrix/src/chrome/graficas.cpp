@@ -276,8 +276,11 @@ Vista graphic_for(const model::Model& m, const velmor_model::Chart& chart, const
       return dial::uranian_dial_canvas(m, render, size, theme, interactive);
     case model::ChartView::Armonica:
       return armonico::harmonic_wheel_canvas(m, render, size, theme, interactive);
-    // The GPU sphere, the sky, the sheet and
-    // the print sheet show the wheel until their canvases exist.
+    // The pane scrolls the current chart's page whatever the cell or size.
+    case model::ChartView::Impresion:
+      return impresion::print_view(m, theme);
+    // The GPU sphere, the sky and the sheet show the wheel until their
+    // canvases exist.
     default:
       return gf_wheel_canvas(m, render, size, theme, interactive);
   }

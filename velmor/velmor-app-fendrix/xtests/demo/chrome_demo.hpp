@@ -15,6 +15,7 @@
 //   "armonica"  one tab with its topocentric overlay, the 5th harmonic wheel
 //   "dial"      the same tab, the Uranian dial at rotation 0
 //   "dial-sol"  the dial turned so that the natal Sun stands under the pointer
+//   "hoja"      one tab, the print sheet's pane
 
 #include <cstdlib>
 #include <optional>
@@ -101,6 +102,7 @@ inline vm::Model modelo(std::string_view nombre) {
   if (nombre == "dial-sol")
     for (const auto& [clave, lon] : velmor_app_fendrix::chrome::graficas::natal_body_lons(m.tabs[0].render))
       if (clave == "sun") m.dial_rot = velmor_app_fendrix::chrome::graficas::dial::detail::wrap90(lon);
+  if (nombre == "hoja") m.chart_view = vm::ChartView::Impresion;
   m.theme = m.cfg.active_theme();
   m.chart = m.tabs[m.active_tab].chart;
   m.render = m.tabs[m.active_tab].render;
@@ -118,6 +120,8 @@ inline std::string linea(const Msg& msg) {
           out += fmt::format(" {}", p.tab);
         } else if constexpr (std::is_same_v<P, ms::SphereDrag> || std::is_same_v<P, ms::GraphicPan>) {
           out += fmt::format(" {} {}", p.dx, p.dy);
+        } else if constexpr (std::is_same_v<P, ms::PrintScroll>) {
+          out += fmt::format(" {}", p.delta);
         } else if constexpr (std::is_same_v<P, ms::GraphicZoom>) {
           out += fmt::format(" {}", p.factor);
         } else if constexpr (std::is_same_v<P, ms::DialRotate>) {

@@ -1,6 +1,23 @@
 #pragma once
-// velmor_app_fendrix::chrome::impresion — the framed panels of the print
-// sheet and of the mosaic.
+// velmor_app_fendrix::chrome::impresion — the printable chart sheet, its
+// scrolling pane, and the framed panels of the mosaic.
+//
+//   print_page(chart, render, settings)   the page: 600 wide, at least 776 high,
+//       always dark on white: wheel, "Aspectos" and the two-column table, the
+//       header block (label, place, date, coordinates) and the angles block
+//       over the wheel's top corners. It reads only its three arguments, so a
+//       worker thread can build it from copies
+//   print_page(model, render, settings)   the same with model.chart
+//   print_page_content(model)             with model.render and model.cfg
+//   print_view(model, theme)              the pane of the view "Hoja": the
+//       print button (message 33), the colour-mode button (message 73) and
+//       the page in a vertical scroll area (PrintScroll)
+//   print_sheet_h(render)                 the page height the pane scrolls:
+//       max(15 c + 662, 776), c the left column's row count (at most 17);
+//       an estimate, the laid-out page may be shorter
+//   print_viewport_h(window_height)       the scroll viewport, max(h − 142, 80)
+//   print_theme(mono)                     the built-in "Print" theme; with mono
+//       its fg_muted is black too
 //
 //   tile_cell_panel(caption, graphic, theme, width)   a column width + 16 wide,
 //       padding 8, 6 between the two, corner radius 8, clipped, its ground the
@@ -9,8 +26,27 @@
 #include "fendrix_compositor/view.hpp"
 #include "fendrix_theme/theme.hpp"
 #include "velmor_app_fendrix/model.hpp"
+#include "velmor_model/chart.hpp"
+#include "velmor_render/render_model.hpp"
 
 namespace velmor_app_fendrix::chrome::impresion {
+
+// Fixed measures of the page, logical pixels.
+inline constexpr float kPageW = 600.0f;
+inline constexpr float kPageMinH = 776.0f;
+inline constexpr float kWheelSide = 584.0f;
+inline constexpr std::size_t kMaxRows = 34;
+
+fendrix_compositor::View<model::Msg> print_page(const velmor_model::Chart& chart,
+                                                const velmor_render::RenderModel& render,
+                                                const model::VelmorConfig& settings);
+fendrix_compositor::View<model::Msg> print_page(const model::Model& m, const velmor_render::RenderModel& render,
+                                                const model::VelmorConfig& settings);
+fendrix_compositor::View<model::Msg> print_page_content(const model::Model& m);
+fendrix_compositor::View<model::Msg> print_view(const model::Model& m, const fendrix_theme::Theme& theme);
+float print_sheet_h(const velmor_render::RenderModel& render);
+float print_viewport_h(float window_height);
+fendrix_theme::Theme print_theme(bool mono);
 
 fendrix_compositor::View<model::Msg> tile_cell_panel(fendrix_compositor::View<model::Msg> caption,
                                                      fendrix_compositor::View<model::Msg> graphic,
