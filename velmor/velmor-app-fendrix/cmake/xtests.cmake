@@ -12,8 +12,12 @@ set_target_properties(velmor_app_fendrix_vitrina PROPERTIES UNITY_BUILD OFF)
 target_include_directories(velmor_app_fendrix_vitrina PRIVATE ${_vaf_vitrina_kit}
                            ${CMAKE_CURRENT_SOURCE_DIR}/xtests/vitrina ${CMAKE_CURRENT_SOURCE_DIR}/tests/vistas)
 target_link_libraries(velmor_app_fendrix_vitrina PRIVATE fendrix_ui velmor_app_fendrix velmor_engine fendrix_lottie fmt::fmt)
-# The dialogs' real-window host (xtests/host): the model with a dialog open, its city row and drop-down.
-add_executable(velmor_app_fendrix_host ${CMAKE_CURRENT_SOURCE_DIR}/xtests/host/main.cc)
+# The dialogs' real-window host (xtests/host/*.cc, which the x-test glob leaves
+# alone): the model with a dialog open, its city row, the new-city rows and the
+# drop-down, over the dialogs' own operations.
+file(GLOB _vaf_host CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/xtests/host/*.cc)
+add_executable(velmor_app_fendrix_host ${_vaf_host})
+set_target_properties(velmor_app_fendrix_host PROPERTIES UNITY_BUILD OFF)
 target_link_libraries(velmor_app_fendrix_host PRIVATE fendrix_ui velmor_app_fendrix)
 
 velmor_xtests(velmor_app_fendrix DEPS platform_window_testing platform_gpu_testing fendrix_widget_testing)
@@ -30,4 +34,6 @@ if(TARGET velmor_app_fendrix_xtests)
   set_source_files_properties(${_vaf_x_src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   add_dependencies(velmor_app_fendrix_xtests velmor_app_fendrix_host)
   target_compile_definitions(velmor_app_fendrix_xtests PRIVATE VELMOR_APP_HOST="$<TARGET_FILE:velmor_app_fendrix_host>")
+  # The host's online searches go to a loopback geocoder of the test process.
+  target_link_libraries(velmor_app_fendrix_xtests PRIVATE platform_http_testing)
 endif()

@@ -54,11 +54,11 @@ TEST_F(AltaCiudad, OpeningTakesTheQueryAndThePosition) {
   f.lon = -77.0428;
   m.dialog = f;
   dc::abrir_alta(m);
-  EXPECT_EQ(alta(), (dc::AltaCiudad{"Villa Rica", "", "-12.0464", "-77.0428", "America/Lima"}));
+  EXPECT_EQ(alta(), (dc::AltaCiudad{"Villa Rica", "", "-12.0464", "-77.0428", "America/Lima", true}));
 
   m.dialog = dg::HoyLocForm{"Casa", " Oxapampa", "", "-10,58", "-75.40", true};
   dc::abrir_alta(m);
-  EXPECT_EQ(alta(), (dc::AltaCiudad{" Oxapampa", "", "-10,58", "-75.40", "America/Lima"}));
+  EXPECT_EQ(alta(), (dc::AltaCiudad{" Oxapampa", "", "-10,58", "-75.40", "America/Lima", true}));
 
   m.dialog = dg::NewContact{};
   dc::abrir_alta(m);
@@ -101,27 +101,38 @@ TEST(AltaCiudadCoords, DecimalCommaAndInclusiveBounds) {
   EXPECT_EQ(dc::leer(CampoAlta::Zona, a), "14");
 }
 
-TEST_F(AltaCiudad, TheZoneIsGuessedOnlyWhileEmpty) {
+TEST_F(AltaCiudad, TheGuessedZoneFollowsThePositionATypedOneStays) {
   m.dialog = dg::NewChartForm{};
   dc::abrir_alta(m);
   dc::alta_focus(m, CampoAlta::Latitud);
   dc::alta_input(m, CampoAlta::Latitud, tecla_ime("-12,05"));
   EXPECT_EQ(alta().zona, "") << "one coordinate is not a position";
+  // The longitude typed a key at a time: "-7" is a point in the Atlantic,
+  // whose guess must not stay once the position is Lima's.
   dc::alta_focus(m, CampoAlta::Longitud);
-  dc::alta_input(m, CampoAlta::Longitud, tecla_ime("-77.1"));
+  for (const char* tecla : {"-", "7", "7", ".", "1"}) dc::alta_input(m, CampoAlta::Longitud, tecla_ime(tecla));
+  EXPECT_EQ(alta().lon, "-77.1");
   EXPECT_EQ(alta().zona, "America/Lima");
-  // Madrid's coordinates now: the filled zone stays.
+  // Madrid's coordinates now: the guess follows them.
   dc::escribir(CampoAlta::Longitud, alta(), "-3.7");
   dc::escribir(CampoAlta::Latitud, alta(), "40.4");
   dc::alta_focus(m, CampoAlta::Latitud);
   dc::alta_input(m, CampoAlta::Latitud, tecla_ime("0"));
   EXPECT_EQ(alta().lat, "40.40") << "the caret was at the end";
-  EXPECT_EQ(alta().zona, "America/Lima");
-  dc::escribir(CampoAlta::Zona, alta(), "  ");
+  EXPECT_EQ(alta().zona, "Europe/Madrid");
+  // A zone the user writes is never replaced, until it is emptied.
+  dc::alta_focus(m, CampoAlta::Zona);
+  dc::alta_input(m, CampoAlta::Zona, tecla_ime("x"));
+  EXPECT_EQ(alta().zona, "Europe/Madridx");
   dc::alta_focus(m, CampoAlta::Longitud);
   dc::alta_input(m, CampoAlta::Longitud, tecla_ime("0"));
-  EXPECT_EQ(alta().lon, "-3.70");
-  EXPECT_EQ(alta().zona, "Europe/Madrid") << "an emptied zone is guessed again";
+  EXPECT_EQ(alta().zona, "Europe/Madridx");
+  dc::escribir(CampoAlta::Zona, alta(), "  ");
+  dc::escribir(CampoAlta::Latitud, alta(), "-12.05");
+  dc::escribir(CampoAlta::Longitud, alta(), "-77.1");
+  dc::alta_focus(m, CampoAlta::Longitud);
+  dc::alta_input(m, CampoAlta::Longitud, tecla_ime("0"));
+  EXPECT_EQ(alta().zona, "America/Lima") << "an emptied zone is guessed again";
 }
 
 TEST_F(AltaCiudad, SavingAddsTheCityEverywhere) {
@@ -129,6 +140,8 @@ TEST_F(AltaCiudad, SavingAddsTheCityEverywhere) {
   f.city = "Villa Test";
   f.offset_min = 77;
   m.dialog = f;
+  m.dialog_field = dg::DialogField::City;
+  m.dialog_input.set_text("Villa Test");
   m.city_picker.abierto = true;
   dc::abrir_alta(m);
   alta() = {" Villa Test ", " pe ", "-12,05", "-77.1", ""};
@@ -142,6 +155,7 @@ TEST_F(AltaCiudad, SavingAddsTheCityEverywhere) {
   const auto& c = std::get<dg::NewChartForm>(*m.dialog);
   EXPECT_EQ(std::tuple(c.city, c.place, c.tz, c.lat, c.lon, c.offset_min),
             std::tuple("Villa Test, PE", "Villa Test, PE", "America/Lima", -12.05, -77.1, 77));
+  EXPECT_EQ(m.dialog_input.text(), "Villa Test, PE") << "the focused city field shows what was saved";
   EXPECT_FALSE(m.city_picker.abierto);
   EXPECT_EQ(m.city_picker.alta, std::nullopt);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -195,6 +197,110 @@ TEST(CityDropdown, PlacedBelowTheFieldAtLeast260WideOneItemPerRow) {
     const auto* p = std::get_if<vm::msg::CityMenuPick>(&*pick);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->row, 1u);
+  }
+}
+
+TEST(CityAltaRows, NoneWithoutAFormElseHeadingFiveFieldsNoteAndButtons) {
+  vm::Model m = modelo_con_ciudad("Villa");
+  EXPECT_TRUE(dc::city_alta_rows(m, kTema).empty());
+  m.city_picker.alta = dc::AltaCiudad{"Villa", "pe", "-12.05", "-77.1", "America/Lima"};
+  m.alta_field = static_cast<std::uint8_t>(dc::CampoAlta::Latitud);
+  m.alta_input.set_text("-12.05");
+  const auto filas = dc::city_alta_rows(m, kTema);
+  ASSERT_EQ(filas.size(), 8u);
+  ASSERT_TRUE(filas[0].text);
+  EXPECT_EQ(filas[0].text->text, "Ciudad nueva");
+  EXPECT_EQ(filas[0].text->color, kTema.fg_text);
+  EXPECT_EQ(filas[0].text->size, 12.0f);
+  const std::vector<std::pair<std::string, std::string>> campos = {{"Nombre", "Villa"},
+                                                                   {"País (AR, PE, ES…)", "pe"},
+                                                                   {"Latitud", "-12.05"},
+                                                                   {"Longitud", "-77.1"},
+                                                                   {"Zona horaria", "America/Lima"}};
+  for (std::size_t i = 0; i < campos.size(); ++i) {
+    const dc::VistaCiudad& fila = filas[1 + i];
+    EXPECT_EQ(fila.style.size.height, Dimension::length(30.0f)) << i;
+    ASSERT_EQ(fila.children.size(), 2u) << i;
+    EXPECT_EQ(fila.children[0].style.size.width, Dimension::length(92.0f));
+    ASSERT_EQ(fila.children[0].children.size(), 1u);
+    const auto& rotulo = fila.children[0].children[0].text;
+    ASSERT_TRUE(rotulo);
+    EXPECT_EQ(rotulo->text, campos[i].first);
+    EXPECT_EQ(rotulo->color, kTema.fg_muted);
+    EXPECT_EQ(rotulo->size, 11.0f);
+    const dc::VistaCiudad& campo = fila.children[1];
+    if (i == 2) {  // the edited field: the input, its events carrying the field
+      ASSERT_TRUE(campo.semantics);
+      EXPECT_EQ(campo.semantics->role, fendrix_compositor::Role::TextInput);
+      ASSERT_TRUE(campo.rare && campo.rare->on_click_at);
+      const auto msg = (*campo.rare->on_click_at)(5.0f, 0.0f, 100.0f, 30.0f);
+      ASSERT_TRUE(msg);
+      const auto* in = std::get_if<vm::msg::AltaInput>(&*msg);
+      ASSERT_NE(in, nullptr);
+      EXPECT_EQ(in->field, 2u);
+      continue;
+    }
+    EXPECT_EQ(campo.style.size.height, Dimension::length(26.0f)) << i;
+    EXPECT_EQ(campo.style.flex_grow, 1.0f);
+    EXPECT_EQ(campo.style.padding.left, LengthPercentage::length(8.0f));
+    EXPECT_EQ(campo.style.padding.right, LengthPercentage::length(8.0f));
+    EXPECT_EQ(campo.corner_radius, 4.0);
+    EXPECT_EQ(campo.background, kTema.bg_panel);
+    EXPECT_EQ(campo.hover_background, kTema.bg_row_hover);
+    ASSERT_EQ(campo.children.size(), 1u);
+    ASSERT_TRUE(campo.children[0].text);
+    EXPECT_EQ(campo.children[0].text->text, campos[i].second);
+    EXPECT_EQ(campo.children[0].text->color, kTema.fg_text);
+    EXPECT_EQ(campo.children[0].text->size, 11.5f);
+    ASSERT_TRUE(campo.on_click);
+    const auto* foco = std::get_if<vm::msg::AltaFocus>(&*campo.on_click);
+    ASSERT_NE(foco, nullptr);
+    EXPECT_EQ(foco->field, i);
+  }
+  ASSERT_TRUE(filas[6].text);
+  EXPECT_EQ(filas[6].text->text, "Deducida de la ciudad conocida más cercana");
+  EXPECT_EQ(filas[6].text->color, kTema.fg_muted);
+  EXPECT_EQ(filas[6].text->size, 10.0f);
+  const dc::VistaCiudad& botones = filas[7];
+  EXPECT_EQ(botones.style.size.height, Dimension::length(32.0f));
+  ASSERT_EQ(botones.children.size(), 3u);
+  EXPECT_EQ(botones.children[0].style.flex_grow, 1.0f);
+  ASSERT_TRUE(botones.children[1].text && botones.children[1].on_click);
+  EXPECT_EQ(botones.children[1].text->text, "Cancelar");
+  EXPECT_EQ(botones.children[1].text->color, kTema.fg_muted);
+  EXPECT_TRUE(std::holds_alternative<vm::msg::AltaCancel>(*botones.children[1].on_click));
+}
+
+TEST(CityAltaRows, TheNoteFollowsTheZoneAndSaveIsLiveOnlyWithANameAndAPosition) {
+  struct Caso {
+    dc::AltaCiudad alta;
+    bool nota, lista;
+  };
+  const std::vector<Caso> casos = {
+      {{"Villa", "", "-12,05", "-77.1", ""}, false, true},
+      {{"Villa", "", "-12.05", "-77.1", " "}, false, true},
+      {{"Villa", "", "90", "-180", "UTC"}, true, true},
+      {{"  ", "", "-12.05", "-77.1", "America/Lima"}, true, false},
+      {{"Villa", "", "90.0001", "-77.1", ""}, false, false},
+      {{"Villa", "", "1,234.5", "-77.1", ""}, false, false},
+      {{"Villa", "", "", "", ""}, false, false},
+  };
+  for (const Caso& c : casos) {
+    vm::Model m = modelo_con_ciudad("Villa");
+    m.city_picker.alta = c.alta;
+    const auto filas = dc::city_alta_rows(m, kTema);
+    ASSERT_EQ(filas.size(), c.nota ? 8u : 7u) << c.alta.zona;
+    const dc::VistaCiudad& guardar = filas.back().children.back();
+    ASSERT_TRUE(guardar.text && guardar.on_click);
+    EXPECT_EQ(guardar.text->text, "Crear");
+    EXPECT_EQ(guardar.text->color, c.lista ? kTema.accent : kTema.fg_muted) << c.alta.nombre << c.alta.lat;
+    if (c.lista) {
+      EXPECT_TRUE(std::holds_alternative<vm::msg::AltaConfirm>(*guardar.on_click));
+    } else {
+      const auto* h = std::get_if<vm::msg::CityMenuHover>(&*guardar.on_click);
+      ASSERT_NE(h, nullptr);
+      EXPECT_EQ(h->row, std::numeric_limits<std::size_t>::max());
+    }
   }
 }
 

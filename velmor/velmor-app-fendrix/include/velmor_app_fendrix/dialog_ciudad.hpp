@@ -89,6 +89,9 @@ struct AltaCiudad {
   std::string lat{};   // degrees; a decimal comma reads as a point
   std::string lon{};
   std::string zona{};  // IANA name; "" lets the save take the nearest atlas city's
+  // The zone is the nearest city's guess, not the user's: it follows the
+  // position, which is typed a key at a time through wrong positions.
+  bool zona_deducida = false;
   // Both coordinates when both read and lie within ±90 and ±180 (bounds included).
   std::optional<std::pair<double, double>> coords() const;
   bool operator==(const AltaCiudad&) const = default;
@@ -98,8 +101,9 @@ struct AltaCiudad {
 enum class CampoAlta : std::uint8_t { Nombre, Pais, Latitud, Longitud, Zona };
 std::string leer(CampoAlta campo, const AltaCiudad& alta);
 void escribir(CampoAlta campo, AltaCiudad& alta, std::string texto);
-// An empty (blank) zone becomes the nearest atlas city's once coords() reads;
-// a zone with text is never replaced.
+// An empty (blank) or guessed zone becomes the nearest atlas city's once
+// coords() reads; a zone the user wrote is never replaced. escribir of Zona
+// makes the zone the user's.
 void refrescar_zona(AltaCiudad& alta);
 
 struct FilaCiudad {

@@ -62,13 +62,17 @@ std::string leer(CampoAlta campo, const AltaCiudad& alta) {
 
 void escribir(CampoAlta campo, AltaCiudad& alta, std::string texto) {
   if (const auto m = miembro_de(campo)) alta.*m = std::move(texto);
+  if (campo == CampoAlta::Zona) alta.zona_deducida = false;
 }
 
 void refrescar_zona(AltaCiudad& alta) {
-  if (!platform_unicode::trim_white_space(alta.zona).empty()) return;
+  if (!alta.zona_deducida && !platform_unicode::trim_white_space(alta.zona).empty()) return;
   const auto c = alta.coords();
   if (!c) return;
-  if (const auto tz = velmor_cities::tz_mas_cercana(c->first, c->second)) alta.zona = std::string(*tz);
+  if (const auto tz = velmor_cities::tz_mas_cercana(c->first, c->second)) {
+    alta.zona = std::string(*tz);
+    alta.zona_deducida = true;
+  }
 }
 
 void abrir_alta(model::Model& m) {

@@ -111,7 +111,12 @@ void llenar_formulario(model::Model& m, const std::string& label, std::string_vi
     h->place = label;
     h->lat = fmt::format("{:.4f}", lat);
     h->lon = fmt::format("{:.4f}", lon);
+  } else {
+    return;
   }
+  // The focused city field edits its input, not the form: left behind, the
+  // old query would be shown and the next key would write it back.
+  if (m.dialog_field == dialog::DialogField::City) m.dialog_input.set_text(label);
 }
 
 std::optional<std::size_t> menu_pick(model::Model& m, std::size_t fila, const Handle& h) {

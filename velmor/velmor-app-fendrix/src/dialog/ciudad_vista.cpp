@@ -2,6 +2,9 @@
 // itself. Everything here reads the model and builds messages.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -21,6 +24,7 @@
 #include "fendrix_widget_panel/panel.hpp"
 #include "fendrix_widget_select/select.hpp"
 #include "fendrix_widget_text_input/view.hpp"
+#include "platform_unicode/white_space.hpp"
 #include "velmor_app_fendrix/dialog.hpp"
 #include "velmor_app_fendrix/dialog_ciudad.hpp"
 #include "velmor_app_fendrix/dialog_ciudad/filas.hpp"
@@ -68,6 +72,65 @@ VistaCiudad texto_del_campo(std::string text, Color color) {
   return v;
 }
 
+// The clickable box of a field that is not being edited: 26 high, growing,
+// on bg_panel with the row hover.
+VistaCiudad caja_de_campo(VistaCiudad texto, float derecha, const fendrix_theme::Theme& theme) {
+  VistaCiudad caja;
+  caja.style.size.height = Dimension::length(26.0f);
+  caja.style.flex_grow = 1.0f;
+  caja.style.flex_basis = Dimension::length(0.0f);
+  caja.style.padding.left = LengthPercentage::length(8.0f);
+  caja.style.padding.right = LengthPercentage::length(derecha);
+  caja.style.align_items = fl::AlignItems::Center;
+  caja.corner_radius = 4.0;
+  caja.background = theme.bg_panel;
+  caja.hover_background = theme.bg_row_hover;
+  caja.children.push_back(std::move(texto));
+  return caja;
+}
+
+constexpr std::array<std::pair<CampoAlta, std::string_view>, 5> kCamposAlta{{
+    {CampoAlta::Nombre, "velmor-city-name"},
+    {CampoAlta::Pais, "velmor-city-country"},
+    {CampoAlta::Latitud, "velmor-city-lat"},
+    {CampoAlta::Longitud, "velmor-city-lon"},
+    {CampoAlta::Zona, "velmor-city-tz"},
+}};
+
+VistaCiudad fila_de_alta(CampoAlta campo, std::string_view clave, const AltaCiudad& alta, const model::Model& m,
+                         const fendrix_theme::Theme& theme) {
+  // The text in a cell of its own: a text node draws from its top, the cell
+  // centres it in the row.
+  VistaCiudad rotulo = VistaCiudad{}.with_children({});
+  rotulo.children.push_back(
+      VistaCiudad{}.text_aligned(volka_localize::t(clave), 11.0f, theme.fg_muted, fendrix_text::TextAlign::Start));
+  rotulo.style.size = {Dimension::length(92.0f), Dimension::percent(1.0f)};
+  rotulo.style.flex_shrink = 0.0f;
+  rotulo.style.align_items = fl::AlignItems::Center;
+
+  VistaCiudad campo_vista;
+  if (m.alta_field == static_cast<std::uint8_t>(campo)) {
+    campo_vista = fendrix_widget_text_input::text_input_view_full<model::Msg>(
+        m.alta_input, std::string(), true, paleta_dialogo(theme),
+        [campo](fendrix_widget_text_input::TextInputEvent ev) {
+          return model::Msg(model::msg::AltaInput{static_cast<std::uint8_t>(campo), std::move(ev)});
+        });
+    campo_vista.style.flex_grow = 1.0f;
+    campo_vista.style.flex_basis = Dimension::length(0.0f);
+  } else {
+    campo_vista = caja_de_campo(texto_del_campo(leer(campo, alta), theme.fg_text), 8.0f, theme)
+                      .with_on_click(model::Msg(model::msg::AltaFocus{static_cast<std::uint8_t>(campo)}));
+  }
+  VistaCiudad fila = VistaCiudad{}.with_children({});
+  fila.children.push_back(std::move(rotulo));
+  fila.children.push_back(std::move(campo_vista));
+  fila.style.size = {Dimension::percent(1.0f), Dimension::length(30.0f)};
+  fila.style.flex_shrink = 0.0f;
+  fila.style.gap.width = LengthPercentage::length(8.0f);
+  fila.style.align_items = fl::AlignItems::Center;
+  return fila;
+}
+
 }  // namespace
 
 fendrix_widget_text_input::TextInputPalette paleta_dialogo(const fendrix_theme::Theme& theme) {
@@ -91,17 +154,9 @@ VistaCiudad city_combo(const model::Model& m, const fendrix_theme::Theme& theme)
         [](fendrix_widget_text_input::TextInputEvent ev) { return model::Msg::CityInput(std::move(ev)); });
   }
   const std::string_view city = consulta_actual(m);
-  VistaCiudad caja;
-  caja.style.size.height = Dimension::length(26.0f);
-  caja.style.flex_grow = 1.0f;
-  caja.style.padding.left = LengthPercentage::length(8.0f);
-  caja.style.padding.right = LengthPercentage::length(6.0f);
-  caja.style.align_items = fl::AlignItems::Center;
-  caja.corner_radius = 4.0;
-  caja.background = theme.bg_panel;
-  caja.hover_background = theme.bg_row_hover;
-  caja.children.push_back(city.empty() ? texto_del_campo(placeholder, theme.fg_muted)
-                                       : texto_del_campo(std::string(city), theme.fg_text));
+  VistaCiudad caja = caja_de_campo(city.empty() ? texto_del_campo(placeholder, theme.fg_muted)
+                                                : texto_del_campo(std::string(city), theme.fg_text),
+                                   6.0f, theme);
   VistaCiudad flecha = VistaCiudad{}.with_text("\u2304", 11.0f, theme.fg_muted);
   flecha.style.size = {Dimension::length(14.0f), Dimension::percent(1.0f)};
   flecha.style.flex_shrink = 0.0f;
@@ -229,6 +284,39 @@ std::optional<VistaCiudad> city_dropdown(const model::Model& m, const fendrix_th
       .on_retry = model::Msg(model::msg::CitySearchOnline{}),
       .palette = paleta,
   });
+}
+
+}  // namespace velmor_app_fendrix::dialog_ciudad
+
+namespace velmor_app_fendrix::dialog_ciudad {
+
+std::vector<VistaCiudad> city_alta_rows(const model::Model& m, const fendrix_theme::Theme& theme) {
+  std::vector<VistaCiudad> filas;
+  if (!m.city_picker.alta) return filas;
+  const AltaCiudad& alta = *m.city_picker.alta;
+  filas.reserve(8);
+  filas.push_back(fila_texto(volka_localize::t("velmor-city-new"), 12.0f, theme.fg_text));
+  for (const auto& [campo, clave] : kCamposAlta) filas.push_back(fila_de_alta(campo, clave, alta, m, theme));
+  if (!platform_unicode::trim_white_space(alta.zona).empty())
+    filas.push_back(fila_texto(volka_localize::t("velmor-city-tz-guessed"), 10.0f, theme.fg_muted));
+
+  const bool lista = !platform_unicode::trim_white_space(alta.nombre).empty() && alta.coords().has_value();
+  VistaCiudad espacio;
+  espacio.style.flex_grow = 1.0f;
+  VistaCiudad botones = VistaCiudad{}.with_children({});
+  botones.children.push_back(std::move(espacio));
+  botones.children.push_back(
+      boton(volka_localize::t("velmor-city-cancel"), theme.fg_muted, theme, model::Msg(model::msg::AltaCancel{})));
+  botones.children.push_back(
+      lista ? boton(volka_localize::t("velmor-city-save"), theme.accent, theme, model::Msg(model::msg::AltaConfirm{}))
+            : boton(volka_localize::t("velmor-city-save"), theme.fg_muted, theme,
+                    model::Msg::CityMenuHover(std::numeric_limits<std::size_t>::max())));
+  botones.style.size = {Dimension::percent(1.0f), Dimension::length(32.0f)};
+  botones.style.flex_shrink = 0.0f;
+  botones.style.gap.width = LengthPercentage::length(8.0f);
+  botones.style.align_items = fl::AlignItems::Center;
+  filas.push_back(std::move(botones));
+  return filas;
 }
 
 }  // namespace velmor_app_fendrix::dialog_ciudad

@@ -1,11 +1,15 @@
 // The dialogs' real-window host (test code): the application's model with a
 // new-chart dialog open, its city row (the label cell, the city field 120 px
-// wide) and the city drop-down as the overlay, over a stand-in update that
-// opens, types into, hovers, picks from and closes the picker the way the
-// application's update does. The x-tests start it under their X server.
+// wide), the new-city form's rows below it and the city drop-down as the
+// overlay. Its update hands the picker's and the form's messages to the
+// dialogs' operations as the application's update does; the searches go to
+// whatever geocoder DORVENKA_NOMINATIM_URL names. The x-tests start it under
+// their X server.
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <type_traits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,9 +21,11 @@
 #include "fendrix_layout/style.hpp"
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/run.hpp"
-#include "fendrix_widget_text_editor_core/clipboard.hpp"
 #include "velmor_app_fendrix/dialog.hpp"
 #include "velmor_app_fendrix/dialog_ciudad.hpp"
+#include "velmor_app_fendrix/dialog_ciudad/alta.hpp"
+#include "velmor_app_fendrix/dialog_ciudad/busqueda.hpp"
+#include "velmor_app_fendrix/dialog_ops.hpp"
 #include "velmor_app_fendrix/dialog_ciudad/filas.hpp"
 #include "velmor_app_fendrix/dialog_ciudad/vista.hpp"
 #include "velmor_app_fendrix/model.hpp"
@@ -37,6 +43,7 @@ using model::Msg;
 using Vista = fendrix_compositor::View<Msg>;
 
 inline constexpr float kAnchoCampo = 120.0f;
+inline constexpr float kAnchoAlta = 400.0f;
 
 struct Host {
   using Model = model::Model;
@@ -52,27 +59,51 @@ struct Host {
     return m;
   }
 
-  Model update(Model m, Msg msg, fendrix_ui::Handle<Msg>&) const {
-    if (const auto* c = std::get_if<model::msg::CityFieldClick>(&msg)) {
-      m.dialog_field = dialog::DialogField::City;
-      m.dialog_input = {};
-      m.dialog_input.set_text(m.dialog ? m.dialog->field(dialog::DialogField::City) : std::string());
-      m.city_picker.abierto = true;
-      if (c->width > 0.5f) m.city_picker.ancla = {c->x, c->y, c->width, c->height};
-      m.city_picker.resaltada = dc::kSinFila;
-    } else if (auto* i = std::get_if<model::msg::CityInput>(&msg)) {
-      escribir(m, i->ev);
-    } else if (auto* k = std::get_if<model::msg::DialogKey>(&msg)) {
-      if (m.dialog_field == dialog::DialogField::City)
-        escribir(m, fendrix_widget_text_input::TextInputEvent{fendrix_widget_text_input::TextInputEvent::Key{k->ev}});
-    } else if (std::holds_alternative<model::msg::CityMenuClose>(msg) ||
-               std::holds_alternative<model::msg::DialogCancel>(msg)) {
-      m.city_picker.cerrar();
-    } else if (const auto* h = std::get_if<model::msg::CityMenuHover>(&msg)) {
-      m.city_picker.resaltada = h->row;
-    } else if (const auto* p = std::get_if<model::msg::CityMenuPick>(&msg)) {
-      elegir(m, p->row);
-    }
+  // The city picker's and the new-city form's messages, routed to the
+  // dialogs' own operations as the application's update routes them.
+  Model update(Model m, Msg msg, fendrix_ui::Handle<Msg>& h) const {
+    namespace mm = model::msg;
+    std::visit(
+        [&]<class T>(T& v) {
+          if constexpr (std::is_same_v<T, mm::DialogKey>) {
+            if (dialog_ops::dialog_key(m, v.ev)) dc::tecleo(m, h);
+          } else if constexpr (std::is_same_v<T, mm::CityFieldClick>) {
+            dc::abrir_selector(m, v.x, v.y, v.width, v.height);
+          } else if constexpr (std::is_same_v<T, mm::CityInput>) {
+            dc::entrada_ciudad(m, v.ev);
+          } else if constexpr (std::is_same_v<T, mm::CityDebounce>) {
+            dc::reposo(m, v.tecleos, h);
+          } else if constexpr (std::is_same_v<T, mm::CityMenuClose>) {
+            m.city_picker.cerrar();
+          } else if constexpr (std::is_same_v<T, mm::CityMenuHover>) {
+            dc::resaltar(m, v.row);
+          } else if constexpr (std::is_same_v<T, mm::CityMenuPick>) {
+            if (const auto i = dc::menu_pick(m, v.row, h)) {
+              dialog_ops::dialog_pick_city(m, *i);
+              m.city_picker.cerrar();
+            }
+          } else if constexpr (std::is_same_v<T, mm::CityPick>) {
+            dialog_ops::dialog_pick_city(m, v.row);
+          } else if constexpr (std::is_same_v<T, mm::CitySearchOnline>) {
+            dc::buscar_en_mapa(m, h);
+          } else if constexpr (std::is_same_v<T, mm::CitySearchResult>) {
+            dc::mapa_listo(m, std::move(v.result));
+          } else if constexpr (std::is_same_v<T, mm::AltaFocus>) {
+            if (const auto f = campo_alta(v.field)) dc::alta_focus(m, *f);
+          } else if constexpr (std::is_same_v<T, mm::AltaInput>) {
+            if (const auto f = campo_alta(v.field)) dc::alta_input(m, *f, v.ev);
+          } else if constexpr (std::is_same_v<T, mm::AltaConfirm>) {
+            dc::alta_confirmar(m);
+          } else if constexpr (std::is_same_v<T, mm::AltaCancel>) {
+            dc::alta_cancel(m);
+          } else if constexpr (std::is_same_v<T, mm::DialogCancel>) {
+            m.dialog.reset();
+            m.city_picker.cerrar();
+          } else if constexpr (std::is_same_v<T, mm::WindowSize>) {
+            m.window_size = {v.width, v.height};
+          }
+        },
+        msg);
     return m;
   }
 
@@ -90,8 +121,13 @@ struct Host {
     fila.children.push_back(std::move(campo));
     fila.style.gap.width = fl::LengthPercentage::length(8.0f);
     fila.style.align_items = fl::AlignItems::Center;
+    Vista alta = Vista{}.with_children(dc::city_alta_rows(m, tema));
+    alta.style.flex_direction = fl::FlexDirection::Column;
+    alta.style.size.width = fl::Dimension::length(kAnchoAlta);
+    alta.style.gap.height = fl::LengthPercentage::length(4.0f);
     Vista raiz = Vista{}.with_children({});
     raiz.children.push_back(std::move(fila));
+    raiz.children.push_back(std::move(alta));
     raiz.style.flex_direction = fl::FlexDirection::Column;
     raiz.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
     raiz.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(24.0f));
@@ -106,6 +142,12 @@ struct Host {
       if (n->key == fendrix_entrada::NamedKey::Enter) return Msg(model::msg::DialogConfirm{});
       if (n->key == fendrix_entrada::NamedKey::Escape) return Msg(model::msg::DialogCancel{});
     }
+    // While the new-city form is open the keys edit its field; the runtime
+    // has no focus of its own to send them there.
+    if (m.city_picker.alta) {
+      return Msg(model::msg::AltaInput{m.alta_field, fendrix_widget_text_input::TextInputEvent{
+                                                         fendrix_widget_text_input::TextInputEvent::Key{k}}});
+    }
     return Msg(model::msg::DialogKey{k});
   }
   std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
@@ -114,33 +156,9 @@ struct Host {
   Msg on_resize(float w, float h) const { return Msg(model::msg::WindowSize{w, h}); }
 
  private:
-  static void escribir(Model& m, const fendrix_widget_text_input::TextInputEvent& ev) {
-    fendrix_widget_text_editor_core::clipboard::NullClipboard cb;
-    m.dialog_input.handle(ev, cb);
-    if (m.dialog) m.dialog->set_field(dialog::DialogField::City, m.dialog_input.text());
-    if (!m.city_picker.abierto) {
-      m.city_picker.abierto = true;
-      m.city_picker.resaltada = dc::kSinFila;
-    }
-  }
-  // An atlas or recent row fills the form and is remembered; the others
-  // belong to the application's own handling.
-  static void elegir(Model& m, std::size_t row) {
-    const dc::FilasActuales f = dc::filas_actuales(m);
-    if (row >= f.filas.size() || !m.dialog) return;
-    const dc::FilaCiudad fila = f.filas[row];
-    std::optional<dc::Reciente> r;
-    if (fila.tipo == dc::FilaCiudad::Tipo::Atlas && fila.indice < f.atlas.size()) {
-      const velmor_cities::City& c = f.atlas[fila.indice];
-      r = dc::Reciente{c.label(), std::string(c.tz), c.lat, c.lon};
-    } else if (fila.tipo == dc::FilaCiudad::Tipo::Reciente && fila.indice < m.city_picker.recientes.size()) {
-      r = m.city_picker.recientes[fila.indice];
-    }
-    if (!r) return;
-    m.dialog->set_field(dialog::DialogField::City, r->nombre);
-    dc::recordar_y_guardar(m, *r);
-    m.dialog_field = dialog::DialogField::Label;
-    m.city_picker.cerrar();
+  static std::optional<dc::CampoAlta> campo_alta(std::uint8_t f) {
+    if (f > static_cast<std::uint8_t>(dc::CampoAlta::Zona)) return std::nullopt;
+    return static_cast<dc::CampoAlta>(f);
   }
 };
 

@@ -32,7 +32,8 @@
 //   llenar_formulario(m, label, zona, lat, lon)
 //                          a new chart takes the place and its zone (the offset
 //                          stays: the confirm derives it); a today location
-//                          takes 4-decimal texts; no other form changes
+//                          takes 4-decimal texts; no other form changes. The
+//                          focused city field's input then holds the label
 //
 // The pause sleeps through RelojDeEspera, the system's sleep unless a test
 // replaces it with usar_reloj_de_espera (tests only; nullptr puts it back).

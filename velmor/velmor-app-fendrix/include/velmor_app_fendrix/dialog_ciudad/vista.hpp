@@ -21,6 +21,14 @@
 //   city_dropdown(m, theme) the drop-down below the field, at least 260 wide;
 //                           none without a dialog, with the picker closed or
 //                           while the new-city form is open
+//   city_alta_rows(m, theme)  the new-city form's rows, in the dialog where the
+//                           drop-down was: the heading, the five fields (the
+//                           edited one as the text input, events as AltaInput;
+//                           the others boxes posting AltaFocus), the zone's note
+//                           while a zone is written, and cancel and save. Save
+//                           posts AltaConfirm in accent once the name and the
+//                           position read, else it is muted and only clears the
+//                           highlighted row. Empty without a form
 
 #include <optional>
 #include <span>
@@ -59,5 +67,7 @@ VistaCiudad boton(std::string label, fendrix_compositor::Color color, const fend
 VistaCiudad fila_texto(std::string text, float size, fendrix_compositor::Color color);
 
 std::optional<VistaCiudad> city_dropdown(const model::Model& m, const fendrix_theme::Theme& theme);
+
+std::vector<VistaCiudad> city_alta_rows(const model::Model& m, const fendrix_theme::Theme& theme);
 
 }  // namespace velmor_app_fendrix::dialog_ciudad
