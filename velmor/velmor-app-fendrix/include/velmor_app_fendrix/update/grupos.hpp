@@ -6,3 +6,4 @@
 #include "velmor_app_fendrix/update/marco.hpp"
 #include "velmor_app_fendrix/update/vista.hpp"
 #include "velmor_app_fendrix/update/rectificacion.hpp"
+#include "velmor_app_fendrix/update/lectura.hpp"

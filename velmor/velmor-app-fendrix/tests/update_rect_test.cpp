@@ -1,0 +1,131 @@
+// update's rectification handlers on the example chart: the trial time, the
+// event ages, the questionnaire, the cusp and the arc key.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apoyo.hpp"
+#include "update_apoyo.hpp"
+#include "velmor_app_fendrix/engine.hpp"
+#include "velmor_app_fendrix/persist.hpp"
+
+namespace {
+
+using namespace update_test;
+namespace msg = vm::msg;
+namespace engine = velmor_app_fendrix::engine;
+
+vm::Model con_carta_ur() {
+  vm::Model m;
+  m.chart = engine::sample_chart();
+  m.tabs[0].chart = m.chart;
+  up::recompute_chart(m);
+  m.estrellas_dirty = false;
+  return m;
+}
+
+velmor_render::RenderModel sin_reloj_ur(velmor_render::RenderModel r) {
+  r.elapsed_ms = 0;
+  return r;
+}
+
+// The render engine::compute gives for the model's chart at `offset` minutes.
+velmor_render::RenderModel render_a_ur(const vm::Model& m, std::int64_t offset) {
+  return sin_reloj_ur(engine::compute(m.tabs[0].chart, m.overlays, nullptr, m.harmonic, m.cfg.minor_aspects, offset,
+                                      m.cfg.radix_ascensional)
+                          .render);
+}
+
+struct CasoUr {
+  const char* name;
+  std::function<void(vm::Model&, up::Handle&)> run;
+};
+
+TEST(UpdateRect, Manejadores) {
+  const std::vector<CasoUr> casos = {
+      {"RectAgeAdd, RectAgeAdjust -100 / +200 on 25, out of range, remove",
+       [](vm::Model& m, up::Handle& h) {
+         enviar(m, msg::RectAgeAdd{}, h);
+         enviar(m, msg::RectAgeAdd{}, h);
+         EXPECT_EQ(m.rect_ages, (std::vector<double>{25.0, 25.0}));
+         enviar(m, msg::RectAgeAdjust{0, -100.0}, h);
+         enviar(m, msg::RectAgeAdjust{1, 200.0}, h);
+         enviar(m, msg::RectAgeAdjust{2, 1.0}, h);
+         EXPECT_EQ(m.rect_ages, (std::vector<double>{0.0, 120.0}));
+         enviar(m, msg::RectAgeRemove{5}, h);
+         enviar(m, msg::RectAgeRemove{0}, h);
+         EXPECT_EQ(m.rect_ages, (std::vector<double>{120.0}));
+       }},
+      {"RectControlAge clamped",
+       [](vm::Model& m, up::Handle& h) {
+         enviar(m, msg::RectControlAge{-40.0}, h);
+         EXPECT_EQ(m.control_age, 0.0);
+         enviar(m, msg::RectControlAge{500.0}, h);
+         EXPECT_EQ(m.control_age, 120.0);
+         enviar(m, msg::RectControlAge{-0.5}, h);
+         EXPECT_EQ(m.control_age, 119.5);
+       }},
+      {"QuestionAnswer (3, 2) twice; (0, 1); house 13",
+       [](vm::Model& m, up::Handle& h) {
+         enviar(m, msg::QuestionAnswer{3, 2}, h);
+         EXPECT_EQ(m.rect_answers[2], 2u);
+         enviar(m, msg::QuestionAnswer{3, 2}, h);
+         EXPECT_EQ(m.rect_answers[2], 0u);
+         enviar(m, msg::QuestionAnswer{0, 1}, h);
+         EXPECT_EQ(m.rect_answers[0], 1u);
+         enviar(m, msg::QuestionAnswer{12, 3}, h);
+         EXPECT_EQ(m.rect_answers[11], 3u);
+         const auto antes = m.rect_answers;
+         enviar(m, msg::QuestionAnswer{13, 1}, h);
+         EXPECT_EQ(m.rect_answers, antes);
+       }},
+      {"QuestionHouseToggle, CuspSelect",
+       [](vm::Model& m, up::Handle& h) {
+         enviar(m, msg::QuestionHouseToggle{4}, h);
+         EXPECT_EQ(m.rect_house, 4u);
+         enviar(m, msg::QuestionHouseToggle{5}, h);
+         EXPECT_EQ(m.rect_house, 5u);
+         enviar(m, msg::QuestionHouseToggle{5}, h);
+         EXPECT_EQ(m.rect_house, std::nullopt);
+         enviar(m, msg::CuspSelect{9}, h);
+         EXPECT_EQ(m.rect_cusp, 9u);
+         enviar(m, msg::CuspSelect{9}, h);
+         EXPECT_EQ(m.rect_cusp, std::nullopt);
+       }},
+      {"RectArcPick with no triggers",
+       [](vm::Model& m, up::Handle& h) {
+         const std::size_t hilos = hilos_ahora();
+         enviar(m, msg::RectArcPick{false}, h);
+         EXPECT_FALSE(m.rect_naibod);
+         EXPECT_TRUE(m.triggers.empty());
+         EXPECT_EQ(m.rect_busy, vm::RectBusy{});
+         EXPECT_EQ(hilos_ahora(), hilos);
+       }},
+      {"TimeShift +60 then -1; TimeReset",
+       [](vm::Model& m, up::Handle& h) {
+         enviar(m, msg::TimeShift{60}, h);
+         enviar(m, msg::TimeShift{-1}, h);
+         EXPECT_EQ(m.time_offset, 59);
+         EXPECT_EQ(sin_reloj_ur(m.render), render_a_ur(m, 59));
+         EXPECT_NE(sin_reloj_ur(m.render), render_a_ur(m, 0));
+         EXPECT_EQ(m.astro_gen, 3u);  // each shift started the sky job
+         enviar(m, msg::TimeReset{}, h);
+         EXPECT_EQ(m.time_offset, 0);
+         EXPECT_EQ(sin_reloj_ur(m.render), render_a_ur(m, 0));
+         EXPECT_EQ(m.astro_gen, 4u);
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.name);
+    app_test::HogarTemporal home;
+    auto [h, buzon] = handle_con_buzon();
+    vm::Model m = con_carta_ur();
+    c.run(m, h);
+    // None of them writes the interface state.
+    EXPECT_FALSE(std::filesystem::exists(home.cfg_dir() / velmor_app_fendrix::persist::kUiFile));
+  }
+}
+
+}  // namespace
