@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -16,6 +17,7 @@
 
 #include "apoyo.hpp"
 #include "platform_http_testing/testing.hpp"
+#include "proceso_propio.hpp"
 #include "update_apoyo.hpp"
 #include "velmor_app_fendrix/corpus_propio.hpp"
 #include "velmor_app_fendrix/engine.hpp"
@@ -83,53 +85,17 @@ TEST(UpdateLectura, Relato) {
     EXPECT_FALSE(m.relato_busy);
     EXPECT_EQ(server.requests().size(), 1u);
   }
-  {  // A second request while the first is at the server starts nothing.
-    EntornoUl e;
-    std::promise<void> soltar;
-    std::shared_future<void> suelto = soltar.get_future().share();
-    std::atomic<int> llegadas{0};
-    LoopbackServer server([&](const platform_http_testing::Recorded&) {
-      ++llegadas;
-      suelto.wait_for(std::chrono::seconds(60));
-      return Answer::json(200, anthropic_ul("Uno."));
-    });
-    e.anthropic(server);
-    auto [h, buzon] = handle_con_buzon();
-    vm::Model m = con_lectura_ul();
-    enviar(m, msg::NarrativeRequest{}, h);
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (llegadas.load() == 0 && std::chrono::steady_clock::now() < fin) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_EQ(llegadas.load(), 1);
-    const std::size_t hilos = hilos_ahora();
-    m.astro_dirty = true;
-    const auto gen = m.astro_gen;
-    enviar(m, msg::NarrativeRequest{}, h);
-    EXPECT_EQ(hilos_ahora(), hilos);
-    EXPECT_TRUE(m.astro_dirty);  // returned before the common steps
-    EXPECT_EQ(m.astro_gen, gen);
-    soltar.set_value();
-    auto r = buzon->tomar(tag<msg::NarrativeResult>);
-    ASSERT_TRUE(r);
-    enviar(m, std::move(*r), h);
-    EXPECT_EQ(m.relato, "Uno.");
-    EXPECT_EQ(llegadas.load(), 1);
-    EXPECT_EQ(buzon->cuantos(tag<msg::NarrativeResult>), 0u);
-  }
-  {  // No credential and no endpoint: no thread, the text in relato_error.
+  {  // No credential and no endpoint: the text in relato_error, no job.
     EntornoUl e;
     auto [h, buzon] = handle_con_buzon();
     vm::Model m = con_lectura_ul();
     m.astro_dirty = true;
-    const std::size_t hilos = hilos_ahora();
     enviar(m, msg::NarrativeRequest{}, h);
-    EXPECT_EQ(hilos_ahora(), hilos);
     EXPECT_EQ(m.relato_error,
               "No hay ninguna credencial de modelo configurada (ANTHROPIC_API_KEY, GEMINI_API_KEY, "
               "DEEPSEEK_API_KEY…). La lectura de arriba anda igual.");
     EXPECT_FALSE(m.relato_busy);
-    EXPECT_TRUE(m.astro_dirty);
+    EXPECT_TRUE(m.astro_dirty);  // returned before the common steps
   }
   {  // An empty reading: nothing at all, not even the common steps.
     EntornoUl e;
@@ -147,6 +113,55 @@ TEST(UpdateLectura, Relato) {
     EXPECT_EQ(m.astro_gen, gen);
     EXPECT_EQ(server.requests().size(), 0u);
   }
+}
+
+bool falla_ul(const std::string& por_que) {
+  std::fprintf(stderr, "FALLO: %s\n", por_que.c_str());
+  return false;
+}
+
+// Thread counts in a process of their own, where no earlier test's worker
+// can end in between: without credentials no thread; a second request while
+// the first is at the server starts no thread and reaches no server.
+TEST(UpdateLectura, RelatoSinHilosDeMas) {
+  velmor_app_fendrix::proceso_propio::en_proceso_propio([] {
+    EntornoUl e;
+    auto [h, buzon] = handle_con_buzon();
+    vm::Model m = con_lectura_ul();
+    std::size_t hilos = hilos_ahora();
+    enviar(m, msg::NarrativeRequest{}, h);
+    if (hilos_ahora() != hilos) return falla_ul("a thread without credentials");
+    if (!m.relato_error || m.relato_busy) return falla_ul("no credentials message");
+
+    std::promise<void> soltar;
+    std::shared_future<void> suelto = soltar.get_future().share();
+    std::atomic<int> llegadas{0};
+    LoopbackServer server([&](const platform_http_testing::Recorded&) {
+      ++llegadas;
+      suelto.wait_for(std::chrono::seconds(60));
+      return Answer::json(200, anthropic_ul("Uno."));
+    });
+    e.anthropic(server);
+    enviar(m, msg::NarrativeRequest{}, h);
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (llegadas.load() == 0 && std::chrono::steady_clock::now() < fin) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (llegadas.load() != 1) return falla_ul("the first request did not reach the server");
+    hilos = hilos_ahora();
+    m.astro_dirty = true;
+    const auto gen = m.astro_gen;
+    enviar(m, msg::NarrativeRequest{}, h);
+    if (hilos_ahora() != hilos) return falla_ul("a second request started a thread");
+    if (!m.astro_dirty || m.astro_gen != gen) return falla_ul("the common steps ran");
+    soltar.set_value();
+    auto r = buzon->tomar(tag<msg::NarrativeResult>);
+    if (!r) return falla_ul("no NarrativeResult");
+    enviar(m, std::move(*r), h);
+    if (m.relato != "Uno." || m.relato_busy) return falla_ul("the answer was not taken in");
+    if (llegadas.load() != 1 || buzon->cuantos(tag<msg::NarrativeResult>) != 0) return falla_ul("a second request ran");
+    return true;
+  });
 }
 
 TEST(UpdateLectura, Afirmaciones) {

@@ -2,11 +2,14 @@
 // event ages, the questionnaire, the cusp and the arc key.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "apoyo.hpp"
+#include "proceso_propio.hpp"
 #include "update_apoyo.hpp"
 #include "velmor_app_fendrix/engine.hpp"
 #include "velmor_app_fendrix/persist.hpp"
@@ -96,12 +99,21 @@ TEST(UpdateRect, Manejadores) {
        }},
       {"RectArcPick with no triggers",
        [](vm::Model& m, up::Handle& h) {
-         const std::size_t hilos = hilos_ahora();
          enviar(m, msg::RectArcPick{false}, h);
          EXPECT_FALSE(m.rect_naibod);
          EXPECT_TRUE(m.triggers.empty());
-         EXPECT_EQ(m.rect_busy, vm::RectBusy{});
-         EXPECT_EQ(hilos_ahora(), hilos);
+         EXPECT_EQ(m.rect_busy, vm::RectBusy{});  // a started job would have set its flag
+         // With triggers on display they are computed again with the new key.
+         m.triggers.emplace_back();
+         enviar(m, msg::RectArcPick{true}, h);
+         EXPECT_TRUE(m.rect_naibod);
+         EXPECT_TRUE(m.rect_busy.triggers);
+       }},
+      {"RectToques and RectTriggers start their jobs",
+       [](vm::Model& m, up::Handle& h) {
+         enviar(m, msg::RectToques{}, h);
+         enviar(m, msg::RectTriggers{}, h);
+         EXPECT_EQ(m.rect_busy, (vm::RectBusy{false, true, true}));
        }},
       {"TimeShift +60 then -1; TimeReset",
        [](vm::Model& m, up::Handle& h) {
@@ -126,6 +138,41 @@ TEST(UpdateRect, Manejadores) {
     // None of them writes the interface state.
     EXPECT_FALSE(std::filesystem::exists(home.cfg_dir() / velmor_app_fendrix::persist::kUiFile));
   }
+}
+
+bool falla_ur(const std::string& por_que) {
+  std::fprintf(stderr, "FALLO: %s\n", por_que.c_str());
+  return false;
+}
+
+// In a process of its own, so that the thread count sees this job alone: one
+// sweep started (a second request while it runs starts none), its answer
+// applied when it comes back through update, then the best offset applied.
+TEST(UpdateRect, RectRunUnTrabajo) {
+  velmor_app_fendrix::proceso_propio::en_proceso_propio([] {
+    app_test::HogarTemporal home;
+    auto [h, buzon] = handle_con_buzon();
+    buzon->retener = [](const vm::Msg& x) { return x.index() == tag<msg::RectReady>; };
+    vm::Model m = con_carta_ur();
+    m.rect_ages = {25.0, 31.5};
+    const std::size_t hilos = hilos_ahora();
+    enviar(m, msg::RectRun{}, h);
+    if (!m.rect_busy.sweep) return falla_ur("no sweep started");
+    enviar(m, msg::RectRun{}, h);
+    if (hilos_ahora() != hilos + 1) return falla_ur("threads " + std::to_string(hilos_ahora() - hilos));
+    buzon->abrir();
+    auto r = buzon->tomar(tag<msg::RectReady>);
+    if (!r) return falla_ur("no RectReady");
+    enviar(m, std::move(*r), h);
+    if (m.rect_busy.sweep || !m.rect_sweep) return falla_ur("the answer was not applied");
+    if (!m.notice || !m.notice->starts_with("Rectificación: ")) return falla_ur("notice " + m.notice.value_or("none"));
+    if (buzon->cuantos(tag<msg::RectReady>) != 0) return falla_ur("a second sweep answered");
+    enviar(m, msg::RectApply{}, h);
+    if (!std::filesystem::exists(home.cfg_dir() / velmor_app_fendrix::persist::kChartFile)) {
+      return falla_ur("RectApply saved no chart file");
+    }
+    return true;
+  });
 }
 
 }  // namespace

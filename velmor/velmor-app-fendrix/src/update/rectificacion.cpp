@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "velmor_app_fendrix/rectify_ops.hpp"
 #include "velmor_app_fendrix/update.hpp"
 #include "velmor_app_fendrix/update/rectificacion.hpp"
 
@@ -58,8 +59,9 @@ Paso manejar(model::Model& m, msg::RectControlAge&& p, const Handle&) {
   return Paso::Sigue;
 }
 
-Paso manejar(model::Model& m, msg::RectArcPick&& p, const Handle&) {
+Paso manejar(model::Model& m, msg::RectArcPick&& p, const Handle& h) {
   m.rect_naibod = p.naibod;
+  if (!m.triggers.empty()) rectify_ops::compute_triggers(m, h);
   return Paso::Sigue;
 }
 
@@ -76,6 +78,31 @@ Paso manejar(model::Model& m, msg::QuestionHouseToggle&& p, const Handle&) {
 
 Paso manejar(model::Model& m, msg::CuspSelect&& p, const Handle&) {
   alternar(m.rect_cusp, p.cusp);
+  return Paso::Sigue;
+}
+
+Paso manejar(model::Model& m, msg::RectRun&&, const Handle& h) {
+  rectify_ops::run_rectify(m, h);
+  return Paso::Sigue;
+}
+
+Paso manejar(model::Model& m, msg::RectToques&&, const Handle& h) {
+  rectify_ops::compute_toques(m, h);
+  return Paso::Sigue;
+}
+
+Paso manejar(model::Model& m, msg::RectTriggers&&, const Handle& h) {
+  rectify_ops::compute_triggers(m, h);
+  return Paso::Sigue;
+}
+
+Paso manejar(model::Model& m, msg::RectApply&&, const Handle&) {
+  rectify_ops::apply_rectify(m);
+  return Paso::Sigue;
+}
+
+Paso manejar(model::Model& m, msg::RectReady&& p, const Handle&) {
+  if (p.result) rectify_ops::al_terminar(m, *p.result);
   return Paso::Sigue;
 }
 

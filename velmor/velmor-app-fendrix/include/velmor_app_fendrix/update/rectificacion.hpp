@@ -9,7 +9,13 @@
 //   RectAgeAdjust (i, d)     age i + d within [0, 120]; i out of range: nothing
 //   RectAgeRemove (i)        age i removed; i out of range: nothing
 //   RectControlAge (d)       control_age + d within [0, 120]; nothing recomputed
-//   RectArcPick (naibod)     the arc key stored
+//   RectArcPick (naibod)     the arc key stored; triggers already shown are
+//                            computed again with it
+//   RectRun, RectToques, RectTriggers
+//                            rectify_ops' sweep, cusp touches and triggers,
+//                            each on a worker that answers with RectReady
+//   RectApply                rectify_ops::apply_rectify
+//   RectReady                rectify_ops::al_terminar
 //   QuestionAnswer (h, a)    house h's answer (house 0 counts as 1): a, or 0
 //                            when it was a already; a house past 12: nothing
 //   QuestionHouseToggle (h)  rect_house h, or none when it was h
@@ -34,5 +40,10 @@ Paso manejar(model::Model& m, msg::RectArcPick&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::QuestionAnswer&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::QuestionHouseToggle&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::CuspSelect&& p, const Handle& h);
+Paso manejar(model::Model& m, msg::RectRun&& p, const Handle& h);
+Paso manejar(model::Model& m, msg::RectToques&& p, const Handle& h);
+Paso manejar(model::Model& m, msg::RectTriggers&& p, const Handle& h);
+Paso manejar(model::Model& m, msg::RectApply&& p, const Handle& h);
+Paso manejar(model::Model& m, msg::RectReady&& p, const Handle& h);
 
 }  // namespace velmor_app_fendrix::update
