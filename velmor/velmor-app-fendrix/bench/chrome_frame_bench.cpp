@@ -4,11 +4,14 @@
 // the scene's CPU rasterisation is a figure of its own.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "lima_1990.hpp"
+#include "fendrix_hal/hal.hpp"
 #include "velmor_app_fendrix/chrome/graficas.hpp"
+#include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
 #include "velmor_engine/bridge/compute.hpp"
 
 namespace {
@@ -174,5 +177,63 @@ void BM_ChromePrintSheet(benchmark::State& state) {
   for (auto _ : state) f.frame(m, true);
 }
 BENCHMARK(BM_ChromePrintSheet)->Unit(benchmark::kMillisecond);
+
+// The sky of Lima 1990 with 2,000 catalogue stars between open docks.
+vm::Model sky_fixture(std::size_t estrellas) {
+  vm::Model m = chrome_fixture(1, false);
+  m.chart_view = vm::ChartView::Cielo;
+  m.astro = velmor_app_fendrix::astroview::compute_astro(m.chart, false);
+  auto v = std::make_shared<std::vector<velmor_canvas_fendrix::estrellas::EstrellaHorizontal>>();
+  for (std::size_t i = 0; i < estrellas; ++i) {
+    const double z = 2.0 * (static_cast<double>(i) + 0.5) / static_cast<double>(estrellas) - 1.0;
+    v->push_back({std::asin(z) * 57.29577951308232, std::fmod(137.50776405003785 * static_cast<double>(i), 360.0),
+                  static_cast<float>(1.0 + 8.0 * static_cast<double>((i * 7919) % 1000) / 1000.0)});
+  }
+  m.estrellas = std::move(v);
+  return m;
+}
+
+void BM_ChromeSkyWithDocks(benchmark::State& state) {
+  const vm::Model m = sky_fixture(2000);
+  ChromeFrame f;
+  for (auto _ : state) f.frame(m, true);
+}
+BENCHMARK(BM_ChromeSkyWithDocks)->Unit(benchmark::kMillisecond);
+
+// The star painter's CPU side: 60,000 catalogue stars (half of them above
+// the horizon) into one GPU batch.
+void BM_SkyStarBatch60k(benchmark::State& state) {
+  const vm::Model m = sky_fixture(60000);
+  for (auto _ : state) {
+    fendrix_raster::gpu::GpuBatch batch(nullptr);
+    benchmark::DoNotOptimize(cg::detail::fill_star_batch(batch, {604, 460, 330, false}, *m.estrellas));
+    benchmark::DoNotOptimize(batch.rects.data());
+  }
+}
+BENCHMARK(BM_SkyStarBatch60k)->Unit(benchmark::kMillisecond);
+
+// The whole star painter with its flush into a 1200 × 860 texture, submitted
+// and waited for; on lavapipe, a CPU device, this is no GPU figure.
+void BM_SkyStarPainterLavapipe(benchmark::State& state) {
+  auto hal = fendrix_hal::Hal::new_generico(fendrix_hal::instancia);
+  if (!hal) {
+    state.SkipWithError("no GPU device");
+    return;
+  }
+  using namespace platform_gpu;
+  const Texture t = hal->device.create_texture({"bench-cielo", {1200, 860, 1}, 1, 1, TextureDimension::D2,
+                                                TextureFormat::Rgba8Unorm, {TextureUsages::RENDER_ATTACHMENT}, {}});
+  TextureView view = t.create_view();
+  const auto painter = cg::detail::star_painter(sky_fixture(60000));
+  const auto frame = [&] {
+    CommandEncoder e = hal->device.create_command_encoder("bench-cielo");
+    painter(fendrix_compositor::GpuTarget{&hal->device, &hal->queue, &e, &view}, {240, 80, 728, 760}, 1200, 860);
+    hal->queue.submit({e.finish()});
+    hal->device.poll(true);
+  };
+  frame();
+  for (auto _ : state) frame();
+}
+BENCHMARK(BM_SkyStarPainterLavapipe)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,5 +10,6 @@ if(TARGET velmor_app_fendrix_xtests)
   target_compile_definitions(velmor_app_fendrix_xtests PRIVATE FENDRIX_UI_DEMO="$<TARGET_FILE:velmor_chrome_demo>")
   set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/xtests/chrome_demo_xtest.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/xtests/lienzos_xtest.cpp
+                              ${CMAKE_CURRENT_SOURCE_DIR}/xtests/cielo_xtest.cpp
                               TARGET_DIRECTORY velmor_app_fendrix_xtests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()

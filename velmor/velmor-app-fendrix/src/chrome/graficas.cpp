@@ -13,6 +13,7 @@
 #include "kirvan_geo_core/tipos.hpp"
 #include "velmor_app_fendrix/astrocarto.hpp"
 #include "velmor_app_fendrix/chrome/graficas/armonico.hpp"
+#include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
 #include "velmor_app_fendrix/chrome/graficas/dial.hpp"
 #include "velmor_app_fendrix/chrome/impresion.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
@@ -279,8 +280,9 @@ Vista graphic_for(const model::Model& m, const velmor_model::Chart& chart, const
     // The pane scrolls the current chart's page whatever the cell or size.
     case model::ChartView::Impresion:
       return impresion::print_view(m, theme);
-    // The GPU sphere, the sky and the sheet show the wheel until their
-    // canvases exist.
+    case model::ChartView::Cielo:
+      return sky_canvas(m, theme, size, interactive);
+    // The GPU sphere and the sheet show the wheel until their canvases exist.
     default:
       return gf_wheel_canvas(m, render, size, theme, interactive);
   }

@@ -16,8 +16,14 @@
 //   "dial"      the same tab, the Uranian dial at rotation 0
 //   "dial-sol"  the dial turned so that the natal Sun stands under the pointer
 //   "hoja"      one tab, the print sheet's pane
+//   "cielo"     one tab, the observer's sky of its place and instant with
+//               2,000 synthetic catalogue stars
+//   "cielo-nadir"       the same turned over to the nadir
+//   "cielo-calculando"  the sky view before its astronomy state exists
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,9 +39,11 @@
 #include "fendrix_layout/style.hpp"
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/handle.hpp"
+#include "velmor_app_fendrix/astroview.hpp"
 #include "velmor_app_fendrix/chrome/graficas.hpp"
 #include "velmor_app_fendrix/chrome/graficas/dial.hpp"
 #include "velmor_app_fendrix/model.hpp"
+#include "velmor_canvas_fendrix/estrellas.hpp"
 #include "velmor_engine/bridge/compute.hpp"
 #include "velmor_model/chart.hpp"
 
@@ -74,6 +82,22 @@ inline std::string escena() {
   return e ? e : "rueda";
 }
 
+// 2,000 stars spread evenly over the whole sphere (golden-angle azimuths,
+// altitudes of equal area), magnitudes 1 to 8 scattered by a multiplicative
+// step unrelated to the azimuths' (which would bunch the bright ones).
+inline std::shared_ptr<const std::vector<velmor_canvas_fendrix::estrellas::EstrellaHorizontal>> estrellas_sinteticas() {
+  constexpr int kN = 2000;
+  auto v = std::make_shared<std::vector<velmor_canvas_fendrix::estrellas::EstrellaHorizontal>>();
+  v->reserve(kN);
+  for (int i = 0; i < kN; ++i) {
+    const double z = 2.0 * (i + 0.5) / kN - 1.0;
+    const double az = std::fmod(137.50776405003785 * i, 360.0);
+    const double f = static_cast<double>((i * 7919) % 1000) / 1000.0;
+    v->push_back({std::asin(z) * 180.0 / 3.141592653589793, az, static_cast<float>(1.0 + 7.0 * f)});
+  }
+  return v;
+}
+
 // The model of one scene.
 inline vm::Model modelo(std::string_view nombre) {
   vm::Model m;
@@ -99,6 +123,12 @@ inline vm::Model modelo(std::string_view nombre) {
   if (nombre == "carto") m.chart_view = vm::ChartView::Carto;
   if (nombre == "armonica") m.chart_view = vm::ChartView::Armonica;
   if (dial) m.chart_view = vm::ChartView::Uraniano;
+  if (nombre.starts_with("cielo")) m.chart_view = vm::ChartView::Cielo;
+  if (nombre == "cielo" || nombre == "cielo-nadir") {
+    m.astro = velmor_app_fendrix::astroview::compute_astro(m.tabs[0].chart, false);
+    m.estrellas = estrellas_sinteticas();
+    m.sky_nadir = nombre == "cielo-nadir";
+  }
   if (nombre == "dial-sol")
     for (const auto& [clave, lon] : velmor_app_fendrix::chrome::graficas::natal_body_lons(m.tabs[0].render))
       if (clave == "sun") m.dial_rot = velmor_app_fendrix::chrome::graficas::dial::detail::wrap90(lon);
