@@ -4,7 +4,12 @@
 // the scene's CPU rasterisation is a figure of its own.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "fendrix_widget_testing/cuadro.hpp"
@@ -12,6 +17,7 @@
 #include "fendrix_hal/hal.hpp"
 #include "velmor_app_fendrix/chrome/graficas.hpp"
 #include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
+#include "velmor_app_fendrix/chrome/rectificar.hpp"
 #include "velmor_engine/bridge/compute.hpp"
 
 namespace {
@@ -60,10 +66,12 @@ fendrix_compositor::View<vm::Msg> with_docks(const vm::Model& m, fendrix_composi
 class ChromeFrame {
  public:
   void frame(const vm::Model& m, bool docks = false) {
+    frame_view(docks ? with_docks(m, cg::center_view(m, m.theme)) : cg::center_view(m, m.theme));
+  }
+  void frame_view(fendrix_compositor::View<vm::Msg> view) {
     namespace render = fendrix_compositor::render;
     tree_.clear();
-    auto mounted = render::montaje::mount(tree_, docks ? with_docks(m, cg::center_view(m, m.theme))
-                                                       : cg::center_view(m, m.theme));
+    auto mounted = render::montaje::mount(tree_, std::move(view));
     const render::medicion::LeafMeasure<vm::Msg> measure(mounted, fendrix_widget_testing::tipografo(), true);
     layout_ = *tree_.compute_with_measure_reciclando(mounted.root, 1200, 860, measure, std::move(layout_));
     scene_.reset();
@@ -235,5 +243,60 @@ void BM_SkyStarPainterLavapipe(benchmark::State& state) {
   for (auto _ : state) frame();
 }
 BENCHMARK(BM_SkyStarPainterLavapipe)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The rectification panel expanded (24 triggers, 40 directions, 10 statements,
+// a questions file of 12 houses with 3 questions each, house 3 unfolded), as
+// the right column beside the wheel: the panel's view, layout and paint at
+// 1200 × 860, the questions file read in every frame as the panel does.
+// Target: at most 8 ms on one core.
+void BM_ChromeRectificador(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  std::string dir = (fs::temp_directory_path() / "velmor_bench_XXXXXX").string();
+  if (::mkdtemp(dir.data()) == nullptr) {
+    state.SkipWithError("mkdtemp");
+    return;
+  }
+  ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+  fs::create_directories(fs::path(dir) / "velmor");
+  {
+    std::ofstream f(fs::path(dir) / "velmor" / "preguntas-por-casa.json");
+    f << "{";
+    for (int c = 1; c <= 12; ++c) {
+      f << (c > 1 ? "," : "") << "\"" << c << "\":[\"¿Cómo se vive la casa " << c << "?\",\"¿Qué pasó con ella?\","
+        << "\"¿Quién la rige?\"]";
+    }
+    f << "}";
+  }
+  vm::Model m = chrome_fixture(1, false);
+  for (int i = 0; i < 24; ++i) m.triggers.push_back({"sun", "moon", 10.0f, 11.0f, 0.1f * i, {}, i % 3 == 0});
+  for (int i = 0; i < 40; ++i) m.direcciones.push_back({"mars", "asc", "square", 20.0, 1.5 * i});
+  for (int i = 0; i < 10; ++i) {
+    m.afirmaciones.push_back({"le va mal en el dinero " + std::to_string(i), {"dinero"}, 1, static_cast<std::uint8_t>(1 + i)});
+  }
+  m.rect_ages = {12.5, 18.3, 27.0};
+  m.rect_sweep = vm::RectSweep{{}, -95, 0.25f};
+  for (int s = -7200; s <= 7200; s += 60) m.rect_sweep->profile.emplace_back(s, 1.0f + 0.0001f * static_cast<float>(s));
+  m.rect_cusp = 3;
+  m.rect_house = 3;
+  m.toques = {{"saturn", 0.2f, 90, 4}, {"pluto", 0.4f, 0, 1}};
+  m.toques_topo = {{"uranus", 0.1f, 180, 7}};
+  ChromeFrame f;
+  for (auto _ : state) {
+    namespace fl = fendrix_layout;
+    fendrix_compositor::View<vm::Msg> columna;
+    columna.children.push_back(velmor_app_fendrix::chrome::rectificar::rectify_view(m, m.theme));
+    columna.style.size = {fl::Dimension::length(360.0f), fl::Dimension::percent(1.0f)};
+    columna.style.flex_direction = fl::FlexDirection::Column;
+    columna.clip_children = true;
+    f.frame_view(std::move(columna));
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_ChromeRectificador)->Unit(benchmark::kMillisecond);
 
 }  // namespace
