@@ -7,3 +7,5 @@
 #include "velmor_app_fendrix/update/vista.hpp"
 #include "velmor_app_fendrix/update/rectificacion.hpp"
 #include "velmor_app_fendrix/update/lectura.hpp"
+#include "velmor_app_fendrix/update/navegacion.hpp"
+#include "velmor_app_fendrix/update/dialogos.hpp"
