@@ -1,7 +1,9 @@
 // One frame of the chrome at 1200 × 860 from a fixture model: the view
 // built, mounted into a layout tree, laid out with the real typesetter's
-// measure and painted into a vector scene, as the runtime does each frame;
-// the scene's CPU rasterisation is a figure of its own.
+// measure and painted into a vector scene, the over painters (the GPU
+// canvases' labels) included, as the runtime does each frame; the scene's
+// CPU rasterisation is a figure of its own. The GPU painters are not called
+// here: their CPU side has benchmarks of their own.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -18,7 +20,9 @@
 #include "velmor_app_fendrix/chrome/graficas.hpp"
 #include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
 #include "velmor_app_fendrix/chrome/rectificar.hpp"
+#include "velmor_corpus/destilar.hpp"
 #include "velmor_engine/bridge/compute.hpp"
+#include "fendrix_compositor/render/capas.hpp"
 
 namespace {
 
@@ -77,6 +81,7 @@ class ChromeFrame {
     scene_.reset();
     render::rango::paint_range(scene_, mounted, layout_, fendrix_widget_testing::tipografo(), std::nullopt,
                                std::nullopt, 0, mounted.nodes.size(), platform_geometry::Affine::identity());
+    render::capas::paint_over_at(scene_, mounted, layout_, fendrix_widget_testing::tipografo(), 0, 0);
     benchmark::DoNotOptimize(scene_);
   }
   const platform_vector_scene::Scene& scene() const { return scene_; }
@@ -298,5 +303,24 @@ void BM_ChromeRectificador(benchmark::State& state) {
   fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_ChromeRectificador)->Unit(benchmark::kMillisecond);
+
+// The GPU sphere and the chart sheet of the Lima chart, each as one whole
+// frame with its label overlay (target ≤ 8 ms each).
+void BM_ChromeGpuSphere(benchmark::State& state) {
+  vm::Model m = chrome_fixture(1, false);
+  m.chart_view = vm::ChartView::Esfera3D;
+  ChromeFrame f;
+  for (auto _ : state) f.frame(m);
+}
+BENCHMARK(BM_ChromeGpuSphere)->Unit(benchmark::kMillisecond);
+
+void BM_ChromeSabana(benchmark::State& state) {
+  vm::Model m = chrome_fixture(1, false);
+  m.chart_view = vm::ChartView::Sabana;
+  m.corpus.arquetipos = velmor_corpus::destilar::arquetipos_destilados();
+  ChromeFrame f;
+  for (auto _ : state) f.frame(m);
+}
+BENCHMARK(BM_ChromeSabana)->Unit(benchmark::kMillisecond);
 
 }  // namespace

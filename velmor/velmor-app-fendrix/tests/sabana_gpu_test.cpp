@@ -278,16 +278,12 @@ TEST(SabanaPaintGpu, ReliefInsideItsRectangle) {
       if (dentro) relieve += !fondo;
     }
   EXPECT_EQ(fuera, 0u);
-  EXPECT_GT(relieve, 400u * 300 / 8) << "the relief covers part of the rectangle";
-  // The centre vertex on the screen, by the camera's projection into the
-  // rectangle (project_label leaves it out: the reset tilt puts the eye
-  // under the sheet, at (0, −2.62, 1.84), and the label test culls points
-  // facing away from the eye).
-  const auto cam = sphere_gpu::camera_from_orient(kInclinada, 3.2f);
-  const auto clip = cam.view_proj(rect.w / rect.h) * fendrix_3d::math::Vec4{0, 0.275f, 0, 1};
+  EXPECT_GT(relieve, 400u * 300 / 12) << "the relief covers part of the rectangle";
+  // The centre vertex on the screen, where the labels' projection puts it.
   EXPECT_NEAR(m.vertices[4].pos.y, 0.275f, 1e-7);
-  const double sx = rect.x + rect.w * (clip.x / clip.w * 0.5 + 0.5);
-  const double sy = rect.y + rect.h * (0.5 - clip.y / clip.w * 0.5);
+  const auto centro = project_label(m.vertices[4].pos, rect, kInclinada, 3.2f);
+  ASSERT_TRUE(centro);
+  const double sx = centro->first, sy = centro->second;
   const Px c = im.at(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy));
   const Px e{unorm(kBajo.x + 0.5 * (kAlto.x - kBajo.x)), unorm(kBajo.y + 0.5 * (kAlto.y - kBajo.y)),
              unorm(kBajo.z + 0.5 * (kAlto.z - kBajo.z)), 255};

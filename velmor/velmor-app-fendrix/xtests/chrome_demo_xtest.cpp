@@ -1,10 +1,14 @@
 // The chrome's demo in a real window under the test's own X server, lavapipe
 // the only device and the validation layer on: xdotool's clicks and drags
 // come back as the demo's "msg …" lines; each scene is captured and saved.
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "velmor_app_fendrix/chrome/graficas/gpu.hpp"
+#include "velmor_engine/corpus_inputs.hpp"
 #include "velmor_render/wheel.hpp"
 #include "volka_localize/localize.hpp"
 
@@ -188,6 +192,174 @@ TEST(ChromeDemo, PrintPaneButtonsAndScroll) {
   EXPECT_TRUE(wait_for_output(demo.h, "msg 73\n")) << demo.h.output();
   demo.clic(cx, cy, 5);
   EXPECT_TRUE(wait_for_output(demo.h, "msg 49 48")) << demo.h.output();
+}
+
+// --- the canvases the GPU draws ------------------------------------------------------
+
+namespace gd = velmor_app_fendrix::chrome::graficas::detail;
+namespace sg = velmor_app_fendrix::sphere_gpu;
+
+// The GPU canvas node of the headless plan.
+fendrix_compositor::PaintRect lienzo_gpu(const Plano& p) {
+  const auto& n = p.c.base().m.nodes;
+  for (std::size_t i = 0; i < n.size(); ++i)
+    if (n[i].rare().gpu_painter) {
+      const auto r = *p.c.rect_de(i);
+      return {r.x, r.y, r.w, r.h};
+    }
+  ADD_FAILURE() << "no GPU canvas";
+  return {};
+}
+
+sg::m3::Quat orientacion(const cd::vm::Model& m) {
+  return {m.sphere_orient.x, m.sphere_orient.y, m.sphere_orient.z, m.sphere_orient.w};
+}
+
+bool ventana_cerca(Rgb a, Rgb b, int tol) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+// Pixels of the box not within 3 of `fondo`.
+int distintos(const platform_gpu_testing::Screenshot& s, double x0, double y0, double w, double h, Rgb fondo) {
+  int n = 0;
+  for (int y = static_cast<int>(y0); y < static_cast<int>(y0 + h); ++y)
+    for (int x = static_cast<int>(x0); x < static_cast<int>(x0 + w); ++x)
+      n += !ventana_cerca(s.at(x, y), fondo, 3);
+  return n;
+}
+
+// The dark palette's ramp of the sheet, low (0.294, 0.58, 0.866) to high (0.54, 0.465, 0.36).
+bool en_rampa(Rgb p) {
+  const auto entre = [](int v, double a, double b) {
+    return v >= std::min(a, b) * 255 - 3 && v <= std::max(a, b) * 255 + 3;
+  };
+  return entre(p.r, 0.294, 0.54) && entre(p.g, 0.465, 0.58) && entre(p.b, 0.36, 0.866);
+}
+int en_rampa(const platform_gpu_testing::Screenshot& s, const fendrix_compositor::PaintRect& r) {
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); y += 2)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); x += 2) n += en_rampa(s.at(x, y));
+  return n;
+}
+
+Rgb rgb_de(const fendrix_theme::Color& c) {
+  auto b = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+  return {b(c.r), b(c.g), b(c.b)};
+}
+
+TEST(ChromeDemo, GpuSphereWithLabelsTurnsAndFacesNorth) {
+  Demo demo("esfera3d");
+  ASSERT_TRUE(demo.d);
+  const Plano p("esfera3d");
+  const auto r = lienzo_gpu(p);
+  ASSERT_GT(r.w, 600);
+  const auto q = orientacion(p.m);
+  const float d = gd::sphere_distance(p.m.zoom);
+  // The sky's dark blue fills the canvas; the labels' projected points.
+  const Rgb cielo{3, 4, 11};
+  const auto toggle = p.rect("mosaico");
+  const auto pintada = [&](const platform_gpu_testing::Screenshot& s) {
+    return s.width >= 1200 && cerca(s.at(static_cast<int>(toggle.x - 40), static_cast<int>(toggle.y + 4)),
+                                    p.m.theme.bg_panel_alt) &&
+           ventana_cerca(s.at(static_cast<int>(r.x + 6), static_cast<int>(r.y + 6)), cielo, 3);
+  };
+  const auto s = demo.foto("velmor-chrome-esfera3d", pintada);
+  EXPECT_TRUE(pintada(s)) << "the strip in its colour, the sky in the canvas";
+  // Each text label ("Asc", "MC", …) puts pixels of its colour in its box.
+  const auto labels = sg::sphere_labels(p.m.render, velmor_app_fendrix::chrome::graficas::graphics_palette(p.m));
+  int textos = 0, con_tinta = 0;
+  for (const auto& rot : gd::sphere_rotulos(labels, r, q, d))
+    if (const auto* t = std::get_if<gd::TextoRotulo>(&rot)) {
+      ++textos;
+      const Rgb tinta = rgb_de({t->color.r, t->color.g, t->color.b, 1});
+      int mejor = 255;
+      for (int y = static_cast<int>(t->y); y < static_cast<int>(t->y + t->size); ++y)
+        for (int x = static_cast<int>(t->x); x < static_cast<int>(t->x + t->max_width); ++x)
+          mejor = std::min(mejor, std::max({std::abs(s.at(x, y).r - tinta.r), std::abs(s.at(x, y).g - tinta.g),
+                                            std::abs(s.at(x, y).b - tinta.b)}));
+      con_tinta += mejor <= 40;
+    }
+  EXPECT_GT(textos, 0);
+  EXPECT_EQ(con_tinta, textos) << "every angle label drawn";
+
+  demo.arrastre(r.x + 40, r.y + 40, {{10, 0}, {10, 0}, {10, 0}});
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 4 ")) << demo.h.output();
+  const std::string antes = demo.h.output();
+  const auto n = p.rect("N");
+  demo.clic(n.x + n.w / 2, n.y + n.h / 2);
+  ASSERT_TRUE(wait_for_output(demo.h, "msg 6 ")) << demo.h.output();
+  const std::string tras = demo.h.output().substr(antes.size());
+  float x = 0, y = 0, z = 0, w = 0;
+  ASSERT_EQ(std::sscanf(tras.substr(tras.find("msg 6 ")).c_str(), "msg 6 %f %f %f %f", &x, &y, &z, &w), 4) << tras;
+  const auto norte = sg::north_orient(p.m.render);
+  EXPECT_NEAR(x, norte.x, 1e-5);
+  EXPECT_NEAR(y, norte.y, 1e-5);
+  EXPECT_NEAR(z, norte.z, 1e-5);
+  EXPECT_NEAR(w, norte.w, 1e-5);
+}
+
+// The sheet's relief and its edge labels in the central area; the strip and
+// the selector above it keep the theme's colours.
+struct Sabana {
+  Plano p{"sabana"};
+  fendrix_compositor::PaintRect r = lienzo_gpu(p);
+  Rgb fondo = rgb_de(velmor_app_fendrix::chrome::graficas::canvas_background(p.m));
+  std::vector<gd::TextoRotulo> rotulos =
+      gd::sabana_rotulos(velmor_corpus::sabana::sabana(p.m.corpus.arquetipos,
+                                                       velmor_engine::corpus_inputs(p.m.render).first,
+                                                       velmor_app_fendrix::sabana_gpu::aspectos_con_orbe(p.m.render)),
+                         r, orientacion(p.m), gd::sabana_distance(p.m.zoom), p.m.theme.fg_muted);
+  bool dibujada(const platform_gpu_testing::Screenshot& s) const {
+    return s.width >= 1200 && en_rampa(s, r) > 500;
+  }
+  void revisar(const platform_gpu_testing::Screenshot& s) const {
+    EXPECT_GT(en_rampa(s, r), 500) << "the relief in the ramp's colours";
+    EXPECT_TRUE(ventana_cerca(s.at(static_cast<int>(r.x + 4), static_cast<int>(r.y + 4)), fondo, 2))
+        << "the canvas ground round the relief";
+    const auto& th = p.m.theme;
+    const auto toggle = p.rect("mosaico");
+    EXPECT_TRUE(cerca(s.at(static_cast<int>(toggle.x - 40), static_cast<int>(toggle.y + 4)), th.bg_panel_alt))
+        << "the tab strip";
+    const auto tres_d = p.rect("3D");
+    EXPECT_TRUE(cerca(s.at(6, static_cast<int>(tres_d.y + tres_d.h / 2)), th.bg_panel)) << "the view selector";
+    // Every label's left part, beyond the relief's edge, holds text pixels.
+    int sin_texto = 0;
+    for (const auto& t : rotulos) sin_texto += distintos(s, t.x, t.y, 12, 10, fondo) == 0;
+    EXPECT_EQ(sin_texto, 0) << rotulos.size() << " labels";
+  }
+};
+
+TEST(ChromeDemo, SheetReliefWithItsLabels) {
+  const Sabana sb;
+  ASSERT_GT(sb.rotulos.size(), 10u);
+  Demo demo("sabana");
+  ASSERT_TRUE(demo.d);
+  const auto s = demo.foto("velmor-chrome-sabana", [&](const auto& s) { return sb.dibujada(s); });
+  sb.revisar(s);
+  demo.arrastre(sb.r.x + 40, sb.r.y + 40, {{10, 0}, {10, 0}, {10, 0}});
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 4 ")) << demo.h.output();
+}
+
+// A lost device mid-run: the runtime rebuilds its stack, and the sheet is
+// drawn again on the new device, with no validation message (checked at the
+// demo's exit).
+TEST(ChromeDemo, SheetDrawnAgainAfterADeviceLoss) {
+  const Sabana sb;
+  Demo demo("sabana", {"FENDRIX_SIMULATE_DEVICE_LOSS=40"});
+  ASSERT_TRUE(demo.d);
+  const std::string kReconstruido = "fendrix-ui: stack GPU reconstruido tras DeviceLost";
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int i = 0; demo.h.output().find(kReconstruido) == std::string::npos; ++i) {
+    ASSERT_LT(std::chrono::steady_clock::now(), fin) << demo.h.output();
+    // Each size change is a new frame; 40 of them reach the loss.
+    demo.xdo({"windowsize", std::to_string(demo.w), std::to_string(1200 + (i % 2)), "860"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  demo.xdo({"windowsize", std::to_string(demo.w), "1200", "860"});
+  const auto s = demo.foto("velmor-chrome-sabana-tras-perdida", [&](const auto& s) {
+    return s.width == 1200 && sb.dibujada(s);
+  });
+  sb.revisar(s);
 }
 
 }  // namespace

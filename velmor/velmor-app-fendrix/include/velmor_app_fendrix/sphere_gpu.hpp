@@ -11,6 +11,8 @@
 //   north_orient(model)              q turning the observer's zenith to the viewer
 //   sphere_labels(model, palette)    12 signs, 4 angles, then the natal bodies
 //   project_label(p, rect, q, d)     the screen point of a label, or none
+//   project_point(p, rect, q, d)     the same without the far-side test, for
+//                                    scenes that hide nothing behind the origin
 //   SphereGpu, Slot, slot()          the scene's GPU objects, made on the first paint
 //   paint(slot, gpu…, rect, geom, q, d)  one frame of the scene into the canvas target
 //   dot_texture, glow_texture, sky_texture  the procedural RGBA8 textures
@@ -92,6 +94,8 @@ m3::Quat north_orient(const velmor_render::RenderModel& model);
 std::vector<SphereLabel> sphere_labels(const velmor_render::RenderModel& model,
                                        const velmor_render::palette::Palette& palette);
 std::optional<std::pair<float, float>> project_label(const m3::Vec3& point, const fendrix_compositor::PaintRect& rect,
+                                                     const m3::Quat& q, float distance);
+std::optional<std::pair<float, float>> project_point(const m3::Vec3& point, const fendrix_compositor::PaintRect& rect,
                                                      const m3::Quat& q, float distance);
 
 // The colour format of every pipeline of the sphere and the sheet: the

@@ -15,6 +15,7 @@
 #include "velmor_app_fendrix/chrome/graficas/armonico.hpp"
 #include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
 #include "velmor_app_fendrix/chrome/graficas/dial.hpp"
+#include "velmor_app_fendrix/chrome/graficas/gpu.hpp"
 #include "velmor_app_fendrix/chrome/impresion.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
 #include "velmor_app_fendrix/sphere_gpu.hpp"
@@ -282,7 +283,12 @@ Vista graphic_for(const model::Model& m, const velmor_model::Chart& chart, const
       return impresion::print_view(m, theme);
     case model::ChartView::Cielo:
       return sky_canvas(m, theme, size, interactive);
-    // The GPU sphere and the sheet show the wheel until their canvases exist.
+    case model::ChartView::Esfera3D: {
+      const auto n = sphere_gpu::north_orient(render);
+      return canvas_column(sphere_controls({n.x, n.y, n.z, n.w}, theme), sphere_canvas(m, render), size, interactive);
+    }
+    case model::ChartView::Sabana:
+      return sabana_view(m, render, theme);
     default:
       return gf_wheel_canvas(m, render, size, theme, interactive);
   }

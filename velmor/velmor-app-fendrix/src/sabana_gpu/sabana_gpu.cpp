@@ -86,6 +86,12 @@ std::string resumen(const Sabana& s) {
                      pico->fila, pico->eje, static_cast<double>(pico->valor) * 100.0);
 }
 
+std::optional<std::pair<float, float>> project_label(const fendrix_3d::math::Vec3& p,
+                                                     const fendrix_compositor::PaintRect& rect,
+                                                     const fendrix_3d::math::Quat& orientation, float distance) {
+  return sphere_gpu::project_point(al_escenario(p), rect, orientation, distance);
+}
+
 Slot slot() { return std::make_shared<SlotState>(); }
 
 void paint(const Slot& slot, platform_gpu::Device& device, platform_gpu::Queue& queue,
@@ -102,7 +108,7 @@ void paint(const Slot& slot, platform_gpu::Device& device, platform_gpu::Queue& 
   if (!slot->gpu || !(slot->gpu->device == device)) {
     slot->gpu.reset();
     auto r = fendrix_3d::renderer::Renderer3d::with_mesh(device, sphere_gpu::kCanvasFormat, {}, {});
-    r.model = fendrix_3d::math::Mat4::identity();
+    r.model = marco();
     r.lights.clear();
     r.ambient = {1, 1, 1};
     slot->gpu.emplace(SabanaGpu{std::move(r), std::nullopt, device});

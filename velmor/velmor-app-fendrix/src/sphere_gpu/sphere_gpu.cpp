@@ -270,10 +270,16 @@ std::vector<SphereLabel> sphere_labels(const RenderModel& m, const velmor_render
 
 std::optional<std::pair<float, float>> project_label(const m3::Vec3& p, const fendrix_compositor::PaintRect& r,
                                                      const m3::Quat& q, float distance) {
+  // A point or an eye of no usable direction counts as direction zero: cosine 0, kept.
+  const m3::Vec3 eye = camera_from_orient(q, distance).eye;
+  if (m3::dot(m3::normalize_or_zero(p), m3::normalize_or_zero(eye)) < -0.05f) return std::nullopt;
+  return project_point(p, r, q, distance);
+}
+
+std::optional<std::pair<float, float>> project_point(const m3::Vec3& p, const fendrix_compositor::PaintRect& r,
+                                                     const m3::Quat& q, float distance) {
   if (!(r.w >= 1.0f) || !(r.h >= 1.0f)) return std::nullopt;
   const auto cam = camera_from_orient(q, distance);
-  // A point or an eye of no usable direction counts as direction zero: cosine 0, kept.
-  if (m3::dot(m3::normalize_or_zero(p), m3::normalize_or_zero(cam.eye)) < -0.05f) return std::nullopt;
   const m3::Vec4 clip = cam.view_proj(r.w / r.h) * m3::Vec4{p.x, p.y, p.z, 1.0f};
   if (!(clip.w > 0.001f)) return std::nullopt;
   const float x = clip.x / clip.w, y = clip.y / clip.w;

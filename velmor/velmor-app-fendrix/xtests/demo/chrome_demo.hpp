@@ -20,6 +20,9 @@
 //               2,000 synthetic catalogue stars
 //   "cielo-nadir"       the same turned over to the nadir
 //   "cielo-calculando"  the sky view before its astronomy state exists
+//   "esfera3d"  one tab, the GPU celestial sphere
+//   "sabana"    one tab, the chart sheet's relief over the built-in
+//               distilled archetypes
 
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +47,7 @@
 #include "velmor_app_fendrix/chrome/graficas/dial.hpp"
 #include "velmor_app_fendrix/model.hpp"
 #include "velmor_canvas_fendrix/estrellas.hpp"
+#include "velmor_corpus/destilar.hpp"
 #include "velmor_engine/bridge/compute.hpp"
 #include "velmor_model/chart.hpp"
 
@@ -133,6 +137,11 @@ inline vm::Model modelo(std::string_view nombre) {
     for (const auto& [clave, lon] : velmor_app_fendrix::chrome::graficas::natal_body_lons(m.tabs[0].render))
       if (clave == "sun") m.dial_rot = velmor_app_fendrix::chrome::graficas::dial::detail::wrap90(lon);
   if (nombre == "hoja") m.chart_view = vm::ChartView::Impresion;
+  if (nombre == "esfera3d") m.chart_view = vm::ChartView::Esfera3D;
+  if (nombre == "sabana") {
+    m.chart_view = vm::ChartView::Sabana;
+    m.corpus.arquetipos = velmor_corpus::destilar::arquetipos_destilados();
+  }
   m.theme = m.cfg.active_theme();
   m.chart = m.tabs[m.active_tab].chart;
   m.render = m.tabs[m.active_tab].render;

@@ -4,7 +4,7 @@
 // captures, xdotool input, and the same scene laid out headless at the
 // window's size to find where things are.
 //
-//   Demo(escena)              started, its window found and first presented;
+//   Demo(escena, mas)         started (`mas`: more environment), its window found and first presented;
 //                             closed at the end, exit 0 and no validation error
 //   demo.foto(nombre, good)   the window once `good` holds, saved as a PNG
 //   demo.xdo(args), clic(x, y, boton), arrastre(x, y, pasos)
@@ -50,9 +50,10 @@ struct Demo {
   Child h;
   std::uint64_t w = 0;
   Display* d = nullptr;
-  explicit Demo(const std::string& escena) {
+  explicit Demo(const std::string& escena, const std::vector<std::string>& mas = {}) {
     std::vector<std::string> env = kValidacion;
     env.push_back("VELMOR_DEMO_ESCENA=" + escena);
+    env.insert(env.end(), mas.begin(), mas.end());
     h = lanzar(env);
     const auto v = buscar_ventana(h);
     if (!v) {
