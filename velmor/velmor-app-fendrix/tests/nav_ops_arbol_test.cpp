@@ -16,7 +16,7 @@ namespace {
 
 using namespace nav_prueba;
 
-using B = Biblioteca;
+using B = nav_prueba::Biblioteca;
 namespace dg = velmor_app_fendrix::dialog;
 
 struct Caso {

@@ -26,7 +26,7 @@ namespace {
 using namespace nav_prueba;
 
 namespace fs = std::filesystem;
-using B = Biblioteca;
+using B = nav_prueba::Biblioteca;
 namespace msg = mdl::msg;
 namespace persist = velmor_app_fendrix::persist;
 
@@ -151,7 +151,7 @@ walk(json.load(open(sys.argv[1], encoding="utf-8")), 0)
     return file;
   }
 
-  Biblioteca b;
+  nav_prueba::Biblioteca b;
   Buzon buzon;
 
  private:

@@ -31,7 +31,7 @@ namespace dg = velmor_app_fendrix::dialog;
 namespace dc = velmor_app_fendrix::dialog_ciudad;
 namespace upd = velmor_app_fendrix::update;
 namespace msg = mdl::msg;
-using B = Biblioteca;
+using B = nav_prueba::Biblioteca;
 using Clock = std::chrono::steady_clock;
 using fendrix_entrada::Key;
 using fendrix_entrada::KeyEvent;
