@@ -29,7 +29,9 @@ Rgb px(const platform_gpu_testing::Screenshot& s, double x, double y) {
 // disc, and how many of them have a lit pixel within one pixel of their place.
 std::pair<int, int> estrellas_vistas(const platform_gpu_testing::Screenshot& s, const sd::SkyDisc& d) {
   int visibles = 0, encendidas = 0;
-  for (const auto& e : *cd::estrellas_sinteticas()) {
+  // Held here: a range-for over the dereferenced temporary would outlive the list.
+  const auto lista = cd::estrellas_sinteticas();
+  for (const auto& e : *lista) {
     if (e.magnitud >= 3.0f) continue;
     const auto p = sd::sky_project(e.altitud, e.azimut, d);
     if (!p) continue;
