@@ -3,7 +3,9 @@
 // shading formulas worked out here in double precision and against this
 // file's own ray casts: a ray–sphere test and a CPU sphere tracer of the
 // beings built on the CPU field.
+#include <array>
 #include <numbers>
+#include <optional>
 #include <set>
 
 #include "support/voxel_rig.hpp"
@@ -64,6 +66,167 @@ class VoxelShading : public VoxelPixels {
   static constexpr Px kMagenta{255, 0, 255, 255};
   static constexpr Color kMagentaClear{1, 0, 1, 1};
 };
+
+// The test's own hard trace in double precision: the voxel walk from the
+// grid box's entry, the hit voxel, the face it was entered through and the
+// distance there. `tie` marks a ray whose walk met two voxel boundaries
+// within float precision of each other, or whose hit lies on a face's edge:
+// there the GPU's single precision may take either side.
+struct CpuHit {
+  bool hit = false, tie = false;
+  std::array<int, 3> v{};
+  D3 n;
+  double t = 0;
+};
+
+// The grid's colour of voxel v, none outside.
+std::optional<fendrix_3d::voxel::Rgba> cpu_voxel(const VoxelGrid& g, std::array<int, 3> v) {
+  const int dim[3] = {int(g.dims.width), int(g.dims.height), int(g.dims.depth)};
+  for (int a = 0; a < 3; ++a)
+    if (v[a] < 0 || v[a] >= dim[a]) return std::nullopt;
+  return g.rgba[std::size_t(v[0]) + std::size_t(dim[0]) * (std::size_t(v[1]) + std::size_t(dim[1]) * std::size_t(v[2]))];
+}
+
+CpuHit cpu_trace(const VoxelGrid& g, D3 o, D3 d, bool glass) {
+  CpuHit out;
+  const double od[3] = {o.x, o.y, o.z};
+  double dd[3] = {d.x, d.y, d.z};
+  const int dim[3] = {int(g.dims.width), int(g.dims.height), int(g.dims.depth)};
+  double t_in = -1e300, t_out = 1e300;
+  int axis = 0;
+  for (int a = 0; a < 3; ++a) {
+    if (std::abs(dd[a]) < 1e-6) dd[a] = 1e-6;
+    const double t0 = (0 - od[a]) / dd[a], t1 = (dim[a] - od[a]) / dd[a];
+    if (std::min(t0, t1) > t_in) t_in = std::min(t0, t1), axis = a;
+    t_out = std::min(t_out, std::max(t0, t1));
+  }
+  if (t_in > t_out || t_out < 0) return out;
+  double t = std::max(t_in, 0.0);
+  std::array<int, 3> v{};
+  double next[3], delta[3];
+  int step[3];
+  for (int a = 0; a < 3; ++a) {
+    v[a] = std::clamp(int(std::floor(od[a] + dd[a] * (t + 1e-4))), 0, dim[a] - 1);
+    step[a] = dd[a] > 0 ? 1 : -1;
+    next[a] = (v[a] + (step[a] > 0 ? 1 : 0) - od[a]) / dd[a];
+    delta[a] = std::abs(1 / dd[a]);
+  }
+  double n[3] = {0, 0, 0};
+  n[axis] = -step[axis];
+  const double eps = 2e-4 * std::max(1.0, t_out) / 64;
+  for (int k = 0; k < 4 * (dim[0] + dim[1] + dim[2]); ++k) {
+    const auto voxel = cpu_voxel(g, v);
+    if (!voxel) return out;
+    const auto c = *voxel;
+    if (c[3] / 255.0 > 0.5 && !(glass && c[3] / 255.0 < 0.62)) {
+      out.hit = true;
+      out.v = v;
+      out.n = {n[0], n[1], n[2]};
+      out.t = t;
+      for (int a = 0; a < 3; ++a) {
+        if (n[a] != 0) continue;
+        const double f = od[a] + dd[a] * t - v[a];
+        if (f < 1e-3 || f > 1 - 1e-3) out.tie = true;
+      }
+      return out;
+    }
+    int a = next[0] < next[1] && next[0] < next[2] ? 0 : (next[1] < next[2] ? 1 : 2);
+    for (int b = 0; b < 3; ++b)
+      if (b != a && std::abs(next[b] - next[a]) < eps) out.tie = true;
+    t = next[a];
+    next[a] += delta[a];
+    v[a] += step[a];
+    n[0] = n[1] = n[2] = 0;
+    n[a] = -step[a];
+  }
+  return out;
+}
+
+// The face occlusion of voxel v with axis normal n at p, from the grid.
+double cpu_face_ao(const VoxelGrid& g, std::array<int, 3> v, D3 nd, D3 pd) {
+  const int n[3] = {int(nd.x), int(nd.y), int(nd.z)};
+  const double p[3] = {pd.x, pd.y, pd.z};
+  const int a1 = n[1] != 0 ? 0 : (n[2] != 0 ? 0 : 1), a2 = n[1] != 0 ? 2 : (n[2] != 0 ? 1 : 2);
+  const auto solid = [&](std::array<int, 3> q) {
+    const auto c = cpu_voxel(g, q);
+    return c && (*c)[3] / 255.0 > 0.5;
+  };
+  double corner_ao[4];
+  for (int j = 0; j < 4; ++j) {
+    const int s1 = (j & 1) == 0 ? -1 : 1, s2 = j < 2 ? -1 : 1;
+    std::array<int, 3> b{v[0] + n[0], v[1] + n[1], v[2] + n[2]};
+    std::array<int, 3> e1 = b, e2 = b, c = b;
+    e1[a1] += s1;
+    e2[a2] += s2;
+    c[a1] += s1;
+    c[a2] += s2;
+    const int side1 = solid(e1), side2 = solid(e2), corner = solid(c);
+    corner_ao[j] = side1 && side2 ? 0 : (3.0 - (side1 + side2 + corner)) / 3;
+  }
+  const double f1 = std::clamp(p[a1] - v[a1], 0.0, 1.0), f2 = std::clamp(p[a2] - v[a2], 0.0, 1.0);
+  const double lo = corner_ao[0] + (corner_ao[1] - corner_ao[0]) * f1,
+               hi = corner_ao[2] + (corner_ao[3] - corner_ao[2]) * f1;
+  return lo + (hi - lo) * f2;
+}
+
+// With `bisel` 0 the primary rays take the hard trace: per pixel the test's
+// own walk, sun shadow and face occlusion give the colour (or, with
+// debug_normals, the face normal's bytes), and the settings of the smoothed
+// surface change no byte.
+TEST_F(VoxelShading, HardTraceAtBiselZero) {
+  const D3 default_sun = t3::unit3({0.5, 1, 0.35});
+  struct Case {
+    const char* what;
+    D3 eye, target, sun;
+    bool normals;
+  };
+  const Case cases[] = {
+      {"the demo from a corner", {60, 30, 60}, {32, 10, 32}, default_sun, false},
+      {"the pillars, low sun", {62, 12, 3}, {20, 20, 50}, t3::unit3({-0.3, 0.5, 0.8}), false},
+      {"down on the sphere", {5, 40, 5}, {40, 5, 40}, default_sun, true},
+  };
+  for (const Case& c : cases) {
+    reset();
+    r_->sun_dir = {float(c.sun.x), float(c.sun.y), float(c.sun.z)};
+    r_->debug_normals = c.normals;
+    const Camera3d cam = look(c.eye, c.target);
+    const t3::Image img = shoot(cam, kMagentaClear);
+    int checked = 0, ties = 0, hits = 0;
+    for (std::uint32_t y = 0; y < kH; ++y)
+      for (std::uint32_t x = 0; x < kW; ++x) {
+        const Ray ray = ray_of(cam, kW, kH, x, y);
+        const CpuHit h = cpu_trace(*grid_, ray.o, ray.d, false);
+        if (h.tie) {
+          ++ties;
+          continue;
+        }
+        Px want = kMagenta;
+        if (h.hit) {
+          ++hits;
+          const D3 p = ray.o + ray.d * h.t;
+          const CpuHit s = cpu_trace(*grid_, p + h.n * 0.5 + c.sun * 0.01, c.sun, true);
+          if (s.tie) {
+            ++ties;
+            continue;
+          }
+          const auto a = *cpu_voxel(*grid_, h.v);
+          want = c.normals ? Px{t3::unorm(h.n.x * 0.5 + 0.5), t3::unorm(h.n.y * 0.5 + 0.5),
+                                t3::unorm(h.n.z * 0.5 + 0.5), 255}
+                           : lit({double(a[0]), double(a[1]), double(a[2])}, h.n, c.sun, s.hit ? 0.25 : 1,
+                                 cpu_face_ao(*grid_, h.v, h.n, p));
+        }
+        ++checked;
+        EXPECT_TRUE(t3::near(img.at(x, y), want, c.normals || !h.hit ? 0 : 1))
+            << c.what << " at " << x << "," << y << ": " << img.at(x, y) << ", want " << want;
+      }
+    EXPECT_GT(hits, 1000) << c.what;
+    EXPECT_LT(ties, int(kW * kH) / 20) << c.what;
+    EXPECT_EQ(checked + ties, int(kW * kH));
+    r_->silueta_material = true;
+    r_->rug_freq = 3;
+    EXPECT_EQ(shoot(cam, kMagentaClear).rgba, img.rgba) << c.what << ": the smoothed surface's settings at bisel 0";
+  }
+}
 
 TEST_F(VoxelShading, SmoothedSurfaceOfAnIsolatedVoxel) {
   put(56, 30, 8, {200, 200, 200});
@@ -397,8 +560,8 @@ TEST_F(VoxelShading, BeingShadowsLightsAndGlow) {
   r_->sers = {ball(c, 4, {3, 1, 1})};
   const Px glow = centre(shoot(over));
   EXPECT_EQ(glow.r, 255);
-  EXPECT_GE(glow.g, 84);
-  EXPECT_GE(glow.b, 84);
+  EXPECT_GE(glow.g, 85) << "albedo / 3";
+  EXPECT_GE(glow.b, 85);
 }
 
 TEST_F(VoxelShading, DisplacedStoneAgainstACpuSphereTracer) {

@@ -73,9 +73,16 @@ class VoxelPixels : public ::testing::Test {
     grid_ = nullptr;
     rig_ = nullptr;
   }
-  // Every setting back to its default between cases.
   void SetUp() override {
     ASSERT_NE(r_, nullptr) << "no lavapipe";
+    validation_before_ = platform_gpu_testing::validation_messages();
+    reset();
+  }
+  // Every case is watched by the validation layer.
+  void TearDown() override { EXPECT_EQ(platform_gpu_testing::validation_messages(), validation_before_); }
+
+  // Every setting back to its default between cases.
+  static void reset() {
     VoxelRenderer& r = *r_;
     r.fog_density = r.god_rays = r.rug_amp = r.bisel = r.noche = r.estrellas = r.luna_radio = 0;
     r.sky_zenith = {70, 120, 200};
@@ -99,6 +106,7 @@ class VoxelPixels : public ::testing::Test {
   static inline t3::GpuRig* rig_ = nullptr;
   static inline VoxelGrid* grid_ = nullptr;
   static inline VoxelRenderer* r_ = nullptr;
+  std::size_t validation_before_ = 0;
 };
 
 
