@@ -1,7 +1,8 @@
 #pragma once
 // velmor_app_fendrix::dialog — the one modal form of the application: a new
-// contact, a new chart or a today location. Knows no Model: the model keeps
-// an optional Dialog, the dialog's view and operations take it from there.
+// contact, a new chart or a today location. The records know no Model: the
+// model keeps an optional Dialog, the dialog's view and operations take it
+// from there.
 //
 //   Dialog                  a variant of NewContact, NewChartForm, HoyLocForm
 //                           (in that order; the index is the form's number)
@@ -19,6 +20,14 @@
 //                             Date     the calendar follows a text that reads as
 //                                      a date (parsear_fecha); otherwise it stays
 //   city_matches(query)     the atlas's best 8 for the city field
+//   dialog_overlay(m, theme)  the open dialog as a modal layer over the whole
+//                           window: a dimmed backdrop whose click is swallowed
+//                           (Refresh) and the 420-px card with the form's rows
+//                           and its footer; none without a dialog. Rebuilt each
+//                           frame from the model, keeping nothing. Defined with
+//                           the view (src/dialog/dialogo_vista.cpp), so this
+//                           header only names the model, the message and the
+//                           view node
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +38,18 @@
 
 #include "velmor_cities/cities.hpp"
 #include "velmor_model/ids.hpp"
+
+namespace fendrix_compositor {
+template <class M>
+struct View;
+}
+namespace fendrix_theme {
+struct Theme;
+}
+namespace velmor_app_fendrix::model {
+struct Model;
+struct Msg;
+}  // namespace velmor_app_fendrix::model
 
 namespace velmor_app_fendrix::dialog {
 
@@ -83,5 +104,8 @@ struct Dialog : std::variant<NewContact, NewChartForm, HoyLocForm> {
 
 // velmor_cities::search with the limit 8, best first.
 std::vector<velmor_cities::CityRef> city_matches(std::string_view query);
+
+std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::Model& m,
+                                                                   const fendrix_theme::Theme& theme);
 
 }  // namespace velmor_app_fendrix::dialog

@@ -1,0 +1,384 @@
+// The modal dialog's view walked as nodes: the backdrop and the card, the
+// rows of each form in their order, the fields as inputs or boxes, the
+// contact and kind lists, the calendar's block, the time steps, the place
+// line and the footer's buttons.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "fendrix_theme/theme.hpp"
+#include "velmor_app_fendrix/dialog.hpp"
+#include "velmor_app_fendrix/dialog_ciudad/vista.hpp"
+#include "velmor_app_fendrix/library.hpp"
+#include "velmor_app_fendrix/model.hpp"
+#include "velmor_model/ids.hpp"
+
+namespace dialogo_vista_prueba {
+
+namespace dg = velmor_app_fendrix::dialog;
+namespace vm = velmor_app_fendrix::model;
+namespace lib = velmor_app_fendrix::library;
+using Vista = fendrix_compositor::View<vm::Msg>;
+using fendrix_layout::Dimension;
+using fendrix_layout::LengthPercentage;
+
+const fendrix_theme::Theme kTema = fendrix_theme::Theme::default_();
+
+// Every text of the subtree, depth first.
+void textos(const Vista& v, std::vector<std::string>& out) {
+  if (v.text) out.push_back(v.text->text);
+  for (const Vista& c : v.children) textos(c, out);
+}
+std::vector<std::string> textos(const Vista& v) {
+  std::vector<std::string> out;
+  textos(v, out);
+  return out;
+}
+// The first node of the subtree whose text is t; null when none.
+const Vista* con_texto(const Vista& v, const std::string& t) {
+  if (v.text && v.text->text == t) return &v;
+  for (const Vista& c : v.children)
+    if (const Vista* n = con_texto(c, t)) return n;
+  return nullptr;
+}
+
+// What a row of the card is: its label cell's text for a field row, else a
+// name for the other kinds of row.
+std::string que_fila(const Vista& f) {
+  if (f.style.size.height == Dimension::length(278.0f)) return "calendario";
+  if (f.style.size.height == Dimension::length(24.0f)) return "lista";
+  if (f.style.size.height == Dimension::length(18.0f)) return "lugar";
+  if (f.style.margin.top == Dimension::length(6.0f)) return "pie";
+  if (f.style.size.height == Dimension::length(26.0f)) return "titulo";
+  if (!f.children.empty() && !f.children[0].children.empty() && f.children[0].children[0].text)
+    return f.children[0].children[0].text->text;
+  return "?";
+}
+
+struct Dibujo {
+  Vista fondo;
+  const Vista& tarjeta() const { return fondo.children.at(0); }
+  const std::vector<Vista>& filas() const { return tarjeta().children; }
+  std::vector<std::string> orden() const {
+    std::vector<std::string> out;
+    for (const Vista& f : filas()) out.push_back(que_fila(f));
+    return out;
+  }
+  const Vista& fila(const std::string& que) const {
+    for (const Vista& f : filas())
+      if (que_fila(f) == que) return f;
+    ADD_FAILURE() << "no row " << que;
+    return fondo;
+  }
+  std::vector<const Vista*> lista() const {
+    std::vector<const Vista*> out;
+    for (const Vista& f : filas())
+      if (que_fila(f) == "lista") out.push_back(&f);
+    return out;
+  }
+};
+
+Dibujo dibujar(const vm::Model& m) {
+  auto v = dg::dialog_overlay(m, kTema);
+  if (!v) ADD_FAILURE() << "no view";
+  return Dibujo{v ? std::move(*v) : Vista{}};
+}
+
+vm::Model con_carta(dg::NewChartForm f, dg::DialogField foco) {
+  vm::Model m;
+  m.dialog = dg::Dialog(std::move(f));
+  m.dialog_field = foco;
+  return m;
+}
+
+// The label of a picker row: its third child's text.
+std::string rotulo_de_lista(const Vista& f) { return f.children.at(2).text ? f.children.at(2).text->text : "?"; }
+bool marcada(const Vista& f) { return f.children.at(0).children.at(0).text.has_value(); }
+
+lib::NavNode nodo(std::string key, std::string label, lib::NavKind kind) {
+  lib::NavNode n;
+  n.key = std::move(key);
+  n.label = std::move(label);
+  n.kind = kind;
+  return n;
+}
+
+template <class P>
+const P* mensaje(const std::optional<vm::Msg>& m) {
+  return m ? std::get_if<P>(&*m) : nullptr;
+}
+
+TEST(DialogOverlay, NothingWithoutADialogAndEachFormsTitle) {
+  EXPECT_FALSE(dg::dialog_overlay(vm::Model{}, kTema));
+  dg::HoyLocForm hoy, donde;
+  donde.add = false;
+  struct Caso {
+    dg::Dialog d;
+    std::string titulo;
+  };
+  for (const Caso& c : {Caso{dg::NewContact{}, "Nuevo contacto"}, Caso{dg::NewChartForm{}, "Nueva carta"},
+                        Caso{hoy, "Carta de hoy"}, Caso{donde, "¿Dónde estoy?"}}) {
+    vm::Model m;
+    m.dialog = c.d;
+    const Dibujo d = dibujar(m);
+    const Vista& t = d.filas().at(0);
+    EXPECT_EQ(t.style.size, (fendrix_layout::Size<Dimension>{Dimension::percent(1.0f), Dimension::length(26.0f)}));
+    ASSERT_EQ(t.children.size(), 1u);
+    ASSERT_TRUE(t.children[0].text);
+    EXPECT_EQ(t.children[0].text->text, c.titulo);
+    EXPECT_EQ(t.children[0].text->size, 14.0f);
+    EXPECT_EQ(t.children[0].text->color, kTema.fg_text);
+  }
+}
+
+TEST(DialogOverlay, TheCardOverTheBackdropWhoseClickIsSwallowed) {
+  const Dibujo d = dibujar(con_carta({}, dg::DialogField::Label));
+  EXPECT_EQ(d.fondo.style.size, (fendrix_layout::Size<Dimension>{Dimension::percent(1.0f), Dimension::percent(1.0f)}));
+  EXPECT_EQ(d.fondo.background, kTema.bg_app.with_alpha(0.6f));
+  EXPECT_EQ(d.fondo.style.align_items, fendrix_layout::AlignItems::Center);
+  EXPECT_EQ(d.fondo.style.justify_content, fendrix_layout::JustifyContent::Center);
+  EXPECT_NE(mensaje<vm::msg::Refresh>(d.fondo.on_click), nullptr);
+  EXPECT_EQ(vm::Msg(*d.fondo.on_click).index(), 108u);
+  const Vista& t = d.tarjeta();
+  EXPECT_EQ(t.style.size.width, Dimension::length(420.0f));
+  EXPECT_EQ(t.style.padding, (fendrix_layout::Edges<LengthPercentage>{
+                                 LengthPercentage::length(16.0f), LengthPercentage::length(16.0f),
+                                 LengthPercentage::length(14.0f), LengthPercentage::length(14.0f)}));
+  EXPECT_EQ(t.style.gap.height, LengthPercentage::length(8.0f));
+  EXPECT_EQ(t.style.flex_direction, fendrix_layout::FlexDirection::Column);
+  EXPECT_EQ(t.corner_radius, 12.0);
+  EXPECT_TRUE(t.painter);
+  EXPECT_FALSE(t.background);
+  EXPECT_FALSE(t.semantics);
+  EXPECT_FALSE(d.fondo.semantics);
+}
+
+TEST(DialogOverlay, NewChartRowsInOrderAndWhatOpensBetweenThem) {
+  dg::NewChartForm f;
+  EXPECT_EQ(dibujar(con_carta(f, dg::DialogField::Label)).orden(),
+            (std::vector<std::string>{"titulo", "Contacto", "Tipo", "Etiqueta", "Fecha", "Hora", "Ciudad", "pie"}));
+  f.kind_open = true;
+  f.cal_open = true;
+  f.place = "Lima, PE";
+  f.name = "x";
+  std::vector<std::string> esperado{"titulo", "Contacto", "lista", "Tipo"};
+  esperado.insert(esperado.end(), 13, "lista");
+  esperado.insert(esperado.end(), {"Etiqueta", "Fecha", "calendario", "Hora", "Ciudad", "lugar", "pie"});
+  const Dibujo d = dibujar(con_carta(f, dg::DialogField::Contact));
+  EXPECT_EQ(d.orden(), esperado);
+  const Vista& c = d.fila("calendario");
+  EXPECT_EQ(c.style.size.width, Dimension::percent(1.0f));
+  ASSERT_EQ(c.children.size(), 1u);
+  EXPECT_EQ(c.children[0].style.size.width, Dimension::length(240.0f));  // the calendar widget, centred
+  EXPECT_EQ(c.style.justify_content, fendrix_layout::JustifyContent::Center);
+}
+
+TEST(DialogOverlay, OtherFormsRows) {
+  vm::Model m;
+  m.dialog = dg::Dialog(dg::NewContact{});
+  EXPECT_EQ(dibujar(m).orden(), (std::vector<std::string>{"titulo", "Nombre", "pie"}));
+  m.dialog = dg::Dialog(dg::HoyLocForm{});
+  EXPECT_EQ(dibujar(m).orden(), (std::vector<std::string>{"titulo", "Etiqueta", "Ciudad", "Latitud", "Longitud", "pie"}));
+  // The new-city rows sit under the city row.
+  m.city_picker.alta = velmor_app_fendrix::dialog_ciudad::AltaCiudad{};
+  const auto alta = velmor_app_fendrix::dialog_ciudad::city_alta_rows(m, kTema);
+  const Dibujo d = dibujar(m);
+  ASSERT_EQ(d.filas().size(), 6 + alta.size());
+  EXPECT_EQ(textos(d.filas()[3]), textos(alta[0]));
+  EXPECT_EQ(que_fila(d.filas()[3 + alta.size()]), "Latitud");
+}
+
+TEST(DialogOverlay, TheFocusedFieldIsTheInputTheOthersClickableBoxes) {
+  dg::NewChartForm f;
+  f.label = "Carta de Ana";
+  f.date = "1990-03-15";
+  for (const dg::DialogField foco : {dg::DialogField::Label, dg::DialogField::Date}) {
+    vm::Model m = con_carta(f, foco);
+    m.dialog_input.set_text(m.dialog->field(foco));
+    const Dibujo d = dibujar(m);
+    for (const auto& [nombre, campo] : {std::pair{"Etiqueta", dg::DialogField::Label}, std::pair{"Fecha", dg::DialogField::Date}}) {
+      const Vista& slot = d.fila(nombre).children.at(1);
+      EXPECT_EQ(slot.style.size.height, Dimension::length(28.0f));
+      EXPECT_EQ(slot.style.flex_grow, 1.0f);
+      const Vista& dentro = slot.children.at(0);
+      ASSERT_TRUE(dentro.rare && dentro.rare->on_click_at);
+      const std::optional<vm::Msg> clic = (*dentro.rare->on_click_at)(31.0f, 5.0f, 200.0f, 26.0f);
+      if (campo == foco) {
+        ASSERT_TRUE(dentro.semantics);
+        EXPECT_EQ(dentro.semantics->role, fendrix_compositor::Role::TextInput);
+        EXPECT_EQ(dentro.semantics->focused, std::optional(true));
+        ASSERT_TRUE(dentro.semantics->value);
+        EXPECT_EQ(*dentro.semantics->value, m.dialog->field(campo));
+        const auto* e = mensaje<vm::msg::DialogInput>(clic);
+        ASSERT_NE(e, nullptr) << nombre;
+        EXPECT_EQ(e->field, campo);
+        EXPECT_TRUE(std::holds_alternative<fendrix_widget_text_input::TextInputEvent::PointerDown>(e->ev.valor));
+      } else {
+        EXPECT_FALSE(dentro.semantics);
+        EXPECT_EQ(dentro.style.size.height, Dimension::length(26.0f));
+        EXPECT_EQ(dentro.background, kTema.bg_panel);
+        EXPECT_EQ(dentro.hover_background, kTema.bg_row_hover);
+        EXPECT_EQ(dentro.corner_radius, 4.0);
+        ASSERT_EQ(dentro.children.size(), 1u);
+        EXPECT_EQ(dentro.children[0].text->text, m.dialog->field(campo));
+        EXPECT_EQ(dentro.children[0].text->size, 12.0f);
+        EXPECT_EQ(dentro.children[0].text->color, kTema.fg_text);
+        const auto* c = mensaje<vm::msg::DialogFieldClick>(clic);
+        ASSERT_NE(c, nullptr) << nombre;
+        EXPECT_EQ(c->field, campo);
+        EXPECT_EQ(c->x, 31.0f);
+      }
+    }
+  }
+}
+
+TEST(DialogOverlay, FooterCancelsAndConfirmsThePrimaryOnTheAccent) {
+  const Dibujo d = dibujar(con_carta({}, dg::DialogField::Label));
+  const Vista& pie = d.fila("pie");
+  EXPECT_EQ(pie.style.justify_content, fendrix_layout::JustifyContent::End);
+  EXPECT_EQ(pie.style.size.height, Dimension::length(30.0f));
+  EXPECT_EQ(pie.style.gap.width, LengthPercentage::length(8.0f));
+  ASSERT_EQ(pie.children.size(), 2u);
+  const Vista& cancelar = pie.children[0];
+  const Vista& crear = pie.children[1];
+  EXPECT_EQ(textos(cancelar), std::vector<std::string>{"Cancelar"});
+  EXPECT_EQ(textos(crear), std::vector<std::string>{"Crear"});
+  EXPECT_NE(mensaje<vm::msg::DialogCancel>(cancelar.on_click), nullptr);
+  EXPECT_NE(mensaje<vm::msg::DialogConfirm>(crear.on_click), nullptr);
+  EXPECT_EQ(crear.background, kTema.accent);
+  EXPECT_EQ(con_texto(crear, "Crear")->text->color, kTema.bg_app);
+  EXPECT_EQ(cancelar.background, kTema.bg_panel);
+  EXPECT_EQ(con_texto(cancelar, "Cancelar")->text->color, kTema.fg_text);
+  for (const Vista* b : {&cancelar, &crear}) {
+    EXPECT_EQ(b->style.size.height, Dimension::length(28.0f));
+    EXPECT_EQ(b->corner_radius, 5.0);
+    EXPECT_EQ(b->hover_background, kTema.bg_row_hover);
+    EXPECT_EQ(b->children.size(), 2u);  // the glyph, then the text
+  }
+}
+
+TEST(DialogOverlay, FourTimeStepsHoursThenMinutesUpThenDown) {
+  const Dibujo d = dibujar(con_carta({}, dg::DialogField::Label));
+  const Vista& hora = d.fila("Hora");
+  ASSERT_EQ(hora.children.size(), 4u);
+  std::vector<std::pair<int, int>> pasos;
+  for (std::size_t col = 2; col < 4; ++col) {
+    EXPECT_EQ(hora.children[col].style.size,
+              (fendrix_layout::Size<Dimension>{Dimension::length(22.0f), Dimension::length(28.0f)}));
+    for (const Vista& paso : hora.children[col].children) {
+      EXPECT_EQ(paso.style.size.height, Dimension::length(13.0f));
+      const auto* p = mensaje<vm::msg::DialogTimeStep>(paso.on_click);
+      ASSERT_NE(p, nullptr);
+      pasos.emplace_back(p->unit, p->steps);
+    }
+  }
+  EXPECT_EQ(pasos, (std::vector<std::pair<int, int>>{{1, 1}, {1, -1}, {0, 1}, {0, -1}}));
+}
+
+TEST(DialogOverlay, ContactListFiltersCapsAtSixAndOffersToCreate) {
+  const std::vector<std::string> nombres{"Ana Ruiz", "Bruno", "Mariana", "José", "Jose Luis", "Diana", "Luciana", "Zoe"};
+  std::vector<lib::NavNode> nav;
+  nav.push_back(nodo("g:x", "Ana grupo", lib::NavKind::Group));
+  std::vector<velmor_model::ContactId> ids;
+  for (const std::string& n : nombres) {
+    ids.push_back(velmor_model::ContactId::create());
+    nav.push_back(nodo("c:" + ids.back().to_string(), n, lib::NavKind::Contact));
+  }
+  nav.push_back(nodo("c:__hoy__", "Ana de hoy", lib::NavKind::Contact));
+  struct Caso {
+    std::string name;
+    std::vector<std::string> filas;
+  };
+  for (const Caso& c : {
+           Caso{"", {"Ana Ruiz", "Bruno", "Mariana", "José", "Jose Luis", "Diana"}},
+           Caso{"  ana ", {"Ana Ruiz", "Mariana", "Diana", "Luciana", "Crear contacto «ana»"}},
+           Caso{"JOSE LUIS", {"Jose Luis"}},
+           Caso{"JOSÉ", {"José", "Crear contacto «JOSÉ»"}},
+       }) {
+    dg::NewChartForm f;
+    f.name = c.name;
+    f.contact = ids[2];
+    vm::Model m = con_carta(f, dg::DialogField::Contact);
+    m.nav = nav;
+    const Dibujo d = dibujar(m);
+    std::vector<std::string> filas;
+    for (const Vista* v : d.lista()) filas.push_back(rotulo_de_lista(*v));
+    EXPECT_EQ(filas, c.filas) << '"' << c.name << '"';
+    for (const Vista* v : d.lista()) {
+      EXPECT_EQ(v->style.padding.left, LengthPercentage::length(118.0f));
+      const std::string r = rotulo_de_lista(*v);
+      if (r.starts_with("Crear")) {
+        const auto* foco = mensaje<vm::msg::DialogFocus>(v->on_click);
+        ASSERT_NE(foco, nullptr);
+        EXPECT_EQ(foco->field, dg::DialogField::Label);
+        EXPECT_FALSE(marcada(*v));
+      } else {
+        const auto* pick = mensaje<vm::msg::ContactPick>(v->on_click);
+        ASSERT_NE(pick, nullptr);
+        EXPECT_EQ(nombres[static_cast<std::size_t>(std::find(ids.begin(), ids.end(), pick->contact) - ids.begin())], r);
+        EXPECT_EQ(marcada(*v), r == "Mariana");
+      }
+    }
+  }
+}
+
+TEST(DialogOverlay, KindListThirteenKindsInItsOrderTheCurrentChecked) {
+  dg::NewChartForm f;
+  f.kind_open = true;
+  f.kind = 8;
+  const Dibujo d = dibujar(con_carta(f, dg::DialogField::Label));
+  const std::vector<std::uint8_t> orden{0, 1, 6, 7, 2, 3, 4, 5, 12, 11, 8, 9, 10};
+  const std::vector<std::string> rotulos{"radix",        "tránsito",  "revol. solar", "revol. lunar", "prog. secund.",
+                                         "prog. terc.",  "prog. menor", "arco solar", "direc. primaria", "profección",
+                                         "sinastría",    "compuesta", "davison"};
+  const auto lista = d.lista();
+  ASSERT_EQ(lista.size(), 13u);
+  for (std::size_t i = 0; i < lista.size(); ++i) {
+    EXPECT_EQ(rotulo_de_lista(*lista[i]), rotulos[i]);
+    const auto* k = mensaje<vm::msg::ChartKindPick>(lista[i]->on_click);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(static_cast<int>(k->kind), orden[i]);
+    EXPECT_EQ(marcada(*lista[i]), orden[i] == 8) << i;
+  }
+  // The kind button shows the current kind and the open list's arrow.
+  const Vista& tipo = d.fila("Tipo");
+  EXPECT_EQ(textos(tipo.children.at(1)), (std::vector<std::string>{"sinastría", "▴"}));
+  EXPECT_NE(mensaje<vm::msg::ChartKindToggle>(tipo.children.at(1).on_click), nullptr);
+}
+
+TEST(DialogOverlay, PlaceLineOnANewChartWithAPlaceOnly) {
+  struct Caso {
+    std::int32_t offset;
+    std::string linea;
+  };
+  for (const Caso& c : {Caso{-300, "Lima, PE  ·  -12.05°, -77.04°  ·  UTC-5"},
+                        Caso{330, "Lima, PE  ·  -12.05°, -77.04°  ·  UTC+5.5"},
+                        Caso{0, "Lima, PE  ·  -12.05°, -77.04°  ·  UTC+0"}}) {
+    dg::NewChartForm f;
+    f.place = "Lima, PE";
+    f.lat = -12.0464;
+    f.lon = -77.0428;
+    f.offset_min = c.offset;
+    const Dibujo d = dibujar(con_carta(f, dg::DialogField::Label));
+    const Vista& l = d.fila("lugar");
+    EXPECT_EQ(textos(l), std::vector<std::string>{c.linea});
+    EXPECT_EQ(con_texto(l, c.linea)->text->size, 10.0f);
+    EXPECT_EQ(con_texto(l, c.linea)->text->color, kTema.accent);
+  }
+  // No place, or a today location with one: no line.
+  EXPECT_EQ(dibujar(con_carta({}, dg::DialogField::Label)).orden().size(), 8u);
+  dg::HoyLocForm h;
+  h.place = "Lima, PE";
+  vm::Model m;
+  m.dialog = dg::Dialog(h);
+  for (const Vista& f : dibujar(m).filas()) EXPECT_NE(que_fila(f), "lugar");
+}
+
+}  // namespace dialogo_vista_prueba
