@@ -1,5 +1,5 @@
 // The city field, its drop-down and the new-city form in a real window (the
-// dialogs' host), against a loopback geocoder of this process: a click opens
+// dialogs' host, its city-row scene), against a loopback geocoder of this process: a click opens
 // the drop-down below the field at its 260-px minimum width; typing "Lim"
 // lists the atlas's cities and, after the pause, the one place the geocoder
 // gives, its globe drawn in colour; a pick closes it, fills the field and is
@@ -158,7 +158,7 @@ class Anfitrion {
  public:
   Anfitrion(const std::filesystem::path& xdg, const std::string& geocoder) {
     hijo_ = pwt::launch({VELMOR_APP_HOST,
-                         {},
+                         {"ciudad"},
                          {"VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation", "FENDRIX_TIMING=",
                           "XDG_CONFIG_HOME=" + xdg.string(), "HOME=" + xdg.string(),
                           "DORVENKA_NOMINATIM_URL=" + geocoder}});

@@ -1,18 +1,27 @@
-// The dialogs' real-window host (test code): the application's model with a
-// new-chart dialog open, its city row (the label cell, the city field 120 px
-// wide), the new-city form's rows below it and the city drop-down as the
-// overlay. Its update hands the picker's and the form's messages to the
-// dialogs' operations as the application's update does; the searches go to
-// whatever geocoder DORVENKA_NOMINATIM_URL names. The x-tests start it under
-// their X server.
+// The dialogs' real-window host (test code): the application's model over a
+// library in the SQLite file VELMOR_HOST_DB names. Its window shows a
+// "Nueva carta" button and the status line; the dialog and the city
+// drop-down are the overlay, stacked as the application stacks them. Its
+// update hands the dialogs' messages to the application's own handlers; the
+// confirm gets stand-ins for the rest of the application: the navigation is
+// the store's contacts, and loading a chart writes "cargar <id>" on standard
+// output. The searches go to whatever geocoder DORVENKA_NOMINATIM_URL names.
+//
+// With the argument "ciudad" it shows instead a new-chart dialog's city row
+// alone (the label cell, the city field 120 px wide) and the new-city rows
+// below it: the scene of the city picker's own x-test.
+//
+// The x-tests start it under their X server.
 #include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <type_traits>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -28,7 +37,10 @@
 #include "velmor_app_fendrix/dialog_ops.hpp"
 #include "velmor_app_fendrix/dialog_ciudad/filas.hpp"
 #include "velmor_app_fendrix/dialog_ciudad/vista.hpp"
+#include "velmor_app_fendrix/library.hpp"
 #include "velmor_app_fendrix/model.hpp"
+#include "velmor_app_fendrix/update/dialogos.hpp"
+#include "velmor_store/store.hpp"
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libvulkan_lvp\nleak:libVkLayer_khronos_validation\nleak:libLLVM\nleak:libvulkan.so\n";
@@ -44,70 +56,140 @@ using Vista = fendrix_compositor::View<Msg>;
 
 inline constexpr float kAnchoCampo = 120.0f;
 inline constexpr float kAnchoAlta = 400.0f;
+inline constexpr float kMargen = 24.0f;
+
+// The overlay's layer over the whole window: an absolute node with all
+// insets 0 holding the view, so that two of them stack in order.
+Vista apilado(Vista v) {
+  Vista capa = Vista{}.with_children({});
+  capa.children.push_back(std::move(v));
+  capa.style.position = fl::Position::Absolute;
+  capa.style.inset = fl::Edges<fl::Dimension>::all(fl::Dimension::length(0.0f));
+  return capa;
+}
+
+// What a confirmed form calls in the rest of the application, as stand-ins.
+dialog_ops::AppOps operaciones() {
+  return {
+      [](Model& m) {
+        m.nav.clear();
+        if (m.store) library::add_contacts(*m.store, std::nullopt, std::nullopt, 0, m.nav);
+      },
+      [](Model&, const std::string& id) {
+        std::printf("cargar %s\n", id.c_str());
+        std::fflush(stdout);
+      },
+      [](Model&, const std::string&, const model::GeoLoc&) {},
+      [](Model&) {},
+  };
+}
 
 struct Host {
   using Model = model::Model;
   using Msg = model::Msg;
 
+  bool solo_ciudad = false;
+
   Model init(fendrix_ui::Handle<Msg>&) {
     Model m;
-    dialog::NewChartForm f;
-    f.label = "Carta de prueba";
-    m.dialog = dialog::Dialog(f);
-    m.dialog_field = dialog::DialogField::Label;
     m.city_picker.recientes = dc::cargar_recientes();
+    if (solo_ciudad) {
+      dialog::NewChartForm f;
+      f.label = "Carta de prueba";
+      m.dialog = dialog::Dialog(f);
+      m.dialog_field = dialog::DialogField::Label;
+    }
+    if (const char* db = std::getenv("VELMOR_HOST_DB")) {
+      if (auto store = velmor_store::Store::open(db)) {
+        m.store = std::move(*store);
+      } else {
+        std::fprintf(stderr, "host: no library at %s\n", db);
+      }
+    }
+    operaciones().refresh_nav(m);
     return m;
   }
 
-  // The city picker's and the new-city form's messages, routed to the
-  // dialogs' own operations as the application's update routes them.
+  // The dialogs' messages through the application's own handlers, but the
+  // confirm, which gets the stand-ins.
   Model update(Model m, Msg msg, fendrix_ui::Handle<Msg>& h) const {
     namespace mm = model::msg;
     std::visit(
         [&]<class T>(T& v) {
-          if constexpr (std::is_same_v<T, mm::DialogKey>) {
-            if (dialog_ops::dialog_key(m, v.ev)) dc::tecleo(m, h);
-          } else if constexpr (std::is_same_v<T, mm::CityFieldClick>) {
-            dc::abrir_selector(m, v.x, v.y, v.width, v.height);
-          } else if constexpr (std::is_same_v<T, mm::CityInput>) {
-            dc::entrada_ciudad(m, v.ev);
-          } else if constexpr (std::is_same_v<T, mm::CityDebounce>) {
-            dc::reposo(m, v.tecleos, h);
-          } else if constexpr (std::is_same_v<T, mm::CityMenuClose>) {
-            m.city_picker.cerrar();
-          } else if constexpr (std::is_same_v<T, mm::CityMenuHover>) {
-            dc::resaltar(m, v.row);
-          } else if constexpr (std::is_same_v<T, mm::CityMenuPick>) {
-            if (const auto i = dc::menu_pick(m, v.row, h)) {
-              dialog_ops::dialog_pick_city(m, *i);
-              m.city_picker.cerrar();
-            }
-          } else if constexpr (std::is_same_v<T, mm::CityPick>) {
-            dialog_ops::dialog_pick_city(m, v.row);
-          } else if constexpr (std::is_same_v<T, mm::CitySearchOnline>) {
-            dc::buscar_en_mapa(m, h);
-          } else if constexpr (std::is_same_v<T, mm::CitySearchResult>) {
-            dc::mapa_listo(m, std::move(v.result));
-          } else if constexpr (std::is_same_v<T, mm::AltaFocus>) {
-            if (const auto f = campo_alta(v.field)) dc::alta_focus(m, *f);
-          } else if constexpr (std::is_same_v<T, mm::AltaInput>) {
-            if (const auto f = campo_alta(v.field)) dc::alta_input(m, *f, v.ev);
-          } else if constexpr (std::is_same_v<T, mm::AltaConfirm>) {
-            dc::alta_confirmar(m);
-          } else if constexpr (std::is_same_v<T, mm::AltaCancel>) {
-            dc::alta_cancel(m);
-          } else if constexpr (std::is_same_v<T, mm::DialogCancel>) {
-            m.dialog.reset();
-            m.city_picker.cerrar();
+          if constexpr (std::is_same_v<T, mm::ChartNew>) {
+            dialog_ops::open_chart_dialog(m);
+          } else if constexpr (std::is_same_v<T, mm::DialogConfirm>) {
+            dialog_ops::dialog_confirm(m, operaciones());
           } else if constexpr (std::is_same_v<T, mm::WindowSize>) {
             m.window_size = {v.width, v.height};
+          } else if constexpr (requires { update::manejar(m, std::move(v), h); }) {
+            (void)update::manejar(m, std::move(v), h);
           }
         },
         msg);
     return m;
   }
 
-  Vista view(const Model& m) const {
+  Vista view(const Model& m) const { return solo_ciudad ? fila_de_ciudad(m) : ventana(m); }
+
+  std::optional<Vista> view_overlay(const Model& m) const {
+    std::optional<Vista> capa = solo_ciudad ? std::nullopt : dialog::dialog_overlay(m, m.theme);
+    std::optional<Vista> menu = dc::city_dropdown(m, m.theme);
+    if (!capa || !menu) return capa ? std::move(capa) : std::move(menu);
+    Vista pila = Vista{}.with_children({});
+    pila.children.push_back(apilado(std::move(*capa)));
+    pila.children.push_back(apilado(std::move(*menu)));
+    pila.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
+    return pila;
+  }
+
+  std::optional<Msg> on_key(const Model& m, const fendrix_entrada::KeyEvent& k) const {
+    if (!m.dialog || k.state != fendrix_entrada::KeyState::Pressed) return std::nullopt;
+    if (const auto* n = std::get_if<fendrix_entrada::Key::Named>(&k.key.valor)) {
+      if (n->key == fendrix_entrada::NamedKey::Enter) return Msg(model::msg::DialogConfirm{});
+      if (n->key == fendrix_entrada::NamedKey::Escape) return Msg(model::msg::DialogCancel{});
+    }
+    // While the new-city form is open the keys edit its field; the runtime
+    // has no focus of its own to send them there.
+    if (m.city_picker.alta) {
+      return Msg(model::msg::AltaInput{m.alta_field, fendrix_widget_text_input::TextInputEvent{
+                                                         fendrix_widget_text_input::TextInputEvent::Key{k}}});
+    }
+    return Msg(model::msg::DialogKey{k});
+  }
+  std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
+    return std::nullopt;
+  }
+  Msg on_resize(float w, float h) const { return Msg(model::msg::WindowSize{w, h}); }
+
+ private:
+  // The window under the dialog: the panel colour the backdrop dims, the
+  // button that opens a new chart and the status line.
+  static Vista ventana(const Model& m) {
+    const fendrix_theme::Theme& tema = m.theme;
+    Vista boton = Vista{}.with_text("Nueva carta", 12.0f, tema.fg_text).with_on_click(Msg(model::msg::ChartNew{}));
+    boton.style.size = {fl::Dimension::length(120.0f), fl::Dimension::length(28.0f)};
+    boton.style.align_items = fl::AlignItems::Center;
+    boton.style.justify_content = fl::JustifyContent::Center;
+    boton.background = tema.bg_button;
+    boton.hover_background = tema.bg_button_hover;
+    boton.corner_radius = 5.0;
+    const bool error = m.status.has_value();
+    Vista estado = Vista{}.text_aligned(error ? "error: " + *m.status : m.notice.value_or(""), 11.0f,
+                                        error ? tema.fg_destructive : tema.fg_muted, fendrix_text::TextAlign::Start);
+    estado.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::length(22.0f)};
+    Vista raiz = Vista{}.with_children({});
+    raiz.children.push_back(std::move(boton));
+    raiz.children.push_back(std::move(estado));
+    raiz.style.flex_direction = fl::FlexDirection::Column;
+    raiz.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
+    raiz.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(kMargen));
+    raiz.style.gap.height = fl::LengthPercentage::length(8.0f);
+    raiz.background = tema.bg_panel;
+    return raiz;
+  }
+
+  static Vista fila_de_ciudad(const Model& m) {
     const fendrix_theme::Theme& tema = m.theme;
     Vista rotulo = Vista{}.text_aligned("Ciudad", 11.0f, tema.fg_muted, fendrix_text::TextAlign::Start);
     rotulo.style.size = {fl::Dimension::length(92.0f), fl::Dimension::length(26.0f)};
@@ -130,43 +212,17 @@ struct Host {
     raiz.children.push_back(std::move(alta));
     raiz.style.flex_direction = fl::FlexDirection::Column;
     raiz.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
-    raiz.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(24.0f));
+    raiz.style.padding = fl::Edges<fl::LengthPercentage>::all(fl::LengthPercentage::length(kMargen));
     raiz.background = tema.bg_app;
     return raiz;
-  }
-  std::optional<Vista> view_overlay(const Model& m) const { return dc::city_dropdown(m, m.theme); }
-
-  std::optional<Msg> on_key(const Model& m, const fendrix_entrada::KeyEvent& k) const {
-    if (!m.dialog || k.state != fendrix_entrada::KeyState::Pressed) return std::nullopt;
-    if (const auto* n = std::get_if<fendrix_entrada::Key::Named>(&k.key.valor)) {
-      if (n->key == fendrix_entrada::NamedKey::Enter) return Msg(model::msg::DialogConfirm{});
-      if (n->key == fendrix_entrada::NamedKey::Escape) return Msg(model::msg::DialogCancel{});
-    }
-    // While the new-city form is open the keys edit its field; the runtime
-    // has no focus of its own to send them there.
-    if (m.city_picker.alta) {
-      return Msg(model::msg::AltaInput{m.alta_field, fendrix_widget_text_input::TextInputEvent{
-                                                         fendrix_widget_text_input::TextInputEvent::Key{k}}});
-    }
-    return Msg(model::msg::DialogKey{k});
-  }
-  std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
-    return std::nullopt;
-  }
-  Msg on_resize(float w, float h) const { return Msg(model::msg::WindowSize{w, h}); }
-
- private:
-  static std::optional<dc::CampoAlta> campo_alta(std::uint8_t f) {
-    if (f > static_cast<std::uint8_t>(dc::CampoAlta::Zona)) return std::nullopt;
-    return static_cast<dc::CampoAlta>(f);
   }
 };
 
 }  // namespace velmor_app_fendrix::host
 
-int main() {
+int main(int argc, char** argv) {
   for (const char* lib : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"}) dlopen(lib, RTLD_NOW | RTLD_NODELETE);
   using H = velmor_app_fendrix::host::Host;
   static_assert(fendrix_ui::App<H>);
-  fendrix_ui::run<H>(H{});
+  fendrix_ui::run<H>(H{argc > 1 && std::string_view(argv[1]) == "ciudad"});
 }
