@@ -437,7 +437,7 @@ TEST_F(DialogOps, ANewChartWithANewContact) {
   m.status = "an earlier error";
   ops::dialog_confirm(m, rec.ops());
   EXPECT_EQ(m.dialog, std::nullopt);
-  EXPECT_EQ(m.status, "an earlier error") << "a success writes the status line only";
+  EXPECT_EQ(m.status, std::nullopt) << "a success clears the error of an earlier try";
 
   const auto cs = contactos();
   ASSERT_EQ(cs.size(), 1u);

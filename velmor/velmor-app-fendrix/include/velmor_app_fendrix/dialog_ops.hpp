@@ -30,7 +30,8 @@
 //   dialog_confirm(m, ops)   validates and applies the form. Failures write the
 //                            error line (status) and put the form back as it
 //                            was, so nothing typed is lost; successes write the
-//                            status line (notice) and leave the slot empty.
+//                            status line (notice), clear the error line and
+//                            leave the slot empty.
 //                            A contact the confirm created stays picked in a
 //                            form that comes back, so a retry never makes it twice
 //

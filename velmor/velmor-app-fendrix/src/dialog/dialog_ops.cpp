@@ -54,6 +54,14 @@ void devolver(model::Model& m, Dialog d, std::string error) {
   m.status = std::move(error);
 }
 
+// A success writes the status line. The error line goes: it told of an
+// earlier try of this form, and the line that shows both shows the error
+// first, which would hide the success behind a failure already mended.
+void tras_exito(model::Model& m, std::string aviso) {
+  m.status.reset();
+  m.notice = std::move(aviso);
+}
+
 constexpr std::string_view kSinBiblioteca = "no hay biblioteca abierta";
 
 void confirmar_contacto(model::Model& m, Dialog d, const AppOps& ops) {
@@ -66,7 +74,7 @@ void confirmar_contacto(model::Model& m, Dialog d, const AppOps& ops) {
   if (f.group) m.expanded.insert("g:" + f.group->to_string());
   ops.refresh_nav(m);
   m.selected = "c:" + creado->id.to_string();
-  m.notice = "Contacto creado: " + nombre;
+  tras_exito(m, "Contacto creado: " + nombre);
 }
 
 void confirmar_carta(model::Model& m, Dialog d, const AppOps& ops) {
@@ -116,7 +124,7 @@ void confirmar_carta(model::Model& m, Dialog d, const AppOps& ops) {
   if (!carta) return devolver(m, std::move(d), "crear carta: " + velmor_store::display(carta.error()));
   m.expanded.insert("c:" + f.contact->to_string());
   ops.refresh_nav(m);
-  m.notice = "Carta creada: " + label;
+  tras_exito(m, "Carta creada: " + label);
   ops.do_cargar(m, carta->id.to_string());
 }
 
@@ -140,13 +148,13 @@ void confirmar_hoy(model::Model& m, Dialog d, const AppOps& ops) {
     const std::string key = library::hoy_loc_key(m.cfg.hoy_locations.size() - 1);
     m.expanded.insert(std::string(library::kHoyKey));
     ops.open_hoy_chart(m, key, loc);
-    m.notice = "Carta de hoy: " + label;
+    tras_exito(m, "Carta de hoy: " + label);
   } else {
     m.cfg.user_location = loc;
     ops.save_ui(m);
     ops.refresh_nav(m);
     ops.open_hoy_chart(m, std::string(library::kHoyUserKey), loc);
-    m.notice = "Ubicación fijada: " + label;
+    tras_exito(m, "Ubicación fijada: " + label);
   }
 }
 
