@@ -319,8 +319,14 @@ VoxHit vox_trace_smooth(vec3 ro, vec3 rd_in) {
   float f_prev = vox_field(ro + rd * t_cell) - 0.5;
   int coarse_max = cd.x + cd.y + cd.z + 3;
   int sub_max = 4 * bi + 4;
+  // The crossing is only bracketed inside the walk and bisected after it: a
+  // CPU rasteriser runs a branch's body for its whole block of pixels when
+  // any one of them takes it, so 6 bisections inside the sub-step loop would
+  // cost 6 more samples at every sub-step.
   bool found = false;
-  float t_hit = 0.0;
+  float lo = 0.0;
+  float hi = 0.0;
+  float flo = 0.0;
   for (int i = 0; i < coarse_max && !found; ++i) {
     int a = vox_axis_min(cnext);
     float t_exit = cnext[a];
@@ -329,20 +335,9 @@ VoxHit vox_trace_smooth(vec3 ro, vec3 rd_in) {
         float t = min(t_cell + 0.5 * float(k), t_exit);
         float f = vox_field(ro + rd * t) - 0.5;
         if (f_prev < 0.0 && f >= 0.0) {
-          float lo = t_prev;
-          float hi = t;
-          float flo = f_prev;
-          for (int b = 0; b < 6; ++b) {
-            float mid = 0.5 * (lo + hi);
-            float fm = vox_field(ro + rd * mid) - 0.5;
-            if (flo < 0.0 && fm >= 0.0) {
-              hi = mid;
-            } else {
-              lo = mid;
-              flo = fm;
-            }
-          }
-          t_hit = 0.5 * (lo + hi);
+          lo = t_prev;
+          hi = t;
+          flo = f_prev;
           found = true;
           break;
         }
@@ -358,6 +353,17 @@ VoxHit vox_trace_smooth(vec3 ro, vec3 rd_in) {
     if (any(lessThan(cell, ivec3(0))) || any(greaterThanEqual(cell, cd))) return none;
   }
   if (!found) return none;
+  for (int b = 0; b < 6; ++b) {
+    float mid = 0.5 * (lo + hi);
+    float fm = vox_field(ro + rd * mid) - 0.5;
+    if (flo < 0.0 && fm >= 0.0) {
+      hi = mid;
+    } else {
+      lo = mid;
+      flo = fm;
+    }
+  }
+  float t_hit = 0.5 * (lo + hi);
   vec3 hp = ro + rd * t_hit;
   vec3 n = vox_field_normal(hp);
   ivec3 hv = clamp(ivec3(floor(hp - n * 0.5)), ivec3(0), vox_dim() - 1);
