@@ -274,14 +274,14 @@ TEST(UpdateVista, DientesDelAnfitrion) {
 
 // The tags the frame has no handler for yet, each group's until it lands:
 // menus, scrolling, panes and dock; library navigation and dialogs; the
-// reading, statements and rectification; printing.
+// reading, statements and rectification.
 TEST(UpdateVista, TagsSinManejador) {
   std::vector<std::size_t> sin;
   for (std::size_t t = 0; t < std::variant_size_v<vm::Msg::variant>; ++t) {
     if (up::sin_manejador(t)) sin.push_back(t);
   }
   const std::vector<std::size_t> esperados = {
-      14, 33, 37, 38, 39, 40, 42, 43, 44, 45, 48, 49, 109, 110, 112, 113, 114, 115, 116, 122};
+      14, 37, 38, 39, 40, 42, 43, 44, 45, 48, 49, 109, 110, 112, 113, 114, 115, 116};
   EXPECT_EQ(sin, esperados);
   EXPECT_TRUE(up::sin_manejador(123));
 }

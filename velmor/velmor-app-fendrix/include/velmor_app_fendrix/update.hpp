@@ -52,6 +52,8 @@
 //   toggle_wheel(m, o)     0 minor aspects, 1 coordinate labels, 2 3D dial,
 //                          3 ascendant cross, 4 ascensional radix; 0 and 4
 //                          recompute. Other values change nothing
+//   do_imprimir(m, h)      print::imprimir_en_hilo: the sheet printed on a
+//                          worker that answers with PrintReady
 
 #include <cstddef>
 #include <cstdint>
@@ -79,5 +81,6 @@ void save_ui(model::Model& m);
 void apply_overlay(model::Model& m, model::OverlayKind kind);
 void set_theme_mode(model::Model& m, std::uint32_t mode);
 void toggle_wheel(model::Model& m, std::uint8_t option);
+void do_imprimir(model::Model& m, const Handle& h);
 
 }  // namespace velmor_app_fendrix::update

@@ -9,3 +9,4 @@
 #include "velmor_app_fendrix/update/lectura.hpp"
 #include "velmor_app_fendrix/update/navegacion.hpp"
 #include "velmor_app_fendrix/update/dialogos.hpp"
+#include "velmor_app_fendrix/update/impresion.hpp"

@@ -28,7 +28,7 @@
 //   UseNowSet (b)              use_now; both jobs asked for; saves
 //   SheetMonoToggle            inverted; saves
 //   ChartViewPick (v)          stored; saves
-// PrintSheet belongs with the menus and printing.
+// PrintSheet belongs with printing (update/impresion.hpp).
 
 #include <array>
 #include <string_view>
