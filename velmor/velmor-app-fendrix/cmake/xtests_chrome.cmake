@@ -13,3 +13,10 @@ if(TARGET velmor_app_fendrix_xtests)
                               ${CMAKE_CURRENT_SOURCE_DIR}/xtests/cielo_xtest.cpp
                               TARGET_DIRECTORY velmor_app_fendrix_xtests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
+# The chrome demo's print pane test starts the print in the demo's window
+# with the stand-in viewer of cmake/print.cmake.
+if(TARGET velmor_app_fendrix_xtests)
+  add_dependencies(velmor_app_fendrix_xtests velmor_app_fendrix_visor_falso)
+  target_compile_definitions(velmor_app_fendrix_xtests PRIVATE
+                             VELMOR_VISOR_FALSO_DIR="${CMAKE_CURRENT_BINARY_DIR}/visor_falso")
+endif()

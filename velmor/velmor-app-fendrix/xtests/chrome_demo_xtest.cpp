@@ -2,6 +2,7 @@
 // the only device and the validation layer on: xdotool's clicks and drags
 // come back as the demo's "msg …" lines; each scene is captured and saved.
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -155,10 +156,18 @@ TEST(ChromeDemo, MapIsPaintedAndPans) {
   EXPECT_TRUE(wait_for_output(demo.h, "msg 7 ")) << demo.h.output();
 }
 
-// The print pane: a white page with a dark wheel under its two buttons; the
-// buttons and the wheel over the pane leave as messages 33, 73 and 49.
+// The print pane: a white page with a dark wheel under its two buttons;
+// the buttons and the wheel over the pane leave as messages 33, 73 and 49.
+// The print runs on a worker while the window goes on (the watchdog, at
+// 50 ms, says nothing), with a stand-in viewer and a TMPDIR of its own; its
+// answer (message 122) puts the notice with the file's path on the status
+// line.
 TEST(ChromeDemo, PrintPaneButtonsAndScroll) {
-  Demo demo("hoja");
+  std::string tmp = (std::filesystem::temp_directory_path() / "velmor-demo-hoja-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmp.data()), nullptr);
+  const std::string args = tmp + "/visor-args";
+  Demo demo("hoja", {"TMPDIR=" + tmp, "PATH=" VELMOR_VISOR_FALSO_DIR ":/usr/bin:/bin", "VELMOR_VISOR_ARGS=" + args,
+                     "FENDRIX_UI_SLOW_MS=50"});
   ASSERT_TRUE(demo.d);
   const Plano p("hoja");
   const auto imprimir = p.rect("Imprimir hoja…");
@@ -188,10 +197,38 @@ TEST(ChromeDemo, PrintPaneButtonsAndScroll) {
   EXPECT_GE(en_circulo, 22u) << "a dark wheel on the page";
   demo.clic(imprimir.x + imprimir.w / 2, imprimir.y + imprimir.h / 2);
   EXPECT_TRUE(wait_for_output(demo.h, "msg 33\n")) << demo.h.output();
+  EXPECT_TRUE(wait_for_output(demo.h, "msg 122\n")) << demo.h.output();
+
+  // The status line as the headless frame paints it with that notice.
+  auto con_aviso = velmor_chrome_demo::modelo("hoja");
+  con_aviso.notice = "Hoja rasterizada y abierta para imprimir (" + tmp + "/velmor-hoja.png)";
+  const fendrix_widget_testing::Cuadro<velmor_chrome_demo::Msg> esperado(velmor_chrome_demo::cuerpo(con_aviso), 1200, 860);
+  const auto px = esperado.pixeles({0, 0, 0, 1});
+  const auto estado = esperado.rect(fendrix_widget_testing::Busca::texto(*con_aviso.notice));
+  ASSERT_TRUE(estado);
+  const auto igual_al_plano = [&](const platform_gpu_testing::Screenshot& f) {
+    if (f.width < 1200 || f.height < 860) return false;
+    std::size_t distintos = 0;
+    for (std::uint32_t y = 860 - 22; y < 860; ++y)
+      for (std::uint32_t x = 0; x < 1200; ++x) {
+        const auto a = f.at(x, y);
+        const auto b = px.at(x, y);
+        distintos += std::abs(a.r - b[0]) > 8 || std::abs(a.g - b[1]) > 8 || std::abs(a.b - b[2]) > 8;
+      }
+    return distintos < 40;
+  };
+  const auto listo = demo.foto("velmor-chrome-hoja-impresa", igual_al_plano);
+  EXPECT_TRUE(igual_al_plano(listo)) << "the status line reads " << *con_aviso.notice;
+  EXPECT_GT(estado->w, 300) << "a long line of text, not an empty strip";
+  EXPECT_TRUE(std::filesystem::is_regular_file(tmp + "/velmor-hoja.png"));
+  EXPECT_THAT(demo.h.output(), ::testing::Not(::testing::HasSubstr("update bloqueó el hilo de UI")));
+
   demo.clic(modo.x + modo.w / 2, modo.y + modo.h / 2);
   EXPECT_TRUE(wait_for_output(demo.h, "msg 73\n")) << demo.h.output();
   demo.clic(cx, cy, 5);
   EXPECT_TRUE(wait_for_output(demo.h, "msg 49 48")) << demo.h.output();
+  std::error_code ec;
+  std::filesystem::remove_all(tmp, ec);
 }
 
 // --- the canvases the GPU draws ------------------------------------------------------

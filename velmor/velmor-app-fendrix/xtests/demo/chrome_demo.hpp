@@ -3,7 +3,8 @@
 // start-up (no files, store or watchers), shown as the main window's body —
 // an empty 30-high bar, the body row with the central graphic area, a
 // 22-high status text. Each message is written as one line
-// "msg <tag> <payload>" and only the window size changes the model.
+// "msg <tag> <payload>"; only the window size and printing (the print
+// button's job and its answer) change the model.
 //
 // VELMOR_DEMO_ESCENA picks the fixture, each chart computed by the engine:
 //   "pestañas"  three tabs, the second active, the wheel
@@ -46,6 +47,7 @@
 #include "velmor_app_fendrix/chrome/graficas.hpp"
 #include "velmor_app_fendrix/chrome/graficas/dial.hpp"
 #include "velmor_app_fendrix/model.hpp"
+#include "velmor_app_fendrix/print.hpp"
 #include "velmor_canvas_fendrix/estrellas.hpp"
 #include "velmor_corpus/destilar.hpp"
 #include "velmor_engine/bridge/compute.hpp"
@@ -220,9 +222,11 @@ struct ChromeDemo {
   using Msg = vm::Msg;
 
   Model init(fendrix_ui::Handle<Msg>&) { return modelo(escena()); }
-  Model update(Model m, Msg msg, fendrix_ui::Handle<Msg>&) {
+  Model update(Model m, Msg msg, fendrix_ui::Handle<Msg>& h) {
     fendrix_hal::aviso::escribir("{}", linea(msg));
     if (const auto* w = std::get_if<vm::msg::WindowSize>(&msg)) m.window_size = {w->width, w->height};
+    if (std::holds_alternative<vm::msg::PrintSheet>(msg)) velmor_app_fendrix::print::imprimir_en_hilo(m, h);
+    if (const auto* p = std::get_if<vm::msg::PrintReady>(&msg)) velmor_app_fendrix::print::al_imprimir(m, p->result);
     return m;
   }
   fendrix_compositor::View<Msg> view(const Model& m) const { return cuerpo(m); }
