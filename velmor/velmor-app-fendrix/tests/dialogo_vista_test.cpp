@@ -382,3 +382,58 @@ TEST(DialogOverlay, PlaceLineOnANewChartWithAPlaceOnly) {
 }
 
 }  // namespace dialogo_vista_prueba
+
+namespace dialogo_vista_prueba {
+
+// The first node of the subtree whose accessible label is t; null when none.
+const Vista* con_etiqueta(const Vista& v, const std::string& t) {
+  if (v.semantics && v.semantics->label && *v.semantics->label == t) return &v;
+  for (const Vista& c : v.children)
+    if (const Vista* n = con_etiqueta(c, t)) return n;
+  return nullptr;
+}
+
+TEST(DialogOverlay, CalendarBlockOnThePanelMondayFirstItsDayAndMonthMessages) {
+  dg::NewChartForm f;
+  f.cal_open = true;
+  f.date = "1990-03-15";
+  f.cal_year = 1990;
+  f.cal_month = 3;
+  const Dibujo d = dibujar(con_carta(f, dg::DialogField::Label));
+  const Vista& bloque = d.fila("calendario");
+  const Vista& cal = bloque.children.at(0);
+  EXPECT_EQ(cal.background, kTema.bg_panel);
+  const std::vector<std::string> t = textos(cal);
+  ASSERT_NE(std::find(t.begin(), t.end(), "marzo"), t.end());
+  ASSERT_NE(std::find(t.begin(), t.end(), "1990"), t.end()) << "the year row";
+  const auto lunes = std::find(t.begin(), t.end(), "L");
+  ASSERT_NE(lunes, t.end());
+  EXPECT_EQ(*(lunes + 6), "D") << "Monday first";
+
+  const Vista* quince = con_etiqueta(cal, "15 de marzo de 1990");
+  ASSERT_NE(quince, nullptr);
+  EXPECT_EQ(quince->background, kTema.accent) << "the form's date selected";
+  EXPECT_EQ(quince->text->color, kTema.bg_app);
+  const Vista* cinco = con_etiqueta(cal, "5 de marzo de 1990");
+  ASSERT_NE(cinco, nullptr);
+  const auto* pick = mensaje<vm::msg::CalendarPick>(cinco->on_click);
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ((std::vector<int>{pick->year, int(pick->month), int(pick->day)}), (std::vector<int>{1990, 3, 5}));
+  struct Paso {
+    std::string etiqueta;
+    int year, month;
+  };
+  for (const Paso& p : {Paso{"Mes anterior", 1990, 2}, Paso{"Año siguiente", 1991, 3}, Paso{"Diez años atrás", 1980, 3}}) {
+    const Vista* b = con_etiqueta(cal, p.etiqueta);
+    ASSERT_NE(b, nullptr) << p.etiqueta;
+    const auto* mes = mensaje<vm::msg::CalendarMonth>(b->on_click);
+    ASSERT_NE(mes, nullptr) << p.etiqueta;
+    EXPECT_EQ((std::pair{mes->year, int(mes->month)}), (std::pair{p.year, p.month})) << p.etiqueta;
+  }
+  // The calendar button beside the date.
+  const Vista& boton = d.fila("Fecha").children.at(2);
+  EXPECT_EQ(boton.style.size, (fendrix_layout::Size<Dimension>{Dimension::length(28.0f), Dimension::length(28.0f)}));
+  EXPECT_NE(mensaje<vm::msg::CalendarToggle>(boton.on_click), nullptr);
+}
+
+}  // namespace dialogo_vista_prueba

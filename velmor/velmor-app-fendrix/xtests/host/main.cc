@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -75,9 +76,14 @@ dialog_ops::AppOps operaciones() {
         m.nav.clear();
         if (m.store) library::add_contacts(*m.store, std::nullopt, std::nullopt, 0, m.nav);
       },
-      [](Model&, const std::string& id) {
+      // The chart becomes the current one, as the application's loading
+      // makes it: the next new-chart form is seeded from it.
+      [](Model& m, const std::string& id) {
         std::printf("cargar %s\n", id.c_str());
         std::fflush(stdout);
+        const auto chart_id = velmor_model::ChartId::from_str(id);
+        if (!m.store || !chart_id) return;
+        if (auto chart = m.store->get_chart(*chart_id)) m.chart = std::move(*chart);
       },
       [](Model&, const std::string&, const model::GeoLoc&) {},
       [](Model&) {},
@@ -113,6 +119,12 @@ struct Host {
   // The dialogs' messages through the application's own handlers, but the
   // confirm, which gets the stand-ins.
   Model update(Model m, Msg msg, fendrix_ui::Handle<Msg>& h) const {
+    m = manejar(std::move(m), std::move(msg), h);
+    contar(m);
+    return m;
+  }
+
+  Model manejar(Model m, Msg msg, fendrix_ui::Handle<Msg>& h) const {
     namespace mm = model::msg;
     std::visit(
         [&]<class T>(T& v) {
@@ -163,6 +175,30 @@ struct Host {
   Msg on_resize(float w, float h) const { return Msg(model::msg::WindowSize{w, h}); }
 
  private:
+  // What the x-tests read back that the pixels cannot say: the status line's
+  // text and the new-chart form's fields, each written on standard output as
+  // it changes.
+  static std::string linea_de_estado(const Model& m) {
+    return m.status ? "error: " + *m.status : m.notice.value_or("");
+  }
+  static std::string campos(const Model& m) {
+    const auto* f = m.dialog ? std::get_if<dialog::NewChartForm>(&*m.dialog) : nullptr;
+    if (f == nullptr) return "ninguno";
+    return "fecha=" + f->date + " hora=" + f->time + " tipo=" + std::to_string(f->kind) + " contacto=" + f->name +
+           " lugar=" + f->place;
+  }
+  void contar(const Model& m) const {
+    for (auto [antes, ahora, rotulo] : {std::tuple{&estado_, linea_de_estado(m), "estado"},
+                                        std::tuple{&formulario_, campos(m), "formulario"}}) {
+      if (*antes == ahora) continue;
+      *antes = ahora;
+      std::printf("%s: %s\n", rotulo, ahora.c_str());
+      std::fflush(stdout);
+    }
+  }
+  mutable std::string estado_{};
+  mutable std::string formulario_{};
+
   // The window under the dialog: the panel colour the backdrop dims, the
   // button that opens a new chart and the status line.
   static Vista ventana(const Model& m) {
@@ -224,5 +260,7 @@ int main(int argc, char** argv) {
   for (const char* lib : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"}) dlopen(lib, RTLD_NOW | RTLD_NODELETE);
   using H = velmor_app_fendrix::host::Host;
   static_assert(fendrix_ui::App<H>);
-  fendrix_ui::run<H>(H{argc > 1 && std::string_view(argv[1]) == "ciudad"});
+  H host;
+  host.solo_ciudad = argc > 1 && std::string_view(argv[1]) == "ciudad";
+  fendrix_ui::run<H>(std::move(host));
 }
