@@ -279,6 +279,27 @@ TEST_F(VoxelShading, SmoothedSurfaceOfAnIsolatedVoxel) {
   remove(56, 30, 8);
 }
 
+// The floor's front side lies on the grid's boundary (z = 64), where the
+// smoothed field reaches its level exactly at the ray's entry: the face is
+// still seen whole from outside the grid, facing the eye.
+TEST_F(VoxelShading, SmoothedFaceOnTheGridsBoundary) {
+  r_->bisel = 0.6f;
+  r_->debug_normals = true;
+  const Camera3d cam = look({20, 6, 80}, {24, -1, 64});
+  const t3::Image img = shoot(cam, kMagentaClear);
+  int face = 0;
+  for (std::uint32_t y = 0; y < kH; ++y)
+    for (std::uint32_t x = 0; x < kW; ++x) {
+      const Ray ray = ray_of(cam, kW, kH, x, y);
+      const D3 q = ray.o + ray.d * ((64 - ray.o.z) / ray.d.z);
+      if (q.x < 1 || q.x > 63 || q.y < 0.6 || q.y > 1.4) continue;  // the flat middle of the side
+      ++face;
+      EXPECT_FALSE(img.at(x, y) == kMagenta) << "the side at " << x << "," << y;
+      EXPECT_GE(img.at(x, y).b, 192) << "facing +z at " << x << "," << y << ": " << img.at(x, y);
+    }
+  EXPECT_GT(face, 100);
+}
+
 TEST_F(VoxelShading, EntityBoxes) {
   r_->sun_dir = {0, 1, 0};
   r_->entities = {{{6, 6, 40}, {2, 2, 2}, {200, 50, 50}}};

@@ -315,8 +315,13 @@ VoxHit vox_trace_smooth(vec3 ro, vec3 rd_in) {
   vec3 inv = 1.0 / rd;
   vec3 cnext = ((vec3(cell) + max(st, vec3(0.0))) * bf - ro) * inv;
   vec3 cdelta = abs(inv) * bf;
-  float t_prev = t_cell;
-  float f_prev = vox_field(ro + rd * t_cell) - 0.5;
+  // A ray from outside the grid takes its first value half a step before
+  // the entry: a solid face on the grid's boundary has the level exactly at
+  // the entry, where a first value of 0 would never be seen rising from
+  // below 0, and such faces fell out of the picture but for the pixels that
+  // rounding put a hair outside.
+  float t_prev = max(t_in - 0.5, 0.0);
+  float f_prev = vox_field(ro + rd * t_prev) - 0.5;
   int coarse_max = cd.x + cd.y + cd.z + 3;
   int sub_max = 4 * bi + 4;
   // The crossing is only bracketed inside the walk and bisected after it: a
