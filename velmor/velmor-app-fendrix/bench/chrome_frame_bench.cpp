@@ -19,6 +19,7 @@
 #include "fendrix_hal/hal.hpp"
 #include "velmor_app_fendrix/chrome/graficas.hpp"
 #include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
+#include "velmor_app_fendrix/chrome/menu.hpp"
 #include "velmor_app_fendrix/chrome/rectificar.hpp"
 #include "velmor_corpus/destilar.hpp"
 #include "velmor_engine/bridge/compute.hpp"
@@ -98,6 +99,20 @@ void BM_ChromeWheelOneTab(benchmark::State& state) {
   for (auto _ : state) f.frame(m);
 }
 BENCHMARK(BM_ChromeWheelOneTab)->Unit(benchmark::kMillisecond);
+
+// The wheel with "Vista" open: the body, then the menu's overlay as a layer
+// of its own over it, as the runtime builds them (target ≤ 8 ms).
+void BM_ChromeWheelMenuVista(benchmark::State& state) {
+  vm::Model m = chrome_fixture(1, false);
+  m.open_menu = vm::MenuKind::Vista;
+  ChromeFrame cuerpo, capa;
+  for (auto _ : state) {
+    cuerpo.frame(m);
+    auto v = velmor_app_fendrix::chrome::menu::overlay_view(m, m.theme);
+    if (v) capa.frame_view(std::move(*v));
+  }
+}
+BENCHMARK(BM_ChromeWheelMenuVista)->Unit(benchmark::kMillisecond);
 
 void BM_ChromeMosaicFourTabs(benchmark::State& state) {
   const vm::Model m = chrome_fixture(4, true);

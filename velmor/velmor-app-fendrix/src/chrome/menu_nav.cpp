@@ -3,6 +3,14 @@
 
 namespace velmor_app_fendrix::chrome::menu {
 
+fendrix_widget_context_menu::ContextMenuItem NavCtxItem::to_item() const {
+  if (act == model::kNavActNinguna) return fendrix_widget_context_menu::ContextMenuItem::make_separator();
+  fendrix_widget_context_menu::ContextMenuItem item(label);
+  item.enabled = enabled;
+  item.danger = destructive;
+  return item;
+}
+
 std::vector<NavCtxItem> nav_ctx_entries(const model::Model& m, std::string_view key) {
   using model::NavAct;
   using volka_localize::t;

@@ -24,6 +24,12 @@
 //   "esfera3d"  one tab, the GPU celestial sphere
 //   "sabana"    one tab, the chart sheet's relief over the built-in
 //               distilled archetypes
+//   "menu-archivo"      the wheel with the menu "Archivo" open, nothing selected
+//   "menu-vista"        the menu "Vista" open in print mode
+//   "menu-ayuda-chica"  the menu "Ayuda" open (the test makes the window small)
+//   "ctx-rueda"         the wheel's context menu open at (500, 300)
+//   "ctx-arbol"         the tree's context menu open on the contact "Ana" of
+//                       the group "Familia"
 
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +52,7 @@
 #include "velmor_app_fendrix/astroview.hpp"
 #include "velmor_app_fendrix/chrome/graficas.hpp"
 #include "velmor_app_fendrix/chrome/graficas/dial.hpp"
+#include "velmor_app_fendrix/chrome/menu.hpp"
 #include "velmor_app_fendrix/model.hpp"
 #include "velmor_app_fendrix/print.hpp"
 #include "velmor_canvas_fendrix/estrellas.hpp"
@@ -144,6 +151,26 @@ inline vm::Model modelo(std::string_view nombre) {
     m.chart_view = vm::ChartView::Sabana;
     m.corpus.arquetipos = velmor_corpus::destilar::arquetipos_destilados();
   }
+  if (nombre == "menu-archivo") m.open_menu = vm::MenuKind::Archivo;
+  if (nombre == "menu-vista") {
+    m.open_menu = vm::MenuKind::Vista;
+    m.cfg.print_mode = true;
+  }
+  if (nombre == "menu-ayuda-chica") m.open_menu = vm::MenuKind::Ayuda;
+  if (nombre == "ctx-rueda") m.ctx_menu = {1, 500.0f, 300.0f};
+  if (nombre == "ctx-arbol") {
+    namespace lib = velmor_app_fendrix::library;
+    m.nav.resize(2);
+    m.nav[0].key = "g:familia";
+    m.nav[0].label = "Familia";
+    m.nav[1].key = "c:ana";
+    m.nav[1].label = "Ana";
+    m.nav[1].parent = "g:familia";
+    m.nav[1].depth = 1;
+    m.nav[1].kind = lib::NavKind::Contact;
+    m.expanded = {"g:familia"};
+    m.selected = m.nav_ctx_key = "c:ana";
+  }
   m.theme = m.cfg.active_theme();
   m.chart = m.tabs[m.active_tab].chart;
   m.render = m.tabs[m.active_tab].render;
@@ -171,6 +198,10 @@ inline std::string linea(const Msg& msg) {
           out += fmt::format(" {} {} {} {}", p.orient.x, p.orient.y, p.orient.z, p.orient.w);
         } else if constexpr (std::is_same_v<P, ms::WheelPick>) {
           out += fmt::format(" {}", p.key ? *p.key : std::string("-"));
+        } else if constexpr (std::is_same_v<P, ms::MenuPick>) {
+          out += fmt::format(" {} {}", static_cast<int>(p.menu), p.entry);
+        } else if constexpr (std::is_same_v<P, ms::CtxPick> || std::is_same_v<P, ms::NavCtxPick>) {
+          out += fmt::format(" {}", p.entry);
         } else if constexpr (std::is_same_v<P, ms::CtxOpen>) {
           out += fmt::format(" {} {}", p.x, p.y);
         } else if constexpr (std::is_same_v<P, ms::ChartViewPick>) {
@@ -230,7 +261,9 @@ struct ChromeDemo {
     return m;
   }
   fendrix_compositor::View<Msg> view(const Model& m) const { return cuerpo(m); }
-  std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model&) const { return std::nullopt; }
+  std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model& m) const {
+    return velmor_app_fendrix::chrome::menu::overlay_view(m, m.theme);
+  }
   std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent&) const { return std::nullopt; }
   std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
     return std::nullopt;

@@ -1,0 +1,169 @@
+// The menu bar's six menus and the wheel's context menu, rebuilt from the
+// model on every call.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "velmor_app_fendrix/chrome/menu.hpp"
+#include "volka_localize/localize.hpp"
+
+namespace velmor_app_fendrix::chrome::menu {
+
+namespace {
+
+using model::MenuCmd;
+using volka_localize::t;
+
+// A check mark is part of the label: a bullet and two spaces when on, five
+// spaces when off, so that checked and unchecked texts line up.
+std::string marca(std::string_view label, bool on) { return std::string(on ? "•  " : "     ") + std::string(label); }
+
+MenuEntry entrada(MenuCmd cmd, std::string label, bool enabled = true) {
+  return MenuEntry{.command = std::move(cmd), .label = std::move(label), .enabled = enabled};
+}
+MenuEntry separador() { return MenuEntry{.separator = true}; }
+MenuEntry con_atajo(MenuEntry e, std::string_view atajo) {
+  e.shortcut = atajo;
+  return e;
+}
+MenuEntry destructiva(MenuEntry e) {
+  e.destructive = true;
+  return e;
+}
+
+std::vector<MenuEntry> archivo(const model::Model& m) {
+  return {entrada({MenuCmd::NewExample{}}, t("velmor-new-chart-example")),
+          con_atajo(entrada({MenuCmd::SaveToLibrary{}}, t("velmor-save-to-library")), "Ctrl+S"),
+          entrada({MenuCmd::Duplicate{}}, "Duplicar carta actual"),
+          entrada({MenuCmd::ReloadFromDisk{}}, t("velmor-reload-from-disk")),
+          separador(),
+          con_atajo(entrada({MenuCmd::Print{}}, "Imprimir hoja…"), "Ctrl+P"),
+          separador(),
+          destructiva(entrada({MenuCmd::DeleteSelection{}}, t("velmor-delete-selection"), m.selected.has_value()))};
+}
+
+std::vector<MenuEntry> editar(const model::Model& m) {
+  return {entrada({MenuCmd::ClearWheelPick{}}, t("velmor-remove-from-body"), m.wheel_pick.has_value()),
+          separador(),
+          entrada({MenuCmd::ReloadFromDisk{}}, t("velmor-reload-chart")),
+          con_atajo(entrada({MenuCmd::SaveToLibrary{}}, t("velmor-save-to-library")), "Ctrl+S"),
+          entrada({MenuCmd::Duplicate{}}, "Duplicar carta actual"),
+          separador(),
+          destructiva(entrada({MenuCmd::DeleteSelection{}}, t("velmor-delete-selection"), m.selected.has_value()))};
+}
+
+std::vector<MenuEntry> vista(const model::Model& m) {
+  std::vector<MenuEntry> out;
+  out.reserve(21);
+  for (std::size_t v = 0; v < model::kChartViewLabel.size(); ++v) {
+    const auto view = static_cast<model::ChartView>(v);
+    out.push_back(entrada({MenuCmd::SetView{view}}, marca(model::kChartViewLabel[v], m.chart_view == view)));
+  }
+  out.push_back(separador());
+  // Whether a side is shown does not matter: its effective active item does.
+  const std::optional<model::DockItem> izquierda = m.dock_active(model::kCajonIzquierdo);
+  const std::optional<model::DockItem> derecha = m.dock_active(model::kCajonDerecho);
+  for (std::size_t c = 0; c < model::kToolCatLabel.size(); ++c) {
+    const auto item = static_cast<model::DockItem>(c + 1);
+    out.push_back(entrada({MenuCmd::OpenToolCat{static_cast<model::ToolCat>(c)}},
+                          marca(model::kToolCatLabel[c], izquierda == item || derecha == item)));
+  }
+  out.push_back(separador());
+  out.push_back(entrada({MenuCmd::ToggleNav{}}, marca(t("velmor-data-tree"), m.nav_open)));
+  out.push_back(entrada({MenuCmd::ToggleTools{}}, marca(t("velmor-tools-panel"), m.tools_open)));
+  out.push_back(separador());
+  const bool impresion = m.cfg.print_mode;
+  out.push_back(entrada({MenuCmd::SetThemeMode{0}}, marca("Tema oscuro", !impresion && m.cfg.theme_dark)));
+  out.push_back(entrada({MenuCmd::SetThemeMode{1}}, marca("Tema claro", !impresion && !m.cfg.theme_dark)));
+  out.push_back(entrada({MenuCmd::SetThemeMode{2}}, marca("Modo impresión (B/N)", impresion)));
+  return out;
+}
+
+std::string etiqueta_de_pestana(const model::Model& m, std::size_t i) { return m.tabs[i].chart.label; }
+
+std::vector<MenuEntry> capas(const model::Model& m) {
+  using K = model::OverlayKind;
+  static constexpr std::array<K, 11> kOrden = {K::Transit,   K::Progression, K::SolarArc,   K::SolarReturn,
+                                               K::Synastry,  K::Composite,   K::Uranian,    K::Lots,
+                                               K::FixedStars, K::Midpoints,  K::Topocentric};
+  // A comparison tab past the open tabs compares with nothing.
+  const bool con_pareja = m.partner_tab && *m.partner_tab < m.tabs.size();
+  const std::string nota =
+      con_pareja ? " · " + etiqueta_de_pestana(m, *m.partner_tab) : std::string(" — elegí una carta abajo");
+  std::vector<MenuEntry> out;
+  out.reserve(kOrden.size() + 2 + m.tabs.size());
+  for (const K k : kOrden) {
+    std::string label(model::kOverlayKindLabel[static_cast<std::size_t>(k)]);
+    if (k == K::Synastry || k == K::Composite) label += nota;
+    const bool activa = std::find(m.overlays.begin(), m.overlays.end(), k) != m.overlays.end();
+    out.push_back(entrada({MenuCmd::ToggleOverlay{k}}, marca(label, activa)));
+  }
+  const bool otra = m.tabs.size() > 1 || (m.tabs.size() == 1 && m.active_tab != 0);
+  if (!otra) return out;
+  out.push_back(separador());
+  out.push_back(entrada({MenuCmd::Compare{std::nullopt}}, marca("Sin comparación", !m.partner_tab.has_value())));
+  for (std::size_t i = 0; i < m.tabs.size(); ++i) {
+    if (i == m.active_tab) continue;
+    out.push_back(entrada({MenuCmd::Compare{i}}, marca("Comparar con " + etiqueta_de_pestana(m, i), m.partner_tab == i)));
+  }
+  return out;
+}
+
+std::vector<MenuEntry> armonico(const model::Model& m) {
+  static constexpr std::array<std::uint32_t, 5> kArmonicos = {1, 4, 5, 7, 9};
+  std::vector<MenuEntry> out;
+  out.reserve(kArmonicos.size());
+  for (const std::uint32_t h : kArmonicos)
+    out.push_back(entrada({MenuCmd::SetHarmonic{h}}, marca("H" + std::to_string(h), m.harmonic == h)));
+  return out;
+}
+
+}  // namespace
+
+fendrix_widget_context_menu::ContextMenuItem MenuEntry::to_item() const {
+  if (separator || command.as<MenuCmd::Separator>() != nullptr)
+    return fendrix_widget_context_menu::ContextMenuItem::make_separator();
+  fendrix_widget_context_menu::ContextMenuItem item(label);
+  if (shortcut) item = std::move(item).with_shortcut(*shortcut);
+  item.enabled = enabled;
+  item.danger = destructive;
+  return item;
+}
+
+std::vector<MenuEntry> menu_entries(model::MenuKind kind, const model::Model& m) {
+  switch (kind) {
+    case model::MenuKind::Archivo:
+      return archivo(m);
+    case model::MenuKind::Editar:
+      return editar(m);
+    case model::MenuKind::Vista:
+      return vista(m);
+    case model::MenuKind::Capas:
+      return capas(m);
+    case model::MenuKind::Armonico:
+      return armonico(m);
+    case model::MenuKind::Ayuda:
+      return {entrada({MenuCmd::About{}}, t("velmor-about"))};
+  }
+  return {};
+}
+
+std::vector<MenuEntry> ctx_entries(const model::Model& m) {
+  std::vector<MenuEntry> out;
+  out.reserve(8);
+  if (m.wheel_pick) {
+    out.push_back(entrada({MenuCmd::ClearWheelPick{}}, t("velmor-clear-selection")));
+    out.push_back(separador());
+  }
+  out.push_back(entrada({MenuCmd::ToggleWheelOption{0}}, marca("Aspectos menores", m.cfg.minor_aspects)));
+  out.push_back(entrada({MenuCmd::ToggleWheelOption{1}}, marca(t("velmor-coord-labels"), m.cfg.coord_labels)));
+  out.push_back(entrada({MenuCmd::ToggleWheelOption{2}}, marca("Dial 3D", m.cfg.dial_3d)));
+  out.push_back(entrada({MenuCmd::ToggleWheelOption{3}}, marca("Cruz ascensional", m.cfg.asc_cross)));
+  out.push_back(separador());
+  out.push_back(entrada({MenuCmd::Duplicate{}}, "Duplicar carta"));
+  return out;
+}
+
+}  // namespace velmor_app_fendrix::chrome::menu
