@@ -112,6 +112,17 @@ TEST_F(RectPanel, RectificarButtonAndTheSweepLines) {
     EXPECT_FALSE(p.clic("Rectificando…").has_value());
     m.rect_busy.sweep = false;
   }
+  {
+    SCOPED_TRACE("the touches' and the triggers' jobs running: their buttons silent, the other one live");
+    const std::string fh = "Calcular a los 30.0 años";
+    for (const bool toques : {true, false}) {
+      m.rect_busy = {false, toques, !toques};
+      const Panel p(m);
+      EXPECT_EQ(p.clic(fh).has_value(), !toques);
+      EXPECT_EQ(p.clic("ver triggers").has_value(), toques);
+    }
+    m.rect_busy = {};
+  }
   const struct {
     std::int64_t s;
     float e;

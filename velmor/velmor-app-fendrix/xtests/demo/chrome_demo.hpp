@@ -3,8 +3,9 @@
 // start-up (no files, store or watchers), shown as the main window's body —
 // an empty 30-high bar, the body row with the central graphic area, a
 // 22-high status text. Each message is written as one line
-// "msg <tag> <payload>"; only the window size and printing (the print
-// button's job and its answer) change the model.
+// "msg <tag> <payload>"; only the window size, printing (the print
+// button's job and its answer) and, in the rectification scenes, the
+// statement field and the sweep change the model.
 //
 // VELMOR_DEMO_ESCENA picks the fixture, each chart computed by the engine:
 //   "pestañas"  three tabs, the second active, the wheel
@@ -30,14 +31,33 @@
 //   "ctx-rueda"         the wheel's context menu open at (500, 300)
 //   "ctx-arbol"         the tree's context menu open on the contact "Ana" of
 //                       the group "Familia"
+//   "rectificador"      one tab with its topocentric overlay and the
+//               rectification panel in a 360-wide right column: three events,
+//               a sweep's profile, three triggers, three directions, three
+//               statements
+//   "rectificador-pie"  the same column showing the panel's foot (the
+//               statements and their field)
+//   "rectificador-vivo" three events and nothing computed; update runs the
+//               sweep's operations for "Rectificar" and its answer, which
+//               VELMOR_DEMO_RETRASO_MS holds back that long on the worker's
+//               thread, as on a slower machine, so that the window's state
+//               during a sweep lasts long enough to be seen
+//
+// The rectification scenes feed the statement field: a press focuses it and
+// the keys go to it while it holds the focus, as the application's update
+// does; each change writes "afirmacion <text>".
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -53,8 +73,11 @@
 #include "velmor_app_fendrix/chrome/graficas.hpp"
 #include "velmor_app_fendrix/chrome/graficas/dial.hpp"
 #include "velmor_app_fendrix/chrome/menu.hpp"
+#include "velmor_app_fendrix/chrome/rectificar.hpp"
 #include "velmor_app_fendrix/model.hpp"
 #include "velmor_app_fendrix/print.hpp"
+#include "velmor_app_fendrix/rectify_ops.hpp"
+#include "velmor_app_fendrix/update/lectura.hpp"
 #include "velmor_canvas_fendrix/estrellas.hpp"
 #include "velmor_corpus/destilar.hpp"
 #include "velmor_engine/bridge/compute.hpp"
@@ -90,6 +113,8 @@ inline vm::OpenTab pestana(velmor_model::Chart c, std::span<const velmor_engine:
   return t;
 }
 
+inline bool rectificador(std::string_view nombre) { return nombre.starts_with("rectificador"); }
+
 inline std::string escena() {
   const char* e = std::getenv("VELMOR_DEMO_ESCENA");
   return e ? e : "rueda";
@@ -111,12 +136,38 @@ inline std::shared_ptr<const std::vector<velmor_canvas_fendrix::estrellas::Estre
   return v;
 }
 
+// The rectification panel's fixture: three events and, unless the scene
+// computes them itself, a sweep whose error is least at -95 s, a few triggers
+// and directions, and three statements about the person.
+inline void panel_de_rectificacion(vm::Model& m, bool vivo) {
+  m.rect_ages = {12.5, 24.0, 31.5};
+  if (vivo) return;
+  vm::RectSweep sweep;
+  for (std::int64_t s = -7200; s <= 7200; s += 240) {
+    const float d = static_cast<float>(s + 95) / 3600.0f;
+    sweep.profile.emplace_back(s, 0.12f + d * d * 0.4f + 0.05f * static_cast<float>(std::sin(s / 700.0)));
+  }
+  sweep.best_offset_s = -95;
+  sweep.best_error = 0.1234f;
+  m.rect_sweep = std::move(sweep);
+  m.triggers = {{"sun", "moon", 100.0f, 210.0f, 0.42f, velmor_render::gr::GrDirection::Direct, true},
+                {"mars", "asc", 15.0f, 14.2f, 0.81f, velmor_render::gr::GrDirection::Converse, false},
+                {"venus", "mc", 280.0f, 279.5f, 0.55f, velmor_render::gr::GrDirection::Direct, false}};
+  m.direcciones = {{"saturn", "asc", "square", 24.1, 24.3},
+                   {"jupiter", "mc", "trine", 31.2, 31.6},
+                   {"moon", "sun", "conjunction", 12.4, 12.6}};
+  namespace se = velmor_corpus::semantica;
+  m.afirmaciones = {{"le fue mal con el dinero", {"dinero"}, se::kAdversa, 2},
+                    {"tuvo muchos hermanos", {"hermanos"}, se::kFavorable, 3},
+                    {"se casó joven", {"casó"}, se::kFavorable, 7}};
+}
+
 // The model of one scene.
 inline vm::Model modelo(std::string_view nombre) {
   vm::Model m;
   m.tabs.clear();
   const bool dial = nombre == "dial" || nombre == "dial-sol";
-  const bool topo = dial || nombre == "armonica";
+  const bool topo = dial || nombre == "armonica" || rectificador(nombre);
   std::vector<velmor_engine::PipelineRequest> overlays;
   if (topo) overlays.push_back({velmor_engine::PipelineRequest::Topocentric{}});
   velmor_engine::ComposeOptions opciones;
@@ -171,10 +222,21 @@ inline vm::Model modelo(std::string_view nombre) {
     m.expanded = {"g:familia"};
     m.selected = m.nav_ctx_key = "c:ana";
   }
+  if (rectificador(nombre)) panel_de_rectificacion(m, nombre == "rectificador-vivo");
   m.theme = m.cfg.active_theme();
   m.chart = m.tabs[m.active_tab].chart;
   m.render = m.tabs[m.active_tab].render;
   return m;
+}
+
+// A statement field event in a word, a key with its text.
+inline std::string evento_de_campo(const fendrix_widget_text_input::TextInputEvent& ev) {
+  using E = fendrix_widget_text_input::TextInputEvent;
+  if (const auto* k = std::get_if<E::Key>(&ev.valor)) return "tecla " + k->evento.text.value_or("-");
+  if (std::holds_alternative<E::PointerDown>(ev.valor)) return "pulsar";
+  if (std::holds_alternative<E::PointerDrag>(ev.valor)) return "arrastrar";
+  if (std::holds_alternative<E::PointerUp>(ev.valor)) return "soltar";
+  return "otro";
 }
 
 // "<tag> <payload>" of a message; payloads the chrome sends are written out.
@@ -208,14 +270,49 @@ inline std::string linea(const Msg& msg) {
           out += fmt::format(" {}", static_cast<int>(p.view));
         } else if constexpr (std::is_same_v<P, ms::WindowSize>) {
           out += fmt::format(" {} {}", p.width, p.height);
+        } else if constexpr (std::is_same_v<P, ms::TimeShift>) {
+          out += fmt::format(" {}", p.minutes);
+        } else if constexpr (std::is_same_v<P, ms::RectArcPick>) {
+          out += fmt::format(" {}", p.naibod ? 1 : 0);
+        } else if constexpr (std::is_same_v<P, ms::QuestionAnswer>) {
+          out += fmt::format(" {} {}", p.house, p.answer);
+        } else if constexpr (std::is_same_v<P, ms::QuestionHouseToggle>) {
+          out += fmt::format(" {}", p.house);
+        } else if constexpr (std::is_same_v<P, ms::CuspSelect>) {
+          out += fmt::format(" {}", p.cusp);
+        } else if constexpr (std::is_same_v<P, ms::RectAgeAdjust>) {
+          out += fmt::format(" {} {}", p.index, p.delta);
+        } else if constexpr (std::is_same_v<P, ms::AfirmacionRemove> || std::is_same_v<P, ms::RectAgeRemove>) {
+          out += fmt::format(" {}", p.index);
+        } else if constexpr (std::is_same_v<P, ms::AfirmacionInput>) {
+          out += " " + evento_de_campo(p.ev);
         }
       },
       static_cast<const Msg::variant&>(msg));
   return out;
 }
 
-// The body: the bar, the centre, the status line.
-inline fendrix_compositor::View<Msg> cuerpo(const vm::Model& m) {
+// The rectification panel in a 360-wide right column, clipped to it; the
+// panel's foot at the column's bottom when `pie`.
+inline fendrix_compositor::View<Msg> columna_rectificador(const vm::Model& m, bool pie) {
+  namespace fl = fendrix_layout;
+  using V = fendrix_compositor::View<Msg>;
+  V panel = velmor_app_fendrix::chrome::rectificar::rectify_view(m, m.theme);
+  panel.style.flex_shrink = 0.0f;
+  V col = V{}.with_children({});
+  col.children.push_back(std::move(panel));
+  col.style.flex_direction = fl::FlexDirection::Column;
+  col.style.justify_content = pie ? fl::JustifyContent::End : fl::JustifyContent::Start;
+  col.style.size = {fl::Dimension::length(m.tools_w), fl::Dimension::percent(1.0f)};
+  col.style.min_size = {fl::Dimension::length(0.0f), fl::Dimension::length(0.0f)};
+  col.style.flex_shrink = 0.0f;
+  col.clip_children = true;
+  col.background = m.theme.bg_panel;
+  return col;
+}
+
+// The body: the bar, the centre (and the scene's right column), the status line.
+inline fendrix_compositor::View<Msg> cuerpo(const vm::Model& m, std::string_view nombre = {}) {
   namespace fl = fendrix_layout;
   using V = fendrix_compositor::View<Msg>;
   const auto& theme = m.theme;
@@ -226,6 +323,7 @@ inline fendrix_compositor::View<Msg> cuerpo(const vm::Model& m) {
 
   V fila = V{}.with_children({});
   fila.children.push_back(velmor_app_fendrix::chrome::graficas::center_view(m, theme));
+  if (rectificador(nombre)) fila.children.push_back(columna_rectificador(m, nombre == "rectificador-pie"));
   fila.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::length(0.0f)};
   fila.style.flex_grow = 1.0f;
   fila.style.min_size = {fl::Dimension::length(0.0f), fl::Dimension::length(0.0f)};
@@ -252,19 +350,50 @@ struct ChromeDemo {
   using Model = vm::Model;
   using Msg = vm::Msg;
 
-  Model init(fendrix_ui::Handle<Msg>&) { return modelo(escena()); }
+  std::string nombre = escena();
+
+  // The handle whose workers post their answers VELMOR_DEMO_RETRASO_MS late,
+  // waiting on their own threads.
+  static fendrix_ui::Handle<Msg> con_retraso(const fendrix_ui::Handle<Msg>& h) {
+    const char* e = std::getenv("VELMOR_DEMO_RETRASO_MS");
+    const long ms = e ? std::strtol(e, nullptr, 10) : 0;
+    if (ms <= 0) return h;
+    return fendrix_ui::Handle<Msg>::lifteado(std::make_shared<const std::function<void(Msg)>>([h, ms](Msg r) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      h.post(std::move(r));
+    }));
+  }
+
+  Model init(fendrix_ui::Handle<Msg>&) { return modelo(nombre); }
   Model update(Model m, Msg msg, fendrix_ui::Handle<Msg>& h) {
+    namespace ms = vm::msg;
     fendrix_hal::aviso::escribir("{}", linea(msg));
-    if (const auto* w = std::get_if<vm::msg::WindowSize>(&msg)) m.window_size = {w->width, w->height};
-    if (std::holds_alternative<vm::msg::PrintSheet>(msg)) velmor_app_fendrix::print::imprimir_en_hilo(m, h);
-    if (const auto* p = std::get_if<vm::msg::PrintReady>(&msg)) velmor_app_fendrix::print::al_imprimir(m, p->result);
+    if (const auto* w = std::get_if<ms::WindowSize>(&msg)) m.window_size = {w->width, w->height};
+    if (std::holds_alternative<ms::PrintSheet>(msg)) velmor_app_fendrix::print::imprimir_en_hilo(m, h);
+    if (const auto* p = std::get_if<ms::PrintReady>(&msg)) velmor_app_fendrix::print::al_imprimir(m, p->result);
+    if (!rectificador(nombre)) return m;
+    if (auto* a = std::get_if<ms::AfirmacionInput>(&msg)) {
+      const std::string antes = m.afirmacion_input.text();
+      velmor_app_fendrix::update::manejar(m, std::move(*a), h);
+      if (m.afirmacion_input.text() != antes) fendrix_hal::aviso::escribir("afirmacion {}", m.afirmacion_input.text());
+    }
+    if (nombre != "rectificador-vivo") return m;
+    // The sweep's two halves as the application's update runs them.
+    if (std::holds_alternative<ms::RectRun>(msg)) velmor_app_fendrix::rectify_ops::run_rectify(m, con_retraso(h));
+    if (const auto* r = std::get_if<ms::RectReady>(&msg); r && r->result)
+      velmor_app_fendrix::rectify_ops::al_terminar(m, *r->result);
     return m;
   }
-  fendrix_compositor::View<Msg> view(const Model& m) const { return cuerpo(m); }
+  fendrix_compositor::View<Msg> view(const Model& m) const { return cuerpo(m, nombre); }
   std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model& m) const {
     return velmor_app_fendrix::chrome::menu::overlay_view(m, m.theme);
   }
-  std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent&) const { return std::nullopt; }
+  // Keys go to the statement field while it holds the focus; the runtime has
+  // no focus of its own to send them there.
+  std::optional<Msg> on_key(const Model& m, const fendrix_entrada::KeyEvent& k) const {
+    if (!rectificador(nombre) || !m.afirmacion_focus) return std::nullopt;
+    return Msg::AfirmacionInput(fendrix_widget_text_input::TextInputEvent{fendrix_widget_text_input::TextInputEvent::Key{k}});
+  }
   std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
     return std::nullopt;
   }
