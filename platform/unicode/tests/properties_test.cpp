@@ -137,6 +137,9 @@ TEST(ToUpper, FullMappingsOnWholeTexts) {
       {"istanbul", "ISTANBUL"},   // the root locale: no Turkish dotted capital
       {"σας οδος.", "ΣΑΣ ΟΔΟΣ."},  // both sigmas fold to one capital
       {"claude-code 42", "CLAUDE-CODE 42"},
+      {"Análisis", "ANÁLISIS"},   // the accents stay on the capitals
+      {"Astronomía", "ASTRONOMÍA"},
+      {"ß", "SS"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(to_upper(c.text), c.expected) << c.text;

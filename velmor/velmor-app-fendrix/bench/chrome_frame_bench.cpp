@@ -21,6 +21,7 @@
 #include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
 #include "velmor_app_fendrix/chrome/menu.hpp"
 #include "velmor_app_fendrix/chrome/rectificar.hpp"
+#include "velmor_app_fendrix/tools.hpp"
 #include "velmor_corpus/destilar.hpp"
 #include "velmor_engine/bridge/compute.hpp"
 #include "fendrix_compositor/render/capas.hpp"
@@ -337,5 +338,58 @@ void BM_ChromeSabana(benchmark::State& state) {
   for (auto _ : state) f.frame(m);
 }
 BENCHMARK(BM_ChromeSabana)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The tools panel of one category with every panel expanded, the reading
+// included, as the right column of a 1200 × 860 window: view, layout and
+// paint (target ≤ 8 ms each on one core).
+vm::Model tools_fixture(vm::ToolCat cat) {
+  vm::Model m = chrome_fixture(1, false);
+  m.tool_cat = cat;
+  const auto paneles = vm::kPanelesDe[static_cast<std::size_t>(cat)];
+  m.expanded_panels.assign(paneles.begin(), paneles.end());
+  m.rect_ages = {12.5, 18.3, 27.0};
+  return m;
+}
+
+fendrix_compositor::View<vm::Msg> tools_column(const vm::Model& m) {
+  namespace fl = fendrix_layout;
+  fendrix_compositor::View<vm::Msg> columna;
+  columna.children.push_back(velmor_app_fendrix::tools::dock_tool_content(m.tool_cat, m, m.theme));
+  columna.style.size = {fl::Dimension::length(360.0f), fl::Dimension::percent(1.0f)};
+  columna.style.flex_direction = fl::FlexDirection::Column;
+  fendrix_compositor::View<vm::Msg> fila;
+  fila.children.push_back(std::move(columna));
+  fila.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
+  fila.style.justify_content = fl::JustifyContent::End;
+  return fila;
+}
+
+void BM_ChromeToolsAnalisis(benchmark::State& state) {
+  const vm::Model m = tools_fixture(vm::ToolCat::Analisis);
+  ChromeFrame f;
+  for (auto _ : state) f.frame_view(tools_column(m));
+}
+BENCHMARK(BM_ChromeToolsAnalisis)->Unit(benchmark::kMillisecond);
+
+void BM_ChromeToolsSistema(benchmark::State& state) {
+  const vm::Model m = tools_fixture(vm::ToolCat::Sistema);
+  ChromeFrame f;
+  for (auto _ : state) f.frame_view(tools_column(m));
+}
+BENCHMARK(BM_ChromeToolsSistema)->Unit(benchmark::kMillisecond);
+
+// The height estimate of "analisis" with the reading expanded, as every
+// frame and every ToolsScroll ask for it.
+void BM_ToolsContentHAnalisis(benchmark::State& state) {
+  const vm::Model m = tools_fixture(vm::ToolCat::Analisis);
+  for (auto _ : state) benchmark::DoNotOptimize(velmor_app_fendrix::tools::tools_content_h(vm::ToolCat::Analisis, m));
+  state.counters["filas_lectura"] =
+      static_cast<double>(velmor_app_fendrix::tools::panel_rows(vm::ToolPanel::Corpus, m));
+}
+BENCHMARK(BM_ToolsContentHAnalisis)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "velmor_app_fendrix/chrome/menu.hpp"
+#include "velmor_app_fendrix/chrome/check.hpp"
 #include "volka_localize/localize.hpp"
 
 namespace velmor_app_fendrix::chrome::menu {
@@ -15,10 +16,6 @@ namespace {
 
 using model::MenuCmd;
 using volka_localize::t;
-
-// A check mark is part of the label: a bullet and two spaces when on, five
-// spaces when off, so that checked and unchecked texts line up.
-std::string marca(std::string_view label, bool on) { return std::string(on ? "•  " : "     ") + std::string(label); }
 
 MenuEntry entrada(MenuCmd cmd, std::string label, bool enabled = true) {
   return MenuEntry{.command = std::move(cmd), .label = std::move(label), .enabled = enabled};
@@ -59,7 +56,7 @@ std::vector<MenuEntry> vista(const model::Model& m) {
   out.reserve(21);
   for (std::size_t v = 0; v < model::kChartViewLabel.size(); ++v) {
     const auto view = static_cast<model::ChartView>(v);
-    out.push_back(entrada({MenuCmd::SetView{view}}, marca(model::kChartViewLabel[v], m.chart_view == view)));
+    out.push_back(entrada({MenuCmd::SetView{view}}, chrome::check(model::kChartViewLabel[v], m.chart_view == view)));
   }
   out.push_back(separador());
   // Whether a side is shown does not matter: its effective active item does.
@@ -68,16 +65,16 @@ std::vector<MenuEntry> vista(const model::Model& m) {
   for (std::size_t c = 0; c < model::kToolCatLabel.size(); ++c) {
     const auto item = static_cast<model::DockItem>(c + 1);
     out.push_back(entrada({MenuCmd::OpenToolCat{static_cast<model::ToolCat>(c)}},
-                          marca(model::kToolCatLabel[c], izquierda == item || derecha == item)));
+                          chrome::check(model::kToolCatLabel[c], izquierda == item || derecha == item)));
   }
   out.push_back(separador());
-  out.push_back(entrada({MenuCmd::ToggleNav{}}, marca(t("velmor-data-tree"), m.nav_open)));
-  out.push_back(entrada({MenuCmd::ToggleTools{}}, marca(t("velmor-tools-panel"), m.tools_open)));
+  out.push_back(entrada({MenuCmd::ToggleNav{}}, chrome::check(t("velmor-data-tree"), m.nav_open)));
+  out.push_back(entrada({MenuCmd::ToggleTools{}}, chrome::check(t("velmor-tools-panel"), m.tools_open)));
   out.push_back(separador());
   const bool impresion = m.cfg.print_mode;
-  out.push_back(entrada({MenuCmd::SetThemeMode{0}}, marca("Tema oscuro", !impresion && m.cfg.theme_dark)));
-  out.push_back(entrada({MenuCmd::SetThemeMode{1}}, marca("Tema claro", !impresion && !m.cfg.theme_dark)));
-  out.push_back(entrada({MenuCmd::SetThemeMode{2}}, marca("Modo impresión (B/N)", impresion)));
+  out.push_back(entrada({MenuCmd::SetThemeMode{0}}, chrome::check("Tema oscuro", !impresion && m.cfg.theme_dark)));
+  out.push_back(entrada({MenuCmd::SetThemeMode{1}}, chrome::check("Tema claro", !impresion && !m.cfg.theme_dark)));
+  out.push_back(entrada({MenuCmd::SetThemeMode{2}}, chrome::check("Modo impresión (B/N)", impresion)));
   return out;
 }
 
@@ -98,15 +95,15 @@ std::vector<MenuEntry> capas(const model::Model& m) {
     std::string label(model::kOverlayKindLabel[static_cast<std::size_t>(k)]);
     if (k == K::Synastry || k == K::Composite) label += nota;
     const bool activa = std::find(m.overlays.begin(), m.overlays.end(), k) != m.overlays.end();
-    out.push_back(entrada({MenuCmd::ToggleOverlay{k}}, marca(label, activa)));
+    out.push_back(entrada({MenuCmd::ToggleOverlay{k}}, chrome::check(label, activa)));
   }
   const bool otra = m.tabs.size() > 1 || (m.tabs.size() == 1 && m.active_tab != 0);
   if (!otra) return out;
   out.push_back(separador());
-  out.push_back(entrada({MenuCmd::Compare{std::nullopt}}, marca("Sin comparación", !m.partner_tab.has_value())));
+  out.push_back(entrada({MenuCmd::Compare{std::nullopt}}, chrome::check("Sin comparación", !m.partner_tab.has_value())));
   for (std::size_t i = 0; i < m.tabs.size(); ++i) {
     if (i == m.active_tab) continue;
-    out.push_back(entrada({MenuCmd::Compare{i}}, marca("Comparar con " + etiqueta_de_pestana(m, i), m.partner_tab == i)));
+    out.push_back(entrada({MenuCmd::Compare{i}}, chrome::check("Comparar con " + etiqueta_de_pestana(m, i), m.partner_tab == i)));
   }
   return out;
 }
@@ -116,7 +113,7 @@ std::vector<MenuEntry> armonico(const model::Model& m) {
   std::vector<MenuEntry> out;
   out.reserve(kArmonicos.size());
   for (const std::uint32_t h : kArmonicos)
-    out.push_back(entrada({MenuCmd::SetHarmonic{h}}, marca("H" + std::to_string(h), m.harmonic == h)));
+    out.push_back(entrada({MenuCmd::SetHarmonic{h}}, chrome::check("H" + std::to_string(h), m.harmonic == h)));
   return out;
 }
 
@@ -157,10 +154,10 @@ std::vector<MenuEntry> ctx_entries(const model::Model& m) {
     out.push_back(entrada({MenuCmd::ClearWheelPick{}}, t("velmor-clear-selection")));
     out.push_back(separador());
   }
-  out.push_back(entrada({MenuCmd::ToggleWheelOption{0}}, marca("Aspectos menores", m.cfg.minor_aspects)));
-  out.push_back(entrada({MenuCmd::ToggleWheelOption{1}}, marca(t("velmor-coord-labels"), m.cfg.coord_labels)));
-  out.push_back(entrada({MenuCmd::ToggleWheelOption{2}}, marca("Dial 3D", m.cfg.dial_3d)));
-  out.push_back(entrada({MenuCmd::ToggleWheelOption{3}}, marca("Cruz ascensional", m.cfg.asc_cross)));
+  out.push_back(entrada({MenuCmd::ToggleWheelOption{0}}, chrome::check("Aspectos menores", m.cfg.minor_aspects)));
+  out.push_back(entrada({MenuCmd::ToggleWheelOption{1}}, chrome::check(t("velmor-coord-labels"), m.cfg.coord_labels)));
+  out.push_back(entrada({MenuCmd::ToggleWheelOption{2}}, chrome::check("Dial 3D", m.cfg.dial_3d)));
+  out.push_back(entrada({MenuCmd::ToggleWheelOption{3}}, chrome::check("Cruz ascensional", m.cfg.asc_cross)));
   out.push_back(separador());
   out.push_back(entrada({MenuCmd::Duplicate{}}, "Duplicar carta"));
   return out;

@@ -43,6 +43,14 @@
 //               thread, as on a slower machine, so that the window's state
 //               during a sweep lasts long enough to be seen
 //
+//   "analisis"  one tab, the wheel and, in a 360-wide right column, the
+//               tools category "analisis" with every panel expanded
+//   "sistema"   the same with the category "sistema", both panels expanded
+//   "configuracion"  the category "sistema" with the settings panel alone
+//               expanded (the rectification panel above it is far taller
+//               than its estimate, so the settings would lie beyond the
+//               scroll range)
+//
 // The rectification scenes feed the statement field: a press focuses it and
 // the keys go to it while it holds the focus, as the application's update
 // does; each change writes "afirmacion <text>".
@@ -77,6 +85,7 @@
 #include "velmor_app_fendrix/model.hpp"
 #include "velmor_app_fendrix/print.hpp"
 #include "velmor_app_fendrix/rectify_ops.hpp"
+#include "velmor_app_fendrix/tools.hpp"
 #include "velmor_app_fendrix/update/lectura.hpp"
 #include "velmor_canvas_fendrix/estrellas.hpp"
 #include "velmor_corpus/destilar.hpp"
@@ -114,6 +123,13 @@ inline vm::OpenTab pestana(velmor_model::Chart c, std::span<const velmor_engine:
 }
 
 inline bool rectificador(std::string_view nombre) { return nombre.starts_with("rectificador"); }
+
+// The tools category a scene shows in its right column, if any.
+inline std::optional<vm::ToolCat> herramientas(std::string_view nombre) {
+  if (nombre == "analisis") return vm::ToolCat::Analisis;
+  if (nombre == "sistema" || nombre == "configuracion") return vm::ToolCat::Sistema;
+  return std::nullopt;
+}
 
 inline std::string escena() {
   const char* e = std::getenv("VELMOR_DEMO_ESCENA");
@@ -223,6 +239,12 @@ inline vm::Model modelo(std::string_view nombre) {
     m.selected = m.nav_ctx_key = "c:ana";
   }
   if (rectificador(nombre)) panel_de_rectificacion(m, nombre == "rectificador-vivo");
+  if (const auto cat = herramientas(nombre)) {
+    m.tool_cat = *cat;
+    const auto paneles = vm::kPanelesDe[static_cast<std::size_t>(*cat)];
+    m.expanded_panels.assign(paneles.begin(), paneles.end());
+    if (nombre == "configuracion") m.expanded_panels = {vm::ToolPanel::Configuracion};
+  }
   m.theme = m.cfg.active_theme();
   m.chart = m.tabs[m.active_tab].chart;
   m.render = m.tabs[m.active_tab].render;
@@ -250,7 +272,7 @@ inline std::string linea(const Msg& msg) {
           out += fmt::format(" {}", p.tab);
         } else if constexpr (std::is_same_v<P, ms::SphereDrag> || std::is_same_v<P, ms::GraphicPan>) {
           out += fmt::format(" {} {}", p.dx, p.dy);
-        } else if constexpr (std::is_same_v<P, ms::PrintScroll>) {
+        } else if constexpr (std::is_same_v<P, ms::PrintScroll> || std::is_same_v<P, ms::ToolsScroll>) {
           out += fmt::format(" {}", p.delta);
         } else if constexpr (std::is_same_v<P, ms::GraphicZoom>) {
           out += fmt::format(" {}", p.factor);
@@ -268,6 +290,12 @@ inline std::string linea(const Msg& msg) {
           out += fmt::format(" {} {}", p.x, p.y);
         } else if constexpr (std::is_same_v<P, ms::ChartViewPick>) {
           out += fmt::format(" {}", static_cast<int>(p.view));
+        } else if constexpr (std::is_same_v<P, ms::PanelToggle>) {
+          out += fmt::format(" {}", vm::json_name(p.panel));
+        } else if constexpr (std::is_same_v<P, ms::ThemeModePick>) {
+          out += fmt::format(" {}", p.mode);
+        } else if constexpr (std::is_same_v<P, ms::WheelOptionToggle>) {
+          out += fmt::format(" {}", p.option);
         } else if constexpr (std::is_same_v<P, ms::WindowSize>) {
           out += fmt::format(" {} {}", p.width, p.height);
         } else if constexpr (std::is_same_v<P, ms::TimeShift>) {
@@ -324,6 +352,14 @@ inline fendrix_compositor::View<Msg> cuerpo(const vm::Model& m, std::string_view
   V fila = V{}.with_children({});
   fila.children.push_back(velmor_app_fendrix::chrome::graficas::center_view(m, theme));
   if (rectificador(nombre)) fila.children.push_back(columna_rectificador(m, nombre == "rectificador-pie"));
+  if (const auto cat = herramientas(nombre)) {
+    V columna = V{}.with_children({});
+    columna.children.push_back(velmor_app_fendrix::tools::dock_tool_content(*cat, m, theme));
+    columna.style.flex_direction = fl::FlexDirection::Column;
+    columna.style.size = {fl::Dimension::length(m.tools_w), fl::Dimension::percent(1.0f)};
+    columna.style.flex_shrink = 0.0f;
+    fila.children.push_back(std::move(columna));
+  }
   fila.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::length(0.0f)};
   fila.style.flex_grow = 1.0f;
   fila.style.min_size = {fl::Dimension::length(0.0f), fl::Dimension::length(0.0f)};
