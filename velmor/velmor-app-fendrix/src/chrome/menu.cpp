@@ -97,8 +97,9 @@ std::vector<MenuEntry> capas(const model::Model& m) {
     const bool activa = std::find(m.overlays.begin(), m.overlays.end(), k) != m.overlays.end();
     out.push_back(entrada({MenuCmd::ToggleOverlay{k}}, chrome::check(label, activa)));
   }
-  const bool otra = m.tabs.size() > 1 || (m.tabs.size() == 1 && m.active_tab != 0);
-  if (!otra) return out;
+  // The tabs other than the active one; an active index past the tabs is none of them.
+  const std::size_t otras = m.tabs.size() - (m.active_tab < m.tabs.size() ? 1 : 0);
+  if (otras == 0) return out;
   out.push_back(separador());
   out.push_back(entrada({MenuCmd::Compare{std::nullopt}}, chrome::check("Sin comparación", !m.partner_tab.has_value())));
   for (std::size_t i = 0; i < m.tabs.size(); ++i) {

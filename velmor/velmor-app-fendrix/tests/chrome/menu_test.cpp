@@ -164,6 +164,11 @@ TEST_F(Menus, EntriesFromTheModel) {
          const auto p = cm::menu_entries(MenuKind::Capas, con);
          EXPECT_EQ(p[4].label, "     Sinastría (con otra carta) · Luis");
          EXPECT_EQ(p.back().label, "•  Comparar con Luis");
+         // An active index past the tabs leaves every tab another one.
+         vm::Model sola;
+         sola.tabs = {pestana("Ana")};
+         sola.active_tab = 3;
+         EXPECT_EQ(cm::menu_entries(MenuKind::Capas, sola).back().label, "     Comparar con Ana");
        }},
       {"Armónico, harmonic 5", [](vm::Model& m) { m.harmonic = 5; },
        [](const vm::Model& m) {
