@@ -209,8 +209,13 @@ TEST_F(BusquedaCiudad, TypingPausesAndSearchesOnce) {
   ASSERT_TRUE(hasta([&] { return espera.cuantos() == 3; }));
   EXPECT_TRUE(cola->tomar().empty()) << "nothing before the pause ends";
   espera.avanzar(400ms);
-  ASSERT_TRUE(esperar_respuestas(1));
-  std::sort(pausas.begin(), pausas.end());  // the three sleepers wake together
+  // The three sleepers wake together, but each posts on its own thread: the
+  // last one's search can answer before an earlier one has posted its pause.
+  ASSERT_TRUE(hasta([&] {
+    bombear();
+    return respuestas >= 1 && pausas.size() == 3;
+  }));
+  std::sort(pausas.begin(), pausas.end());
   EXPECT_EQ(pausas, (std::vector<std::uint64_t>{3, 4, 5}));
   EXPECT_EQ(espera.cuantos(), 3u);
   auto seen = server.requests();
