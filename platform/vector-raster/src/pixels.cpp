@@ -22,19 +22,24 @@ inline void store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 
 }  // namespace
 
-void argb32_to_rgba(const std::uint8_t* argb, int stride, Pixmap& out) {
+void argb32_to_rgba_at(const std::uint8_t* argb, int stride, std::uint32_t x0, std::uint32_t y0, std::uint32_t w,
+                       std::uint32_t h, Pixmap& out) {
   // As 32-bit words: A R G B from the top byte down, to the word whose bytes
   // in memory are R, G, B, A.
-  for (std::uint32_t y = 0; y < out.height; ++y) {
+  for (std::uint32_t y = 0; y < h; ++y) {
     const std::uint8_t* row = argb + std::size_t(y) * stride;
-    std::uint8_t* dst = out.pixels.data() + std::size_t(y) * out.width * 4;
-    for (std::uint32_t x = 0; x < out.width; ++x) {
+    std::uint8_t* dst = out.pixels.data() + ((std::size_t(y0) + y) * out.width + x0) * 4;
+    for (std::uint32_t x = 0; x < w; ++x) {
       const std::uint32_t v = load32(row + x * 4);
       const std::uint32_t a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
       const std::uint8_t bytes[4] = {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(a)};
       std::memcpy(dst + x * 4, bytes, 4);
     }
   }
+}
+
+void argb32_to_rgba(const std::uint8_t* argb, int stride, Pixmap& out) {
+  argb32_to_rgba_at(argb, stride, 0, 0, out.width, out.height, out);
 }
 
 cairo_surface_t* luminance_to_alpha(cairo_surface_t* group, float alpha) {

@@ -10,8 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include <mutex>
+
 #include "detail/fonts.hpp"
 #include "detail/pixels.hpp"
+#include "detail/pool.hpp"
 #include "detail/region.hpp"
 #include "platform_base/overloaded.hpp"
 #include "platform_vector_scene/decoder.hpp"
@@ -169,7 +172,8 @@ struct LayerEntry {
 struct Rasterizer::State {
   detail::FontCache fonts;
   detail::ImageCache images;
-  std::vector<std::uint8_t> argb;  // the Cairo surface's storage, reused
+  std::mutex caches;  // the two caches above, while workers replay
+  std::vector<std::vector<std::uint8_t>> argb;  // each piece's Cairo storage, reused
 };
 
 std::string display(const RasterError& e) { return "vector-raster: " + e.text; }
@@ -187,6 +191,7 @@ struct Replay {
   cairo_t* cr;
   detail::FontCache& fonts;
   detail::ImageCache& images;
+  std::mutex& caches;
   std::uint32_t width, height;
   std::vector<LayerEntry> layers;
 
@@ -210,7 +215,11 @@ struct Replay {
               set_pattern(p, brush_xf);
             },
             [&](const vs::ImageBrush& ib) {
-              cairo_surface_t* s = images.surface(ib.image);
+              cairo_surface_t* s = nullptr;
+              {
+                std::lock_guard lock(caches);
+                s = images.surface(ib.image);
+              }
               cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
               // Cairo extends both axes alike; the x setting decides.
               cairo_pattern_set_extend(p, extend(ib.x_extend));
@@ -368,7 +377,11 @@ struct Replay {
 
   void glyph_run(const vs::Command& c) {
     const vs::GlyphRun& run = *c.glyph_run;
-    cairo_font_face_t* face = fonts.face(run.font, c.normalized_coords, run.hint);
+    cairo_font_face_t* face = nullptr;
+    {
+      std::lock_guard lock(caches);
+      face = fonts.face(run.font, c.normalized_coords, run.hint);
+    }
     if (!face) return;  // not a font FreeType can read: nothing to draw
     cairo_save(cr);
     set_matrix(cr, run.transform.to_affine());
@@ -429,47 +442,90 @@ struct Replay {
 
 }  // namespace
 
-std::expected<void, RasterError> Rasterizer::render(const vs::Scene& scene, Pixmap& target,
-                                                    vs::Color base) {
+namespace {
+
+std::string size_text(std::uint32_t w, std::uint32_t h) { return std::to_string(w) + "×" + std::to_string(h); }
+
+std::expected<void, RasterError> check_target(const Pixmap& target) {
   if (target.width == 0 || target.height == 0) {
-    return std::unexpected(RasterError{"a pixmap of " + std::to_string(target.width) + "×" +
-                                       std::to_string(target.height) + " pixels has nothing to draw into"});
+    return std::unexpected(RasterError{"a pixmap of " + size_text(target.width, target.height) +
+                                       " pixels has nothing to draw into"});
   }
   if (target.width > kMaxSide || target.height > kMaxSide) {
-    return std::unexpected(RasterError{"a pixmap of " + std::to_string(target.width) + "×" +
-                                       std::to_string(target.height) +
+    return std::unexpected(RasterError{"a pixmap of " + size_text(target.width, target.height) +
                                        " pixels is beyond the 32767-pixel side of the raster surface"});
   }
   if (target.pixels.size() != std::size_t{target.width} * target.height * 4) {
     return std::unexpected(RasterError{"the pixmap holds " + std::to_string(target.pixels.size()) +
                                        " bytes, not 4 per pixel"});
   }
-  const int w = static_cast<int>(target.width), h = static_cast<int>(target.height);
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
-  // Every byte is written by the clear below: no need to zero the storage.
-  state_->argb.resize(std::size_t(stride) * h);
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(state_->argb.data(), CAIRO_FORMAT_ARGB32, w, h, stride);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, base.r, base.g, base.b, base.a);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  return {};
+}
 
-  Replay replay{cr, state_->fonts, state_->images, target.width, target.height, {}};
-  vs::for_each_command(scene.encoding(), [&](const vs::Command& c) { replay.command(c); });
-  while (!replay.layers.empty()) replay.pop_layer();
+}  // namespace
 
-  const cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  const cairo_status_t surface_status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS || surface_status != CAIRO_STATUS_SUCCESS) {
-    const cairo_status_t s = status != CAIRO_STATUS_SUCCESS ? status : surface_status;
-    return std::unexpected(RasterError{std::string("cairo: ") + cairo_status_to_string(s)});
+std::expected<void, RasterError> Rasterizer::render(const vs::Scene& scene, Pixmap& target, vs::Color base) {
+  if (auto ok = check_target(target); !ok) return ok;
+  const Plan p = plan(scene, target.width, target.height);
+  const TileGrid grid{target.width, target.height};
+  std::vector<std::uint32_t> all(grid.rows());
+  for (std::uint32_t r = 0; r < grid.rows(); ++r) all[r] = r;
+  return render_bands(p, grid, target, base, all);
+}
+
+std::expected<void, RasterError> Rasterizer::render_bands(const Plan& p, const TileGrid& grid, Pixmap& target,
+                                                          vs::Color base, std::span<const std::uint32_t> rows) {
+  if (auto ok = check_target(target); !ok) return ok;
+  if (p.width != target.width || p.height != target.height || grid.width != p.width || grid.height != p.height) {
+    return std::unexpected(RasterError{"a plan for " + size_text(p.width, p.height) + " pixels drawn into a pixmap of " +
+                                       size_text(target.width, target.height)});
   }
-  detail::argb32_to_rgba(state_->argb.data(), stride, target);
+  detail::Pool& pool = detail::Pool::shared();
+  std::vector<PixelBox> work;
+  for (std::uint32_t r : rows)
+    if (r < grid.rows()) work.push_back(grid.band(r));
+  if (state_->argb.size() < work.size()) state_->argb.resize(work.size());
+  std::vector<cairo_status_t> status(work.size(), CAIRO_STATUS_SUCCESS);
+  std::vector<int> strides(work.size(), 0);
+  pool.run(work.size(), [&](std::size_t k, std::size_t) {
+    const PixelBox& box = work[k];
+    const int w = static_cast<int>(box.width()), h = static_cast<int>(box.height());
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    strides[k] = stride;
+    // Every byte is written by the clear below: no need to zero the storage.
+    std::vector<std::uint8_t>& argb = state_->argb[k];
+    argb.resize(std::size_t(stride) * h);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(argb.data(), CAIRO_FORMAT_ARGB32, w, h, stride);
+    // The band keeps the frame's coordinates; a band is always drawn whole
+    // and alone, so that drawing it again gives the same bytes.
+    cairo_surface_set_device_offset(surface, -double(box.x0), -double(box.y0));
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, base.r, base.g, base.b, base.a);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    Replay replay{cr, state_->fonts, state_->images, state_->caches, p.width, p.height, {}};
+    for (std::size_t i = 0; i < p.commands.size(); ++i) {
+      if (!p.reach[i].meets(box)) {
+        i = p.closer[i];  // a layer that misses the piece goes with all it holds
+        continue;
+      }
+      replay.command(p.commands[i]);
+    }
+    while (!replay.layers.empty()) replay.pop_layer();
+    status[k] = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    if (status[k] == CAIRO_STATUS_SUCCESS) status[k] = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+  });
+  for (cairo_status_t s : status) {
+    if (s != CAIRO_STATUS_SUCCESS) return std::unexpected(RasterError{std::string("cairo: ") + cairo_status_to_string(s)});
+  }
+  pool.run(work.size(), [&](std::size_t k, std::size_t) {
+    detail::argb32_to_rgba_at(state_->argb[k].data(), strides[k], work[k].x0, work[k].y0, work[k].width(),
+                              work[k].height(), target);
+  });
   return {};
 }
 

@@ -15,6 +15,9 @@ namespace platform_vector_raster::detail {
 
 // Cairo's native-endian ARGB32 (premultiplied) into R, G, B, A bytes.
 void argb32_to_rgba(const std::uint8_t* argb, int stride, Pixmap& out);
+// The same for a w × h piece, into `out` at (x, y).
+void argb32_to_rgba_at(const std::uint8_t* argb, int stride, std::uint32_t x, std::uint32_t y, std::uint32_t w,
+                       std::uint32_t h, Pixmap& out);
 
 // An A8 surface of the group's size whose alpha is the luminance of the
 // group's premultiplied pixels, 0.2125 R + 0.7154 G + 0.0721 B without
