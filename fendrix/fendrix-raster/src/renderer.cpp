@@ -1,6 +1,7 @@
 #include "fendrix_raster/renderer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <span>
 #include <variant>
 
@@ -76,6 +77,38 @@ std::string refusal(const pg::TextureView& view, std::uint32_t width, std::uint3
 
 }  // namespace
 
+Renderer::Target& Renderer::target_for(const pg::Texture& texture) {
+  ++clock_;
+  for (Target& t : targets_) {
+    if (t.texture == texture) {
+      t.used = clock_;
+      return t;
+    }
+  }
+  if (targets_.size() >= kTargets) {
+    auto oldest = std::min_element(targets_.begin(), targets_.end(),
+                                   [](const Target& a, const Target& b) { return a.used < b.used; });
+    targets_.erase(oldest);
+  }
+  targets_.push_back(Target{texture, {}, false, clock_});
+  return targets_.back();
+}
+
+void Renderer::mark_touched(const pg::TextureView& view) {
+  if (!view.valid()) return;
+  const pg::Texture texture = view.texture();
+  for (Target& t : targets_)
+    if (t.texture == texture) t.intact = false;
+}
+
+bool Renderer::holds(const pg::TextureView& view) const {
+  if (!view.valid()) return false;
+  const pg::Texture texture = view.texture();
+  for (const Target& t : targets_)
+    if (t.texture == texture) return t.intact;
+  return false;
+}
+
 std::expected<void, RasterError> Renderer::render_to_view(const fendrix_hal::Hal& hal, const vs::Scene& scene,
                                                           const pg::TextureView& view, std::uint32_t width,
                                                           std::uint32_t height, vs::Color base) {
@@ -83,15 +116,30 @@ std::expected<void, RasterError> Renderer::render_to_view(const fendrix_hal::Hal
   if (std::string why = refusal(view, width, height); !why.empty()) {
     return std::unexpected(RasterError::render(std::move(why)));
   }
-  if (pixmap_.width != width || pixmap_.height != height) {
-    pixmap_ = platform_vector_raster::Pixmap::create(width, height);
-  }
-  if (auto drawn = rasterizer_.render(scene, pixmap_, base); !drawn) {
-    return std::unexpected(RasterError::render(drawn.error().text));
-  }
   const pg::Texture texture = view.texture();
-  hal.queue.write_texture({&texture, 0, {}}, std::as_bytes(std::span(pixmap_.pixels)), width * 4, height,
-                          {width, height, 1});
+  Target& target = target_for(texture);
+  if (!target.intact) target.frame.olvidar();
+  target.intact = false;
+  const auto t0 = std::chrono::steady_clock::now();
+  auto changed = target.frame.actualizar(rasterizer_, scene, width, height, base);
+  if (!changed) return std::unexpected(RasterError::render(changed.error().text));
+  const auto t1 = std::chrono::steady_clock::now();
+  // Each run of changed tiles straight from the pixmap's rows.
+  const auto& pixels = target.frame.pixmap().pixels;
+  for (const platform_vector_raster::PixelBox& r : changed->regiones) {
+    const std::size_t first = (std::size_t{r.y0} * width + r.x0) * 4;
+    const std::size_t bytes = (std::size_t{r.height() - 1} * width + r.width()) * 4;
+    hal.queue.write_texture({&texture, 0, {r.x0, r.y0, 0}}, std::as_bytes(std::span(pixels).subspan(first, bytes)),
+                            width * 4, r.height(), {r.width(), r.height(), 1});
+  }
+  const auto t2 = std::chrono::steady_clock::now();
+  target.intact = true;
+  last_ = FrameStats{changed->mosaicos, changed->cambiados, changed->bandas,
+                     std::chrono::duration<double, std::micro>(t1 - t0).count(),
+                     std::chrono::duration<double, std::micro>(t2 - t1).count()};
+  totals_.renders += 1;
+  totals_.tiles_drawn += changed->cambiados;
+  totals_.bands += changed->bandas;
   return {};
 }
 

@@ -1,0 +1,209 @@
+// The retained frame drawn again only where its tiles changed, against a
+// whole render of the new scene, byte for byte; and on lavapipe, the texture
+// written region by region.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "fendrix_raster/mosaico.hpp"
+#include "fendrix_raster/renderer.hpp"
+#include "platform_gpu_testing/gpu_testing.hpp"
+
+namespace fendrix_raster::mosaico_test_kit {
+
+namespace pg = platform_gpu;
+namespace vs = platform_vector_scene;
+namespace vr = platform_vector_raster;
+namespace geo = platform_geometry;
+
+const geo::Affine kId{};
+constexpr vs::Color kBase{0, 0, 0, 1};
+
+const vs::FontData& font() {
+  static const vs::FontData f = [] {
+    FILE* file = std::fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb");
+    std::vector<std::uint8_t> bytes;
+    if (file) {
+      std::uint8_t buf[65536];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+      std::fclose(file);
+    }
+    return vs::FontData{vs::Blob::from_vector(std::move(bytes)), 0};
+  }();
+  return f;
+}
+
+// What a screen of the application is made of, with the knobs the pairs turn.
+struct Knobs {
+  vs::Color hover{0.24f, 0.24f, 0.28f, 1};
+  bool caret = true;
+  float glyph_dx = 0;
+  double scroll = 0;
+  double blur_x = 420;
+  std::uint64_t image_id = 0x1001;
+  double clip_w = 300;
+  double wheel_turn = 0;
+};
+
+vs::Scene screen(const Knobs& k) {
+  vs::Scene s;
+  s.fill(vs::Fill::NonZero, kId, vs::Color{0.09f, 0.1f, 0.12f, 1}, std::nullopt, geo::Rect{0, 0, 4000, 4000});
+  // A button under the pointer.
+  s.fill(vs::Fill::NonZero, kId, k.hover, std::nullopt, geo::RoundedRect{{300, 40, 420, 100}, geo::RoundedRectRadii::uniform(6)});
+  // A text field with its caret.
+  s.fill(vs::Fill::NonZero, kId, vs::Color{0.19f, 0.2f, 0.25f, 1}, std::nullopt, geo::Rect{24, 140, 224, 164});
+  if (k.caret) s.fill(vs::Fill::NonZero, kId, vs::Color{0.9f, 0.9f, 0.9f, 1}, std::nullopt, geo::Rect{90, 143, 91.5, 161});
+  std::vector<vs::Glyph> word;
+  for (int i = 0; i < 8; ++i) word.push_back({std::uint32_t(36 + i), float(i) * 9.0f + (i == 3 ? k.glyph_dx : 0.0f), 0});
+  s.draw_glyphs(font()).font_size(14).transform(geo::Affine::translate({28, 158})).brush(vs::Color{1, 1, 1, 1})
+      .draw(vs::Fill::NonZero, word);
+  // A list, scrolled, inside its clip.
+  s.push_layer({}, 1.0f, kId, geo::Rect{24, 200, 24 + k.clip_w, 500});
+  for (int row = 0; row < 30; ++row) {
+    const double y = 200 + row * 22 - k.scroll;
+    s.fill(vs::Fill::NonZero, kId, vs::Color{0.14f, 0.15f + 0.01f * (row % 3), 0.2f, 1}, std::nullopt,
+           geo::Rect{24, y, 324, y + 20});
+    std::vector<vs::Glyph> label;
+    for (int i = 0; i < 6; ++i) label.push_back({std::uint32_t(40 + (row + i) % 20), float(i) * 8.0f, 0});
+    s.draw_glyphs(font()).font_size(12).transform(geo::Affine::translate({30, y + 15})).brush(vs::Color{0.9f, 0.9f, 0.9f, 1})
+        .draw(vs::Fill::NonZero, label);
+  }
+  s.pop_layer();
+  // A shadow under a card.
+  s.draw_blurred_rounded_rect(kId, geo::Rect{k.blur_x, 300, k.blur_x + 160, 380}, vs::Color{0, 0, 0, 0.5f}, 8, 6);
+  // An image.
+  std::vector<std::uint8_t> px;
+  for (int i = 0; i < 16 * 16; ++i) {
+    const auto v = static_cast<std::uint8_t>((k.image_id * 37 + i * 11) & 0xff);
+    px.insert(px.end(), {v, std::uint8_t(255 - v), 128, 255});
+  }
+  const vs::ImageData img{vs::Blob::from_vector(px, k.image_id), vs::ImageFormat::Rgba8, vs::ImageAlphaType::Alpha, 16, 16};
+  s.draw_image(vs::ImageBrush{img, vs::Extend::Pad, vs::Extend::Pad, vs::ImageQuality::Medium, 1.0f},
+               geo::Affine::translate({620, 60}) * geo::Affine::scale(3));
+  // A wheel: a gradient ring and its ticks.
+  const geo::Affine turn = geo::Affine::rotate_about(k.wheel_turn, {800, 420});
+  s.fill(vs::Fill::EvenOdd, turn,
+         vs::Gradient::radial({800, 420}, 200, {{0.6f, vs::Color{0.9f, 0.8f, 0.6f, 1}}, {1, vs::Color{0.5f, 0.3f, 0.6f, 1}}}),
+         std::nullopt, geo::Circle{{800, 420}, 200});
+  for (int i = 0; i < 72; ++i) {
+    geo::BezPath t;
+    const double a = i * 3.14159265 / 36;
+    t.move_to({800 + 180 * std::cos(a), 420 + 180 * std::sin(a)});
+    t.line_to({800 + 200 * std::cos(a), 420 + 200 * std::sin(a)});
+    s.stroke(geo::Stroke::of_width(1), turn, vs::Color{0.1f, 0.1f, 0.1f, 1}, std::nullopt, t);
+  }
+  return s;
+}
+
+vr::Pixmap whole(const vs::Scene& s, std::uint32_t w, std::uint32_t h) {
+  vr::Rasterizer r;
+  vr::Pixmap p = vr::Pixmap::create(w, h);
+  EXPECT_TRUE(r.render(s, p, kBase));
+  return p;
+}
+
+struct Pair {
+  const char* what;
+  Knobs after;
+  std::uint32_t w = 1200, h = 860;
+  std::uint32_t most_tiles;  // the change is small: no more tiles than this change
+};
+
+Knobs with(auto change) {
+  Knobs k;
+  change(k);
+  return k;
+}
+
+const Pair kPairs[] = {
+    {"a hover colour change", with([](Knobs& k) { k.hover = vs::Color{0.35f, 0.35f, 0.43f, 1}; }), 1200, 860, 4},
+    {"a caret blink", with([](Knobs& k) { k.caret = false; }), 1200, 860, 2},
+    {"one glyph moved", with([](Knobs& k) { k.glyph_dx = 2; }), 1200, 860, 6},
+    {"a scrolled list", with([](Knobs& k) { k.scroll = 22; }), 1200, 860, 24},
+    {"a resize", Knobs{}, 1000, 700, 9999},
+    {"a blur region moved", with([](Knobs& k) { k.blur_x = 430; }), 1200, 860, 8},
+    {"an image replaced", with([](Knobs& k) { k.image_id = 0x2002; }), 1200, 860, 4},
+    {"a clip changed", with([](Knobs& k) { k.clip_w = 250; }), 1200, 860, 16},
+    {"a new chart: the wheel turned", with([](Knobs& k) { k.wheel_turn = 0.2; }), 1200, 860, 9999},
+    {"nothing changed", Knobs{}, 1200, 860, 0},
+};
+
+TEST(Mosaico, TheTiledIncrementalRasterEqualsAWholeRasterOfTheSecondScene) {
+  for (const Pair& p : kPairs) {
+    vr::Rasterizer raster;
+    mosaico::CuadroRetenido frame;
+    ASSERT_TRUE(frame.actualizar(raster, screen(Knobs{}), 1200, 860, kBase)) << p.what;
+    const vs::Scene second = screen(p.after);
+    const auto c = frame.actualizar(raster, second, p.w, p.h, kBase);
+    ASSERT_TRUE(c) << p.what;
+    EXPECT_TRUE(frame.pixmap().pixels == whole(second, p.w, p.h).pixels) << p.what;
+    EXPECT_LE(c->cambiados, p.most_tiles) << p.what;
+    if (p.most_tiles > 0) {
+      EXPECT_GT(c->cambiados, 0u) << p.what;
+    }
+    std::uint64_t in_regions = 0;
+    for (const vr::PixelBox& r : c->regiones) in_regions += std::uint64_t{r.width()} * r.height();
+    EXPECT_EQ(c->regiones.empty(), c->cambiados == 0) << p.what;
+    EXPECT_LE(in_regions, std::uint64_t{c->cambiados} * 128 * 64) << p.what;
+  }
+}
+
+TEST(Mosaico, ABaseColourChangeOrOlvidarDrawsEveryTile) {
+  vr::Rasterizer raster;
+  mosaico::CuadroRetenido frame;
+  const vs::Scene s = screen(Knobs{});
+  ASSERT_TRUE(frame.actualizar(raster, s, 640, 480, kBase));
+  const auto other = frame.actualizar(raster, s, 640, 480, vs::Color{1, 1, 1, 1});
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->cambiados, other->mosaicos);
+  frame.olvidar();
+  const auto again = frame.actualizar(raster, s, 640, 480, vs::Color{1, 1, 1, 1});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->cambiados, again->mosaicos);
+  EXPECT_EQ(again->mosaicos, 5u * 8u);
+}
+
+class MosaicoOnLavapipe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto g = platform_gpu_testing::lavapipe();
+    ASSERT_TRUE(g);
+    hal_.instance = g->instance;
+    hal_.adapter = g->adapter;
+    hal_.device = g->device;
+    hal_.queue = g->queue;
+  }
+  fendrix_hal::Hal hal_;
+};
+
+// Written region by region, the texture ends as a whole render; a texture
+// touched by others is written whole the next time.
+TEST_F(MosaicoOnLavapipe, TheTextureHoldsEachSceneAndTouchedTexturesAreWrittenWhole) {
+  auto r = Renderer::create(hal_);
+  ASSERT_TRUE(r);
+  const pg::Texture t = hal_.device.create_texture(
+      {"mosaico-test", {1200, 860, 1}, 1, 1, pg::TextureDimension::D2, pg::TextureFormat::Rgba8Unorm,
+       {pg::TextureUsages::COPY_DST | pg::TextureUsages::COPY_SRC | pg::TextureUsages::TEXTURE_BINDING}, {}});
+  const pg::TextureView v = t.create_view();
+  EXPECT_FALSE(r->holds(v));
+  const Knobs first{};
+  ASSERT_TRUE(r->render_to_view(hal_, screen(first), v, 1200, 860, kBase));
+  EXPECT_EQ(r->last_stats().tiles_drawn, r->last_stats().tiles);
+  EXPECT_TRUE(r->holds(v));
+  const vs::Scene hover = screen(kPairs[0].after);
+  ASSERT_TRUE(r->render_to_view(hal_, hover, v, 1200, 860, kBase));
+  EXPECT_GT(r->last_stats().tiles_drawn, 0u);
+  EXPECT_LE(r->last_stats().tiles_drawn, 4u);
+  EXPECT_EQ(platform_gpu_testing::read_texture(hal_.device, hal_.queue, t), whole(hover, 1200, 860).pixels);
+  // Another writer scribbles over the texture and says so.
+  const std::vector<std::byte> junk(1200 * 860 * 4, std::byte{0x5a});
+  hal_.queue.write_texture({&t, 0, {}}, junk, 1200 * 4, 860, {1200, 860, 1});
+  r->mark_touched(v);
+  EXPECT_FALSE(r->holds(v));
+  ASSERT_TRUE(r->render_to_view(hal_, hover, v, 1200, 860, kBase));
+  EXPECT_EQ(r->last_stats().tiles_drawn, r->last_stats().tiles);
+  EXPECT_EQ(platform_gpu_testing::read_texture(hal_.device, hal_.queue, t), whole(hover, 1200, 860).pixels);
+  EXPECT_EQ(r->totals().renders, 3u);
+}
+
+}  // namespace fendrix_raster::mosaico_test_kit
