@@ -7,8 +7,9 @@ if(TARGET fendrix_ui_xtests)
   add_dependencies(fendrix_ui_xtests fendrix_ui_demo)
   target_compile_definitions(fendrix_ui_xtests PRIVATE FENDRIX_UI_DEMO="$<TARGET_FILE:fendrix_ui_demo>")
   # Xlib's macros (None, Status, Bool, Success) would reach the files batched
-  # after these two in a unity build, so they are compiled alone.
+  # after these in a unity build, so they are compiled alone.
   set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/xtests/demo_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/xtests/puntero_xtest.cpp
+                              ${CMAKE_CURRENT_SOURCE_DIR}/xtests/cuadros_xtest.cpp
                               TARGET_DIRECTORY fendrix_ui_xtests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 

@@ -55,6 +55,15 @@ TEST(Perf, CensusAndSkippedSegmentsShowOnlyWhenThereIsSomething) {
   EXPECT_THAT(linea_report(con_totales({1})), Not(HasSubstr("salteados")));
 }
 
+TEST(Perf, TileSegmentShowsTheRendersTilesOnlyWhenThereAreAny) {
+  EXPECT_THAT(linea_report(con_totales({1})), Not(HasSubstr("mosaicos")));
+  std::vector<FrameSample> v;
+  for (std::uint64_t d : {140u, 2u, 4u, 0u})
+    v.push_back(FrameSample{.mosaicos = 140, .mosaicos_dibujados = d, .bandas = d == 140 ? 14u : 1u,
+                            .raster_cpu_us = 100, .subida_us = 20});
+  EXPECT_THAT(linea_report(v), HasSubstr(" | mosaicos 36.5/140 (p95 140) bandas 4.2 raster-cpu 100 subida 20"));
+}
+
 TEST(Perf, BoundaryHintsEveryMFrames) {
   const std::vector<Sugerencia> dos{{3, "fila A"}, {4, "fila B"}};
   std::string salida;

@@ -48,6 +48,20 @@ TEST(Redraw, SecondRedrawWithoutChangesRePresents) {
                                          "acquire", "render negro", "present"));           // the same scene again
 }
 
+// The same, when the target still holds the last render: nothing is drawn,
+// the frame is only presented again; GPU passes mark the target touched.
+TEST(Redraw, ARePresentOfAKeptTargetRendersNothing) {
+  Corrida c;
+  c.traits.guion.conserva = true;
+  c.backend->resume_at(c.t(0));
+  redraw_at(c, 10);
+  const std::uint64_t conservados = eventloop::perf::CONSERVADOS.load();
+  c.correr();
+  EXPECT_EQ(eventloop::perf::CONSERVADOS.load() - conservados, 1u);
+  EXPECT_THAT(del_cuadro(c), ElementsAre("acquire", "pintar 1", "render negro", "present",  // the full frame
+                                         "acquire", "present"));                            // presented again
+}
+
 TEST(Redraw, UpdatesAndResizesForceAFullFrame) {
   Corrida c;
   c.backend->resume_at(c.t(0));
@@ -74,7 +88,7 @@ TEST(Redraw, OverlayPassesAndComposition) {
   };
   const Caso casos[] = {
       {true, {"acquire", "pintar 2", "render negro", "pintar 1", "render overlay transparente", "gpu",
-              "composite overlay", "submit", "present"}},
+              "composite overlay", "submit", "tocado", "present"}},
       {false, {"acquire", "pintar 1", "pintar 1", "render negro", "present"}},
   };
   for (const Caso& caso : casos) {

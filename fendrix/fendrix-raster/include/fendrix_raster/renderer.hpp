@@ -13,6 +13,7 @@
 //   RasterError, display(), debug()         Init / Render with their texts
 //   mark_touched(view)   something else drew into the view's texture (GPU
 //                        passes): the next render there writes every tile
+//   forget_targets()     every next render writes every tile
 //   holds(view)          the texture still holds what the last render drew
 //                        there, untouched since: presenting it again needs
 //                        no render
@@ -96,6 +97,7 @@ class Renderer {
 
   void mark_touched(const platform_gpu::TextureView& view);
   bool holds(const platform_gpu::TextureView& view) const;
+  void forget_targets() { targets_.clear(); }
   const FrameStats& last_stats() const { return last_; }
   const RenderTotals& totals() const { return totals_; }
 

@@ -69,6 +69,11 @@ struct TraitsProduccion {
   std::optional<std::string> renderizar(Renderer& r, const Hal& hal, const Scene& scene, const Frame& frame,
                                         platform_vector_scene::Color base, bool capa_overlay);
   void presentar(Surface& s, Frame frame, const Hal& hal) { s.present(std::move(frame), hal); }
+  // The frame's target, which the surface keeps between frames, still holds
+  // the renderer's last picture; GPU passes drew over it.
+  bool conserva(const Renderer& r, const Frame& f) const { return r.holds(f.intermediate_view); }
+  void tocado(Renderer& r, const Frame& f) const { r.mark_touched(f.intermediate_view); }
+  const fendrix_raster::FrameStats& stats_render(const Renderer& r) const { return r.last_stats(); }
   // The main tree through the repaint cache; the overlay and the ghost whole.
   template <class M>
   void pintar(Scene& scene, const fendrix_compositor::render::montaje::Mounted<M>& m,

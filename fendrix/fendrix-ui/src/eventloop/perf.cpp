@@ -85,6 +85,15 @@ std::string segmento_over(std::span<const FrameSample> s) {
                      tex, raster, cuantas(s, &FrameSample::over_cache), s.size(), submit);
 }
 
+std::string segmento_mosaicos(std::span<const FrameSample> s) {
+  const double total = media(s, &FrameSample::mosaicos);
+  if (!(total > 0.0)) return {};
+  return fmt::format(" | mosaicos {:.1f}/{:.0f} (p95 {:.0f}) bandas {:.1f} raster-cpu {:.0f} subida {:.0f}",
+                     media(s, &FrameSample::mosaicos_dibujados), total, p95(s, &FrameSample::mosaicos_dibujados),
+                     media(s, &FrameSample::bandas), media(s, &FrameSample::raster_cpu_us),
+                     media(s, &FrameSample::subida_us));
+}
+
 std::string segmento_alloc(std::span<const FrameSample> s) {
   if (alloc::ASIGNACIONES.load(std::memory_order_relaxed) == 0)
     return " | alloc n/a (--features fendrix-ui/perf-alloc)";
@@ -164,6 +173,7 @@ std::string linea_report(std::span<const FrameSample> s) {
   linea += segmento_salteados(s);
   linea += segmento_boundary(s);
   linea += segmento_over(s);
+  linea += segmento_mosaicos(s);
   linea += segmento_alloc(s);
   return linea;
 }

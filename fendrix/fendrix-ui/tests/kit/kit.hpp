@@ -104,6 +104,8 @@ struct GuionGpu {
   // One entry per GPU rebuild, in order; past the end: fallo_recrear, else success.
   std::deque<std::optional<std::string>> recreaciones;
   std::optional<std::string> fallo_recrear;
+  // Whether the renderer says the frame's target still holds its last render.
+  bool conserva = false;
 };
 
 struct FrameFalso {
@@ -256,6 +258,8 @@ class TraitsKit {
     return r;
   }
   void presentar(Surface&, Frame, const Hal&) { log->anotar("present"); }
+  bool conserva(Renderer&, const Frame&) const { return guion.conserva; }
+  void tocado(Renderer&, const Frame&) { log->anotar("tocado"); }
   template <class M>
   void pintar(Scene&, const fendrix_compositor::render::montaje::Mounted<M>& m, const fendrix_layout::ComputedLayout&,
               Typesetter&, std::optional<std::size_t> hover, std::optional<std::size_t>, RepaintCache*) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "fendrix_hal/aviso.hpp"
+#include "fendrix_text/draw.hpp"
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/a11y.hpp"
 #include "fendrix_ui/handle.hpp"
@@ -39,23 +41,27 @@ struct DemoApp {
   struct Model {
     int cartas = 0;
     bool panel = false;
+    int giro = 0;  // the wheel's turn, in steps of 7°
   };
   // 1: "Nueva carta", 2: "Abrir carta", 3: open the second window, 4: the
   // panel opened or closed, 5 and 6: its buttons; the pointer targets' from
   // kEntra on.
   using Msg = int;
   static constexpr std::uint64_t kFocoNueva = 1, kFocoAbrir = 2, kClaveTexto = 7;
-  enum : Msg { kEntra = 10, kSale, kDoble, kLarga, kClickLarga, kSoltado, kRueda };
+  enum : Msg { kEntra = 10, kSale, kDoble, kLarga, kClickLarga, kSoltado, kRueda, kGiro };
   static constexpr const char* kTituloSegunda = "Segunda ventana - demo";
 
   Model init(Handle<Msg>&) {
     informar_cuentas = std::getenv("FENDRIX_DEMO_A11Y") != nullptr;
+    if (std::getenv("FENDRIX_DEMO_SIN_GPU") != nullptr) con_gpu = false;
+    if (std::getenv("FENDRIX_DEMO_CARTA") != nullptr) con_carta = true;
     return {};
   }
   Model update(Model m, Msg msg, Handle<Msg>& h) {
     static constexpr const char* kNombres[] = {"entra", "sale", "doble", "larga", "click larga", "soltado"};
     if (msg == 1) ++m.cartas;
     if (msg == 4) m.panel = !m.panel;
+    if (msg == kGiro) ++m.giro;
     if (msg == 5) std::fprintf(stderr, "demo: uno\n");
     if (msg >= kEntra && msg < kRueda) std::fprintf(stderr, "demo: %s\n", kNombres[msg - kEntra]);
     seguir_archivo_sin_driver();
@@ -64,6 +70,11 @@ struct DemoApp {
   }
   static inline std::atomic<std::uint64_t> vistas{0};
   static inline bool informar_cuentas = false;
+  // The GPU painter (whose pass rules the retained re-present out) and the
+  // chart wheel (a full scene's worth of vector work) are switched by the
+  // environment at init, or by a benchmark before it.
+  static inline bool con_gpu = true;
+  static inline bool con_carta = false;
 
   // Test switch: with FENDRIX_DEMO_SIN_DRIVER naming a file, each update
   // points the Vulkan loader's driver lists at a missing file while that file
@@ -107,7 +118,8 @@ struct DemoApp {
     raiz.children.push_back(std::move(texto));
     raiz.children.push_back(control(Role::TextInput, "nombre", "hola ñandú"));
     raiz.children.push_back(control(Role::Slider, "orbe", "0.25"));
-    raiz.children.push_back(relleno_gpu_con_cuadro());
+    if (con_gpu) raiz.children.push_back(relleno_gpu_con_cuadro());
+    if (con_carta) raiz.children.push_back(carta(m.giro));
     raiz.children.push_back(boton_en(kBotonPanel, "Panel", 4));
     for (View<Msg>& v : pointer_targets()) raiz.children.push_back(std::move(v));
     raiz.style.flex_direction = fl::FlexDirection::Column;
@@ -228,6 +240,68 @@ struct DemoApp {
     hijos.push_back(std::move(cuadro));
     return std::move(relleno).with_children(std::move(hijos));
   }
+
+  // A chart wheel in (540, 120)–(1180, 760): twelve gradient sectors, 360
+  // ticks, twelve sign labels, forty planets and sixty aspect lines, all
+  // turned by `giro` (a new chart changes every pixel of it).
+  static constexpr std::array<float, 4> kCarta{540, 120, 640, 640};
+  static fendrix_compositor::View<Msg> carta(int giro) {
+    return caja(kCarta).paint_with([giro](platform_vector_scene::Scene& s, fendrix_text::Typesetter& ts,
+                                          fendrix_compositor::PaintRect r) {
+      namespace vs = platform_vector_scene;
+      namespace geo = platform_geometry;
+      constexpr double pi = 3.14159265358979323846;
+      const geo::Point c{r.x + r.w / 2.0, r.y + r.h / 2.0};
+      const double rad = std::min(r.w, r.h) / 2.0 - 4.0, t0 = giro * 7.0 * pi / 180.0;
+      const geo::Affine id = geo::Affine::identity();
+      auto polar = [&](double rr, double a) { return geo::Point{c.x + rr * std::cos(a + t0), c.y + rr * std::sin(a + t0)}; };
+      for (int i = 0; i < 12; ++i) {
+        geo::BezPath p;
+        const int n = 16;
+        for (int k = 0; k <= n; ++k) {
+          const geo::Point q = polar(rad, (i + double(k) / n) * pi / 6);
+          if (k == 0) {
+            p.move_to(q);
+          } else {
+            p.line_to(q);
+          }
+        }
+        for (int k = n; k >= 0; --k) p.line_to(polar(rad * 0.8, (i + double(k) / n) * pi / 6));
+        p.close_path();
+        const vs::Gradient g = vs::Gradient::radial(
+            c, static_cast<float>(rad), {{0.75f, vs::Color{0.9f, 0.85f - 0.05f * (i % 4), 0.7f, 1}}, {1.0f, vs::Color{0.5f, 0.3f + 0.04f * i, 0.6f, 1}}});
+        s.fill(vs::Fill::NonZero, id, g, std::nullopt, p);
+        s.stroke(geo::Stroke::of_width(1.5), id, vs::Color{0.2f, 0.2f, 0.3f, 1}, std::nullopt, p);
+        const geo::Point l = polar(rad * 0.9, (i + 0.5) * pi / 6);
+        fendrix_text::TextBlock etiqueta;
+        etiqueta.text = kSignos[i];
+        etiqueta.size = 14.0f;
+        etiqueta.color = fendrix_text::Color{0.1f, 0.1f, 0.15f, 1};
+        etiqueta.origin = {l.x - 12, l.y - 9};
+        fendrix_text::draw_block(s, ts, etiqueta);
+      }
+      for (int i = 0; i < 360; ++i) {
+        geo::BezPath t;
+        const double a = i * pi / 180, in = i % 10 == 0 ? 0.74 : i % 5 == 0 ? 0.765 : 0.78;
+        t.move_to(polar(rad * in, a));
+        t.line_to(polar(rad * 0.8, a));
+        s.stroke(geo::Stroke::of_width(1), id, vs::Color{0.75f, 0.75f, 0.8f, 1}, std::nullopt, t);
+      }
+      for (int i = 0; i < 60; ++i) {
+        geo::BezPath l;
+        l.move_to(polar(rad * 0.55, i * 0.37));
+        l.line_to(polar(rad * 0.55, i * 0.37 + 1.1 + 0.05 * i));
+        s.stroke(geo::Stroke::of_width(1.2), id, vs::Color{float(i % 2), 0.2f, float(1 - i % 2), 1}, std::nullopt, l);
+      }
+      for (int i = 0; i < 40; ++i) {
+        const geo::Point q = polar(rad * (0.62 + 0.08 * (i % 3)), i * 0.157 + 0.2 * (i % 5));
+        s.fill(vs::Fill::NonZero, id, vs::Color{0.15f, 0.1f + 0.02f * (i % 10), 0.35f, 1}, std::nullopt,
+               geo::Circle{q, 7.0});
+      }
+    });
+  }
+  static constexpr const char* kSignos[12] = {"Ari", "Tau", "Gem", "Cnc", "Leo", "Vir",
+                                              "Lib", "Sco", "Sgr", "Cap", "Aqr", "Psc"};
 
   // The panel's opener, and the panel below it in a layer over the window.
   static constexpr std::array<float, 4> kBotonPanel{900, 40, 120, 40}, kPanel{900, 100, 200, 130};

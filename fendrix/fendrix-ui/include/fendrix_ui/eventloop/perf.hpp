@@ -46,6 +46,10 @@ struct FrameSample {
   std::uint64_t bytes = 0;
   std::uint64_t bytes_view = 0, bytes_mount = 0, bytes_layout = 0, bytes_paint = 0;
   std::uint8_t over_cache = 0, salteado = 0, layout_reusado = 0, mount_reciclado = 0, layout_reciclado = 0;
+  // The main scene's render: tiles of the frame, tiles drawn again and written,
+  // bands drawn, CPU raster and upload times.
+  std::uint64_t mosaicos = 0, mosaicos_dibujados = 0, bandas = 0;
+  double raster_cpu_us = 0, subida_us = 0;
 };
 
 // A repaint-boundary suggestion as the hints print it.
@@ -58,6 +62,8 @@ struct Sugerencia {
 // incremented by the frame pipeline, read by report.
 inline constinit std::atomic<std::uint64_t> RETENIDOS{0};
 inline constinit std::atomic<std::uint64_t> OCLUIDOS{0};
+// Re-presents whose target still held the last render: nothing was drawn.
+inline constinit std::atomic<std::uint64_t> CONSERVADOS{0};
 // Their values at the previous report, swapped in by every report.
 inline constinit std::atomic<std::uint64_t> PREVIO_RETENIDOS{0};
 inline constinit std::atomic<std::uint64_t> PREVIO_OCLUIDOS{0};

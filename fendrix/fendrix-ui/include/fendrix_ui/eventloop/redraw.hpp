@@ -19,13 +19,22 @@
 //   filtro(blur, filtro, hal, encoder, frame, pass)
 //   pintar_gpu(mounted, layout, hal, encoder, frame, capa_overlay) → any painter ran
 //   componer_overlay(compositor, hal, encoder, frame)
+//   conserva(renderer, frame) → the frame's target still holds the last render,
+//                               untouched (optional: without it the re-present renders)
+//   tocado(renderer, frame)     GPU passes drew into the frame's target (optional)
+//   stats_render(renderer) → the last render's tiles and times (optional)
 //
 // Facts:
 //   1. Re-present only with a render cache, no drag or long press pending, no
 //      animation, ripple, overlay or GPU compositing in the last frame
 //      (compuesto 0) and an unchanged surface size. Its acquire error other
 //      than DeviceLost, or a failed render, falls through to the full frame.
+//      When the target still holds the last render (nothing drew there since:
+//      compuesto 0 means no GPU pass did) the re-present renders nothing and
+//      only presents (CONSERVADOS counts these).
 //   2. A full frame leaves cache_render present and the spare slots empty.
+//      Its render draws only the tiles whose share of the scene changed; after
+//      GPU passes the target is marked touched, so the next render draws all.
 //   3. No command buffer is submitted when no GPU pass was recorded.
 //   4. Occluded skips silently (OCLUIDOS); DeviceLost asks for a rebuild;
 //      other failures count, write a notice for the first three, request a
@@ -134,7 +143,13 @@ bool re_presentar(Rt& rt) {
     }
     return false;
   }
-  if (tr.renderizar(*st.renderer, *st.gpu, *st.scene, *frame, kNegro, false)) return false;
+  bool conservado = false;
+  if constexpr (requires { tr.conserva(*st.renderer, *frame); }) conservado = tr.conserva(*st.renderer, *frame);
+  if (conservado) {
+    perf::CONSERVADOS.fetch_add(1, std::memory_order_relaxed);
+  } else if (tr.renderizar(*st.renderer, *st.gpu, *st.scene, *frame, kNegro, false)) {
+    return false;
+  }
   timing_primer_present();
   notificar_present(*st.window);
   tr.presentar(*st.surface, std::move(*frame), *st.gpu);
@@ -337,6 +352,14 @@ void handle_redraw(Rt& rt) {
   }
   if (stats) {
     s.raster_us = detail::us_desde(t);
+    if constexpr (requires { tr.stats_render(*st.renderer); }) {
+      const auto r = tr.stats_render(*st.renderer);
+      s.mosaicos = r.tiles;
+      s.mosaicos_dibujados = r.tiles_drawn;
+      s.bandas = r.bands;
+      s.raster_cpu_us = r.raster_us;
+      s.subida_us = r.upload_us;
+    }
     t = ahora();
   }
   if (overlay_aparte) {
@@ -373,7 +396,10 @@ void handle_redraw(Rt& rt) {
     tr.componer_overlay(*st.overlay, *st.gpu, encoder, *frame);
     pases = true;
   }
-  if (pases) tr.enviar(*st.gpu, std::move(encoder));
+  if (pases) {
+    tr.enviar(*st.gpu, std::move(encoder));
+    if constexpr (requires { tr.tocado(*st.renderer, *frame); }) tr.tocado(*st.renderer, *frame);
+  }
   if (stats) {
     s.gpu_us = detail::us_desde(t);
     t = ahora();

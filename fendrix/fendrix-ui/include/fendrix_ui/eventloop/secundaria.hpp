@@ -216,7 +216,10 @@ void render(Rt& rt, std::size_t i) {
     fendrix_hal::aviso::escribir("render secundario error: {}", *err);
 
   auto encoder = tr.crear_encoder(*st.gpu, kEncoder);
-  if (tr.pintar_gpu(montado, *layout, *st.gpu, encoder, *frame, false)) tr.enviar(*st.gpu, std::move(encoder));
+  if (tr.pintar_gpu(montado, *layout, *st.gpu, encoder, *frame, false)) {
+    tr.enviar(*st.gpu, std::move(encoder));
+    if constexpr (requires { tr.tocado(*st.renderer, *frame); }) tr.tocado(*st.renderer, *frame);
+  }
 
   notificar_present(*s.ventana);
   tr.presentar(*s.superficie, std::move(*frame), *st.gpu);
