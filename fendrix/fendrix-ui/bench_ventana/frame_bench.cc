@@ -2,7 +2,8 @@
 // renderer), with its chart wheel and without its GPU painter (whose pass
 // rules the retained re-present out): the retained re-present, a hover
 // change, a text change, a new chart (the wheel turned) and a full frame
-// after a message that changes the text. Each case reports the counters that
+// after a message that changes the text, beside the acquire-and-present floor
+// under them all. Each case reports the counters that
 // show the path it took: re-presents and those that rendered nothing, tiles
 // drawn per frame. Needs a display: run under `xvfb-run -a`; at scale 2 with
 // `Xft.dpi: 192` in the server's resources; on two cores under
@@ -63,17 +64,17 @@ void BM_RetainedRePresent(benchmark::State& state) {
 }
 BENCHMARK(BM_RetainedRePresent)->Unit(benchmark::kMillisecond);
 
-// The pointer in and out of the hover box: its background changes.
+// The pointer in and out of the hover box: its background changes. (The
+// frame is laid out in the surface's pixels.)
 void BM_HoverChange(benchmark::State& state) {
   en_cuadro(state, [&](Rt& rt) {
     const auto& h = demo::DemoApp::kHover;
-    const double s = rt.state->window->scale_factor();
     bool dentro = false;
     const Cuentas c{rt};
     for (auto _ : state) {
       dentro = !dentro;
-      rt.state->puntero_x = (h[0] + (dentro ? h[2] / 2 : -20)) * s;
-      rt.state->puntero_y = (h[1] + h[3] / 2) * s;
+      rt.state->puntero_x = h[0] + (dentro ? h[2] / 2 : -20);
+      rt.state->puntero_y = h[1] + h[3] / 2;
       cuadro_tras(rt, 0);
     }
     c.informar(state);
@@ -115,6 +116,23 @@ void BM_FullRaster(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_FullRaster)->Unit(benchmark::kMillisecond);
+
+// The floor under every case: acquiring the swapchain image and presenting
+// (the blit of the kept frame onto it and the window system's copy), with no
+// frame work at all.
+void BM_AcquireAndPresentOnly(benchmark::State& state) {
+  en_cuadro(state, [&](Rt& rt) {
+    for (auto _ : state) {
+      auto frame = rt.state->surface->acquire();
+      if (!frame) {
+        state.SkipWithError("acquire failed");
+        return;
+      }
+      rt.state->surface->present(std::move(*frame), *rt.state->gpu);
+    }
+  });
+}
+BENCHMARK(BM_AcquireAndPresentOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
