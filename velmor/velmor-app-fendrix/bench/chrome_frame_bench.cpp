@@ -14,12 +14,15 @@
 #include <fstream>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "lima_1990.hpp"
 #include "fendrix_hal/hal.hpp"
 #include "velmor_app_fendrix/chrome/graficas.hpp"
 #include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
 #include "velmor_app_fendrix/chrome/menu.hpp"
+#include "velmor_app_fendrix/chrome/nav.hpp"
 #include "velmor_app_fendrix/chrome/rectificar.hpp"
 #include "velmor_app_fendrix/tools.hpp"
 #include "velmor_corpus/destilar.hpp"
@@ -338,6 +341,43 @@ void BM_ChromeSabana(benchmark::State& state) {
   for (auto _ : state) f.frame(m);
 }
 BENCHMARK(BM_ChromeSabana)->Unit(benchmark::kMillisecond);
+
+// The library's tree with `range(0)` visible rows: groups of ten contacts of
+// four charts each, all expanded, with the wheel in the centre (target with
+// 500 rows: at most 8 ms).
+vm::Model nav_fixture(std::size_t filas) {
+  vm::Model m = chrome_fixture(1, false);
+  for (std::size_t g = 0; m.nav.size() < filas; ++g) {
+    const std::string kg = fmt::format("g:{}", g);
+    m.nav.push_back({kg, fmt::format("Grupo {}", g), std::nullopt, std::nullopt, 0, velmor_app_fendrix::library::NavKind::Group, {}});
+    m.expanded.insert(kg);
+    for (std::size_t c = 0; c < 10 && m.nav.size() < filas; ++c) {
+      const std::string kc = fmt::format("c:{}-{}", g, c);
+      m.nav.push_back({kc, fmt::format("Contacto {}", c), kg, std::nullopt, 1, velmor_app_fendrix::library::NavKind::Contact, {}});
+      m.expanded.insert(kc);
+      for (std::size_t h = 0; h < 4 && m.nav.size() < filas; ++h) {
+        const std::string id = fmt::format("{}-{}-{}", g, c, h);
+        m.nav.push_back({"h:" + id, fmt::format("Carta {}", h), kc, id, 2, velmor_app_fendrix::library::NavKind::Chart,
+                         static_cast<velmor_model::ChartKind>(h)});
+      }
+    }
+  }
+  m.selected = "c:0-0";
+  return m;
+}
+
+void BM_ChromeNavTree(benchmark::State& state) {
+  namespace fl = fendrix_layout;
+  const vm::Model m = nav_fixture(static_cast<std::size_t>(state.range(0)));
+  ChromeFrame f;
+  for (auto _ : state) {
+    fendrix_compositor::View<vm::Msg> row = with_docks(m, cg::center_view(m, m.theme));
+    row.children[0].children.push_back(velmor_app_fendrix::chrome::nav::nav_tree(m, m.theme));
+    row.children[0].style.flex_direction = fl::FlexDirection::Column;
+    f.frame_view(std::move(row));
+  }
+}
+BENCHMARK(BM_ChromeNavTree)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
