@@ -10,3 +10,5 @@
 #include "velmor_app_fendrix/update/navegacion.hpp"
 #include "velmor_app_fendrix/update/dialogos.hpp"
 #include "velmor_app_fendrix/update/impresion.hpp"
+#include "velmor_app_fendrix/update/menus.hpp"
+#include "velmor_app_fendrix/update/paneles.hpp"

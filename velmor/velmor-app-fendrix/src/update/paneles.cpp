@@ -1,0 +1,87 @@
+// The handlers of the scroll areas, the side panes, the tool panels and the
+// dock's rails.
+
+#include "velmor_app_fendrix/update/paneles.hpp"
+
+#include <algorithm>
+#include <variant>
+
+#include "fendrix_widget_scroll/scroll.hpp"
+#include "velmor_app_fendrix/chrome/impresion.hpp"
+
+namespace velmor_app_fendrix::update {
+
+namespace {
+
+std::uint8_t riel(std::uint8_t r) { return r == 0 ? model::kCajonIzquierdo : model::kCajonDerecho; }
+
+void pulsar_dock(model::Model& m, model::DockItem item, std::uint8_t rail) {
+  const std::uint8_t r = riel(rail);
+  const auto efectivo = m.dock_active(r);
+  (r == model::kCajonIzquierdo ? m.dock_active_left : m.dock_active_right) = item;
+  if (efectivo == item && m.drawer != model::kSinCajon) {
+    // The shown item clicked again: its own drawer closes, the other rail's
+    // drawer moves here.
+    m.drawer = m.drawer == r ? model::kSinCajon : r;
+  } else {
+    m.drawer = r;
+  }
+}
+
+}  // namespace
+
+Paso manejar(model::Model& m, msg::PrintScroll&& p, const Handle&) {
+  m.print_scroll =
+      fendrix_widget_scroll::clamp_offset(m.print_scroll + p.delta, chrome::impresion::print_sheet_h(m.render),
+                                          chrome::impresion::print_viewport_h(m.window_size[1]));
+  return Paso::Sigue;
+}
+
+Paso manejar(model::Model& m, msg::NavResize&& p, const Handle&) {
+  m.nudge_nav(p.delta);
+  return Paso::Sigue;
+}
+
+Paso manejar(model::Model& m, msg::ToolsResize&& p, const Handle&) {
+  m.nudge_tools(p.delta);
+  return Paso::Sigue;
+}
+
+Paso manejar(model::Model& m, msg::PanelToggle&& p, const Handle&) {
+  m.toggle_panel(p.panel);
+  return Paso::Guarda;
+}
+
+Paso manejar(model::Model& m, msg::DockClick&& p, const Handle&) {
+  pulsar_dock(m, p.item, p.rail);
+  return Paso::Guarda;
+}
+
+Paso manejar(model::Model& m, msg::DockActivate&& p, const Handle&) {
+  if (p.item >= model::kSinDockItem) return Paso::Sigue;
+  const auto item = static_cast<model::DockItem>(p.item);
+  const bool izquierdo = std::find(m.dock_left.begin(), m.dock_left.end(), item) != m.dock_left.end();
+  pulsar_dock(m, item, izquierdo ? model::kCajonIzquierdo : model::kCajonDerecho);
+  return Paso::Guarda;
+}
+
+Paso manejar(model::Model& m, msg::DockMoveTo&& p, const Handle&) {
+  if (p.item >= model::kSinDockItem) return Paso::Sigue;
+  const auto item = static_cast<model::DockItem>(p.item);
+  const auto& lista = riel(p.rail) == model::kCajonIzquierdo ? m.dock_left : m.dock_right;
+  if (std::find(lista.begin(), lista.end(), item) != lista.end()) return Paso::Sigue;
+  m.dock_move(item, p.rail);
+  return Paso::Guarda;
+}
+
+Paso manejar(model::Model& m, msg::Sidebar&& p, const Handle&) {
+  namespace rs = fendrix_widget_rag_sidebar::state;
+  rs::update(riel(p.rail) == model::kCajonIzquierdo ? m.left_sidebar : m.right_sidebar, p.ev);
+  if (!std::holds_alternative<rs::ResizeBy>(p.ev)) return Paso::Sigue;
+  // The drawers are the panes: a dragged divider is the pane's new width.
+  m.nav_w = m.left_sidebar.width;
+  m.tools_w = m.right_sidebar.width;
+  return Paso::Guarda;
+}
+
+}  // namespace velmor_app_fendrix::update
