@@ -363,4 +363,29 @@ TEST_F(Imprimir, OffTheMainThread) {
   EXPECT_EQ(llamadas(2).size(), 2u);
 }
 
+// The menu's Print command reaches the same job: a second one while the
+// first is under way starts nothing, and the answer writes the notice.
+TEST_F(Imprimir, DesdeElMenu) {
+  namespace ms = vm::msg;
+  auto [h, buzon] = update_test::handle_con_buzon();
+  buzon->retener = [](const vm::Msg& msg) { return msg.index() == update_test::tag<ms::PrintReady>; };
+  vm::Model m;
+  m.chart = vistas_test::lima_1990();
+  m.render = lima(3);
+  velmor_app_fendrix::update::apply_cmd(m, {vm::MenuCmd::Print{}}, h);
+  EXPECT_TRUE(m.print_busy);
+  m.notice = "otro aviso";
+  velmor_app_fendrix::update::apply_cmd(m, {vm::MenuCmd::Print{}}, h);
+  EXPECT_EQ(m.notice, "otro aviso") << "busy: nothing started";
+
+  buzon->abrir();
+  auto listo = buzon->tomar(update_test::tag<ms::PrintReady>);
+  ASSERT_TRUE(listo);
+  update_test::enviar(m, std::move(*listo), h);
+  EXPECT_FALSE(m.print_busy);
+  EXPECT_EQ(m.notice, "Hoja rasterizada y abierta para imprimir (" + hoja_png().string() + ")");
+  EXPECT_EQ(llamadas(1).size(), 1u);
+  EXPECT_EQ(buzon->cuantos(update_test::tag<ms::PrintReady>), 0u);
+}
+
 }  // namespace print_prueba

@@ -54,6 +54,37 @@
 //                          recompute. Other values change nothing
 //   do_imprimir(m, h)      print::imprimir_en_hilo: the sheet printed on a
 //                          worker that answers with PrintReady
+//   recargar_de_disco(m)   the current-chart file's chart into `chart` and the
+//                          active tab, everything recomputed, both jobs asked
+//                          for; false, and nothing changed, without a chart
+//   apply_cmd(m, cmd, h)   runs a menu entry's command (below); never looks at
+//                          the entry's enabled flag
+//
+// The commands (apply_cmd). "notice" is cleared by the next message,
+// "status" stays:
+//   NewExample        the example chart in a new keyless tab, computed with
+//                     the current options and activated; notice
+//                     "velmor-example-opened"
+//   SaveToLibrary     a selected library chart overwritten with `chart`
+//                     (notice "Carta guardada: {}"); a selected contact gets
+//                     `chart` as a new natal chart, which is selected, shown
+//                     under the unfolded contact and bound to the active tab
+//                     (notice "Carta creada: {}"); nothing or a group
+//                     selected: status "velmor-save-pick"; the today keys or
+//                     no store: nothing; a store failure: status "guardar: {}"
+//   Duplicate, DeleteSelection   nav_ops::do_duplicar / delete_selected
+//   ReloadFromDisk    recargar_de_disco whoever wrote the file; notice
+//                     "velmor-chart-reloaded" when it read a chart
+//   SetView, ToggleNav, ToggleTools, ClearWheelPick   the field set or inverted
+//   OpenToolCat (c)   the item c + 1 made active on the left rail when it is
+//                     there, else moved to the right rail (dock_move);
+//                     tools_open
+//   ToggleOverlay, SetThemeMode, ToggleWheelOption
+//                     apply_overlay / set_theme_mode / toggle_wheel
+//   Compare (t)       partner_tab := t; recomputes
+//   SetHarmonic (n)   recomputes only for another harmonic
+//   Print             do_imprimir
+//   About             notice: the one-line description of the program
 
 #include <cstddef>
 #include <cstdint>
@@ -82,5 +113,7 @@ void apply_overlay(model::Model& m, model::OverlayKind kind);
 void set_theme_mode(model::Model& m, std::uint32_t mode);
 void toggle_wheel(model::Model& m, std::uint8_t option);
 void do_imprimir(model::Model& m, const Handle& h);
+bool recargar_de_disco(model::Model& m);
+void apply_cmd(model::Model& m, const model::MenuCmd& cmd, const Handle& h);
 
 }  // namespace velmor_app_fendrix::update

@@ -35,13 +35,7 @@ Paso manejar(model::Model& m, msg::ChartFileChanged&&, const Handle&) {
   // chart): reading those back would swap the tab's library chart for a
   // keyless natal copy of itself.
   if (persist::chart_file_is_own_write()) return Paso::Sigue;
-  auto leida = persist::load_chart_from_disk();
-  if (!leida) return Paso::Sigue;
-  m.chart = *leida;
-  if (m.active_tab < m.tabs.size()) m.tabs[m.active_tab].chart = std::move(*leida);
-  recompute_chart(m);
-  m.astro_dirty = true;
-  m.estrellas_dirty = true;
+  recargar_de_disco(m);
   return Paso::Sigue;
 }
 
