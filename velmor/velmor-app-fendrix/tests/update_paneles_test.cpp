@@ -105,6 +105,66 @@ TEST(UpdatePaneles, MenusYPaneles) {
          EXPECT_EQ(t.m.menu_anim.from, 0.0f);
          EXPECT_EQ(t.m.menu_anim.to, 1.0f);
        }},
+      {"MenuPick with an index past the last entry only closes the menu",
+       [](BancoPaneles& t) {
+         t.m.open_menu = vm::MenuKind::Archivo;
+         t.m.menu_hover = 1;
+         const std::size_t pestanas = t.m.tabs.size();
+         EXPECT_FALSE(t.guarda(msg::MenuPick{vm::MenuKind::Archivo, 8}));
+         EXPECT_EQ(t.m.open_menu, vm::kMenuNinguno);
+         EXPECT_EQ(t.m.menu_hover, vm::kSinEntrada);
+         EXPECT_EQ(t.m.tabs.size(), pestanas);
+         // A separator runs nothing either; a real entry runs and saves.
+         EXPECT_FALSE(t.guarda(msg::MenuPick{vm::MenuKind::Archivo, 4}));
+         EXPECT_TRUE(t.guarda(msg::MenuPick{vm::MenuKind::Vista, 6}));
+         EXPECT_EQ(t.m.chart_view, vm::ChartView::Cielo);
+         EXPECT_EQ(velmor_app_fendrix::persist::load_ui_state().chart_view, vm::ChartView::Cielo);
+       }},
+      {"MenuConfirm with no highlighted entry only closes; with one, runs it and saves",
+       [](BancoPaneles& t) {
+         t.m.open_menu = vm::MenuKind::Ayuda;
+         EXPECT_FALSE(t.guarda(msg::MenuConfirm{}));
+         EXPECT_EQ(t.m.open_menu, vm::kMenuNinguno);
+         EXPECT_EQ(t.m.notice, std::nullopt);
+         t.m.open_menu = vm::MenuKind::Ayuda;
+         t.m.menu_hover = 0;
+         EXPECT_TRUE(t.guarda(msg::MenuConfirm{}));
+         EXPECT_EQ(t.m.open_menu, vm::kMenuNinguno);
+         EXPECT_EQ(t.m.menu_hover, vm::kSinEntrada);
+         ASSERT_TRUE(t.m.notice);
+         EXPECT_TRUE(t.m.notice->starts_with("velmor · astronomía + astrología sobre Fendrix (")) << *t.m.notice;
+         // With no menu open there is nothing to confirm.
+         t.m.menu_hover = 0;
+         EXPECT_FALSE(t.guarda(msg::MenuConfirm{}));
+         EXPECT_EQ(t.m.notice, std::nullopt);
+       }},
+      {"MenuStep steps over separators and disabled entries, wrapping",
+       [](BancoPaneles& t) {
+         // "Archivo" with nothing selected: 4 and 6 separators, 7 disabled.
+         t.m.open_menu = vm::MenuKind::Archivo;
+         t.m.menu_hover = 3;
+         t.enviar(msg::MenuStep{1});
+         EXPECT_EQ(t.m.menu_hover, 5u);
+         t.enviar(msg::MenuStep{1});
+         EXPECT_EQ(t.m.menu_hover, 0u);
+         t.enviar(msg::MenuStep{-1});
+         EXPECT_EQ(t.m.menu_hover, 5u);
+         t.m.open_menu = vm::kMenuNinguno;
+         t.enviar(msg::MenuStep{1});
+         EXPECT_EQ(t.m.menu_hover, 5u) << "no menu open: nothing";
+       }},
+      {"CtxPick runs the chart menu's entry and saves; past the end it only closes",
+       [](BancoPaneles& t) {
+         t.m.ctx_menu = {1, 5.0f, 5.0f};
+         const bool etiquetas = t.m.cfg.coord_labels;
+         EXPECT_FALSE(t.guarda(msg::CtxPick{6}));
+         EXPECT_EQ(t.m.ctx_menu.state, 0u);
+         EXPECT_EQ(t.m.cfg.coord_labels, etiquetas);
+         t.m.ctx_menu = {1, 5.0f, 5.0f};
+         EXPECT_TRUE(t.guarda(msg::CtxPick{1}));
+         EXPECT_EQ(t.m.ctx_menu.state, 0u);
+         EXPECT_EQ(t.m.cfg.coord_labels, !etiquetas);
+       }},
       {"CtxOpen closes the menu bar's menu; CtxClose closes both context menus",
        [](BancoPaneles& t) {
          t.m.open_menu = vm::MenuKind::Ayuda;
