@@ -4,6 +4,7 @@
 // at the gate of a lifted handle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "update_apoyo.hpp"
 #include "velmor_app_fendrix/chrome/impresion.hpp"
 #include "velmor_app_fendrix/persist.hpp"
+#include "velmor_app_fendrix/tools.hpp"
 #include "velmor_app_fendrix/update/menus.hpp"
 #include "velmor_app_fendrix/update/paneles.hpp"
 
@@ -180,6 +182,30 @@ TEST(UpdatePaneles, MenusYPaneles) {
          t.enviar(msg::MenuClose{});
          EXPECT_EQ(t.m.open_menu, vm::kMenuNinguno);
          EXPECT_EQ(t.m.menu_hover, vm::kSinEntrada);
+       }},
+      {"ToolsScroll with both rails empty, or only the tree: content 0, offset 0",
+       [](BancoPaneles& t) {
+         for (const auto& izquierda : {std::vector<DockItem>{}, std::vector<DockItem>{DockItem::Arbol}}) {
+           t.m.dock_left = izquierda;
+           t.m.dock_right.clear();
+           t.m.tools_scroll = 30.0f;
+           EXPECT_FALSE(t.guarda(msg::ToolsScroll{500.0f}));
+           EXPECT_EQ(t.m.tools_scroll, 0.0f);
+         }
+       }},
+      {"ToolsScroll: the right rail's category, else the left rail's",
+       [](BancoPaneles& t) {
+         t.m.window_size = {900.0f, 100.0f};
+         const float principal = velmor_app_fendrix::tools::tools_content_h(vm::ToolCat::Principal, t.m);
+         ASSERT_GT(principal, 60.0f);
+         t.enviar(msg::ToolsScroll{1e6f});
+         EXPECT_EQ(t.m.tools_scroll, principal - 60.0f);
+         t.m.dock_left = {DockItem::Arbol, DockItem::Sistema};
+         t.m.dock_active_left = DockItem::Sistema;
+         t.m.dock_right.clear();
+         const float sistema = velmor_app_fendrix::tools::tools_content_h(vm::ToolCat::Sistema, t.m);
+         t.enviar(msg::ToolsScroll{1e6f});
+         EXPECT_EQ(t.m.tools_scroll, std::max(sistema - 60.0f, 0.0f));
        }},
       {"window height 100: the print sheet's viewport is 80",
        [](BancoPaneles& t) {

@@ -280,7 +280,7 @@ TEST(UpdateVista, TagsSinManejador) {
   for (std::size_t t = 0; t < std::variant_size_v<vm::Msg::variant>; ++t) {
     if (up::sin_manejador(t)) sin.push_back(t);
   }
-  const std::vector<std::size_t> esperados = {14, 48};
+  const std::vector<std::size_t> esperados = {48};
   EXPECT_EQ(sin, esperados);
   EXPECT_TRUE(up::sin_manejador(123));
 }

@@ -4,10 +4,13 @@
 #include "velmor_app_fendrix/update/paneles.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <variant>
 
 #include "fendrix_widget_scroll/scroll.hpp"
 #include "velmor_app_fendrix/chrome/impresion.hpp"
+#include "velmor_app_fendrix/tools.hpp"
 
 namespace velmor_app_fendrix::update {
 
@@ -28,7 +31,24 @@ void pulsar_dock(model::Model& m, model::DockItem item, std::uint8_t rail) {
   }
 }
 
+// The tool category a dock item shows: item k is category k − 1; the tree
+// has none.
+std::optional<model::ToolCat> categoria_de(std::optional<model::DockItem> item) {
+  if (!item || *item == model::DockItem::Arbol) return std::nullopt;
+  return static_cast<model::ToolCat>(static_cast<std::uint8_t>(*item) - 1);
+}
+
 }  // namespace
+
+Paso manejar(model::Model& m, msg::ToolsScroll&& p, const Handle&) {
+  // The right rail first: the categories sit there unless moved.
+  auto cat = categoria_de(m.dock_active(model::kCajonDerecho));
+  if (!cat) cat = categoria_de(m.dock_active(model::kCajonIzquierdo));
+  const float contenido = cat ? tools::tools_content_h(*cat, m) : 0.0f;
+  m.tools_scroll = fendrix_widget_scroll::clamp_offset(m.tools_scroll + p.delta, contenido,
+                                                       tools::detail::viewport_h(m.window_size[1]));
+  return Paso::Sigue;
+}
 
 Paso manejar(model::Model& m, msg::PrintScroll&& p, const Handle&) {
   m.print_scroll =

@@ -2,8 +2,13 @@
 // velmor_app_fendrix::update — the handlers of the scroll areas, the widths
 // of the two side panes, the tool panels and the dock's two rails with their
 // drawers (src/update/paneles.cpp). Those marked "saves" answer Paso::Guarda.
-// h is the window's height (window_size).
+// h is the window's height (window_size); a rail's effective item is its
+// active item when the rail holds it, else its first (Model::dock_active).
 //
+//   ToolsScroll (d)      tools_scroll + d, clamped to the height of the tool
+//                        category shown by the right rail's effective item,
+//                        else by the left rail's (tools_content_h; 0 when
+//                        neither shows one) in max(h − 52, 60)
 //   PrintScroll (d)      print_scroll + d, clamped to the sheet's page
 //                        (print_sheet_h of render) in its viewport
 //                        (print_viewport_h: max(h − 142, 80))
@@ -29,6 +34,7 @@ namespace velmor_app_fendrix::update {
 
 namespace msg = model::msg;
 
+Paso manejar(model::Model& m, msg::ToolsScroll&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::PrintScroll&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::NavResize&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::ToolsResize&& p, const Handle& h);
