@@ -18,6 +18,8 @@
 #include "fendrix_theme/motion.hpp"
 #include "update_apoyo.hpp"
 #include "velmor_app_fendrix/chrome/impresion.hpp"
+#include "velmor_app_fendrix/chrome/nav.hpp"
+#include "velmor_app_fendrix/library.hpp"
 #include "velmor_app_fendrix/persist.hpp"
 #include "velmor_app_fendrix/tools.hpp"
 #include "velmor_app_fendrix/update/menus.hpp"
@@ -206,6 +208,21 @@ TEST(UpdatePaneles, MenusYPaneles) {
          const float sistema = velmor_app_fendrix::tools::tools_content_h(vm::ToolCat::Sistema, t.m);
          t.enviar(msg::ToolsScroll{1e6f});
          EXPECT_EQ(t.m.tools_scroll, std::max(sistema - 60.0f, 0.0f));
+       }},
+      {"window height 100: the navigation tree's viewport is 60",
+       [](BancoPaneles& t) {
+         t.m.window_size = {900.0f, 100.0f};
+         for (int i = 0; i < 10; ++i) {
+           velmor_app_fendrix::library::NavNode n;
+           n.key = "g:raiz" + std::to_string(i);
+           n.label = "raíz";
+           t.m.nav.push_back(n);
+         }
+         const float filas = velmor_app_fendrix::chrome::nav::nav_content_h(t.m);
+         EXPECT_FALSE(t.guarda(msg::NavScroll{1e6f}));
+         EXPECT_EQ(t.m.nav_scroll, filas - 60.0f);
+         t.enviar(msg::NavScroll{-1e9f});
+         EXPECT_EQ(t.m.nav_scroll, 0.0f);
        }},
       {"window height 100: the print sheet's viewport is 80",
        [](BancoPaneles& t) {

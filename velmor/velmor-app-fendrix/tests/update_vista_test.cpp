@@ -272,16 +272,13 @@ TEST(UpdateVista, DientesDelAnfitrion) {
   EXPECT_EQ(todos[3].extra, 0u);
 }
 
-// The tags the frame has no handler for yet, each group's until it lands:
-// menus, scrolling, panes and dock; library navigation and dialogs; the
-// reading, statements and rectification.
+// Every tag has its handler; a tag past the table has none.
 TEST(UpdateVista, TagsSinManejador) {
   std::vector<std::size_t> sin;
   for (std::size_t t = 0; t < std::variant_size_v<vm::Msg::variant>; ++t) {
     if (up::sin_manejador(t)) sin.push_back(t);
   }
-  const std::vector<std::size_t> esperados = {48};
-  EXPECT_EQ(sin, esperados);
+  EXPECT_EQ(sin, std::vector<std::size_t>{});
   EXPECT_TRUE(up::sin_manejador(123));
 }
 

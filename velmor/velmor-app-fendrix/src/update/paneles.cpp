@@ -10,6 +10,7 @@
 
 #include "fendrix_widget_scroll/scroll.hpp"
 #include "velmor_app_fendrix/chrome/impresion.hpp"
+#include "velmor_app_fendrix/chrome/nav.hpp"
 #include "velmor_app_fendrix/tools.hpp"
 
 namespace velmor_app_fendrix::update {
@@ -47,6 +48,12 @@ Paso manejar(model::Model& m, msg::ToolsScroll&& p, const Handle&) {
   const float contenido = cat ? tools::tools_content_h(*cat, m) : 0.0f;
   m.tools_scroll = fendrix_widget_scroll::clamp_offset(m.tools_scroll + p.delta, contenido,
                                                        tools::detail::viewport_h(m.window_size[1]));
+  return Paso::Sigue;
+}
+
+Paso manejar(model::Model& m, msg::NavScroll&& p, const Handle&) {
+  m.nav_scroll = fendrix_widget_scroll::clamp_offset(m.nav_scroll + p.delta, chrome::nav::nav_content_h(m),
+                                                     chrome::nav::nav_viewport_h(m.window_size[1]));
   return Paso::Sigue;
 }
 

@@ -9,6 +9,8 @@
 //                        category shown by the right rail's effective item,
 //                        else by the left rail's (tools_content_h; 0 when
 //                        neither shows one) in max(h − 52, 60)
+//   NavScroll (d)        nav_scroll + d, clamped to the tree's rows
+//                        (nav_content_h) in max(h − 108, 60)
 //   PrintScroll (d)      print_scroll + d, clamped to the sheet's page
 //                        (print_sheet_h of render) in its viewport
 //                        (print_viewport_h: max(h − 142, 80))
@@ -35,6 +37,7 @@ namespace velmor_app_fendrix::update {
 namespace msg = model::msg;
 
 Paso manejar(model::Model& m, msg::ToolsScroll&& p, const Handle& h);
+Paso manejar(model::Model& m, msg::NavScroll&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::PrintScroll&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::NavResize&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::ToolsResize&& p, const Handle& h);
