@@ -51,15 +51,13 @@ class RelojDeLoop final : public eventloop::Reloj {
 
 using CrearBackend = std::function<std::expected<std::shared_ptr<platform_window::Backend>, std::string>()>;
 
-// `reloj`: the clock of every timing; none means the back end's own.
-// `preparar`: called with the runtime before the loop runs (tests use it to
-// reach the runtime; the program needs nothing there).
+namespace detail {
+
+// Everything after the entry mark: the back end, the loop and its end.
 template <App A, class T>
-void run_con(const CrearBackend& crear, T& traits, A& app, const eventloop::Reloj* reloj = nullptr,
-             const std::function<void(Runtime<A, T>&)>& preparar = {}) {
+void correr(const CrearBackend& crear, T& traits, A& app, const eventloop::Reloj* reloj,
+            const std::function<void(Runtime<A, T>&)>& preparar) {
   using Msg = typename A::Msg;
-  detail::preparar_proceso();
-  eventloop::timing_hito("run:entrada");
   auto backend = crear();
   if (!backend) {
     fendrix_hal::aviso::escribir(
@@ -80,11 +78,29 @@ void run_con(const CrearBackend& crear, T& traits, A& app, const eventloop::Relo
   runtime.reset();
 }
 
+}  // namespace detail
+
+// `reloj`: the clock of every timing; none means the back end's own.
+// `preparar`: called with the runtime before the loop runs (tests use it to
+// reach the runtime; the program needs nothing there).
+template <App A, class T>
+void run_con(const CrearBackend& crear, T& traits, A& app, const eventloop::Reloj* reloj = nullptr,
+             const std::function<void(Runtime<A, T>&)>& preparar = {}) {
+  detail::preparar_proceso();
+  eventloop::timing_hito("run:entrada");
+  detail::correr(crear, traits, app, reloj, preparar);
+}
+
+// The entry mark comes first, so that the start-up figure counts the wheel
+// policy's settings read too; SIGPIPE is ignored before it, as the mark
+// writes to standard output.
 template <App A>
 void run(A app = A{}) {
+  detail::preparar_proceso();
+  eventloop::timing_hito("run:entrada");
   rueda::sembrar_politica_rueda();
   TraitsProduccion traits;
-  run_con(CrearBackend(&platform_window::create_sdl_backend), traits, app);
+  detail::correr(CrearBackend(&platform_window::create_sdl_backend), traits, app, nullptr, {});
 }
 
 }  // namespace fendrix_ui
