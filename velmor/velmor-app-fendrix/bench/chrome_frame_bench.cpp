@@ -22,6 +22,7 @@
 #include "velmor_app_fendrix/chrome/graficas.hpp"
 #include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
 #include "velmor_app_fendrix/chrome/menu.hpp"
+#include "velmor_app_fendrix/chrome/dock.hpp"
 #include "velmor_app_fendrix/chrome/nav.hpp"
 #include "velmor_app_fendrix/chrome/rectificar.hpp"
 #include "velmor_app_fendrix/tools.hpp"
@@ -342,7 +343,7 @@ void BM_ChromeSabana(benchmark::State& state) {
 }
 BENCHMARK(BM_ChromeSabana)->Unit(benchmark::kMillisecond);
 
-// The library's tree with `range(0)` visible rows: groups of ten contacts of
+// Both dock sidebars open, the library's tree with `range(0)` visible rows: groups of ten contacts of
 // four charts each, all expanded, with the wheel in the centre (target with
 // 500 rows: at most 8 ms).
 vm::Model nav_fixture(std::size_t filas) {
@@ -368,12 +369,15 @@ vm::Model nav_fixture(std::size_t filas) {
 
 void BM_ChromeNavTree(benchmark::State& state) {
   namespace fl = fendrix_layout;
+  namespace dk = velmor_app_fendrix::chrome::dock;
   const vm::Model m = nav_fixture(static_cast<std::size_t>(state.range(0)));
   ChromeFrame f;
   for (auto _ : state) {
-    fendrix_compositor::View<vm::Msg> row = with_docks(m, cg::center_view(m, m.theme));
-    row.children[0].children.push_back(velmor_app_fendrix::chrome::nav::nav_tree(m, m.theme));
-    row.children[0].style.flex_direction = fl::FlexDirection::Column;
+    fendrix_compositor::View<vm::Msg> row = fendrix_compositor::View<vm::Msg>{}.with_children({});
+    if (auto v = dk::dock_sidebar(0, m, m.theme)) row.children.push_back(std::move(*v));
+    row.children.push_back(cg::center_view(m, m.theme));
+    if (auto v = dk::dock_sidebar(1, m, m.theme)) row.children.push_back(std::move(*v));
+    row.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
     f.frame_view(std::move(row));
   }
 }
