@@ -43,6 +43,8 @@ const fendrix_compositor::render::montaje::MountedNode<vm::Msg>& texto_de_estado
 
 TEST(VelmorVista, FrameLaidOutAtTheStartSize) {
   vm::Model m;
+  m.nav_open = false;
+  m.tools_open = false;
   m.chart.label = "Lima 1990";
   m.open_menu = vm::MenuKind::Capas;
   const Cuadro c(Velmor{}.view(m), kAncho, kAlto);
@@ -93,6 +95,25 @@ TEST(VelmorVista, FrameLaidOutAtTheStartSize) {
   ASSERT_EQ(centro.size(), 1u);
   const Rect central = rect_de(base, centro[0]);
   EXPECT_EQ((std::array{central.x, central.y, central.w, central.h}), (std::array{0.0f, 30.0f, kAncho, 808.0f}));
+}
+
+// A side that gives no sidebar leaves its width to the central column.
+TEST(VelmorVista, SidebarsAroundTheCentralColumn) {
+  for (const bool derecha : {false, true}) {
+    vm::Model m;
+    m.tools_open = derecha;
+    const Cuadro c(Velmor{}.view(m), kAncho, kAlto);
+    const auto& base = c.base();
+    const auto fila = hijos(base, hijos(base, hijos(base, 0).at(1)).at(0));
+    ASSERT_EQ(fila.size(), derecha ? 3u : 2u) << derecha;
+    const Rect izquierda = rect_de(base, fila[0]);
+    const Rect central = rect_de(base, fila[1]);
+    EXPECT_EQ(izquierda.x, 0.0f);
+    EXPECT_GT(izquierda.w, 0.0f);
+    EXPECT_EQ(central.x, izquierda.w);
+    const float resto = derecha ? rect_de(base, fila[2]).w : 0.0f;
+    EXPECT_EQ(central.w, kAncho - izquierda.w - resto) << derecha;
+  }
 }
 
 TEST(VelmorVista, StatusLineAndOverlayPrecedence) {
@@ -182,6 +203,21 @@ TEST(VelmorVista, StatusLineAndOverlayPrecedence) {
          // Its backdrop takes the click above the dialog's.
          const auto clic = c.clic(20.0f, 20.0f);
          EXPECT_TRUE(clic && std::holds_alternative<vm::msg::CityMenuClose>(*clic));
+       }},
+      {"the left popup open with a drawer 200 wide",
+       [](vm::Model& m) {
+         m.left_sidebar.layout_menu_open = true;
+         m.left_sidebar.width = 200.0f;
+         m.open_menu = vm::MenuKind::Vista;
+       },
+       [](vm::Model&, const Cuadro& c) {
+         const auto& capa = c.overlay();
+         ASSERT_TRUE(capa);
+         const auto partes = hijos(*capa, 0);
+         ASSERT_EQ(partes.size(), 2u) << "the backdrop, then the popup";
+         EXPECT_EQ(rect_de(*capa, partes[1]).x, 2.0f);
+         EXPECT_EQ(rect_de(*capa, partes[1]).y, 48.0f);
+         EXPECT_FALSE(c.nodo(fwt::Busca::texto("VISTA"))) << "the popup before the menu";
        }},
   };
   for (const Caso& caso : casos) {

@@ -124,12 +124,13 @@ int dibujados(const pgt::Screenshot& s, fendrix_compositor::Color fondo) {
   return n;
 }
 
-// The share of a strip below "Vista", clear of the menu's texts, that is in
+// The share of a strip below "Vista", right of the left drawer and clear of
+// the menu's texts, that is in
 // the panel's colour (its shade moves it a little).
 double panel_debajo(const pgt::Screenshot& s, const fendrix_theme::Theme& t) {
   int n = 0, total = 0;
   for (int y = 100; y < 300; y += 4)
-    for (int x = 254; x < 262; x += 2, ++total) n += es(s, x, y, t.bg_panel, 10);
+    for (int x = 300; x < 312; x += 2, ++total) n += es(s, x, y, t.bg_panel, 10);
   return static_cast<double>(n) / total;
 }
 

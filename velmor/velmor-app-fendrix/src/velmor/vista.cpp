@@ -13,6 +13,7 @@
 #include "fendrix_layout/style.hpp"
 #include "fendrix_text/typesetter.hpp"
 #include "fendrix_theme/theme.hpp"
+#include "velmor_app_fendrix/chrome/dock.hpp"
 #include "velmor_app_fendrix/chrome/graficas.hpp"
 #include "velmor_app_fendrix/chrome/menu.hpp"
 #include "velmor_app_fendrix/dialog.hpp"
@@ -120,9 +121,9 @@ Vista cuerpo(const Model& m, const fendrix_theme::Theme& t) {
   centro.style.flex_shrink = 1.0f;
   centro.style.min_size = {px(0.0f), px(0.0f)};
   Vista interior = fila({});
-  // GAP: the dock sidebars (left before the centre, right after it) are not
-  // wired yet; both sides are empty.
+  if (auto izquierda = chrome::dock::dock_sidebar(0, m, t)) interior.children.push_back(std::move(*izquierda));
   interior.children.push_back(std::move(centro));
+  if (auto derecha = chrome::dock::dock_sidebar(1, m, t)) interior.children.push_back(std::move(*derecha));
   interior.style.size = {pc(1.0f), pc(1.0f)};
   interior.style.flex_shrink = 1.0f;
   interior.style.min_size = {px(0.0f), px(0.0f)};
@@ -164,7 +165,7 @@ Vista linea_de_estado(const Model& m, const fendrix_theme::Theme& t) {
 // At most one of them shows, in this order.
 std::optional<Vista> capa_flotante(const Model& m, const fendrix_theme::Theme& t) {
   if (auto d = dialog::dialog_overlay(m, t)) return d;
-  // GAP: the dock's layout-options popup is not wired yet.
+  if (auto popup = chrome::dock::dock_multiselect_overlay(m)) return popup;
   return chrome::menu::overlay_view(m, t);
 }
 
