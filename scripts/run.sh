@@ -5,8 +5,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -G Ninja
 cmake --build "$root/build" -j "$(nproc)"
-app="$root/build/velmor/velmor-app-fendrix/velmor"
-if [ -x "$app" ]; then
-  exec "$app" "$@"
+app="$root/build/velmor/velmor-app-fendrix/velmor-app-fendrix"
+if [ ! -x "$app" ]; then
+  echo "velmor: the build did not make $app" >&2
+  exit 1
 fi
-echo "velmor: the libraries are built and tested; the windowed program does not exist yet, so there is nothing to start."
+exec "$app" "$@"

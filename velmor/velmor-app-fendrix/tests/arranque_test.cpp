@@ -29,6 +29,7 @@
 #include "velmor_app_fendrix/engine.hpp"
 #include "velmor_app_fendrix/library.hpp"
 #include "velmor_app_fendrix/persist.hpp"
+#include "velmor_app_fendrix/velmor.hpp"
 #include "velmor_corpus/corpus.hpp"
 
 namespace velmor_app_fendrix::arranque_prueba {
@@ -245,6 +246,25 @@ TEST(ArranqueTest, EachCaseStartsInAFreshHome) {
       return v.ok;
     });
   }
+}
+
+TEST(ArranqueTest, WakingStartsAfreshAndPutsTheSavedStateBack) {
+  proceso_propio::en_proceso_propio([] {
+    Hogar hogar;
+    Buzon buzon;
+    auto h = buzon.handle();
+    Velmor app;
+    Model m = app.init(h);
+    m.zoom = 2.5f;
+    const std::string bytes = app.dormir(m);
+    Veredicto v;
+    v.exige(!app.despertar("\xff\xff", h), "undecodable bytes give no model");
+    auto despierto = app.despertar(bytes, h);
+    v.exige(despierto && despierto->zoom == 2.5f && despierto->tabs.size() == 1 && despierto->store &&
+                despierto->chart.label == m.chart.label,
+            "a fresh start with the saved zoom and tab");
+    return v.ok;
+  });
 }
 
 TEST(ArranqueTest, TheProcessArgumentsAreReadInOrder) {

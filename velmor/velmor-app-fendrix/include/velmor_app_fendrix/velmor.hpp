@@ -27,6 +27,7 @@
 
 #include "fendrix_compositor/view.hpp"
 #include "fendrix_entrada/entrada.hpp"
+#include "fendrix_ui/handle.hpp"
 #include "velmor_app_fendrix/model.hpp"
 
 namespace velmor_app_fendrix {
@@ -39,6 +40,15 @@ struct Velmor {
   using Model = model::Model;
   using Msg = model::Msg;
   using Vista = fendrix_compositor::View<Msg>;
+  using Handle = fendrix_ui::Handle<Msg>;
+
+  // Start-up (arranque::arrancar over the process's arguments) and update
+  // (update::update); dormir and despertar keep and restore the open tabs
+  // through the sleep module, despertar starting afresh first.
+  Model init(Handle& h);
+  Model update(Model m, Msg msg, Handle& h);
+  std::string dormir(const Model& m) const;
+  std::optional<Model> despertar(std::string bytes, Handle& h);
 
   Vista view(const Model& m) const;
   std::optional<Vista> view_overlay(const Model& m) const;
