@@ -208,6 +208,10 @@ TEST(UpdatePaneles, MenusYPaneles) {
          const float sistema = velmor_app_fendrix::tools::tools_content_h(vm::ToolCat::Sistema, t.m);
          t.enviar(msg::ToolsScroll{1e6f});
          EXPECT_EQ(t.m.tools_scroll, std::max(sistema - 60.0f, 0.0f));
+         // A painted column taller than the estimate widens the range.
+         t.m.tools_alto[static_cast<std::size_t>(vm::ToolCat::Sistema)].escribir(sistema + 500.0f);
+         t.enviar(msg::ToolsScroll{1e6f});
+         EXPECT_EQ(t.m.tools_scroll, sistema + 500.0f - 60.0f);
        }},
       {"window height 100: the navigation tree's viewport is 60",
        [](BancoPaneles& t) {

@@ -41,6 +41,7 @@
 #include "fendrix_motion/motion.hpp"
 #include "fendrix_theme/theme.hpp"
 #include "fendrix_widget_rag_sidebar/state.hpp"
+#include "fendrix_widget_scroll/scroll.hpp"
 #include "fendrix_widget_text_input/state.hpp"
 #include "mivo_config/watch.hpp"
 #include "platform_file_watch/watch.hpp"
@@ -331,6 +332,11 @@ struct Model {
   float nav_w = kNavWInicial;      // saved
   float tools_w = kToolsWInicial;  // saved
   float tools_scroll = 0.0f;
+  // Each tools category's column height as the last painted frame laid it
+  // out. The row estimate falls short of the tall tiles (the rectification
+  // panel, the settings), so the scroll range takes the larger of the two;
+  // copies of the model share the cells.
+  std::array<fendrix_widget_scroll::AltoVisible, 4> tools_alto{};
   float nav_scroll = 0.0f;
   float print_scroll = 0.0f;
   bool nav_open = true;    // saved

@@ -9,6 +9,9 @@
 //                                     the wheel ToolsScroll (14)
 //   tools_content_h(cat, m)           32, then 34 a section and, when it is
 //                                     expanded, 20 a row of panel_rows + 22
+//   tools_scroll_h(cat, m)            the scroll range's content height: the
+//                                     estimate, or the column's height in the
+//                                     last painted frame when that is larger
 //   panel_rows(panel, m)              a panel's estimated rows (the catalogue)
 //   renglones(text, s)                lines of 300 px at font size s (at least 1),
 //                                     k = max(300 / (s × 0.5), 1) characters a line
@@ -49,6 +52,7 @@ using Vista = fendrix_compositor::View<model::Msg>;
 
 Vista dock_tool_content(model::ToolCat cat, const model::Model& m, const fendrix_theme::Theme& theme);
 float tools_content_h(model::ToolCat cat, const model::Model& m);
+float tools_scroll_h(model::ToolCat cat, const model::Model& m);
 std::uint64_t panel_rows(model::ToolPanel panel, const model::Model& m);
 std::uint64_t renglones(std::string_view text, float font_size);
 

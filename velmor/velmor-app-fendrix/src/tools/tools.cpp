@@ -259,6 +259,12 @@ float tools_content_h(ToolCat cat, const Model& m) {
   return h;
 }
 
+float tools_scroll_h(ToolCat cat, const Model& m) {
+  const std::size_t i = static_cast<std::size_t>(cat);
+  const float medido = i < m.tools_alto.size() ? m.tools_alto[i].px() : 0.0f;
+  return std::max(tools_content_h(cat, m), medido);
+}
+
 Vista dock_tool_content(ToolCat cat, const Model& m, const Theme& theme) {
   Vista columna = Vista{}.with_children({});
   const auto paneles = mdl::kPanelesDe[static_cast<std::size_t>(cat)];
@@ -272,8 +278,16 @@ Vista dock_tool_content(ToolCat cat, const Model& m, const Theme& theme) {
   columna.style.gap.height = fl::LengthPercentage::length(6.0f);
   columna.style.flex_shrink = 0.0f;
 
+  // The laid-out height is recorded while painting, for the next frame's
+  // range and the update's clamp: the estimate alone leaves the foot of the
+  // rectification panel and of the settings out of reach.
+  if (const std::size_t i = static_cast<std::size_t>(cat); i < m.tools_alto.size()) {
+    columna = std::move(columna).paint_with(
+        [cell = m.tools_alto[i]](platform_vector_scene::Scene&, fendrix_text::Typesetter&,
+                                 fendrix_compositor::PaintRect r) { cell.escribir(r.h); });
+  }
   const float v = detail::viewport_h(m.window_size[1]);
-  const float h = tools_content_h(cat, m);
+  const float h = tools_scroll_h(cat, m);
   const float offset = fendrix_widget_scroll::clamp_offset(m.tools_scroll, h, v);
   fendrix_widget_scroll::ScrollPalette paleta;
   paleta.track = theme.bg_panel_alt;

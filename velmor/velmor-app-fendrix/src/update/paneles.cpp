@@ -45,7 +45,7 @@ Paso manejar(model::Model& m, msg::ToolsScroll&& p, const Handle&) {
   // The right rail first: the categories sit there unless moved.
   auto cat = categoria_de(m.dock_active(model::kCajonDerecho));
   if (!cat) cat = categoria_de(m.dock_active(model::kCajonIzquierdo));
-  const float contenido = cat ? tools::tools_content_h(*cat, m) : 0.0f;
+  const float contenido = cat ? tools::tools_scroll_h(*cat, m) : 0.0f;
   m.tools_scroll = fendrix_widget_scroll::clamp_offset(m.tools_scroll + p.delta, contenido,
                                                        tools::detail::viewport_h(m.window_size[1]));
   return Paso::Sigue;

@@ -396,6 +396,31 @@ TEST_F(ToolsPanel, ScrollViewportOffsetAndWheel) {
   EXPECT_FLOAT_EQ(titulo_y(50.0f, 860.0f), arriba) << "content shorter than the viewport: at 0";
 }
 
+// The row estimate falls short of the rectification panel and the settings
+// as laid out; once a frame has painted the column, its foot can be reached.
+TEST_F(ToolsPanel, ThePaintedHeightBringsTheFootOfTheSettingsIntoReach) {
+  Model m = vacio();
+  m.expanded_panels = {ToolPanel::Rectificador, ToolPanel::Configuracion};
+  m.window_size = {1200.0f, 860.0f};
+  const float estimado = tl::tools_content_h(ToolCat::Sistema, m);
+  EXPECT_EQ(tl::tools_scroll_h(ToolCat::Sistema, m), estimado) << "nothing painted yet";
+  {
+    const Columna col(ToolCat::Sistema, m);
+    (void)col.c.escena();
+  }
+  EXPECT_GT(tl::tools_scroll_h(ToolCat::Sistema, m), estimado + 100.0f);
+  EXPECT_EQ(tl::tools_scroll_h(ToolCat::Principal, m), tl::tools_content_h(ToolCat::Principal, m))
+      << "each category keeps its own height";
+
+  m.tools_scroll = 1e6f;
+  const Columna col(ToolCat::Sistema, m);
+  const auto area = col.c.rect_de(1);
+  ASSERT_TRUE(area);
+  const auto ultimo = col.rect("Revolución solar");
+  EXPECT_GE(ultimo.y, area->y);
+  EXPECT_LE(ultimo.y + ultimo.h, area->y + area->h);
+}
+
 TEST_F(ToolsPanel, AspectosTopoChangesNothing) {
   for (std::size_t c = 0; c < mdl::kPanelesDe.size(); ++c) {
     const auto cat = static_cast<ToolCat>(c);
