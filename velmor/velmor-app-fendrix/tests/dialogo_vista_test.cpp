@@ -378,7 +378,8 @@ TEST(DialogOverlay, PlaceLineOnANewChartWithAPlaceOnly) {
   h.place = "Lima, PE";
   vm::Model m;
   m.dialog = dg::Dialog(h);
-  for (const Vista& f : dibujar(m).filas()) EXPECT_NE(que_fila(f), "lugar");
+  const auto dibujo = dibujar(m);  // held: a range-for over the temporary's rows would outlive it
+  for (const Vista& f : dibujo.filas()) EXPECT_NE(que_fila(f), "lugar");
 }
 
 }  // namespace dialogo_vista_prueba

@@ -90,6 +90,11 @@ TEST(ProgramaVentana, ANewUserSeesTheExampleChartAndClosesCleanly) {
   auto env = entorno_de(raiz);
   env.push_back("VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation");
   env.push_back("FENDRIX_TIMING=");
+  // Under the sanitizers: the loader unloads the Vulkan driver with its
+  // instance, and the driver's process-long allocations are then left with no
+  // module name for a suppression to match; the program links no test code
+  // to keep it loaded, so its exit code is read without the leak check.
+  env.push_back("LSAN_OPTIONS=detect_leaks=0");
   auto hijo = pwt::launch({VELMOR_APP_PROGRAMA, {}, env});
   const auto w = pwt::find_window(hijo, "^velmor .* canvas \\(fendrix\\)$", 120s);
   ASSERT_TRUE(w) << hijo.output();
