@@ -109,9 +109,9 @@ std::optional<MenuSpec> overlay_spec(const model::Model& m, const fendrix_theme:
 }
 
 std::optional<fc::View<Msg>> overlay_view(const model::Model& m, const fendrix_theme::Theme& theme) {
-  std::optional<MenuSpec> spec = overlay_spec(m, theme);
-  if (!spec) return std::nullopt;
-  return cm::context_menu_view_ex<Msg>(std::move(spec->first), std::move(spec->second));
+  std::optional<MenuSpec> abierto = overlay_spec(m, theme);
+  if (!abierto) return std::nullopt;
+  return cm::context_menu_view_ex<Msg>(std::move(abierto->first), std::move(abierto->second));
 }
 
 }  // namespace velmor_app_fendrix::chrome::menu

@@ -259,16 +259,16 @@ Vista nav_tree(const model::Model& m, const fendrix_theme::Theme& theme) {
   // thousands); a spacer holds the place of those above, and the tree keeps
   // the whole content's height, so rows and scroll bar sit where they would.
   const auto [desde, hasta] = fendrix_widget_tree::ventana_para(visibles.size(), kNavRowH, offset, visible);
-  fendrix_widget_tree::TreeSpec<Msg> spec;
-  spec.rows.reserve(hasta - desde);
-  for (std::size_t i = desde; i < hasta; ++i) spec.rows.push_back(fila(m, visibles[i], theme));
-  spec.palette = {theme.bg_panel, theme.bg_selected, theme.bg_row_hover, theme.fg_text,
-                  theme.fg_muted, theme.fg_muted,    theme.border,       theme.accent};
-  spec.row_height = kNavRowH;
-  spec.indent = 16.0f;
-  spec.guides = true;
+  fendrix_widget_tree::TreeSpec<Msg> filas_arbol;
+  filas_arbol.rows.reserve(hasta - desde);
+  for (std::size_t i = desde; i < hasta; ++i) filas_arbol.rows.push_back(fila(m, visibles[i], theme));
+  filas_arbol.palette = {theme.bg_panel, theme.bg_selected, theme.bg_row_hover, theme.fg_text,
+                         theme.fg_muted, theme.fg_muted,    theme.border,       theme.accent};
+  filas_arbol.row_height = kNavRowH;
+  filas_arbol.indent = 16.0f;
+  filas_arbol.guides = true;
 
-  Vista arbol = fendrix_widget_tree::tree_view_con<Msg>(std::move(spec), {}, {});
+  Vista arbol = fendrix_widget_tree::tree_view_con<Msg>(std::move(filas_arbol), {}, {});
   // The scroll area's content holder has no height of its own to take a
   // percentage of.
   arbol.style.size.height = px(alto);
