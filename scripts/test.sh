@@ -12,16 +12,18 @@ python3 "$root/scripts/check_deps.py" "$root"
 dir="$root/build"
 extra=()
 labels=()
+gb_per_job=3
 if [ "${1:-}" = "--sanitize" ]; then
   shift
   dir="$root/build-sanitize"
   only="$(IFS=';'; echo "$*")"
+  gb_per_job=5
   extra=(-DVELMOR_SANITIZE=ON -DVELMOR_BENCH=OFF "-DVELMOR_SANITIZE_ONLY=$only")
   if [ $# -gt 0 ]; then
     labels=(-L "^($(IFS='|'; echo "$*"))\$")
   fi
 fi
-jobs="$(nproc)"
+jobs="$(bash "$root/scripts/jobs.sh" "$gb_per_job")"
 # VELMOR_WERROR=ON (set by .ci/run) makes any compiler warning fail the build;
 # VELMOR_UNITY=ON (also set by .ci/run) compiles each target in batches.
 # VELMOR_WHOLE_TEST_PROGRAMS=ON (also .ci/run) runs each test program as one
