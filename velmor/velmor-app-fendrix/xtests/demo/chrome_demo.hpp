@@ -1,8 +1,10 @@
 #pragma once
 // The chrome's demo application (test code): the real Model, built without
 // start-up (no files, store or watchers), shown as the main window's body —
-// an empty 30-high bar, the body row with the central graphic area, a
-// 22-high status text. Each message is written as one line
+// an empty 30-high bar, the body row with the two dock sidebars round the
+// central graphic area, a 22-high status text. The docks are hidden (their
+// shown flags off) except in the library's scenes, so that every other scene
+// keeps the central area as wide as the window. Each message is written as one line
 // "msg <tag> <payload>"; only the window size, printing (the print
 // button's job and its answer) and, in the rectification scenes, the
 // statement field and the sweep change the model.
@@ -51,6 +53,12 @@
 //               than its estimate, so the settings would lie beyond the
 //               scroll range)
 //
+//   "biblioteca"  both docks shown: on the left the library's tree, the root
+//               group "Cartas" with the contacts "Ana" (two charts) and
+//               "Beto" (one), everything expanded, nothing selected; on the
+//               right the category "principal"
+//   "angosta"   the same library (the test narrows the window)
+//
 // The rectification scenes feed the statement field: a press focuses it and
 // the keys go to it while it holds the focus, as the application's update
 // does; each change writes "afirmacion <text>".
@@ -78,10 +86,12 @@
 #include "fendrix_ui/app.hpp"
 #include "fendrix_ui/handle.hpp"
 #include "velmor_app_fendrix/astroview.hpp"
+#include "velmor_app_fendrix/chrome/dock.hpp"
 #include "velmor_app_fendrix/chrome/graficas.hpp"
 #include "velmor_app_fendrix/chrome/graficas/dial.hpp"
 #include "velmor_app_fendrix/chrome/menu.hpp"
 #include "velmor_app_fendrix/chrome/rectificar.hpp"
+#include "velmor_app_fendrix/library.hpp"
 #include "velmor_app_fendrix/model.hpp"
 #include "velmor_app_fendrix/print.hpp"
 #include "velmor_app_fendrix/rectify_ops.hpp"
@@ -129,6 +139,29 @@ inline std::optional<vm::ToolCat> herramientas(std::string_view nombre) {
   if (nombre == "analisis") return vm::ToolCat::Analisis;
   if (nombre == "sistema" || nombre == "configuracion") return vm::ToolCat::Sistema;
   return std::nullopt;
+}
+
+// The scenes that show the two docks.
+inline bool con_docks(std::string_view nombre) { return nombre == "biblioteca" || nombre == "angosta"; }
+
+// The library of the dock scenes: one root group, two contacts, three charts.
+inline std::vector<velmor_app_fendrix::library::NavNode> biblioteca() {
+  namespace lib = velmor_app_fendrix::library;
+  const auto grupo = [](std::string key, std::string label) {
+    return lib::NavNode{std::move(key), std::move(label), std::nullopt, std::nullopt, 0, lib::NavKind::Group, {}};
+  };
+  const auto contacto = [](std::string key, std::string label) {
+    return lib::NavNode{std::move(key), std::move(label), "g:cartas", std::nullopt, 1, lib::NavKind::Contact, {}};
+  };
+  const auto carta = [](std::string id, std::string label, std::string contacto, velmor_model::ChartKind kind) {
+    return lib::NavNode{"h:" + id, std::move(label), std::move(contacto), id, 2, lib::NavKind::Chart, kind};
+  };
+  return {grupo("g:cartas", "Cartas"),
+          contacto("c:ana", "Ana"),
+          carta("1", "Ana natal", "c:ana", velmor_model::ChartKind::Natal),
+          carta("2", "Ana tránsito", "c:ana", velmor_model::ChartKind::Transit),
+          contacto("c:beto", "Beto"),
+          carta("3", "Beto natal", "c:beto", velmor_model::ChartKind::Natal)};
 }
 
 inline std::string escena() {
@@ -239,6 +272,11 @@ inline vm::Model modelo(std::string_view nombre) {
     m.selected = m.nav_ctx_key = "c:ana";
   }
   if (rectificador(nombre)) panel_de_rectificacion(m, nombre == "rectificador-vivo");
+  m.nav_open = m.tools_open = con_docks(nombre);
+  if (con_docks(nombre)) {
+    m.nav = biblioteca();
+    m.expanded = {"g:cartas", "c:ana", "c:beto"};
+  }
   if (const auto cat = herramientas(nombre)) {
     m.tool_cat = *cat;
     const auto paneles = vm::kPanelesDe[static_cast<std::size_t>(*cat)];
@@ -314,6 +352,15 @@ inline std::string linea(const Msg& msg) {
           out += fmt::format(" {}", p.index);
         } else if constexpr (std::is_same_v<P, ms::AfirmacionInput>) {
           out += " " + evento_de_campo(p.ev);
+        } else if constexpr (std::is_same_v<P, ms::NavClick> || std::is_same_v<P, ms::NavToggle> ||
+                             std::is_same_v<P, ms::NavCtxOpen> || std::is_same_v<P, ms::NavNewChart>) {
+          out += " " + p.key;
+        } else if constexpr (std::is_same_v<P, ms::NavScroll>) {
+          out += fmt::format(" {}", p.delta);
+        } else if constexpr (std::is_same_v<P, ms::DockClick>) {
+          out += fmt::format(" {} {}", static_cast<int>(p.item), p.rail);
+        } else if constexpr (std::is_same_v<P, ms::DockMoveTo>) {
+          out += fmt::format(" {} {}", p.rail, p.item);
         }
       },
       static_cast<const Msg::variant&>(msg));
@@ -339,7 +386,8 @@ inline fendrix_compositor::View<Msg> columna_rectificador(const vm::Model& m, bo
   return col;
 }
 
-// The body: the bar, the centre (and the scene's right column), the status line.
+// The body: the bar, the left dock, the centre (and the scene's right
+// column), the right dock, the status line.
 inline fendrix_compositor::View<Msg> cuerpo(const vm::Model& m, std::string_view nombre = {}) {
   namespace fl = fendrix_layout;
   using V = fendrix_compositor::View<Msg>;
@@ -349,7 +397,9 @@ inline fendrix_compositor::View<Msg> cuerpo(const vm::Model& m, std::string_view
   barra.style.flex_shrink = 0.0f;
   barra.background = theme.bg_panel;
 
+  namespace dk = velmor_app_fendrix::chrome::dock;
   V fila = V{}.with_children({});
+  if (auto izquierda = dk::dock_sidebar(0, m, theme)) fila.children.push_back(std::move(*izquierda));
   fila.children.push_back(velmor_app_fendrix::chrome::graficas::center_view(m, theme));
   if (rectificador(nombre)) fila.children.push_back(columna_rectificador(m, nombre == "rectificador-pie"));
   if (const auto cat = herramientas(nombre)) {
@@ -360,6 +410,7 @@ inline fendrix_compositor::View<Msg> cuerpo(const vm::Model& m, std::string_view
     columna.style.flex_shrink = 0.0f;
     fila.children.push_back(std::move(columna));
   }
+  if (auto derecha = dk::dock_sidebar(1, m, theme)) fila.children.push_back(std::move(*derecha));
   fila.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::length(0.0f)};
   fila.style.flex_grow = 1.0f;
   fila.style.min_size = {fl::Dimension::length(0.0f), fl::Dimension::length(0.0f)};
@@ -422,7 +473,8 @@ struct ChromeDemo {
   }
   fendrix_compositor::View<Msg> view(const Model& m) const { return cuerpo(m, nombre); }
   std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model& m) const {
-    return velmor_app_fendrix::chrome::menu::overlay_view(m, m.theme);
+    if (auto menu = velmor_app_fendrix::chrome::menu::overlay_view(m, m.theme)) return menu;
+    return velmor_app_fendrix::chrome::dock::dock_multiselect_overlay(m);
   }
   // Keys go to the statement field while it holds the focus; the runtime has
   // no focus of its own to send them there.
