@@ -473,8 +473,9 @@ struct ChromeDemo {
   }
   fendrix_compositor::View<Msg> view(const Model& m) const { return cuerpo(m, nombre); }
   std::optional<fendrix_compositor::View<Msg>> view_overlay(const Model& m) const {
-    if (auto menu = velmor_app_fendrix::chrome::menu::overlay_view(m, m.theme)) return menu;
-    return velmor_app_fendrix::chrome::dock::dock_multiselect_overlay(m);
+    // The dock's layout-options popup before the menus, as the application's overlay offers them.
+    if (auto popup = velmor_app_fendrix::chrome::dock::dock_multiselect_overlay(m)) return popup;
+    return velmor_app_fendrix::chrome::menu::overlay_view(m, m.theme);
   }
   // Keys go to the statement field while it holds the focus; the runtime has
   // no focus of its own to send them there.
