@@ -1,10 +1,11 @@
 // The new-chart dialog as an assistive technology sees it: with the date
-// field focused and a date typed, libatspi finds one editable text, the
-// field's, holding that date.
+// field focused and a date typed, libatspi finds the editable text named
+// "Fecha" holding that date, and no other field focused.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -72,16 +73,21 @@ TEST(DialogoA11y, TheFocusedDateFieldIsAnEditableTextWithTheTypedDate) {
     xdotool({"type", "--delay", "40", "--", "1990-03-15"});
     ASSERT_TRUE(pwt::wait_for_output(hijo, "formulario: fecha=1990-03-15 ", 1, 20s)) << hijo.output();
 
-    std::vector<Obj> entradas;
+    Obj fecha_a11y;
+    std::size_t enfocadas = 0;
     ASSERT_TRUE(eventually([&] {
-      entradas.clear();
       Obj app = a11y_bus_test::find_app("velmor");
       if (!app) return false;
+      fecha_a11y = a11y_bus_test::find_node(app.get(), "entry", "Fecha");
+      std::vector<Obj> entradas;
       a11y_bus_test::find_all(app.get(), "entry", entradas);
-      return entradas.size() == 1 && texto_de(entradas[0].get()) == "1990-03-15";
+      enfocadas = std::ranges::count_if(
+          entradas, [](const Obj& e) { return a11y_bus_test::has_state(e.get(), ATSPI_STATE_FOCUSED); });
+      return fecha_a11y && texto_de(fecha_a11y.get()) == "1990-03-15";
     })) << hijo.output();
-    EXPECT_TRUE(a11y_bus_test::has_state(entradas[0].get(), ATSPI_STATE_EDITABLE));
-    EXPECT_TRUE(a11y_bus_test::has_state(entradas[0].get(), ATSPI_STATE_FOCUSED));
+    EXPECT_TRUE(a11y_bus_test::has_state(fecha_a11y.get(), ATSPI_STATE_EDITABLE));
+    EXPECT_TRUE(a11y_bus_test::has_state(fecha_a11y.get(), ATSPI_STATE_FOCUSED));
+    EXPECT_EQ(enfocadas, 1u);
 
     pwt::send_wm_delete_window(*w);
     EXPECT_EQ(pwt::wait_exit(hijo, 60s), 0) << hijo.output();

@@ -1,15 +1,16 @@
-# The dialogs' host and the chrome's demo as an assistive technology sees
-# them (busxtests/): libatspi on a session bus of the test's own, around an X
-# server of its own; the menus' tests click with xdotool and capture the
-# window.
+# The dialogs' host, the chrome's demo and the program itself as an
+# assistive technology sees them (busxtests/): libatspi on a session bus of
+# the test's own, around an X server of its own; the tests click and type
+# with xdotool and capture the window.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VELMOR_APP_ATSPI REQUIRED IMPORTED_TARGET atspi-2 gio-2.0)
 velmor_dbus_xtests(velmor_app_fendrix DEPS PkgConfig::VELMOR_APP_ATSPI platform_window_testing platform_window
                    fendrix_widget_testing platform_gpu_testing platform_accessibility fendrix_ui)
 if(TARGET velmor_app_fendrix_busxtests)
-  add_dependencies(velmor_app_fendrix_busxtests velmor_app_fendrix_host velmor_chrome_demo)
+  add_dependencies(velmor_app_fendrix_busxtests velmor_app_fendrix_host velmor_chrome_demo velmor_app_fendrix_programa)
   target_compile_definitions(velmor_app_fendrix_busxtests PRIVATE VELMOR_APP_HOST="$<TARGET_FILE:velmor_app_fendrix_host>"
-                             FENDRIX_UI_DEMO="$<TARGET_FILE:velmor_chrome_demo>")
+                             FENDRIX_UI_DEMO="$<TARGET_FILE:velmor_chrome_demo>"
+                             VELMOR_APP_PROGRAMA="$<TARGET_FILE:velmor_app_fendrix_programa>")
   target_include_directories(velmor_app_fendrix_busxtests PRIVATE ${PROJECT_SOURCE_DIR}/platform/accessibility/bustests
                              ${CMAKE_CURRENT_SOURCE_DIR}/xtests ${PROJECT_SOURCE_DIR}/fendrix/fendrix-ui/xtests)
   # Xlib's macros, which the demo's window helpers bring in, would reach the

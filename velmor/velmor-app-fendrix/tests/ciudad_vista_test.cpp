@@ -54,6 +54,10 @@ TEST(CityCombo, UnfocusedIsABoxWithTheTextOrThePlaceholderAndReportsItsRectangle
     EXPECT_EQ(v.children[0].text->text, c.shown) << '"' << c.city << '"';
     EXPECT_EQ(v.children[0].text->color, c.color) << '"' << c.city << '"';
     EXPECT_EQ(v.children[0].text->size, 11.5f);
+    // A text field to a screen reader, holding the typed name (not the placeholder).
+    ASSERT_TRUE(v.semantics && v.semantics->value);
+    EXPECT_EQ(v.semantics->role, fendrix_compositor::Role::TextInput);
+    EXPECT_EQ(*v.semantics->value, c.city);
     EXPECT_EQ(v.children[1].style.size.width, Dimension::length(14.0f));
     ASSERT_TRUE(v.children[1].text);
     EXPECT_EQ(v.children[1].text->text, "\u2304");

@@ -210,18 +210,19 @@ TEST(DialogOverlay, TheFocusedFieldIsTheInputTheOthersClickableBoxes) {
       const Vista& dentro = slot.children.at(0);
       ASSERT_TRUE(dentro.rare && dentro.rare->on_click_at);
       const std::optional<vm::Msg> clic = (*dentro.rare->on_click_at)(31.0f, 5.0f, 200.0f, 26.0f);
+      // Either way a text field named by its row, holding the field's text.
+      ASSERT_TRUE(dentro.semantics && dentro.semantics->label && dentro.semantics->value) << nombre;
+      EXPECT_EQ(dentro.semantics->role, fendrix_compositor::Role::TextInput);
+      EXPECT_EQ(*dentro.semantics->label, nombre);
+      EXPECT_EQ(*dentro.semantics->value, m.dialog->field(campo));
       if (campo == foco) {
-        ASSERT_TRUE(dentro.semantics);
-        EXPECT_EQ(dentro.semantics->role, fendrix_compositor::Role::TextInput);
         EXPECT_EQ(dentro.semantics->focused, std::optional(true));
-        ASSERT_TRUE(dentro.semantics->value);
-        EXPECT_EQ(*dentro.semantics->value, m.dialog->field(campo));
         const auto* e = mensaje<vm::msg::DialogInput>(clic);
         ASSERT_NE(e, nullptr) << nombre;
         EXPECT_EQ(e->field, campo);
         EXPECT_TRUE(std::holds_alternative<fendrix_widget_text_input::TextInputEvent::PointerDown>(e->ev.valor));
       } else {
-        EXPECT_FALSE(dentro.semantics);
+        EXPECT_NE(dentro.semantics->focused, std::optional(true));
         EXPECT_EQ(dentro.style.size.height, Dimension::length(26.0f));
         EXPECT_EQ(dentro.background, kTema.bg_panel);
         EXPECT_EQ(dentro.hover_background, kTema.bg_row_hover);
@@ -236,6 +237,25 @@ TEST(DialogOverlay, TheFocusedFieldIsTheInputTheOthersClickableBoxes) {
         EXPECT_EQ(c->x, 31.0f);
       }
     }
+  }
+}
+
+// Every field and both buttons reachable by role and name, whichever field
+// is being edited.
+void accesibles(const Vista& v, std::vector<std::string>& out) {
+  if (v.semantics && v.semantics->label &&
+      (v.semantics->role == fendrix_compositor::Role::TextInput || v.semantics->role == fendrix_compositor::Role::Button))
+    out.push_back((v.semantics->role == fendrix_compositor::Role::Button ? "boton " : "campo ") + *v.semantics->label);
+  for (const Vista& c : v.children) accesibles(c, out);
+}
+
+TEST(DialogOverlay, EveryFieldAndButtonHasItsRoleAndName) {
+  const std::vector<std::string> esperado{"campo Contacto", "campo Etiqueta", "campo Fecha", "campo Hora",
+                                          "campo Ciudad",   "boton Cancelar", "boton Crear"};
+  for (const dg::DialogField foco : {dg::DialogField::Contact, dg::DialogField::Time, dg::DialogField::City}) {
+    std::vector<std::string> hallados;
+    accesibles(dibujar(con_carta({}, foco)).tarjeta(), hallados);
+    EXPECT_EQ(hallados, esperado) << static_cast<int>(foco);
   }
 }
 

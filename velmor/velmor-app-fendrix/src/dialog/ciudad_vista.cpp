@@ -163,9 +163,13 @@ VistaCiudad city_combo(const model::Model& m, const fendrix_theme::Theme& theme)
   flecha.style.align_items = fl::AlignItems::Center;
   flecha.style.justify_content = fl::JustifyContent::Center;
   caja.children.push_back(std::move(flecha));
-  return std::move(caja).on_click_screen([](float x, float y, float w, float h) -> std::optional<model::Msg> {
-    return model::Msg(model::msg::CityFieldClick{x, y, w, h});
-  });
+  // A text field to a screen reader, as it is once clicked.
+  return std::move(caja)
+      .on_click_screen([](float x, float y, float w, float h) -> std::optional<model::Msg> {
+        return model::Msg(model::msg::CityFieldClick{x, y, w, h});
+      })
+      .role(fendrix_compositor::Role::TextInput)
+      .aria_value(std::string(city));
 }
 
 std::pair<std::string, std::string> rotulo(FilaCiudad fila, std::span<const velmor_cities::CityRef> atlas,

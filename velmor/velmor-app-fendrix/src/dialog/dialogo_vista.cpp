@@ -124,7 +124,10 @@ Vista caja_de_campo(float alto) {
   return b;
 }
 
-Vista input_slot(const model::Model& m, const Dialog& d, DialogField field, const Theme& theme) {
+// Every field is a text field to a screen reader, named by its row's label,
+// the ones not being edited too: they are where a click starts the editing.
+Vista input_slot(std::string_view nombre, const model::Model& m, const Dialog& d, DialogField field,
+                 const Theme& theme) {
   Vista dentro;
   if (m.dialog_field == field) {
     dentro = fendrix_widget_text_input::text_input_view_full<Msg>(
@@ -135,9 +138,14 @@ Vista input_slot(const model::Model& m, const Dialog& d, DialogField field, cons
     dentro.background = theme.bg_panel;
     dentro.hover_background = theme.bg_row_hover;
     dentro.children.push_back(texto_creciente(d.field(field), 12.0f, theme.fg_text));
-    dentro = std::move(dentro).on_click_at(
-        [field](float x, float, float, float) -> std::optional<Msg> { return Msg(mm::DialogFieldClick{field, x}); });
+    dentro = std::move(dentro)
+                 .on_click_at([field](float x, float, float, float) -> std::optional<Msg> {
+                   return Msg(mm::DialogFieldClick{field, x});
+                 })
+                 .role(fendrix_compositor::Role::TextInput)
+                 .aria_value(d.field(field));
   }
+  dentro = std::move(dentro).aria_label(nombre);
   Vista slot = Vista{}.with_children({});
   slot.children.push_back(std::move(dentro));
   slot.style.size.height = Dimension::length(28.0f);
@@ -150,8 +158,8 @@ Vista input_slot(const model::Model& m, const Dialog& d, DialogField field, cons
 
 Vista field_row(std::string label, const model::Model& m, const Dialog& d, DialogField field, const Theme& theme) {
   std::vector<Vista> hijos;
-  hijos.push_back(label_cell(std::move(label), theme));
-  hijos.push_back(input_slot(m, d, field, theme));
+  hijos.push_back(label_cell(label, theme));
+  hijos.push_back(input_slot(label, m, d, field, theme));
   return fila(std::move(hijos), 30.0f, kHuecoFila);
 }
 
@@ -243,7 +251,7 @@ Vista date_row(const model::Model& m, const Dialog& d, const Theme& theme) {
   boton.corner_radius = 4.0;
   std::vector<Vista> hijos;
   hijos.push_back(label_cell("Fecha", theme));
-  hijos.push_back(input_slot(m, d, DialogField::Date, theme));
+  hijos.push_back(input_slot("Fecha", m, d, DialogField::Date, theme));
   hijos.push_back(std::move(boton).with_on_click(Msg(mm::CalendarToggle{})));
   return fila(std::move(hijos), 30.0f, kHuecoFila);
 }
@@ -291,7 +299,7 @@ Vista mini_step(bool up, bool hours, const Theme& theme) {
 Vista time_row(const model::Model& m, const Dialog& d, const Theme& theme) {
   std::vector<Vista> hijos;
   hijos.push_back(label_cell("Hora", theme));
-  hijos.push_back(input_slot(m, d, DialogField::Time, theme));
+  hijos.push_back(input_slot("Hora", m, d, DialogField::Time, theme));
   for (const bool hours : {true, false}) {
     Vista columna = Vista{}.with_children({});
     columna.children.push_back(mini_step(true, hours, theme));
@@ -308,7 +316,7 @@ Vista time_row(const model::Model& m, const Dialog& d, const Theme& theme) {
 Vista city_row(const model::Model& m, const Theme& theme) {
   std::vector<Vista> hijos;
   hijos.push_back(label_cell("Ciudad", theme));
-  hijos.push_back(dialog_ciudad::city_combo(m, theme));
+  hijos.push_back(dialog_ciudad::city_combo(m, theme).aria_label("Ciudad"));
   return fila(std::move(hijos), 30.0f, kHuecoFila);
 }
 
@@ -375,7 +383,7 @@ Vista dialog_buttons(std::string label, IconKind glifo, bool primary, Msg msg, c
   const Color tinta = primary ? theme.bg_app : theme.fg_text;
   Vista b = Vista{}.with_children({});
   b.children.push_back(icono(glifo, 13.0f, tinta));
-  Vista t = Vista{}.with_text(std::move(label), 12.0f, tinta);
+  Vista t = Vista{}.with_text(label, 12.0f, tinta);
   t.text->nowrap = true;
   b.children.push_back(std::move(t));
   b.style.size.height = Dimension::length(28.0f);
@@ -388,7 +396,7 @@ Vista dialog_buttons(std::string label, IconKind glifo, bool primary, Msg msg, c
   b.corner_radius = 5.0;
   b.background = primary ? theme.accent : theme.bg_panel;
   b.hover_background = theme.bg_row_hover;
-  return std::move(b).with_on_click(std::move(msg));
+  return std::move(b).with_on_click(std::move(msg)).role(fendrix_compositor::Role::Button).aria_label(label);
 }
 
 Vista footer(const Theme& theme) {

@@ -1,0 +1,390 @@
+// The whole program as a new user meets it, found through AT-SPI as a screen
+// reader finds it and driven with xdotool: the first window and its colours,
+// a chart made in the library's new-chart dialog, read back with sqlite3, and
+// the program started again in the same directories, where the chart, the
+// library and the layout are as they were left.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client.hpp"
+#include "fendrix_theme/theme.hpp"
+#include "mivo_config/config.hpp"
+#include "mivo_config_fendrix/bridge.hpp"
+#include "platform_gpu_testing/screenshot.hpp"
+#include "platform_window_testing/launcher.hpp"
+#include "platform_window_testing/x_helpers.hpp"
+#include "velmor_app_fendrix/model.hpp"
+
+extern "C" {
+struct _XDisplay;
+_XDisplay* XOpenDisplay(const char*);
+int XCloseDisplay(_XDisplay*);
+}
+
+namespace programa_a11y_prueba {
+
+namespace fs = std::filesystem;
+namespace pwt = platform_window_testing;
+namespace pgt = platform_gpu_testing;
+using a11y_bus_test::eventually;
+using a11y_bus_test::name_of;
+using a11y_bus_test::Obj;
+using namespace std::chrono_literals;
+
+struct Caja {
+  int x = -1, y = -1, w = -1, h = -1;
+  int cx() const { return x + w / 2; }
+  int cy() const { return y + h / 2; }
+};
+
+Caja caja_de(AtspiAccessible* a) {
+  atspi_accessible_clear_cache(a);
+  AtspiComponent* c = atspi_accessible_get_component_iface(a);
+  if (!c) return {};
+  AtspiRect* r = atspi_component_get_extents(c, ATSPI_COORD_TYPE_WINDOW, nullptr);
+  const Caja out{r->x, r->y, r->width, r->height};
+  g_free(r);
+  g_object_unref(c);
+  return out;
+}
+
+std::string texto_de(AtspiAccessible* a) {
+  AtspiText* t = atspi_accessible_get_text_iface(a);
+  if (t == nullptr) return "<sin texto>";
+  std::string s = a11y_bus_test::take(atspi_text_get_text(t, 0, -1, nullptr));
+  g_object_unref(t);
+  return s;
+}
+
+// Every node below `a`, depth first, that `cumple` accepts.
+void todos(AtspiAccessible* a, const std::function<bool(AtspiAccessible*)>& cumple, std::vector<Obj>& out) {
+  for (auto& c : a11y_bus_test::children(a)) {
+    if (!c) continue;
+    AtspiAccessible* raw = c.get();
+    const bool si = cumple(raw);
+    if (si) out.push_back(std::move(c));
+    todos(raw, cumple, out);
+  }
+}
+
+std::vector<Obj> con_rol(const std::string& rol) {
+  std::vector<Obj> out;
+  const Obj app = a11y_bus_test::find_app("velmor");
+  if (app) todos(app.get(), [&](AtspiAccessible* a) { return a11y_bus_test::role_name_of(a) == rol; }, out);
+  return out;
+}
+
+// Whether the program shows a node of that role and name now.
+bool hay(const std::string& rol, const std::string& nombre) {
+  const Obj app = a11y_bus_test::find_app("velmor");
+  return app && a11y_bus_test::find_node(app.get(), rol, nombre);
+}
+
+// The program's node of that role and name, once the desktop shows it.
+Obj esperar(const std::string& rol, const std::string& nombre) {
+  Obj hallado;
+  eventually([&] {
+    const Obj app = a11y_bus_test::find_app("velmor");
+    if (app) hallado = a11y_bus_test::find_node(app.get(), rol, nombre);
+    return hallado && caja_de(hallado.get()).w > 0;
+  });
+  return hallado;
+}
+
+std::vector<std::string> nombres(const std::vector<Obj>& v) {
+  std::vector<std::string> out;
+  for (const Obj& o : v) out.push_back(name_of(o.get()));
+  return out;
+}
+
+fs::path dir_nuevo() {
+  std::string patron = (fs::temp_directory_path() / "velmor-recorrido-XXXXXX").string();
+  if (::mkdtemp(patron.data()) == nullptr) std::abort();
+  return patron;
+}
+
+// HOME and the XDG directories inside `raiz`; the runtime directory is the
+// case's own, where the accessibility bus lives.
+std::vector<std::string> entorno_de(const fs::path& raiz) {
+  std::vector<std::string> env{"HOME=" + (raiz / "home").string()};
+  fs::create_directories(raiz / "home");
+  for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+    fs::create_directories(raiz / var);
+    env.push_back(std::string(var) + "=" + (raiz / var).string());
+  }
+  env.insert(env.end(), {"VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation", "FENDRIX_TIMING=",
+                         // No leak check on the child: the Vulkan driver's allocations
+                         // outlive its unloading with no module name to suppress.
+                         "LSAN_OPTIONS=detect_leaks=0",
+                         // The map search answers at once, refused, and reaches nothing outside.
+                         "DORVENKA_NOMINATIM_URL=http://127.0.0.1:9/search"});
+  return env;
+}
+
+pgt::Rgb rgb_de(fendrix_compositor::Color c) {
+  const auto canal = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+  return {canal(c.r), canal(c.g), canal(c.b)};
+}
+
+int distancia(pgt::Rgb a, pgt::Rgb b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+int cuantos(const pgt::Screenshot& s, int x0, int y0, int w, int h, pgt::Rgb c, int tol) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) n += distancia(s.at(x, y), c) <= tol;
+  return n;
+}
+
+// The layout's saved fields, as text to compare.
+std::string disposicion(const fs::path& ui) {
+  std::ifstream f(ui);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  const std::string json = ss.str();
+  std::string out;
+  for (const char* clave : {"\"chart_view\"", "\"nav_w\"", "\"tools_w\"", "\"dock_left\"", "\"dock_right\""}) {
+    const auto i = json.find(clave);
+    if (i == std::string::npos) return "sin " + std::string(clave);
+    const auto fin = json.find_first_of(json[json.find(':', i) + 2] == '[' ? "]" : ",\n", i);
+    out += json.substr(i, fin - i + 1) + " ";
+  }
+  return out;
+}
+
+// One start of the program in `raiz`: its window, input and end.
+struct Programa {
+  pwt::Child hijo;
+  std::uint64_t w = 0;
+  _XDisplay* d = nullptr;
+
+  explicit Programa(const fs::path& raiz) {
+    hijo = pwt::launch({VELMOR_APP_PROGRAMA, {}, entorno_de(raiz)});
+    const auto v = pwt::find_window(hijo, "^velmor .* canvas \\(fendrix\\)$", 120s);
+    if (!v || !pwt::wait_for_output(hijo, "primer-present", 1, 120s)) {
+      ADD_FAILURE() << "no window: " << hijo.output();
+      return;
+    }
+    w = *v;
+    d = XOpenDisplay(nullptr);
+    // The window's exact title, as the desktop's frame names it.
+    EXPECT_TRUE(esperar("frame", "velmor · canvas (fendrix)")) << hijo.output();
+  }
+  Programa(const Programa&) = delete;
+  Programa& operator=(const Programa&) = delete;
+  ~Programa() {
+    if (d) XCloseDisplay(d);
+    ::unlink(hijo.output_path.c_str());
+  }
+
+  void xdo(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    const auto r = pwt::run_command(args);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+  }
+  void clic(const Caja& c) {
+    ASSERT_GT(c.w, 0);
+    xdo({"mousemove", "--sync", "--window", std::to_string(w), std::to_string(c.cx()), std::to_string(c.cy())});
+    xdo({"click", "1"});
+  }
+  // The control found by role and name, clicked at its middle.
+  void pulsar(const std::string& rol, const std::string& nombre) {
+    const Obj o = esperar(rol, nombre);
+    ASSERT_TRUE(o) << rol << " «" << nombre << "»\n" << hijo.output();
+    clic(caja_de(o.get()));
+  }
+  // The dialog's field clicked, its text replaced by `texto`, and read back
+  // through AT-SPI as the focused field's.
+  void escribir(const std::string& campo, const std::string& texto) {
+    pulsar("entry", campo);
+    Obj e;
+    ASSERT_TRUE(eventually([&] {
+      e = esperar("entry", campo);
+      return e && a11y_bus_test::has_state(e.get(), ATSPI_STATE_FOCUSED);
+    })) << campo;
+    xdo({"key", "ctrl+a"});
+    xdo({"type", "--delay", "30", "--", texto});
+    EXPECT_TRUE(eventually([&] {
+      e = esperar("entry", campo);
+      return e && texto_de(e.get()) == texto;
+    })) << campo << ": " << (e ? texto_de(e.get()) : "—");
+  }
+  pgt::Screenshot foto(const std::string& nombre, const std::function<bool(const pgt::Screenshot&)>& bien) {
+    const pgt::Screenshot s = pgt::wait_for(d, w, bien, 15.0);
+    pgt::save_png(s, nombre);
+    return s;
+  }
+  // Closed as a window manager closes it: exit 0, no validation error and
+  // no failure line of the application.
+  void cerrar() {
+    pwt::send_wm_delete_window(w);
+    EXPECT_EQ(pwt::wait_exit(hijo, 60s), 0) << hijo.output();
+    const std::string salida = hijo.output();
+    EXPECT_EQ(pwt::count_occurrences(salida, "Validation Error"), 0u) << salida;
+    EXPECT_EQ(pwt::count_occurrences(salida, "velmor ·"), 0u) << salida;
+    w = 0;
+  }
+};
+
+// The tree's rows as AT-SPI reads them.
+std::vector<std::string> filas_del_arbol() { return nombres(con_rol("tree item")); }
+
+bool contiene(const std::vector<std::string>& v, const std::string& s) { return std::ranges::find(v, s) != v.end(); }
+
+TEST(ProgramaA11y, ANewUserMakesAChartAndFindsItAgainAfterARestart) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  const fs::path raiz = dir_nuevo();
+  const fs::path mivo = raiz / "XDG_CONFIG_HOME" / "mivo";
+  std::string disposicion_dejada;
+  int ancho_del_arbol = 0;
+  {
+    Programa p(raiz);
+    ASSERT_TRUE(p.w);
+
+    // The theme a fresh home gives: the shared settings' defaults over the dark base.
+    for (const auto& e : entorno_de(raiz)) {
+      const auto igual = e.find('=');
+      ::setenv(e.substr(0, igual).c_str(), e.substr(igual + 1).c_str(), 1);
+    }
+    const fendrix_theme::Theme tema = mivo_config_fendrix::theme_from_mivo(
+        mivo_config::MivoConfig::load(), velmor_app_fendrix::model::VelmorConfig{}.active_theme());
+    const pgt::Rgb acento = rgb_de(tema.accent), panel = rgb_de(tema.bg_panel), fondo = rgb_de(tema.bg_app);
+    const pgt::Screenshot s = p.foto("velmor_programa_recorrido_inicio", [&](const pgt::Screenshot& s) {
+      return s.width == 1200 && s.height == 860 && cuantos(s, 0, 0, 160, 30, acento, 8) > 20;
+    });
+    ASSERT_EQ(s.width, 1200u);
+    ASSERT_EQ(s.height, 860u);
+    EXPECT_GT(cuantos(s, 0, 0, 160, 30, acento, 8), 20) << "the brand chip in the accent";
+    EXPECT_GT(cuantos(s, 0, 0, 1200, 30, panel, 3), 1200 * 10) << "the menu bar on the panel colour";
+    // The example chart's wheel: a ring about the middle of the central
+    // column (under the view selector, whose first and last views AT-SPI
+    // places) mostly not the window's background.
+    const Obj estandar = esperar("page tab", "Estándar"), hoja = esperar("page tab", "Hoja");
+    ASSERT_TRUE(estandar && hoja);
+    const Caja izq = caja_de(estandar.get()), der = caja_de(hoja.get());
+    const double cx = (izq.x + der.x + der.w) / 2.0, cy = (izq.y + izq.h + s.height - 22) / 2.0;
+    int distintos = 0, total = 0;
+    for (int grado = 0; grado < 360; grado += 3) {
+      const double a = grado * M_PI / 180.0;
+      for (double radio : {90.0, 130.0}) {
+        distintos += distancia(s.at(static_cast<std::uint32_t>(cx + radio * std::cos(a)),
+                                    static_cast<std::uint32_t>(cy + radio * std::sin(a))),
+                               fondo) > 6;
+        ++total;
+      }
+    }
+    EXPECT_GT(distintos * 4, total) << "the wheel drawn in the central area around " << cx << ", " << cy;
+
+    // The library on the left rail, then its new-chart button.
+    p.pulsar("page tab", "Biblioteca");
+    const Obj arbol = esperar("tree", "");
+    ASSERT_TRUE(arbol);
+    ancho_del_arbol = caja_de(arbol.get()).w;
+    p.pulsar("push button", "Nueva");
+    ASSERT_TRUE(esperar("entry", "Contacto")) << p.hijo.output();
+
+    p.escribir("Contacto", "Ana Torres");
+    p.escribir("Etiqueta", "Ana");
+    p.escribir("Fecha", "1985-04-23");
+    p.escribir("Hora", "07:45");
+    p.escribir("Ciudad", "Cusco");
+    // The drop-down's rows are the buttons under the city field; the first
+    // is the atlas's Cusco.
+    const Caja ciudad = caja_de(esperar("entry", "Ciudad").get());
+    Obj primera;
+    ASSERT_TRUE(eventually([&] {
+      std::vector<Obj> debajo;
+      for (Obj& b : con_rol("push button")) {
+        const Caja c = caja_de(b.get());
+        if (c.y >= ciudad.y + ciudad.h - 2 && c.x < ciudad.x + ciudad.w && c.x + c.w > ciudad.x) debajo.push_back(std::move(b));
+      }
+      std::ranges::sort(debajo, {}, [](const Obj& b) { return caja_de(b.get()).y; });
+      if (debajo.empty() || name_of(debajo[0].get()) != "Cusco, PE") return false;
+      primera = std::move(debajo[0]);
+      return true;
+    })) << p.hijo.output();
+    p.foto("velmor_programa_recorrido_dialogo", [](const pgt::Screenshot&) { return true; });
+    p.clic(caja_de(primera.get()));
+    ASSERT_TRUE(eventually([&] { return !hay("push button", "Cusco, PE") && hay("push button", "Crear"); }))
+        << "the drop-down closes on the pick";
+    p.xdo({"key", "Return"});
+
+    // The tree shows the contact with the chart under it.
+    std::vector<std::string> filas;
+    ASSERT_TRUE(eventually([&] {
+      filas = filas_del_arbol();
+      const auto contacto = std::ranges::find(filas, "Ana Torres");
+      return contacto != filas.end() && contacto + 1 != filas.end() && contacto[1] == "Ana";
+    })) << ::testing::PrintToString(filas) << "\n" << p.hijo.output();
+    EXPECT_TRUE(eventually([&] { return !hay("entry", "Contacto"); })) << "the dialog closed";
+    p.foto("velmor_programa_recorrido_creada", [](const pgt::Screenshot&) { return true; });
+
+    // A layout change of the user's: the dial view.
+    p.pulsar("page tab", "Dial 90°");
+    EXPECT_TRUE(eventually([&] {
+      std::ifstream f(mivo / "velmor-ui.json");
+      std::stringstream ss;
+      ss << f.rdbuf();
+      return ss.str().find("\"chart_view\": \"estandar\"") == std::string::npos && !ss.str().empty();
+    })) << disposicion(mivo / "velmor-ui.json");
+    p.cerrar();
+    disposicion_dejada = disposicion(mivo / "velmor-ui.json");
+  }
+
+  const auto r = pwt::run_command(
+      {"sqlite3", (mivo / "velmor.db").string(),
+       "SELECT c.name, h.label, json_extract(h.birth_data_json, '$.year'), json_extract(h.birth_data_json, '$.month'),"
+       " json_extract(h.birth_data_json, '$.day'), json_extract(h.birth_data_json, '$.hour'),"
+       " json_extract(h.birth_data_json, '$.minute'), json_extract(h.birth_data_json, '$.tz_offset_minutes'),"
+       " round(json_extract(h.birth_data_json, '$.latitude_deg'), 2), round(json_extract(h.birth_data_json, "
+       "'$.longitude_deg'), 2) FROM charts h JOIN contacts c ON c.id = h.contact_id WHERE h.label = 'Ana'"});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  // Cusco in the atlas: -13.532, -71.967 (GeoNames); Peru keeps UTC-5.
+  EXPECT_EQ(r.output, "Ana Torres|Ana|1985|4|23|7|45|-300|-13.53|-71.97\n");
+
+  {
+    Programa p(raiz);
+    ASSERT_TRUE(p.w);
+    // The chart file's chart on the menu bar.
+    EXPECT_TRUE(eventually([&] {
+      std::vector<Obj> ana;
+      const Obj app = a11y_bus_test::find_app("velmor");
+      if (app) todos(app.get(), [](AtspiAccessible* a) { return name_of(a) == "Ana" && caja_de(a).y >= 0 && caja_de(a).y + caja_de(a).h <= 30; }, ana);
+      return !ana.empty();
+    })) << p.hijo.output();
+    p.foto("velmor_programa_recorrido_otra_vez", [](const pgt::Screenshot&) { return true; });
+    const auto pestanas_ana = [] {
+      return std::ranges::count(nombres(con_rol("page tab")), std::string("Ana"));
+    };
+    EXPECT_EQ(pestanas_ana(), 1) << ::testing::PrintToString(nombres(con_rol("page tab")));
+    p.pulsar("page tab", "Biblioteca");
+    const Obj arbol = esperar("tree", "");
+    ASSERT_TRUE(arbol);
+    EXPECT_EQ(caja_de(arbol.get()).w, ancho_del_arbol) << "the tree's pane as wide as it was left";
+    EXPECT_TRUE(contiene(filas_del_arbol(), "Ana Torres")) << ::testing::PrintToString(filas_del_arbol());
+    p.pulsar("tree item", "Ana");
+    EXPECT_TRUE(eventually([&] { return pestanas_ana() == 2; })) << ::testing::PrintToString(nombres(con_rol("page tab")));
+    // Its data, as the chart panel shows them.
+    EXPECT_TRUE(esperar("panel", "1985-04-23 07:45 UTC-5")) << p.hijo.output();
+    EXPECT_TRUE(esperar("panel", "Cusco, PE"));
+    p.foto("velmor_programa_recorrido_pestana", [](const pgt::Screenshot&) { return true; });
+    p.cerrar();
+  }
+  EXPECT_EQ(disposicion(mivo / "velmor-ui.json"), disposicion_dejada);
+  EXPECT_NE(disposicion_dejada.find("\"chart_view\""), std::string::npos) << disposicion_dejada;
+  fs::remove_all(raiz);
+}
+
+}  // namespace programa_a11y_prueba
