@@ -73,6 +73,10 @@ bool skip_habilitado() {
   static const bool v = entorno::regla_presente(entorno::leer("FENDRIX_SKIP"));
   return v;
 }
+bool raster_entero() {
+  static const bool v = entorno::regla_presente(entorno::leer("FENDRIX_RASTER_ENTERO"));
+  return v;
+}
 }  // namespace fendrix_ui::eventloop::redraw
 
 namespace fendrix_ui::eventloop {

@@ -21,6 +21,9 @@
 //   FENDRIX_OVER_FULLFRAME  eventloop::redraw::over_fullframe
 //   FENDRIX_OVER_OFF        eventloop::redraw::over_off
 //   FENDRIX_SKIP            eventloop::redraw::skip_habilitado
+//   FENDRIX_RASTER_ENTERO   eventloop::redraw::raster_entero (every frame
+//                           rasters every tile, as the reference the tiled
+//                           frames are compared with)
 //   FENDRIX_VSYNC_FRAMES    eventloop::modo_vsync_activo
 //   FENDRIX_FRAME_CALLBACK  eventloop::frame_callback_activo
 //   FENDRIX_PERF            eventloop::perf::interval            (fallback 60)
@@ -54,6 +57,7 @@ bool over_nocache();
 bool over_fullframe();
 bool over_off();
 bool skip_habilitado();
+bool raster_entero();
 }  // namespace fendrix_ui::eventloop::redraw
 
 namespace fendrix_ui::eventloop {

@@ -39,6 +39,9 @@
 //   4. Occluded skips silently (OCLUIDOS); DeviceLost asks for a rebuild;
 //      other failures count, write a notice for the first three, request a
 //      redraw up to the seventh and ask for a rebuild at the eighth.
+//   5. With FENDRIX_RASTER_ENTERO every frame, a re-present included, starts
+//      by making the renderer forget its targets: each render rasters every
+//      tile, the reference a tiled frame must equal.
 
 #include <chrono>
 #include <cstdint>
@@ -166,6 +169,9 @@ void handle_redraw(Rt& rt) {
   using Msg = typename Rt::Msg;
   auto& st = *rt.state;
   auto& tr = rt.traits();
+  if constexpr (requires { st.renderer->forget_targets(); }) {
+    if (raster_entero()) st.renderer->forget_targets();
+  }
   if (detail::re_presentar(rt)) return;
 
   // B1–B3.
