@@ -8,9 +8,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -44,10 +46,14 @@ std::vector<std::pair<double, double>> mosaicos_de(const std::string& salida) {
 
 bool distintos_px(pgt::Rgb p, pgt::Rgb q) { return p != q; }
 
+// Pixels that differ above the status line, which says how long the chart's
+// computation took (a figure of the run, not of the drawing).
+constexpr std::uint32_t kLineaDeEstado = 838;
+
 std::size_t distintos(const pgt::Screenshot& a, const pgt::Screenshot& b) {
   if (a.width != b.width || a.height != b.height) return std::size_t(-1);
   std::size_t n = 0;
-  for (std::uint32_t y = 0; y < a.height; ++y)
+  for (std::uint32_t y = 0; y < std::min(a.height, kLineaDeEstado); ++y)
     for (std::uint32_t x = 0; x < a.width; ++x) {
       n += distintos_px(a.at(x, y), b.at(x, y)) ? 1 : 0;
     }
@@ -68,6 +74,10 @@ class Programa {
       fs::permissions(raiz_ / var, fs::perms::owner_all);
       env.push_back(std::string(var) + "=" + (raiz_ / var).string());
     }
+    // The theme's drift follows the clock: off, so that both runs get the
+    // same colours whenever they start.
+    fs::create_directories(raiz_ / "XDG_CONFIG_HOME" / "mivo");
+    std::ofstream(raiz_ / "XDG_CONFIG_HOME" / "mivo" / "config.json") << R"({"theme_drift": false})";
     if (entero) env.push_back("FENDRIX_RASTER_ENTERO=");
     hijo_ = pwt::launch({VELMOR_APP_PROGRAMA, {}, env});
     const auto w = pwt::find_window(hijo_, "^velmor .* canvas \\(fendrix\\)$", 120s);
