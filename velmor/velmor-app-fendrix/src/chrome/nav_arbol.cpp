@@ -246,8 +246,13 @@ float nav_content_h(const model::Model& m) {
   return static_cast<float>(visible_nav_nodes(m).size()) * kNavRowH + 8.0f;
 }
 
-// Under the menu bar (30), the status line (22), the header and the toolbar.
-float nav_viewport_h(float window_height) { return std::max(window_height - 30.0f - 22.0f - 28.0f - 28.0f, 60.0f); }
+// Under the menu bar (30), the status line (22), the dock drawer's own
+// header (40) that the tree sits in, then the tree's header and toolbar.
+// Without the drawer's header the last rows stayed below the pane at the
+// end of the scroll.
+float nav_viewport_h(float window_height) {
+  return std::max(window_height - 30.0f - 22.0f - 40.0f - 28.0f - 28.0f, 60.0f);
+}
 
 Vista nav_tree(const model::Model& m, const fendrix_theme::Theme& theme) {
   const auto visibles = visible_nav_nodes(m);

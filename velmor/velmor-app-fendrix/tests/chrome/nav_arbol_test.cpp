@@ -224,8 +224,8 @@ TEST_F(NavArbol, TheToolbarActsOnlyOnWhatThereIs) {
 
 TEST_F(NavArbol, TheViewportKeepsSixtyPixels) {
   EXPECT_EQ(nv::nav_viewport_h(150.0f), 60.0f);
-  EXPECT_EQ(nv::nav_viewport_h(168.0f), 60.0f);
-  EXPECT_EQ(nv::nav_viewport_h(860.0f), 752.0f);
+  EXPECT_EQ(nv::nav_viewport_h(208.0f), 60.0f);
+  EXPECT_EQ(nv::nav_viewport_h(860.0f), 712.0f);
 }
 
 TEST_F(NavArbol, TheWheelScrollsTheTreeByNavScroll) {
@@ -237,7 +237,7 @@ TEST_F(NavArbol, TheWheelScrollsTheTreeByNavScroll) {
   struct Caso {
     float scroll, offset;
   };
-  for (const Caso& c : std::vector<Caso>{{260.0f, 260.0f}, {1e6f, 465 * 26.0f + 8.0f - 752.0f}}) {
+  for (const Caso& c : std::vector<Caso>{{260.0f, 260.0f}, {1e6f, 465 * 26.0f + 8.0f - 712.0f}}) {
     m.nav_scroll = c.scroll;
     const Panel p(m);
     EXPECT_LT(p.filas(), 60u);  // only the rows near the viewport are built

@@ -15,7 +15,9 @@
 //                          (NavScroll). Reads the model only
 //   nav_content_h(m)       the rows' height, visible nodes × 26 + 8
 //   nav_viewport_h(height) the tree's viewport in a window that high,
-//                          max(height − 108, 60)
+//                          max(height − 148, 60): under the menu bar, the
+//                          status line, the dock drawer's header and the
+//                          tree's header and toolbar
 //   chart_kind_label(kind) the short label at the right of a chart row; no
 //                          kind reads as "radix"
 
