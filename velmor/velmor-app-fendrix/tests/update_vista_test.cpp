@@ -5,9 +5,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "apoyo.hpp"
@@ -280,6 +284,64 @@ TEST(UpdateVista, TagsSinManejador) {
   }
   EXPECT_EQ(sin, std::vector<std::size_t>{});
   EXPECT_TRUE(up::sin_manejador(123));
+}
+
+// Each variant as its default value, in tag order; a payload that cannot be
+// default-built is counted so that the test says it was left out.
+template <std::size_t... I>
+std::vector<vm::Msg> todas_las_variantes(std::index_sequence<I...>, std::vector<std::size_t>& sin_valor) {
+  std::vector<vm::Msg> out;
+  auto una = [&]<std::size_t T>() {
+    using P = std::variant_alternative_t<T, vm::Msg::variant>;
+    if constexpr (std::is_default_constructible_v<P>) {
+      out.emplace_back(std::in_place_index<T>);
+    } else {
+      sin_valor.push_back(T);
+    }
+  };
+  (una.template operator()<I>(), ...);
+  return out;
+}
+
+// Every variant, sent as its default value (the settings box filled) to update on an empty model,
+// reaches a handler, and none of them brings the program down: a message
+// that arrives before its state exists (no chart, no tab, no dialog, no
+// library) must be a quiet no-op. Side effects stay on this machine: the
+// viewer is a stand-in that exits at once, no file chooser is on the path,
+// the map search points at a closed loopback port and no model credential
+// is set.
+TEST(UpdateVista, CadaVarianteEnUnModeloVacio) {
+  app_test::HogarTemporal home;
+  const fs::path bin = home.root() / "bin";
+  fs::create_directories(bin);
+  app_test::escribir(bin / "xdg-open", "#!/bin/sh\nexit 0\n");
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const char* path_antes = std::getenv("PATH");
+  const std::string path_guardado = path_antes != nullptr ? path_antes : "";
+  ::setenv("PATH", bin.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (home.root() / "xdg" / "datos").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (home.root() / "xdg" / "estado").c_str(), 1);
+  ::setenv("DORVENKA_NOMINATIM_URL", "http://127.0.0.1:9/search", 1);
+  for (const char* clave : {"ANTHROPIC_API_KEY", "GEMINI_API_KEY", "GOOGLE_API_KEY", "DEEPSEEK_API_KEY",
+                            "COHERE_API_KEY", "ZARKO_LLM_ENDPOINT"}) {
+    ::unsetenv(clave);
+  }
+  auto [h, buzon] = handle_con_buzon();
+  std::vector<std::size_t> sin_valor;
+  auto variantes = todas_las_variantes(std::make_index_sequence<std::variant_size_v<vm::Msg::variant>>{}, sin_valor);
+  EXPECT_EQ(sin_valor, std::vector<std::size_t>{});
+  ASSERT_EQ(variantes.size(), std::variant_size_v<vm::Msg::variant>);
+  // The settings watcher's box is never sent empty: an empty one is a
+  // broken invariant, and stops the program by design.
+  variantes[tag<msg::ConfigChanged>] = msg::ConfigChanged{vm::Caja(mivo_config::MivoConfig{})};
+  for (auto& v : variantes) {
+    SCOPED_TRACE(v.index());
+    const std::size_t t = v.index();
+    EXPECT_FALSE(up::sin_manejador(t));
+    vm::Model m;
+    m = up::update(std::move(m), std::move(v), h);
+  }
+  ::setenv("PATH", path_guardado.c_str(), 1);
 }
 
 }  // namespace
