@@ -1,5 +1,6 @@
 #include "fendrix_raster/mosaico.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <variant>
 
@@ -166,9 +167,13 @@ std::expected<Cambios, vr::RasterError> CuadroRetenido::actualizar(vr::Rasterize
   Cambios c;
   c.mosaicos = static_cast<std::uint32_t>(nuevas.size());
   for (std::size_t t = 0; t < nuevas.size(); ++t) {
-    if (huellas_.size() == nuevas.size() && huellas_[t] == nuevas[t]) marcados[t] = 0;
+    if (huellas_.size() == nuevas.size() && huellas_[t] == nuevas[t]) {
+      const vr::PixelBox caja = grid.box(t);
+      marcados[t] = std::any_of(cajas_.begin(), cajas_.end(), [&](const vr::PixelBox& k) { return caja.meets(k); });
+    }
     c.cambiados += marcados[t];
   }
+  cajas_.clear();
   const std::vector<std::uint32_t> filas = vr::bands(grid, marcados);
   c.bandas = static_cast<std::uint32_t>(filas.size());
   c.regiones = vr::runs(grid, marcados);

@@ -98,7 +98,18 @@ void Renderer::mark_touched(const pg::TextureView& view) {
   if (!view.valid()) return;
   const pg::Texture texture = view.texture();
   for (Target& t : targets_)
-    if (t.texture == texture) t.intact = false;
+    if (t.texture == texture) t.intact = t.in_part = false;
+}
+
+void Renderer::mark_touched(const pg::TextureView& view, const platform_vector_raster::PixelBox& box) {
+  if (!view.valid()) return;
+  const pg::Texture texture = view.texture();
+  for (Target& t : targets_) {
+    if (t.texture != texture || !(t.intact || t.in_part)) continue;
+    t.frame.olvidar_caja(box);
+    t.intact = false;
+    t.in_part = true;
+  }
 }
 
 bool Renderer::holds(const pg::TextureView& view) const {
@@ -118,8 +129,8 @@ std::expected<void, RasterError> Renderer::render_to_view(const fendrix_hal::Hal
   }
   const pg::Texture texture = view.texture();
   Target& target = target_for(texture);
-  if (!target.intact) target.frame.olvidar();
-  target.intact = false;
+  if (!target.intact && !target.in_part) target.frame.olvidar();
+  target.intact = target.in_part = false;
   const auto t0 = std::chrono::steady_clock::now();
   auto changed = target.frame.actualizar(rasterizer_, scene, width, height, base);
   if (!changed) return std::unexpected(RasterError::render(changed.error().text));

@@ -177,7 +177,8 @@ class MosaicoOnLavapipe : public ::testing::Test {
 };
 
 // Written region by region, the texture ends as a whole render; a texture
-// touched by others is written whole the next time.
+// touched by others is written whole the next time, or only where they drew
+// when they say where.
 TEST_F(MosaicoOnLavapipe, TheTextureHoldsEachSceneAndTouchedTexturesAreWrittenWhole) {
   auto r = Renderer::create(hal_);
   ASSERT_TRUE(r);
@@ -204,6 +205,24 @@ TEST_F(MosaicoOnLavapipe, TheTextureHoldsEachSceneAndTouchedTexturesAreWrittenWh
   EXPECT_EQ(r->last_stats().tiles_drawn, r->last_stats().tiles);
   EXPECT_EQ(platform_gpu_testing::read_texture(hal_.device, hal_.queue, t), whole(hover, 1200, 860).pixels);
   EXPECT_EQ(r->totals().renders, 3u);
+
+  // A pass that drew inside a box only: the tiles meeting it are written
+  // again (columns 0–2, rows 2–3), the rest kept; a whole touch after a
+  // partial one still writes every tile.
+  const vr::PixelBox box{90, 130, 300, 200};
+  const std::vector<std::byte> mancha(std::size_t{box.width()} * box.height() * 4, std::byte{0xa5});
+  hal_.queue.write_texture({&t, 0, {box.x0, box.y0, 0}}, mancha, box.width() * 4, box.height(),
+                           {box.width(), box.height(), 1});
+  r->mark_touched(v, box);
+  EXPECT_FALSE(r->holds(v));
+  ASSERT_TRUE(r->render_to_view(hal_, hover, v, 1200, 860, kBase));
+  EXPECT_EQ(r->last_stats().tiles_drawn, 6u);
+  EXPECT_EQ(platform_gpu_testing::read_texture(hal_.device, hal_.queue, t), whole(hover, 1200, 860).pixels);
+  EXPECT_TRUE(r->holds(v));
+  r->mark_touched(v, box);
+  r->mark_touched(v);
+  ASSERT_TRUE(r->render_to_view(hal_, hover, v, 1200, 860, kBase));
+  EXPECT_EQ(r->last_stats().tiles_drawn, r->last_stats().tiles);
 }
 
 }  // namespace fendrix_raster::mosaico_test_kit

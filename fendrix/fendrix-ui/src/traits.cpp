@@ -1,5 +1,8 @@
 #include "fendrix_ui/traits.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "fendrix_raster/huella.hpp"
 #include "fendrix_ui/eventloop/seleccion.hpp"
 #include "platform_accessibility/atspi.hpp"
@@ -59,6 +62,17 @@ std::optional<std::string> TraitsProduccion::renderizar(Renderer& r, const Hal& 
                             : r.render(hal, scene, frame, base);
   if (!hecho) return fendrix_raster::display(hecho.error());
   return std::nullopt;
+}
+
+// The rectangle in whole pixels, outwards, inside the frame.
+void TraitsProduccion::tocado_en(Renderer& r, const Frame& f, fendrix_hal::PixelRect c) const {
+  const auto borde = [](float v, std::uint32_t tope) {
+    return static_cast<std::uint32_t>(std::clamp(v, 0.0f, static_cast<float>(tope)));
+  };
+  const platform_vector_raster::PixelBox caja{borde(std::floor(c.x), f.width), borde(std::floor(c.y), f.height),
+                                              borde(std::ceil(c.x + c.width), f.width),
+                                              borde(std::ceil(c.y + c.height), f.height)};
+  r.mark_touched(f.intermediate_view, caja);
 }
 
 std::optional<std::uint64_t> TraitsProduccion::huella(const Scene& scene) const {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fendrix_hal/aviso_testing.hpp"
+#include "../xtests/demo/demo_app.hpp"
 #include "kit/corrida.hpp"
 
 namespace fendrix_ui {
@@ -109,6 +110,26 @@ TEST(Redraw, OverlayPassesAndComposition) {
     EXPECT_EQ(primero, caso.esperado) << caso.gpu_en_principal;
     EXPECT_EQ(c.app.vistas, 2) << caso.gpu_en_principal;
     EXPECT_EQ(compuesto, caso.gpu_en_principal ? 1 : 0);
+  }
+}
+
+// The over pass alone touches the frame's target inside its region only (the
+// painter's node at (48, 48) 44 × 14, padded by 8 and snapped to the 32-px
+// grid); a GPU painter beside it touches the target whole.
+TEST(Redraw, OnlyTheOverPassTouchesTheTargetInsideItsRegion) {
+  for (const bool con_gpu : {false, true}) {
+    Corrida c;
+    c.backend->resume_at(c.t(0));
+    c.app.vista = [&] {
+      View<int> raiz;
+      raiz.children.push_back(demo::DemoApp::caja(48, 48, 44, 14).paint_over([](auto&, auto&, auto r) {
+        (void)r;
+      }));
+      if (con_gpu) raiz.children.push_back(View<int>{}.gpu_paint_with([](auto&&...) {}));
+      return raiz;
+    };
+    c.correr();
+    EXPECT_THAT(c.log->con("tocado"), ElementsAre(con_gpu ? "tocado" : "tocado en (32,32,96,64)")) << con_gpu;
   }
 }
 

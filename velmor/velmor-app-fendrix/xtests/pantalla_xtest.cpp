@@ -1,8 +1,9 @@
 // The program's main screen drawn tile by tile equals, pixel for pixel, the
 // same screen with every tile rastered in every frame (FENDRIX_RASTER_ENTERO):
 // the real program, fresh directories, the same input in both runs (the
-// pointer over "Vista", lit, then off it, and the library tree scrolled down
-// and back), the validation layer on. The frame statistics show each run took
+// pointer over "Vista", lit, then off it, the library tree scrolled down and
+// back, a row renamed with a letter typed into its field, whose caret the
+// over pass draws), the validation layer on. The frame statistics show each run took
 // the path it names.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -111,7 +112,13 @@ class Programa {
     EXPECT_TRUE(encendida(pgt::wait_for(display_, ventana_, encendida, 15.0))) << "Vista lit under the pointer";
     xdotool({"mousemove", "--sync", "--window", std::to_string(ventana_), "150", "400"});
     for (const char* boton : {"5", "5", "5", "4"}) xdotool({"click", "--window", std::to_string(ventana_), boton});
-    xdotool({"mousemove", "--sync", "--window", std::to_string(ventana_), "700", "15"});
+    // "Hoy" chosen and renamed through the toolbar's pencil, a letter typed:
+    // the field's caret is drawn by the over pass.
+    const std::string w = std::to_string(ventana_);
+    xdotool({"mousemove", "--sync", "--window", w, "70", "169", "click", "1"});
+    xdotool({"mousemove", "--sync", "--window", w, "136", "112", "click", "1"});
+    xdotool({"type", "--window", w, "x"});
+    xdotool({"mousemove", "--sync", "--window", w, "700", "15"});
     EXPECT_TRUE(pwt::wait_while_progressing(hijo_, [&] { return mosaicos_de(salida()).size() > antes + 2; }))
         << salida();
   }

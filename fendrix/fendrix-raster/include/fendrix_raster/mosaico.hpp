@@ -12,6 +12,8 @@
 //                          changed: the runs of changed tiles (what an upload
 //                          must write) and the counts
 //   CuadroRetenido::olvidar()   the next update draws everything
+//   CuadroRetenido::olvidar_caja(c)   the next update draws the tiles meeting
+//                          c too, whatever their fingerprints
 //
 // Invariants:
 //  1. After a successful update the pixmap equals a whole render of the
@@ -52,12 +54,14 @@ class CuadroRetenido {
                                                                          std::uint32_t width, std::uint32_t height,
                                                                          platform_vector_scene::Color base);
   void olvidar() { huellas_.clear(); }
+  void olvidar_caja(const platform_vector_raster::PixelBox& caja) { cajas_.push_back(caja); }
   const platform_vector_raster::Pixmap& pixmap() const { return pixmap_; }
 
  private:
   platform_vector_raster::Pixmap pixmap_;
   platform_vector_scene::Color base_{};
   std::vector<std::uint64_t> huellas_;  // empty: nothing valid
+  std::vector<platform_vector_raster::PixelBox> cajas_;  // drawn at the next update
 };
 
 }  // namespace fendrix_raster::mosaico

@@ -13,6 +13,8 @@
 //   RasterError, display(), debug()         Init / Render with their texts
 //   mark_touched(view)   something else drew into the view's texture (GPU
 //                        passes): the next render there writes every tile
+//   mark_touched(view, box)   they drew only inside that box: the next render
+//                        there writes the tiles meeting it (and whatever changed)
 //   forget_targets()     every next render writes every tile
 //   holds(view)          the texture still holds what the last render drew
 //                        there, untouched since: presenting it again needs
@@ -96,6 +98,7 @@ class Renderer {
   const std::vector<std::uint64_t>& seen_images() const { return seen_images_; }
 
   void mark_touched(const platform_gpu::TextureView& view);
+  void mark_touched(const platform_gpu::TextureView& view, const platform_vector_raster::PixelBox& box);
   bool holds(const platform_gpu::TextureView& view) const;
   void forget_targets() { targets_.clear(); }
   const FrameStats& last_stats() const { return last_; }
@@ -107,6 +110,7 @@ class Renderer {
     mosaico::CuadroRetenido frame;
     bool intact = false;  // holds what the last render drew, nothing else since
     std::uint64_t used = 0;
+    bool in_part = false;  // not intact only inside the boxes its frame was told of
   };
   Renderer() = default;
   void note_images(const platform_vector_scene::Scene& scene);

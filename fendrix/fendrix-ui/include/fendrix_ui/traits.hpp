@@ -73,6 +73,7 @@ struct TraitsProduccion {
   // the renderer's last picture; GPU passes drew over it.
   bool conserva(const Renderer& r, const Frame& f) const { return r.holds(f.intermediate_view); }
   void tocado(Renderer& r, const Frame& f) const { r.mark_touched(f.intermediate_view); }
+  void tocado_en(Renderer& r, const Frame& f, fendrix_hal::PixelRect c) const;
   const fendrix_raster::FrameStats& stats_render(const Renderer& r) const { return r.last_stats(); }
   // The main tree through the repaint cache; the overlay and the ghost whole.
   template <class M>

@@ -260,6 +260,9 @@ class TraitsKit {
   void presentar(Surface&, Frame, const Hal&) { log->anotar("present"); }
   bool conserva(Renderer&, const Frame&) const { return guion.conserva; }
   void tocado(Renderer&, const Frame&) { log->anotar("tocado"); }
+  void tocado_en(Renderer&, const Frame&, fendrix_hal::PixelRect r) {
+    log->anotar(fmt::format("tocado en ({},{},{},{})", r.x, r.y, r.width, r.height));
+  }
   template <class M>
   void pintar(Scene&, const fendrix_compositor::render::montaje::Mounted<M>& m, const fendrix_layout::ComputedLayout&,
               Typesetter&, std::optional<std::size_t> hover, std::optional<std::size_t>, RepaintCache*) {

@@ -7,7 +7,8 @@
 //   Interruptores             FENDRIX_OVER_FULLFRAME / _NOCACHE / DEBUG_OVER
 //   region(main, overlay, fullframe, w, h)   the padded boxes' union snapped
 //                             outwards to a 32-pixel grid, clamped to the frame
-//   pase(st, tr, ...)         one frame's pass; whether it composited
+//   pase(st, tr, ...)         one frame's pass; whether it composited, and
+//                             where (Medidas::region)
 //
 // The runtime's traits add:
 //   crear_scratch(hal, w, h) → ScratchOver
@@ -75,6 +76,7 @@ inline std::optional<Region> region(std::optional<fendrix_compositor::render::ca
 struct Medidas {
   double paint_us = 0, render_us = 0, composite_us = 0;
   bool acierto = false;
+  Region region{};  // where the composite drew
 };
 
 namespace detail {
@@ -177,6 +179,7 @@ bool pase(St& st, Tr& tr, const fendrix_compositor::render::montaje::Mounted<M>&
   tr.componer_rect(*st.overlay, *st.gpu, encoder, frame, *st.scratch_over,
                    fendrix_hal::PixelRect{r->x0, r->y0, r->ancho, r->alto}, ancho, alto);
   m.composite_us = duracion_us(ahora() - t);
+  m.region = *r;
   if (medidas) *medidas = m;
   return true;
 }

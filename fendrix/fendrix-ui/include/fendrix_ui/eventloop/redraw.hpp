@@ -22,6 +22,7 @@
 //   conserva(renderer, frame) → the frame's target still holds the last render,
 //                               untouched (optional: without it the re-present renders)
 //   tocado(renderer, frame)     GPU passes drew into the frame's target (optional)
+//   tocado_en(renderer, frame, rect)   only the over pass drew, inside rect (optional)
 //   stats_render(renderer) → the last render's tiles and times (optional)
 //
 // Facts:
@@ -34,7 +35,9 @@
 //      only presents (CONSERVADOS counts these).
 //   2. A full frame leaves cache_render present and the spare slots empty.
 //      Its render draws only the tiles whose share of the scene changed; after
-//      GPU passes the target is marked touched, so the next render draws all.
+//      GPU passes the target is marked touched, so the next render draws all;
+//      when the over pass was the only one, touched inside its region alone,
+//      so the next render draws the tiles meeting it (and what changed).
 //   3. No command buffer is submitted when no GPU pass was recorded.
 //   4. Occluded skips silently (OCLUIDOS); DeviceLost asks for a rebuild;
 //      other failures count, write a notice for the first three, request a
@@ -388,11 +391,17 @@ void handle_redraw(Rt& rt) {
   }
   pases |= tr.pintar_gpu(montado, *layout, *st.gpu, encoder, *frame, false);
   if (overlay) pases |= tr.pintar_gpu(overlay->montado, overlay->layout, *st.gpu, encoder, *frame, overlay_aparte);
+  // Passes so far may draw anywhere; the over pass, alone, only inside its region.
+  const bool pases_enteros = pases;
+  std::optional<fendrix_hal::PixelRect> caja_over;
   if (!over_off() && (fendrix_compositor::render::capas::has_over_painter(montado) ||
                       (overlay && fendrix_compositor::render::capas::has_over_painter(overlay->montado)))) {
     over::Medidas m;
-    pases |= over::pase(st, tr, montado, *layout, hover, destino, overlay ? &*overlay : nullptr, *frame, ancho, alto,
-                        encoder, over::Interruptores::del_entorno(), &m);
+    if (over::pase(st, tr, montado, *layout, hover, destino, overlay ? &*overlay : nullptr, *frame, ancho, alto,
+                   encoder, over::Interruptores::del_entorno(), &m)) {
+      pases = true;
+      caja_over = fendrix_hal::PixelRect{m.region.x0, m.region.y0, m.region.ancho, m.region.alto};
+    }
     s.over_paint_us = m.paint_us;
     s.over_tex_us = m.render_us;
     s.over_raster_us = m.composite_us;
@@ -404,7 +413,15 @@ void handle_redraw(Rt& rt) {
   }
   if (pases) {
     tr.enviar(*st.gpu, std::move(encoder));
-    if constexpr (requires { tr.tocado(*st.renderer, *frame); }) tr.tocado(*st.renderer, *frame);
+    if constexpr (requires { tr.tocado_en(*st.renderer, *frame, *caja_over); }) {
+      if (!pases_enteros && !overlay_aparte && caja_over) {
+        tr.tocado_en(*st.renderer, *frame, *caja_over);
+      } else {
+        tr.tocado(*st.renderer, *frame);
+      }
+    } else if constexpr (requires { tr.tocado(*st.renderer, *frame); }) {
+      tr.tocado(*st.renderer, *frame);
+    }
   }
   if (stats) {
     s.gpu_us = detail::us_desde(t);
