@@ -24,6 +24,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   fi
 fi
 jobs="$(bash "$root/scripts/jobs.sh" "$gb_per_job")"
+# The optimised test programs are small beside their compiles and mostly wait
+# on a window or a server, so they run one per core; sanitized ones take the
+# build's share of memory.
+test_jobs="$(nproc)"
+[ "$gb_per_job" -gt 3 ] && test_jobs="$jobs"
 # VELMOR_WERROR=ON (set by .ci/run) makes any compiler warning fail the build;
 # VELMOR_UNITY=ON (also set by .ci/run) compiles each target in batches.
 # VELMOR_WHOLE_TEST_PROGRAMS=ON (also .ci/run) runs each test program as one
@@ -39,7 +44,7 @@ cd "$dir"
 # ctest's own summary, kept to end the output with its counts in one line.
 log="$dir/ctest-last.log"
 set +e
-ctest --output-on-failure -j "$jobs" "${labels[@]}" 2>&1 | tee "$log"
+ctest --output-on-failure -j "$test_jobs" "${labels[@]}" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 total=0 failed=0

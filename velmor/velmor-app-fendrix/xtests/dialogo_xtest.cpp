@@ -404,17 +404,21 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
     const Plano p8b(espejo, W, H);
     const fendrix_layout::Rect dias = p8b.etiqueta("Días del mes");
     const auto con_calendario = [&](const pgt::Screenshot& s) { return cuantos(s, dias, rgb_de(tema.fg_text), 40) > 60; };
-    h.aparcar();
-    const pgt::Screenshot s8 = h.captura(con_calendario);
-    pgt::save_png(s8, "velmor_app_dialogo_calendario");
-    ASSERT_TRUE(con_calendario(s8)) << "the month's days";
-    EXPECT_NEAR(p8b.tarjeta().h - t8.h, 278.0f + 8.0f, 0.5f);
     const auto borde = [&](const pgt::Screenshot& s) {
       const int x = static_cast<int>(t8.x + t8.w / 2);
       for (int y = kEstadoY + 24; y < static_cast<int>(s.height); ++y)
         if (!cerca_de(s.at(x, y), velado, 6)) return y;
       return -1;
     };
+    h.aparcar();
+    // Waited for whole: the days drawn and the card's top moved up with them
+    // (a capture can land while a frame is still reaching the screen).
+    const pgt::Screenshot s8 = h.captura([&](const pgt::Screenshot& s) {
+      return con_calendario(s) && std::abs(borde(s) - static_cast<int>(p8b.tarjeta().y)) <= 2;
+    });
+    pgt::save_png(s8, "velmor_app_dialogo_calendario");
+    ASSERT_TRUE(con_calendario(s8)) << "the month's days";
+    EXPECT_NEAR(p8b.tarjeta().h - t8.h, 278.0f + 8.0f, 0.5f);
     EXPECT_NEAR(borde(s8), p8b.tarjeta().y, 2) << "the card grown by the block";
     h.clic(centro(p8b.etiqueta("5 de marzo de 1990")));
     ASSERT_TRUE(h.escribio("formulario: fecha=1990-03-05 hora=09:05 tipo=8 contacto=Ana lugar=Lima, PE")) << h.salida();

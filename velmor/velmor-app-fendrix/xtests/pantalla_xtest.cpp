@@ -75,10 +75,12 @@ class Programa {
       fs::permissions(raiz_ / var, fs::perms::owner_all);
       env.push_back(std::string(var) + "=" + (raiz_ / var).string());
     }
-    // The theme's drift follows the clock: off, so that both runs get the
-    // same colours whenever they start.
+    // The theme's drift and the default accent's gradient follow the clock:
+    // drift off and one fixed accent, so that both runs get the same colours
+    // whenever they start.
     fs::create_directories(raiz_ / "XDG_CONFIG_HOME" / "mivo");
-    std::ofstream(raiz_ / "XDG_CONFIG_HOME" / "mivo" / "config.json") << R"({"theme_drift": false})";
+    std::ofstream(raiz_ / "XDG_CONFIG_HOME" / "mivo" / "config.json")
+        << R"({"theme_drift": false, "accent": "#E89B6E"})";
     if (entero) env.push_back("FENDRIX_RASTER_ENTERO=");
     hijo_ = pwt::launch({VELMOR_APP_PROGRAMA, {}, env});
     const auto w = pwt::find_window(hijo_, "^velmor .* canvas \\(fendrix\\)$", 120s);
@@ -121,6 +123,11 @@ class Programa {
     xdotool({"mousemove", "--sync", "--window", w, "700", "15"});
     EXPECT_TRUE(pwt::wait_while_progressing(hijo_, [&] { return mosaicos_de(salida()).size() > antes + 2; }))
         << salida();
+    // The pointer's last move, the last input, is handled once the pencil
+    // is no longer lit (its box against the toolbar beside it): until then
+    // a slow run could show the pencil hovered and still look settled.
+    const auto soltado = [](const pgt::Screenshot& s) { return s.at(126, 103) == s.at(151, 103); };
+    EXPECT_TRUE(soltado(pgt::wait_for(display_, ventana_, soltado, 15.0))) << "the pencil let go of the pointer";
   }
   // The window once two captures in a row agree.
   pgt::Screenshot quieta(const std::string& nombre) const {
