@@ -115,19 +115,33 @@ class Programa {
     xdotool({"mousemove", "--sync", "--window", std::to_string(ventana_), "150", "400"});
     for (const char* boton : {"5", "5", "5", "4"}) xdotool({"click", "--window", std::to_string(ventana_), boton});
     // "Hoy" chosen and renamed through the toolbar's pencil, a letter typed:
-    // the field's caret is drawn by the over pass.
+    // the field's caret is drawn by the over pass. Each step is waited for
+    // on the screen (a slow run would otherwise be captured between them):
+    // the pencil lit under the pointer and the field open, the field changed
+    // by the letter, the pencil let go once the pointer leaves.
     const std::string w = std::to_string(ventana_);
+    const auto lapiz_encendido = [](const pgt::Screenshot& s) { return s.at(126, 103) != s.at(151, 103); };
     xdotool({"mousemove", "--sync", "--window", w, "70", "169", "click", "1"});
     xdotool({"mousemove", "--sync", "--window", w, "136", "112", "click", "1"});
+    // The field open: its border where the tree showed the gap above the row.
+    const auto abierto = [&](const pgt::Screenshot& s) {
+      return lapiz_encendido(s) && s.at(150, 152) != s.at(150, 148);
+    };
+    const pgt::Screenshot sin_letra = pgt::wait_for(display_, ventana_, abierto, 15.0);
+    EXPECT_TRUE(abierto(sin_letra)) << "the pencil lit and the field open";
+    const auto campo_cambiado = [&](const pgt::Screenshot& s) {
+      for (std::uint32_t y = 160; y < 178; ++y)
+        for (std::uint32_t x = 75; x < 215; ++x)
+          if (s.at(x, y) != sin_letra.at(x, y)) return true;
+      return false;
+    };
     xdotool({"type", "--window", w, "x"});
+    EXPECT_TRUE(campo_cambiado(pgt::wait_for(display_, ventana_, campo_cambiado, 15.0))) << "the letter typed";
     xdotool({"mousemove", "--sync", "--window", w, "700", "15"});
+    const auto soltado = [&](const pgt::Screenshot& s) { return !lapiz_encendido(s); };
+    EXPECT_TRUE(soltado(pgt::wait_for(display_, ventana_, soltado, 15.0))) << "the pencil let go of the pointer";
     EXPECT_TRUE(pwt::wait_while_progressing(hijo_, [&] { return mosaicos_de(salida()).size() > antes + 2; }))
         << salida();
-    // The pointer's last move, the last input, is handled once the pencil
-    // is no longer lit (its box against the toolbar beside it): until then
-    // a slow run could show the pencil hovered and still look settled.
-    const auto soltado = [](const pgt::Screenshot& s) { return s.at(126, 103) == s.at(151, 103); };
-    EXPECT_TRUE(soltado(pgt::wait_for(display_, ventana_, soltado, 15.0))) << "the pencil let go of the pointer";
   }
   // The window once two captures in a row agree.
   pgt::Screenshot quieta(const std::string& nombre) const {
