@@ -18,6 +18,7 @@ namespace {
 using a11y_bus_test::children;
 using a11y_bus_test::do_action;
 using a11y_bus_test::eventually;
+using a11y_bus_test::extents;
 using a11y_bus_test::find_node;
 using a11y_bus_test::name_of;
 using a11y_bus_test::Obj;
@@ -29,16 +30,6 @@ using lanzador::wait_exit;
 using lanzador::wait_for_output;
 using namespace std::chrono_literals;
 using platform_window_testing::run_command;
-
-std::array<int, 4> extents(AtspiAccessible* a, AtspiCoordType coord) {
-  AtspiComponent* c = atspi_accessible_get_component_iface(a);
-  if (!c) return {-1, -1, -1, -1};
-  AtspiRect* r = atspi_component_get_extents(c, coord, nullptr);
-  std::array<int, 4> out{r->x, r->y, r->width, r->height};
-  g_free(r);
-  g_object_unref(c);
-  return out;
-}
 
 // The window's top-left on the screen as xwininfo reports it.
 std::array<int, 2> posicion_x(std::uint64_t w) {

@@ -6,6 +6,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -135,6 +136,18 @@ using Obj = std::unique_ptr<AtspiAccessible, Unref>;
 inline std::string take(gchar* s) {
   std::string out = s ? s : "";
   g_free(s);
+  return out;
+}
+
+// An object's box {x, y, width, height}, in the window's coordinates unless
+// told; all −1 for an object without the component interface.
+inline std::array<int, 4> extents(AtspiAccessible* a, AtspiCoordType coord = ATSPI_COORD_TYPE_WINDOW) {
+  AtspiComponent* c = atspi_accessible_get_component_iface(a);
+  if (!c) return {-1, -1, -1, -1};
+  AtspiRect* r = atspi_component_get_extents(c, coord, nullptr);
+  std::array<int, 4> out{r->x, r->y, r->width, r->height};
+  g_free(r);
+  g_object_unref(c);
   return out;
 }
 

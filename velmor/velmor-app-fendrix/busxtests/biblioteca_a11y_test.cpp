@@ -17,6 +17,7 @@ namespace biblioteca_a11y_prueba {
 
 using a11y_bus_test::eventually;
 using a11y_bus_test::find_all;
+using a11y_bus_test::extents;
 using a11y_bus_test::find_node;
 using a11y_bus_test::has_state;
 using a11y_bus_test::name_of;
@@ -25,18 +26,8 @@ using velmor_chrome_demo_x::cerca;
 using velmor_chrome_demo_x::Demo;
 namespace cd = velmor_chrome_demo;
 
-std::array<int, 4> extents_de(AtspiAccessible* a) {
-  AtspiComponent* c = atspi_accessible_get_component_iface(a);
-  if (!c) return {-1, -1, -1, -1};
-  AtspiRect* r = atspi_component_get_extents(c, ATSPI_COORD_TYPE_WINDOW, nullptr);
-  std::array<int, 4> out{r->x, r->y, r->width, r->height};
-  g_free(r);
-  g_object_unref(c);
-  return out;
-}
-
 void clic_en(Demo& demo, const Obj& o, int boton = 1) {
-  const auto [x, y, w, h] = extents_de(o.get());
+  const auto [x, y, w, h] = extents(o.get());
   demo.clic(static_cast<float>(x + w / 2), static_cast<float>(y + h / 2), boton);
 }
 

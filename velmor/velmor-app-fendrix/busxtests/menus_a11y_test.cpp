@@ -15,21 +15,12 @@ namespace menus_a11y_prueba {
 
 using a11y_bus_test::eventually;
 using a11y_bus_test::find_all;
+using a11y_bus_test::extents;
 using a11y_bus_test::find_node;
 using a11y_bus_test::has_state;
 using a11y_bus_test::name_of;
 using a11y_bus_test::Obj;
 using velmor_chrome_demo_x::Demo;
-
-std::array<int, 4> extents(AtspiAccessible* a) {
-  AtspiComponent* c = atspi_accessible_get_component_iface(a);
-  if (!c) return {-1, -1, -1, -1};
-  AtspiRect* r = atspi_component_get_extents(c, ATSPI_COORD_TYPE_WINDOW, nullptr);
-  std::array<int, 4> out{r->x, r->y, r->width, r->height};
-  g_free(r);
-  g_object_unref(c);
-  return out;
-}
 
 // The open menu's items, once the desktop shows the menu.
 struct Menu {
