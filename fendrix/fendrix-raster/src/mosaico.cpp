@@ -154,14 +154,15 @@ std::vector<std::uint64_t> huellas_de_mosaicos(const vr::Plan& plan, const vr::T
 
 std::expected<Cambios, vr::RasterError> CuadroRetenido::actualizar(vr::Rasterizer& raster, const vs::Scene& scene,
                                                                    std::uint32_t width, std::uint32_t height,
-                                                                   vs::Color base) {
+                                                                   vs::Color base, double escala) {
   if (pixmap_.width != width || pixmap_.height != height || !(base_ == base)) {
     huellas_.clear();
     if (pixmap_.width != width || pixmap_.height != height) pixmap_ = vr::Pixmap::create(width, height);
     base_ = base;
   }
   const vr::TileGrid grid{width, height};
-  const vr::Plan plan = vr::plan(scene, width, height);
+  // The scale reaches every command's transform, hence every tile's fingerprint.
+  const vr::Plan plan = vr::plan(scene, width, height, geo::Affine::scale(escala));
   std::vector<std::uint64_t> nuevas = huellas_de_mosaicos(plan, grid, base);
   std::vector<std::uint8_t> marcados(nuevas.size(), 1);
   Cambios c;

@@ -122,7 +122,7 @@ bool Renderer::holds(const pg::TextureView& view) const {
 
 std::expected<void, RasterError> Renderer::render_to_view(const fendrix_hal::Hal& hal, const vs::Scene& scene,
                                                           const pg::TextureView& view, std::uint32_t width,
-                                                          std::uint32_t height, vs::Color base) {
+                                                          std::uint32_t height, vs::Color base, double scale) {
   note_images(scene);
   if (std::string why = refusal(view, width, height); !why.empty()) {
     return std::unexpected(RasterError::render(std::move(why)));
@@ -132,7 +132,7 @@ std::expected<void, RasterError> Renderer::render_to_view(const fendrix_hal::Hal
   if (!target.intact && !target.in_part) target.frame.olvidar();
   target.intact = target.in_part = false;
   const auto t0 = std::chrono::steady_clock::now();
-  auto changed = target.frame.actualizar(rasterizer_, scene, width, height, base);
+  auto changed = target.frame.actualizar(rasterizer_, scene, width, height, base, scale);
   if (!changed) return std::unexpected(RasterError::render(changed.error().text));
   const auto t1 = std::chrono::steady_clock::now();
   // Each run of changed tiles straight from the pixmap's rows.
@@ -156,7 +156,7 @@ std::expected<void, RasterError> Renderer::render_to_view(const fendrix_hal::Hal
 
 std::expected<void, RasterError> Renderer::render(const fendrix_hal::Hal& hal, const vs::Scene& scene,
                                                   const fendrix_hal::Frame& frame, vs::Color base) {
-  return render_to_view(hal, scene, frame.intermediate_view, frame.width, frame.height, base);
+  return render_to_view(hal, scene, frame.intermediate_view, frame.width, frame.height, base, frame.scale);
 }
 
 }  // namespace fendrix_raster

@@ -1,8 +1,10 @@
 // The retained frame drawn again only where its tiles changed, against a
 // whole render of the new scene, byte for byte; and on lavapipe, the texture
-// written region by region.
+// written region by region. Then the frame at a window's scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "fendrix_raster/mosaico.hpp"
@@ -223,6 +225,106 @@ TEST_F(MosaicoOnLavapipe, TheTextureHoldsEachSceneAndTouchedTexturesAreWrittenWh
   r->mark_touched(v);
   ASSERT_TRUE(r->render_to_view(hal_, hover, v, 1200, 860, kBase));
   EXPECT_EQ(r->last_stats().tiles_drawn, r->last_stats().tiles);
+}
+
+// A frame drawn at a window's scale: the scene stays in layout units and the
+// tiled raster takes it to the window's pixels. Checked against the scene
+// recorded again under the same scale (the way printing scales a page), and
+// by the ink of a glyph.
+constexpr vs::Color kFondoEscala{0.05f, 0.05f, 0.08f, 1};
+
+// A small screen: a panel, a clipped list with text, a shadow, a stroke, a
+// gradient; `texto` moves the label so that a second scene differs.
+vs::Scene pantalla(float texto = 0.0f) {
+  const geo::Affine id{};
+  vs::Scene s;
+  s.fill(vs::Fill::NonZero, id, vs::Color{0.12f, 0.13f, 0.16f, 1}, std::nullopt, geo::Rect{0, 0, 400, 300});
+  s.draw_blurred_rounded_rect(id, geo::Rect{40, 40, 200, 120}, vs::Color{0, 0, 0, 0.6f}, 8, 5);
+  s.fill(vs::Fill::NonZero, id, vs::Color{0.3f, 0.32f, 0.4f, 1}, std::nullopt,
+         geo::RoundedRect{{40, 40, 200, 120}, geo::RoundedRectRadii::uniform(6)});
+  s.push_layer({}, 1.0f, id, geo::Rect{40, 140, 360, 260});
+  for (int row = 0; row < 6; ++row) {
+    const double y = 140 + row * 22;
+    std::vector<vs::Glyph> label;
+    for (int i = 0; i < 9; ++i) label.push_back({std::uint32_t(40 + (row * 3 + i) % 30), float(i) * 8.5f, 0});
+    s.draw_glyphs(font()).font_size(13).transform(geo::Affine::translate({48 + texto, y + 15}))
+        .brush(vs::Color{0.92f, 0.92f, 0.95f, 1}).draw(vs::Fill::NonZero, label);
+  }
+  s.pop_layer();
+  geo::BezPath linea;
+  linea.move_to({220, 50});
+  linea.line_to({380, 110});
+  s.stroke(geo::Stroke::of_width(1.5), id, vs::Color{0.9f, 0.7f, 0.3f, 1}, std::nullopt, linea);
+  s.fill(vs::Fill::NonZero, id,
+         vs::Gradient::radial({300, 200}, 40, {{0, vs::Color{0.9f, 0.8f, 0.6f, 1}}, {1, vs::Color{0.4f, 0.2f, 0.6f, 1}}}),
+         std::nullopt, geo::Circle{{300, 200}, 40});
+  return s;
+}
+
+std::uint32_t pixeles(double unidades, double escala) {
+  return static_cast<std::uint32_t>(std::lround(unidades * escala));
+}
+
+TEST(EscalaDeVentana, TheTiledFrameAtAScaleIsTheSceneRecordedUnderThatScale) {
+  for (const double escala : {1.0, 1.25, 1.5, 2.0}) {
+    const std::uint32_t w = pixeles(400, escala), h = pixeles(300, escala);
+    vr::Rasterizer raster;
+    mosaico::CuadroRetenido cuadro;
+    ASSERT_TRUE(cuadro.actualizar(raster, pantalla(), w, h, kFondoEscala, escala)) << escala;
+    vs::Scene escalada;
+    escalada.append(pantalla(), geo::Affine::scale(escala));
+    vr::Pixmap referencia = vr::Pixmap::create(w, h);
+    ASSERT_TRUE(raster.render(escalada, referencia, kFondoEscala));
+    // These scales are exact in the copy's f32 transforms: the same bytes.
+    EXPECT_TRUE(cuadro.pixmap().pixels == referencia.pixels) << escala;
+
+    // A changed label: only its tiles again, and the frame a whole render's.
+    const auto c = cuadro.actualizar(raster, pantalla(3.0f), w, h, kFondoEscala, escala);
+    ASSERT_TRUE(c) << escala;
+    EXPECT_GT(c->cambiados, 0u) << escala;
+    EXPECT_LT(c->cambiados, c->mosaicos) << escala;
+    mosaico::CuadroRetenido entero;
+    ASSERT_TRUE(entero.actualizar(raster, pantalla(3.0f), w, h, kFondoEscala, escala)) << escala;
+    EXPECT_TRUE(cuadro.pixmap().pixels == entero.pixmap().pixels) << escala;
+  }
+}
+
+TEST(EscalaDeVentana, AnotherScaleOfTheSameSizeDrawsEveryTile) {
+  vr::Rasterizer raster;
+  mosaico::CuadroRetenido cuadro;
+  ASSERT_TRUE(cuadro.actualizar(raster, pantalla(), 600, 450, kFondoEscala, 1.5));
+  const auto c = cuadro.actualizar(raster, pantalla(), 600, 450, kFondoEscala, 1.25);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->cambiados, c->mosaicos);
+}
+
+// Rows holding ink of the glyph run drawn alone at (10, 40) in layout units.
+std::uint32_t filas_con_tinta(double escala) {
+  vs::Scene s;
+  const std::vector<vs::Glyph> h{{43, 0, 0}};  // "H" in DejaVu Sans
+  s.draw_glyphs(font()).font_size(24).transform(geo::Affine::translate({10, 40}))
+      .brush(vs::Color{1, 1, 1, 1}).draw(vs::Fill::NonZero, h);
+  vr::Rasterizer raster;
+  mosaico::CuadroRetenido cuadro;
+  const std::uint32_t w = pixeles(60, escala), alto = pixeles(60, escala);
+  EXPECT_TRUE(cuadro.actualizar(raster, s, w, alto, vs::Color{0, 0, 0, 1}, escala));
+  std::uint32_t primera = alto, ultima = 0;
+  const auto& px = cuadro.pixmap().pixels;
+  for (std::uint32_t y = 0; y < alto; ++y)
+    for (std::uint32_t x = 0; x < w; ++x)
+      if (px[(std::size_t{y} * w + x) * 4] > 127) {
+        primera = std::min(primera, y);
+        ultima = std::max(ultima, y);
+      }
+  return ultima >= primera ? ultima - primera + 1 : 0;
+}
+
+TEST(EscalaDeVentana, AGlyphIsTwiceAsTallInPixelsAtScaleTwo) {
+  const std::uint32_t uno = filas_con_tinta(1.0), dos = filas_con_tinta(2.0), uno_y_medio = filas_con_tinta(1.5);
+  ASSERT_GT(uno, 10u);
+  // Within a row at each edge (measured 18, 35 and 26 rows).
+  EXPECT_NEAR(double(dos), 2.0 * uno, 2.0);
+  EXPECT_NEAR(double(uno_y_medio), 1.5 * uno, 2.0);
 }
 
 }  // namespace fendrix_raster::mosaico_test_kit

@@ -384,7 +384,8 @@ struct Replay {
     }
     if (!face) return;  // not a font FreeType can read: nothing to draw
     cairo_save(cr);
-    set_matrix(cr, run.transform.to_affine());
+    // The run's transform, with the plan's root before it.
+    set_matrix(cr, c.transform);
     cairo_set_font_face(cr, face);
     geo::Affine fm = geo::Affine::scale(run.font_size);
     if (run.glyph_transform) fm = run.glyph_transform->to_affine() * fm;

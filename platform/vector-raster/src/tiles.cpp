@@ -94,7 +94,7 @@ PixelBox glyph_reach(const vs::Command& c, std::uint32_t w, std::uint32_t h) {
     const double join = s->join == geo::Join::Miter ? std::max(s->miter_limit, 1.0) : 1.0;
     outline += 0.5 * std::fabs(s->width) * std::max(join, std::numbers::sqrt2);
   }
-  return to_box(affine(run.transform).transform_rect_bbox(grow(origins, outline)), kMargin, w, h);
+  return to_box(c.transform.transform_rect_bbox(grow(origins, outline)), kMargin, w, h);
 }
 
 PixelBox blur_reach(const vs::Command& c, std::uint32_t w, std::uint32_t h) {
@@ -105,12 +105,15 @@ PixelBox blur_reach(const vs::Command& c, std::uint32_t w, std::uint32_t h) {
 
 }  // namespace
 
-Plan plan(const vs::Scene& scene, std::uint32_t w, std::uint32_t h) {
+Plan plan(const vs::Scene& scene, std::uint32_t w, std::uint32_t h, const geo::Affine& root) {
   Plan p;
   p.width = w;
   p.height = h;
   p.commands = vs::decode(scene.encoding());
   const std::size_t n = p.commands.size();
+  if (!(root == geo::Affine::identity()))
+    for (vs::Command& c : p.commands)
+      if (c.kind != vs::CommandKind::PopLayer) c.transform = root * c.transform;
   p.reach.resize(n);
   p.closer.resize(n);
   // The reach of each open layer, innermost last, and its push.

@@ -66,6 +66,9 @@ struct Frame {
   platform_gpu::TextureView intermediate_view;  // where the renderer draws
   platform_gpu::TextureView overlay_view;       // the over layers' target
   std::uint32_t width = 0, height = 0;
+  // Pixels per layout unit: the window's scale, set by whoever draws the
+  // frame (acquire leaves 1).
+  double scale = 1.0;
 };
 
 class Surface {

@@ -6,8 +6,9 @@
 //                          colour, the tile's box and, in paint order, every
 //                          command whose reach meets it (kind, path,
 //                          transform, brush, style, layer, glyphs)
-//   CuadroRetenido::actualizar(raster, scene, w, h, base)
-//                          plans the scene, fingerprints its tiles, draws the
+//   CuadroRetenido::actualizar(raster, scene, w, h, base[, escala])
+//                          plans the scene (its units times escala are the
+//                          frame's pixels), fingerprints its tiles, draws the
 //                          bands that hold a changed tile and answers what
 //                          changed: the runs of changed tiles (what an upload
 //                          must write) and the counts
@@ -52,7 +53,8 @@ class CuadroRetenido {
   std::expected<Cambios, platform_vector_raster::RasterError> actualizar(platform_vector_raster::Rasterizer& raster,
                                                                          const platform_vector_scene::Scene& scene,
                                                                          std::uint32_t width, std::uint32_t height,
-                                                                         platform_vector_scene::Color base);
+                                                                         platform_vector_scene::Color base,
+                                                                         double escala = 1.0);
   void olvidar() { huellas_.clear(); }
   void olvidar_caja(const platform_vector_raster::PixelBox& caja) { cajas_.push_back(caja); }
   const platform_vector_raster::Pixmap& pixmap() const { return pixmap_; }

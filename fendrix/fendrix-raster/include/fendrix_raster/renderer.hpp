@@ -8,8 +8,10 @@
 //
 //   Renderer::create(hal)                   writes the one notice naming the
 //                                           rasteriser and the adapter, then builds
-//   render_to_view(hal, scene, view, w, h, base)
-//   render(hal, scene, frame, base)         into the frame's intermediate view
+//   render_to_view(hal, scene, view, w, h, base[, scale])   scale: pixels of
+//                                           the target per unit of the scene
+//   render(hal, scene, frame, base)         into the frame's intermediate view,
+//                                           at the frame's scale
 //   RasterError, display(), debug()         Init / Render with their texts
 //   mark_touched(view)   something else drew into the view's texture (GPU
 //                        passes): the next render there writes every tile
@@ -91,7 +93,8 @@ class Renderer {
 
   std::expected<void, RasterError> render_to_view(const fendrix_hal::Hal& hal, const platform_vector_scene::Scene& scene,
                                                   const platform_gpu::TextureView& view, std::uint32_t width,
-                                                  std::uint32_t height, platform_vector_scene::Color base);
+                                                  std::uint32_t height, platform_vector_scene::Color base,
+                                                  double scale = 1.0);
   std::expected<void, RasterError> render(const fendrix_hal::Hal& hal, const platform_vector_scene::Scene& scene,
                                           const fendrix_hal::Frame& frame, platform_vector_scene::Color base);
 

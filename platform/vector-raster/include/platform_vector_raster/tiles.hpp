@@ -3,8 +3,11 @@
 // and the grid of tiles that incremental rasters work in.
 //
 //   PixelBox            a half-open pixel rectangle inside the frame
-//   plan(scene, w, h)   the commands in paint order, their reach and the pop
-//                       that closes each layer
+//   plan(scene, w, h[, root])   the commands in paint order, their reach and
+//                       the pop that closes each layer; root takes the scene's
+//                       units to the frame's pixels (a window's scale), and
+//                       goes before every command's transform (a glyph run's
+//                       command carries the run's own)
 //   TileGrid            tiles over a frame, row by row; a row of tiles is a band
 //   runs(grid, marked)  each row's consecutive marked tiles as one box
 //   bands(grid, marked) the bands holding a marked tile
@@ -25,6 +28,7 @@
 #include <span>
 #include <vector>
 
+#include "platform_geometry/affine.hpp"
 #include "platform_vector_scene/decoder.hpp"
 #include "platform_vector_scene/scene.hpp"
 
@@ -46,7 +50,8 @@ struct Plan {
   std::vector<std::uint32_t> closer;  // a push's pop (commands.size() when never closed); others: their own index
 };
 
-Plan plan(const platform_vector_scene::Scene& scene, std::uint32_t width, std::uint32_t height);
+Plan plan(const platform_vector_scene::Scene& scene, std::uint32_t width, std::uint32_t height,
+          const platform_geometry::Affine& root = platform_geometry::Affine::identity());
 
 struct TileGrid {
   std::uint32_t width = 0, height = 0, tile_w = 128, tile_h = 64;
