@@ -14,6 +14,13 @@ static_assert(static_cast<std::uint8_t>(fendrix_compositor::Role::Generic) == 32
 constexpr std::uint8_t kRolGenericoA11y = 32;
 }  // namespace
 
+void a_pixeles(pa::TreeUpdate& update, double scale) {
+  if (scale == 1.0) return;
+  for (auto& [id, node] : update.nodes)
+    if (node.bounds) *node.bounds = pa::Bounds{node.bounds->x0 * scale, node.bounds->y0 * scale,
+                                               node.bounds->x1 * scale, node.bounds->y1 * scale};
+}
+
 pa::Role rol_de(std::uint8_t byte) {
   return byte <= kRolGenericoA11y ? static_cast<pa::Role>(byte) : pa::Role::GenericContainer;
 }

@@ -58,8 +58,9 @@ void TraitsProduccion::copiar(std::string_view texto) { eventloop::helpers::copy
 std::optional<std::string> TraitsProduccion::renderizar(Renderer& r, const Hal& hal, const Scene& scene,
                                                        const Frame& frame, platform_vector_scene::Color base,
                                                        bool capa_overlay) {
-  auto hecho = capa_overlay ? r.render_to_view(hal, scene, frame.overlay_view, frame.width, frame.height, base)
-                            : r.render(hal, scene, frame, base);
+  auto hecho = capa_overlay
+                   ? r.render_to_view(hal, scene, frame.overlay_view, frame.width, frame.height, base, frame.scale)
+                   : r.render(hal, scene, frame, base);
   if (!hecho) return fendrix_raster::display(hecho.error());
   return std::nullopt;
 }
@@ -85,19 +86,30 @@ void TraitsProduccion::enviar(const Hal& hal, Encoder encoder) const {
   hal.queue.submit(std::move(buffers));
 }
 
+namespace {
+
+// A rectangle of layout units in the frame's pixels.
+fendrix_hal::PixelRect pixeles_del_cuadro(const TraitsProduccion::Frame& f, float x, float y, float w, float h) {
+  const float s = static_cast<float>(f.scale);
+  return {x * s, y * s, w * s, h * s};
+}
+
+}  // namespace
+
 void TraitsProduccion::blur(BlurCompositor& b, const Hal& hal, Encoder& e, const Frame& f, fendrix_hal::PixelRect r,
                             float std_dev) {
-  b.blur(hal.device, const_cast<platform_gpu::Queue&>(hal.queue), e, f.intermediate_view, f.width, f.height, r,
-         std_dev);
+  b.blur(hal.device, const_cast<platform_gpu::Queue&>(hal.queue), e, f.intermediate_view, f.width, f.height,
+         pixeles_del_cuadro(f, r.x, r.y, r.width, r.height), std_dev * static_cast<float>(f.scale));
 }
 
 void TraitsProduccion::filtro(BlurCompositor& b, ColorFilterCompositor& c, const Hal& hal, Encoder& e, const Frame& f,
                               const fendrix_compositor::render::pintado::FilterPass& pass) {
-  const fendrix_hal::PixelRect r{pass.x, pass.y, pass.w, pass.h};
+  const fendrix_hal::PixelRect r = pixeles_del_cuadro(f, pass.x, pass.y, pass.w, pass.h);
+  const float s = static_cast<float>(f.scale);
   auto& queue = const_cast<platform_gpu::Queue&>(hal.queue);
   std::visit(platform_base::Overloaded{
                  [&](const fendrix_compositor::FilterBlur& fb) {
-                   b.blur(hal.device, queue, e, f.intermediate_view, f.width, f.height, r, fb.std_dev);
+                   b.blur(hal.device, queue, e, f.intermediate_view, f.width, f.height, r, fb.std_dev * s);
                  },
                  [&](const fendrix_compositor::FilterColorMatrix& m) {
                    c.apply(hal.device, queue, e, f.intermediate_view, f.width, f.height, r, m.matrix);
@@ -129,8 +141,9 @@ TraitsProduccion::ScratchOver TraitsProduccion::crear_scratch(const Hal& hal, st
 
 std::optional<std::string> TraitsProduccion::renderizar_scratch(Renderer& r, const Hal& hal, const Scene& scene,
                                                                const ScratchOver& scratch, std::uint32_t w,
-                                                               std::uint32_t h) {
-  auto hecho = r.render_to_view(hal, scene, scratch.view, w, h, platform_vector_scene::Color{0.0f, 0.0f, 0.0f, 0.0f});
+                                                               std::uint32_t h, double scale) {
+  auto hecho =
+      r.render_to_view(hal, scene, scratch.view, w, h, platform_vector_scene::Color{0.0f, 0.0f, 0.0f, 0.0f}, scale);
   if (!hecho) return fendrix_raster::display(hecho.error());
   return std::nullopt;
 }

@@ -70,6 +70,9 @@ struct GpuTarget {
   platform_gpu::Queue* queue = nullptr;
   platform_gpu::CommandEncoder* encoder = nullptr;
   platform_gpu::TextureView* view = nullptr;
+  // Target pixels per layout unit: the rectangle and frame size a GPU
+  // painter gets are in pixels; sizes it gives in layout units scale by it.
+  float scale = 1.0f;
 };
 
 using Painter = void(platform_vector_scene::Scene&, fendrix_text::Typesetter&, PaintRect);

@@ -18,6 +18,8 @@
 //   accion_propia(mounted, layout, i, action) → optional message
 //   accion_externa(mounted, layout, id, action) → optional message
 //   arboles_construidos()                 trees built by this process
+//   a_pixeles(update, scale)              every node's rectangle from layout
+//                                         units into the window's pixels
 //
 // Facts:
 //   1. The window node is 1; it has one or two children: the root node 1000
@@ -58,6 +60,8 @@ namespace fendrix_ui::a11y {
 namespace pa = platform_accessibility;
 
 inline constexpr pa::NodeId kRaiz = 1;
+
+void a_pixeles(pa::TreeUpdate& update, double scale);
 inline constexpr pa::NodeId kBaseMontado = 1000;
 inline constexpr pa::NodeId kBaseOverlay = pa::NodeId{1} << 39;
 inline constexpr pa::NodeId kBaseExterno = pa::NodeId{1} << 40;

@@ -10,7 +10,8 @@
 //   std::optional<Msg> on_key(const Model&, const fendrix_entrada::KeyEvent&) const
 //   std::optional<Msg> on_wheel(const Model&, float dx, float dy, float x, float y,
 //                               fendrix_entrada::Modifiers) const
-//   Msg on_resize(float width, float height) const   physical pixels
+//   Msg on_resize(float width, float height) const   layout units (the window's
+//                                                     pixels over its scale)
 // and optionally, each with a default that app::... supplies:
 //   View<Msg> view_secondary(const Model&) const                 default: an empty view
 //   std::optional<Msg> on_file_drop(const Model&, std::string path) const   default: none

@@ -61,7 +61,8 @@ struct TraitsProduccion {
   void copiar(std::string_view texto);
 
   // The frame's GPU work (eventloop/redraw.hpp). Passes draw into the frame's
-  // intermediate target, where the renderer draws the scene.
+  // intermediate target, where the renderer draws the scene. Rectangles come
+  // in layout units and are drawn at the frame's scale.
   using Frame = fendrix_hal::Frame;
   using Encoder = platform_gpu::CommandEncoder;
   std::expected<Frame, fendrix_hal::SurfaceError> adquirir(Surface& s) { return s.acquire(); }
@@ -109,13 +110,15 @@ struct TraitsProduccion {
     target.queue = const_cast<platform_gpu::Queue*>(&hal.queue);
     target.encoder = &e;
     target.view = const_cast<platform_gpu::TextureView*>(capa_overlay ? &f.overlay_view : &f.intermediate_view);
+    target.scale = static_cast<float>(f.scale);
     return fendrix_compositor::render::capas::paint_gpu(m, l, target, f.width, f.height);
   }
   void componer_overlay(OverlayCompositor& o, const Hal& hal, Encoder& e, const Frame& f);
   // The over layers' scratch (eventloop/over.hpp).
   ScratchOver crear_scratch(const Hal& hal, std::uint32_t w, std::uint32_t h);
   std::optional<std::string> renderizar_scratch(Renderer& r, const Hal& hal, const Scene& scene,
-                                                const ScratchOver& scratch, std::uint32_t w, std::uint32_t h);
+                                                const ScratchOver& scratch, std::uint32_t w, std::uint32_t h,
+                                                double scale);
   void componer_rect(OverlayCompositor& o, const Hal& hal, Encoder& e, const Frame& f, const ScratchOver& scratch,
                      fendrix_hal::PixelRect rect, std::uint32_t w, std::uint32_t h);
 };

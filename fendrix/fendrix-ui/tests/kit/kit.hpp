@@ -110,6 +110,7 @@ struct GuionGpu {
 
 struct FrameFalso {
   int n = 0;
+  double scale = 1.0;
 };
 struct EncoderFalso {};
 
@@ -246,7 +247,7 @@ class TraitsKit {
       guion.acquires.pop_front();
       if (r) return std::unexpected(*r);
     }
-    return Frame{++n_frame_};
+    return Frame{++n_frame_, 1.0};
   }
   std::pair<std::uint32_t, std::uint32_t> tam_surface(const Surface& s) const { return {s.ancho, s.alto}; }
   std::optional<std::string> renderizar(Renderer&, const Hal&, const Scene&, const Frame&,
@@ -297,7 +298,7 @@ class TraitsKit {
     return {Rastro(log, "scratch#" + std::to_string(++n_scratch_) + " " + std::to_string(w) + "x" + std::to_string(h))};
   }
   std::optional<std::string> renderizar_scratch(Renderer&, const Hal&, const Scene&, const ScratchFalsa& s,
-                                                std::uint32_t, std::uint32_t) {
+                                                std::uint32_t, std::uint32_t, double) {
     log->anotar("render over " + s.rastro.nombre());
     if (guion.renders_over.empty()) return std::nullopt;
     auto r = std::move(guion.renders_over.front());

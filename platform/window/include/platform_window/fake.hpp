@@ -84,6 +84,7 @@ class FakeWindow final : public Window {
   // For tests: what a platform would change behind the program's back.
   void set_inner_size(PhysicalSize size) { size_ = size; }
   void set_position(PhysicalPosition position) { position_ = position; }
+  void set_scale_factor(double scale) { scale_ = scale; }
   CursorKind cursor() const { return cursor_; }
 
  private:

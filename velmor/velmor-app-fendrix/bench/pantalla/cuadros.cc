@@ -73,7 +73,7 @@ void BM_MainScreenRetainedRePresent(benchmark::State& state) {
 BENCHMARK(BM_MainScreenRetainedRePresent)->Unit(benchmark::kMillisecond);
 
 // The pointer on "Vista" (the third title, lit under it) and off it onto the
-// bar's empty stretch. The frame is laid out in the surface's pixels.
+// bar's empty stretch. The pointer is in layout units, at any scale.
 void BM_MainScreenHoverOneTitle(benchmark::State& state) {
   en_pantalla(state, [&](Rt& rt) {
     bool encima = false;

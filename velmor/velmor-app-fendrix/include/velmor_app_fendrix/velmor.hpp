@@ -13,7 +13,7 @@
 //   on_wheel(m, dx, dy, x, y, mods)   pan with ctrl or alt, else zoom; over
 //                    the map and the sky at the pointer; nothing outside the
 //                    painted central area
-//   on_resize(w, h)  WindowSize, physical pixels
+//   on_resize(w, h)  WindowSize, in layout units
 //   on_file_drop     never a message: a dropped file opens nothing
 //
 //   view_overlay::apilado(v)   v in a layer over the whole window (absolute,

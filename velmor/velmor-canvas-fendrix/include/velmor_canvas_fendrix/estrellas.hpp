@@ -2,9 +2,11 @@
 // Stars given in horizon coordinates, drawn as small squares on any canvas.
 //
 //   tamano_y_alfa(m, limit)                  (size in pixels, alpha) of a magnitude
-//   pintar_estrellas(canvas, proj, stars, limit)   the stars brighter than the limit
-//                                            that stand above the horizon (below it,
-//                                            mirrored east–west, with nadir); their count
+//   pintar_estrellas(canvas, proj, stars, limit[, escala])   the stars brighter than
+//                                            the limit that stand above the horizon (below
+//                                            it, mirrored east–west, with nadir); their
+//                                            count. Squares are escala times their size
+//                                            (the canvas's pixels per unit of the window)
 //
 // The sky disc: the zenith (or nadir) at (cx, cy), the horizon at radio
 // pixels; azimuth from north through east, north up.
@@ -41,7 +43,7 @@ float brillo(float magnitud, float limite);
 
 template <mordet_render::canvas::Canvas C>
 std::size_t pintar_estrellas(C& canvas, const Proyeccion& p, std::span<const EstrellaHorizontal> estrellas,
-                             float limite) {
+                             float limite, float escala = 1.0f) {
   constexpr double kRad = 0.017453292519943295;
   std::size_t drawn = 0;
   for (const EstrellaHorizontal& e : estrellas) {
@@ -59,7 +61,8 @@ std::size_t pintar_estrellas(C& canvas, const Proyeccion& p, std::span<const Est
       x = p.cx - std::sin(az) * r;
     }
     const double y = p.cy - std::cos(az) * r;
-    const auto [size, alpha] = tamano_y_alfa(e.magnitud, limite);
+    const auto [lado, alpha] = tamano_y_alfa(e.magnitud, limite);
+    const float size = lado * escala;
     const float t = detail::brillo(e.magnitud, limite);
     const mordet_render::color::Color c{0.86f + 0.14f * t, 0.89f + 0.08f * t, 1.0f - 0.06f * t, alpha};
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);

@@ -9,6 +9,7 @@
 //   paint_over_at(scene, m, layout, ts, ox, oy)   each over painter, its rectangle less the offset
 //   has_over_painter(m), has_gpu_painter(m)
 //   paint_gpu(m, layout, target, w, h)            each GPU painter with its rectangle
+//                                  in target pixels (the layout's times target.scale)
 //   debug_over_enabled()           FENDRIX_DEBUG_OVER set to any valid UTF-8, read once
 //
 // Nodes without a layout rectangle are passed over.
@@ -145,7 +146,8 @@ bool paint_gpu(const montaje::Mounted<M>& m, const fendrix_layout::ComputedLayou
     if (!n.rare().gpu_painter) continue;
     const auto r = layout.get(n.layout_node);
     if (!r) continue;
-    (*n.rare().gpu_painter)(target, PaintRect{r->x, r->y, r->w, r->h}, width, height);
+    const float s = target.scale;
+    (*n.rare().gpu_painter)(target, PaintRect{r->x * s, r->y * s, r->w * s, r->h * s}, width, height);
     called = true;
   }
   return called;

@@ -22,6 +22,8 @@
 //      unknown node, does nothing.
 //   5. The focused node is looked for in the main tree, then in the overlay.
 //   4. Messages go through dispatch_model.
+//   6. Rectangles are handed over in the window's pixels (layout units times
+//      the window's scale), as the desktop counts them.
 
 #include <cstddef>
 #include <optional>
@@ -30,6 +32,7 @@
 #include <variant>
 
 #include "fendrix_ui/a11y.hpp"
+#include "fendrix_ui/eventloop/escala.hpp"
 #include "fendrix_ui/handle.hpp"
 #include "platform_base/overloaded.hpp"
 #include "platform_base/stop.hpp"
@@ -54,13 +57,15 @@ void push_a11y_tree(Rt& rt) {
     return foco;
   };
   if (!st.model) platform_base::stop("model");
+  const double escala = escala_de(*st.window);
   st.a11y->update_if_active([&] {
     const std::optional<std::size_t> foco = buscar_foco(cache.montado);
-    if (!cache.overlay) return a11y::build_tree(cache.montado, cache.layout, foco, kNombreVentanaA11y, kIdArbolA11y);
-    const auto& ov = *cache.overlay;
-    return a11y::build_tree(cache.montado, cache.layout, foco, kNombreVentanaA11y, kIdArbolA11y,
-                            a11y::capa_overlay(ov.montado, ov.layout),
-                            foco ? std::nullopt : buscar_foco(ov.montado));
+    auto u = cache.overlay ? a11y::build_tree(cache.montado, cache.layout, foco, kNombreVentanaA11y, kIdArbolA11y,
+                                              a11y::capa_overlay(cache.overlay->montado, cache.overlay->layout),
+                                              foco ? std::nullopt : buscar_foco(cache.overlay->montado))
+                           : a11y::build_tree(cache.montado, cache.layout, foco, kNombreVentanaA11y, kIdArbolA11y);
+    a11y::a_pixeles(u, escala);
+    return u;
   });
 }
 

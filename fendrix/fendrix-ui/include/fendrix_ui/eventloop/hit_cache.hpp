@@ -37,6 +37,7 @@
 #include "fendrix_compositor/render/retenido.hpp"
 #include "fendrix_hal/aviso.hpp"
 #include "fendrix_ui/entorno.hpp"
+#include "fendrix_ui/eventloop/escala.hpp"
 #include "fendrix_ui/eventloop/helpers.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
@@ -55,7 +56,8 @@ RenderCache<typename Rt::Msg> construir_cache(Rt& rt) {
   auto& st = *rt.state;
   if (!st.model) platform_base::stop("model");
   const auto tam = st.window->inner_size();
-  const float ancho = static_cast<float>(tam.width), alto = static_cast<float>(tam.height);
+  const double escala = escala_de(*st.window);
+  const float ancho = en_unidades(tam.width, escala), alto = en_unidades(tam.height, escala);
   fendrix_compositor::View<Msg> vista = helpers::resolve_layout_builders(rt, ancho, alto, *st.typesetter);
   auto vista_overlay = vigia::aplicar_view_overlay(rt.app(), *st.model);
 

@@ -8,11 +8,11 @@
 //   region(main, overlay, fullframe, w, h)   the padded boxes' union snapped
 //                             outwards to a 32-pixel grid, clamped to the frame
 //   pase(st, tr, ...)         one frame's pass; whether it composited, and
-//                             where (Medidas::region)
+//                             where (Medidas::region, in the frame's pixels)
 //
 // The runtime's traits add:
 //   crear_scratch(hal, w, h) → ScratchOver
-//   renderizar_scratch(renderer, hal, scene, scratch, w, h) → optional error text
+//   renderizar_scratch(renderer, hal, scene, scratch, w, h, scale) → optional error text
 //   componer_rect(overlay compositor, hal, encoder, frame, scratch, rect, w, h)
 //
 // Facts:
@@ -22,9 +22,12 @@
 //      skipped when the over scene's fingerprint equals the last rendered one.
 //   3. A failed render clears the fingerprint (the next frame renders again);
 //      the stale scratch is still composited.
+//   4. The over scene is painted in layout units and rendered at the frame's
+//      scale: the region is snapped in the frame's pixels.
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -38,6 +41,7 @@
 #include "fendrix_hal/compositors.hpp"
 #include "fendrix_raster/huella.hpp"
 #include "fendrix_ui/entorno.hpp"
+#include "fendrix_ui/eventloop/escala.hpp"
 #include "fendrix_ui/eventloop/reloj.hpp"
 #include "fendrix_ui/records.hpp"
 #include "platform_base/number_text.hpp"
@@ -120,16 +124,23 @@ bool pase(St& st, Tr& tr, const fendrix_compositor::render::montaje::Mounted<M>&
           std::uint32_t alto, Encoder& encoder, const Interruptores& sw, Medidas* medidas) {
   namespace capas = fendrix_compositor::render::capas;
   Instante t = ahora();
-  auto r = region(capas::over_bbox(montado, layout),
-                  overlay ? capas::over_bbox(overlay->montado, overlay->layout) : std::nullopt, sw.fullframe, ancho,
-                  alto);
+  const double escala = frame.scale;
+  const auto en_pixeles = [escala](std::optional<capas::OverBox> b) {
+    const float k = static_cast<float>(escala);
+    if (b && escala != 1.0) *b = {b->x0 * k, b->y0 * k, b->x1 * k, b->y1 * k};
+    return b;
+  };
+  auto r = region(en_pixeles(capas::over_bbox(montado, layout)),
+                  en_pixeles(overlay ? capas::over_bbox(overlay->montado, overlay->layout) : std::nullopt),
+                  sw.fullframe, ancho, alto);
   const float fw = static_cast<float>(ancho), fh = static_cast<float>(alto);
   if (sw.debug && r)
     fendrix_hal::aviso::escribir("[over] recorte {}x{} en ({},{}) — {:.1f}% del frame {}x{}",
                                  platform_base::plain_decimal_f32(r->ancho), platform_base::plain_decimal_f32(r->alto),
                                  platform_base::plain_decimal_f32(r->x0), platform_base::plain_decimal_f32(r->y0),
                                  r->ancho * r->alto / (fw * fh) * 100.0f, ancho, alto);
-  const float ox = r ? r->x0 : 0.0f, oy = r ? r->y0 : 0.0f;
+  const float ox = r ? static_cast<float>(en_unidades(double{r->x0}, escala)) : 0.0f;
+  const float oy = r ? static_cast<float>(en_unidades(double{r->y0}, escala)) : 0.0f;
   typename Tr::Scene escena{};
   bool algo = capas::paint_over_at(escena, montado, layout, *st.typesetter, ox, oy);
   algo |= capas::paint_over_layers_at(escena, montado, layout, *st.typesetter, hover, destino, ox, oy);
@@ -145,7 +156,9 @@ bool pase(St& st, Tr& tr, const fendrix_compositor::render::montaje::Mounted<M>&
   m.paint_us = duracion_us(ahora() - t);
   t = ahora();
 
-  const std::optional<std::uint64_t> huella = sw.nocache ? std::nullopt : tr.huella(escena);
+  std::optional<std::uint64_t> huella = sw.nocache ? std::nullopt : tr.huella(escena);
+  // The same scene at another scale is another picture.
+  if (huella && escala != 1.0) *huella ^= std::bit_cast<std::uint64_t>(escala) * 0x9E3779B97F4A7C15ull;
   const bool reusa = st.scratch_over && st.tam_scratch == tam;
   if (reusa) {
     m.acierto = huella && huella == st.huella_over;
@@ -167,7 +180,8 @@ bool pase(St& st, Tr& tr, const fendrix_compositor::render::montaje::Mounted<M>&
     st.coords_previas = std::move(coords);
   }
   if (!m.acierto) {
-    if (auto err = tr.renderizar_scratch(*st.renderer, *st.gpu, escena, *st.scratch_over, tam.first, tam.second)) {
+    if (auto err =
+            tr.renderizar_scratch(*st.renderer, *st.gpu, escena, *st.scratch_over, tam.first, tam.second, escala)) {
       fendrix_hal::aviso::escribir("render over-layer error: {}", *err);
       st.huella_over.reset();
     } else {

@@ -382,7 +382,8 @@ void mover_arrastre(Rt& rt, double x, double y) {
   // Files carried out of the window go to the desktop, once per drag.
   if (!st.arrastre_entregado && a.carga && !a.carga->paths.empty()) {
     const auto tam = st.window->inner_size();
-    if (x < 0 || y < 0 || x >= tam.width || y >= tam.height) {
+    const double escala = escala_de(*st.window);
+    if (x < 0 || y < 0 || x >= en_unidades(tam.width, escala) || y >= en_unidades(tam.height, escala)) {
       fendrix_hal::aviso::escribir("fendrix: arrastre entregado al compositor — {} archivo(s)", a.carga->paths.size());
       if (st.puente) {
         st.puente->arrastrar(a.carga->paths);

@@ -45,6 +45,10 @@
 //   5. With FENDRIX_RASTER_ENTERO every frame, a re-present included, starts
 //      by making the renderer forget its targets: each render rasters every
 //      tile, the reference a tiled frame must equal.
+//   6. Views, layout, hit tests and painting are in layout units: the
+//      surface's pixels over the window's scale (escala.hpp). The frame
+//      carries the scale, so the scene, GPU painters, blurs, filters and the
+//      over pass are drawn in the window's pixels.
 
 #include <chrono>
 #include <cstdint>
@@ -70,6 +74,7 @@
 #include "fendrix_hal/surface.hpp"
 #include "fendrix_ui/alloc.hpp"
 #include "fendrix_ui/eventloop/accesibilidad.hpp"
+#include "fendrix_ui/eventloop/escala.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/helpers.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
@@ -149,6 +154,7 @@ bool re_presentar(Rt& rt) {
     }
     return false;
   }
+  frame->scale = escala_de(*st.window);
   bool conservado = false;
   if constexpr (requires { tr.conserva(*st.renderer, *frame); }) conservado = tr.conserva(*st.renderer, *frame);
   if (conservado) {
@@ -205,11 +211,13 @@ void handle_redraw(Rt& rt) {
     a_inicio = a_etapa = detail::Asignado{};
   }
   const auto [ancho, alto] = tr.tam_surface(*st.surface);
+  const double escala = escala_de(*st.window);
+  const float lw = en_unidades(ancho, escala), lh = en_unidades(alto, escala);
+  frame->scale = escala;
 
   // B4–B9: the views.
   fendrix_compositor::View<Msg> vista = fendrix_compositor::layout_builder::resolve_layout_builders<Msg>(
-      [&] { return vigia::aplicar_view(rt.app(), *st.model); }, static_cast<float>(ancho), static_cast<float>(alto),
-      *st.typesetter);
+      [&] { return vigia::aplicar_view(rt.app(), *st.model); }, lw, lh, *st.typesetter);
   const Instante now = ahora();
   const bool animando_tam = fendrix_compositor::anim::reconcile_size_anim(vista, *st.size_anims, now);
   auto vista_overlay = vigia::aplicar_view_overlay(rt.app(), *st.model);
@@ -254,8 +262,8 @@ void handle_redraw(Rt& rt) {
   // B12: layout at the frame size.
   if (reciclado) reciclado->limpiar();
   fendrix_compositor::render::medicion::LeafMeasure<Msg> medir(montado, *st.typesetter, true);
-  auto layout = st.layout_main->compute_with_measure_reciclando(montado.root, static_cast<float>(ancho),
-                                                                static_cast<float>(alto), medir, std::move(reciclado));
+  auto layout =
+      st.layout_main->compute_with_measure_reciclando(montado.root, lw, lh, medir, std::move(reciclado));
   if (!layout) platform_base::stop("layout");
   if (!memos.empty())
     fendrix_compositor::render::memo::splice_memos(montado.nodes, *layout, memos, *st.memo, *st.typesetter);
@@ -276,8 +284,7 @@ void handle_redraw(Rt& rt) {
     st.layout_overlay->clear();
     auto m = montaje::mount(*st.layout_overlay, std::move(*vista_overlay));
     fendrix_compositor::render::medicion::LeafMeasure<Msg> medir_o(m, *st.typesetter, true);
-    auto l = st.layout_overlay->compute_with_measure_reciclando(m.root, static_cast<float>(ancho),
-                                                                static_cast<float>(alto), medir_o, std::nullopt);
+    auto l = st.layout_overlay->compute_with_measure_reciclando(m.root, lw, lh, medir_o, std::nullopt);
     if (!l) platform_base::stop("layout overlay");
     overlay.emplace(OverlayCache<Msg>{std::nullopt, std::move(m), std::move(*l)});
   }
@@ -315,7 +322,7 @@ void handle_redraw(Rt& rt) {
     const auto r = layout->get(nodo.layout_node).value_or(fendrix_layout::Rect{});
     st.anims->store_live_exit_en(clave, std::move(foto), r.x + r.w / 2.0f, r.y + r.h / 2.0f, *nodo.rare().anim, now);
   }
-  st.anims->replay_ghosts(*st.scene, now, static_cast<float>(ancho), static_cast<float>(alto));
+  st.anims->replay_ghosts(*st.scene, now, lw, lh);
 
   // B21: the selection highlight, in plain text only.
   if (st.seleccion) {
@@ -331,12 +338,11 @@ void handle_redraw(Rt& rt) {
   if (st.arrastre && st.arrastre->carga) {
     const fantasma::Carga carga{st.arrastre->carga->kind, std::max<std::uint64_t>(st.arrastre->carga->paths.size(), 1)};
     const auto c = fantasma::caja(static_cast<float>(st.puntero_x), static_cast<float>(st.puntero_y),
-                                  fantasma::ancho_contenido(carga), static_cast<float>(ancho), static_cast<float>(alto));
+                                  fantasma::ancho_contenido(carga), lw, lh);
     fendrix_layout::LayoutTree arbol;
     auto mf = montaje::mount(arbol, fantasma::vista<Msg>(carga, c));
     fendrix_compositor::render::medicion::LeafMeasure<Msg> medir_f(mf, *st.typesetter, false);
-    auto lf = arbol.compute_with_measure_reciclando(mf.root, static_cast<float>(ancho), static_cast<float>(alto),
-                                                    medir_f, std::nullopt);
+    auto lf = arbol.compute_with_measure_reciclando(mf.root, lw, lh, medir_f, std::nullopt);
     if (!lf) platform_base::stop("layout del fantasma");
     tr.pintar(*st.scene, mf, *lf, *st.typesetter, std::nullopt, std::nullopt, nullptr);
   }

@@ -29,6 +29,8 @@
 //      fail the same way while the rebuild is pending), the rebuild redraws
 //      it once it has a new surface. Other acquisition failures reconfigure
 //      the surface and ask for the window's redraw; occluded skips.
+//   6. As the main window: layout and the pointer in layout units, the frame
+//      drawn at the window's scale.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +52,7 @@
 #include "fendrix_hal/surface.hpp"
 #include "fendrix_layout/layout_tree.hpp"
 #include "fendrix_ui/app.hpp"
+#include "fendrix_ui/eventloop/escala.hpp"
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
 #include "fendrix_ui/eventloop/reloj.hpp"
@@ -196,12 +199,14 @@ void render(Rt& rt, std::size_t i) {
     return;
   }
   const auto [ancho, alto] = tr.tam_surface(*s.superficie);
+  const double escala = escala_de(*s.ventana);
+  frame->scale = escala;
 
   s.arbol->clear();
   montaje::Mounted<Msg> montado = montaje::mount(*s.arbol, std::move(vista));
   fendrix_compositor::render::medicion::LeafMeasure<Msg> medir(montado, *s.tipografo, true);
-  auto layout = s.arbol->compute_with_measure_reciclando(montado.root, static_cast<float>(ancho),
-                                                         static_cast<float>(alto), medir, std::nullopt);
+  auto layout = s.arbol->compute_with_measure_reciclando(montado.root, en_unidades(ancho, escala),
+                                                         en_unidades(alto, escala), medir, std::nullopt);
   if (!layout) platform_base::stop("layout secundario");
 
   const float px = static_cast<float>(s.puntero_x), py = static_cast<float>(s.puntero_y);
@@ -395,7 +400,8 @@ void evento(Rt& rt, std::size_t i, const platform_window::WindowEvent& ev) {
     s.modificadores = fendrix_entrada::Modifiers{m->modifiers.shift, m->modifiers.control, m->modifiers.alt,
                                                  m->modifiers.super};
   } else if (const auto* c = std::get_if<CursorMoved>(&ev)) {
-    detail::mover(rt, i, c->x, c->y);
+    const double escala = escala_de(*s.ventana);
+    detail::mover(rt, i, en_unidades(c->x, escala), en_unidades(c->y, escala));
   } else if (const auto* w = std::get_if<MouseWheel>(&ev)) {
     detail::rueda(rt, i, *w);
   } else if (const auto* b = std::get_if<MouseInput>(&ev)) {

@@ -12,8 +12,8 @@
 //      its moves are moves, its end or cancellation a move and a left
 //      release; other fingers are ignored while it is down.
 //   2. Without a state every event is dropped.
-//   3. A resize reaches the surface (which turns a zero side into 1) and the
-//      application with the sizes as they came.
+//   3. A resize reaches the surface (which turns a zero side into 1) in
+//      pixels and the application in layout units (escala.hpp).
 //   4. Losing focus ends a drag with the end phase and no movement, and no
 //      drop.
 //   5. A pointer move first extends a dragged text selection, then cancels
@@ -25,6 +25,9 @@
 //      With a drag the move goes to the drag instead of the hover test.
 //   6. A pinch or rotation reaches the scale or rotate function under the
 //      pointer, only while the last frame's trees exist.
+//   7. Pointer positions come in the window's pixels and go on in layout
+//      units. A new scale drops the last frame's trees: the next frame lays
+//      out and paints afresh.
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +38,7 @@
 #include <vector>
 
 #include "fendrix_compositor/render/hit.hpp"
+#include "fendrix_ui/eventloop/escala.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
 #include "fendrix_ui/eventloop/puntero.hpp"
 #include "fendrix_ui/eventloop/seleccion.hpp"
@@ -210,7 +214,8 @@ void handle_primary_window_event(Rt& rt, platform_window::ActiveLoop& loop, cons
   if (const auto* r = std::get_if<Resized>(&ev)) {
     // A surface without its platform surface is not resized (the rebuild makes a new one).
     if (!st.recuperacion.sin_surface) st.surface->resize(r->width, r->height);
-    rt.dispatch_model(rt.app().on_resize(static_cast<float>(r->width), static_cast<float>(r->height)));
+    const double escala = escala_de(*st.window);
+    rt.dispatch_model(rt.app().on_resize(en_unidades(r->width, escala), en_unidades(r->height, escala)));
     st.window->request_redraw();
   } else if (std::holds_alternative<CloseRequested>(ev)) {
     loop.exit();
@@ -220,7 +225,8 @@ void handle_primary_window_event(Rt& rt, platform_window::ActiveLoop& loop, cons
     st.modificadores = fendrix_entrada::Modifiers{m->modifiers.shift, m->modifiers.control, m->modifiers.alt,
                                                   m->modifiers.super};
   } else if (const auto* c = std::get_if<CursorMoved>(&ev)) {
-    mover_puntero(rt, c->x, c->y);
+    const double escala = escala_de(*st.window);
+    mover_puntero(rt, en_unidades(c->x, escala), en_unidades(c->y, escala));
   } else if (const auto* b = std::get_if<MouseInput>(&ev)) {
     al_boton(rt, *b);
   } else if (const auto* w = std::get_if<MouseWheel>(&ev)) {
@@ -232,6 +238,7 @@ void handle_primary_window_event(Rt& rt, platform_window::ActiveLoop& loop, cons
   } else if (const auto* k = std::get_if<KeyboardInput>(&ev)) {
     rt.handle_keyboard_input(k->event);
   } else if (std::holds_alternative<ScaleFactorChanged>(ev)) {
+    st.invalidar_render();
     st.window->request_redraw();
   }
   // Dropped files and the kinds the runtime ignores end here.

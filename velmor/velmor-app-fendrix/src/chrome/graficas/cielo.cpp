@@ -341,11 +341,12 @@ std::optional<fendrix_raster::gpu::ScissorRect> star_scissor(sk_fc::PaintRect re
 }
 
 std::size_t fill_star_batch(fendrix_raster::gpu::GpuBatch& batch, const SkyDisc& disc,
-                            std::span<const velmor_canvas_fendrix::estrellas::EstrellaHorizontal> stars) {
+                            std::span<const velmor_canvas_fendrix::estrellas::EstrellaHorizontal> stars,
+                            float escala) {
   batch.rects.reserve(batch.rects.size() + stars.size() * fendrix_raster::gpu::kRectBytes);
   mordet_render::gpu_canvas::GpuSceneCanvas canvas(batch);
   return velmor_canvas_fendrix::estrellas::pintar_estrellas(canvas, {disc.cx, disc.cy, disc.r, disc.nadir}, stars,
-                                                            9.0f);
+                                                            9.0f, escala);
 }
 
 void StarPainter::operator()(const sk_fc::GpuTarget& target, sk_fc::PaintRect rect, std::uint32_t width,
@@ -354,12 +355,13 @@ void StarPainter::operator()(const sk_fc::GpuTarget& target, sk_fc::PaintRect re
   if (!target.device || !target.queue || !target.encoder || !target.view) return;
   const auto recorte = star_scissor(rect, width, height);
   if (!recorte) return;
-  const SkyDisc d = sky_disc(rect, zoom, pan, nadir);
+  const float k = target.scale;
+  const SkyDisc d = sky_disc(rect, zoom, {pan[0] * k, pan[1] * k}, nadir);
   auto pipelines = pipelines_estrellas(*target.device);
   if (!pipelines) return;
   fendrix_raster::gpu::GpuBatch batch(std::move(pipelines));
   batch.scissor = recorte;
-  fill_star_batch(batch, d, *stars);
+  fill_star_batch(batch, d, *stars, k);
   // The batch holds window pixels: the flush's extent is the whole target's.
   fendrix_raster::gpu::flush(std::move(batch), *target.device, *target.queue, *target.encoder, *target.view,
                              static_cast<float>(width), static_cast<float>(height), platform_gpu::LoadOp::load());

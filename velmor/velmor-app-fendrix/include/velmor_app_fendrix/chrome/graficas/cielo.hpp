@@ -19,7 +19,7 @@
 //   detail::sky_polyline(scene, frame, points, width, colour)
 //   detail::SkyPainter, StarPainter             the canvas node's two painters
 //   detail::star_scissor(rect, W, H)             the stars' clip in target pixels
-//   detail::fill_star_batch(batch, disc, stars)  the stars' squares into a GPU batch
+//   detail::fill_star_batch(batch, disc, stars[, escala])  the stars' squares into a GPU batch
 //
 // Angles in degrees unless named _rad; azimuth from north through east.
 // Every colour reaches the scene as 8-bit RGBA.
@@ -146,12 +146,15 @@ std::optional<fendrix_raster::gpu::ScissorRect> star_scissor(fendrix_compositor:
                                                              std::uint32_t height);
 
 // The catalogue stars brighter than magnitude 9 on the disc's visible side
-// into the batch, room made for all of them first; how many went in.
+// into the batch, room made for all of them first; how many went in. The
+// squares are escala times their size (the target's pixels per layout unit).
 std::size_t fill_star_batch(fendrix_raster::gpu::GpuBatch& batch, const SkyDisc& disc,
-                            std::span<const velmor_canvas_fendrix::estrellas::EstrellaHorizontal> stars);
+                            std::span<const velmor_canvas_fendrix::estrellas::EstrellaHorizontal> stars,
+                            float escala = 1.0f);
 
 // The catalogue stars brighter than magnitude 9 on the visible side, one GPU
-// batch composited over the target, clipped to the node.
+// batch composited over the target, clipped to the node; in the target's
+// pixels (the pan, in layout units, scaled to them).
 struct StarPainter {
   std::shared_ptr<const std::vector<velmor_canvas_fendrix::estrellas::EstrellaHorizontal>> stars;
   double zoom = 1.0;
