@@ -81,6 +81,26 @@ TEST_F(XWindow, XftDpi144ScalesByOneAndAHalf) {
   expect_window_size(1.5, {1800, 1290});
 }
 
+// Xft.dpi changed while the window is open (xrdb, as a desktop's display
+// settings do): the window takes the new scale and keeps its logical size.
+TEST_F(XWindow, AnXftDpiChangedAtRunTimeRescalesTheOpenWindow) {
+  XHarness h;
+  std::shared_ptr<Window> w;
+  h.start = [&](ActiveLoop& l) {
+    w = *l.create_window({"probe", 600, 400, true});
+    h.command({"xrdb", "-merge"}, [](ActiveLoop&, CommandResult r) { EXPECT_EQ(r.exit_code, 0) << r.output; },
+              "Xft.dpi: 192\n");
+  };
+  h.done = [&] {
+    return w && !h.of<ScaleFactorChanged>(w->id()).empty() && !h.of<Resized>(w->id()).empty() &&
+           h.of<Resized>(w->id()).back() == Resized{1200, 800};
+  };
+  ASSERT_TRUE(h.run());
+  EXPECT_EQ(h.of<ScaleFactorChanged>(w->id()).front().scale_factor, 2.0);
+  EXPECT_EQ(w->scale_factor(), 2.0);
+  EXPECT_EQ(w->inner_size(), (PhysicalSize{1200, 800}));
+}
+
 // Focuses the window (no window manager does it), then runs the xdotool
 // commands one after the other.
 void type_into(XHarness& h, const std::shared_ptr<Window>& w, std::vector<std::vector<std::string>> commands,

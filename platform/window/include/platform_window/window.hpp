@@ -8,7 +8,9 @@
 //   set_visible / is_visible  windows are created hidden unless asked otherwise
 //   inner_size()              the client area in physical pixels
 //   inner_position()          the client area's top-left on the screen
-//   scale_factor()            physical pixels per logical pixel (X11: Xft.dpi / 96)
+//   scale_factor()            physical pixels per logical pixel (X11: Xft.dpi / 96,
+//                             followed at run time: a new value resizes the window
+//                             to the same logical size and sends ScaleFactorChanged)
 //   request_redraw()          one RedrawRequested per drain of the loop, after
 //                             the other pending events, before about-to-wait
 //   set_cursor(kind)          one of the 21 kinds (types.hpp)

@@ -16,10 +16,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "loop_core.hpp"
 #include "platform_unicode/utf8.hpp"
@@ -39,6 +41,7 @@ struct SdlContext {
   std::map<WindowId, SdlWindow*> windows;
   std::array<SDL_Cursor*, kCursorKinds> cursors{};
   Modifiers modifiers{};
+  bool watching_resources = false;
 
   ~SdlContext() {
     for (SDL_Cursor* c : cursors) {
@@ -133,7 +136,8 @@ class SdlWindow final : public Window {
     const double r = pixel_ratio();
     return {static_cast<std::int32_t>(std::lround(x * r)), static_cast<std::int32_t>(std::lround(y * r))};
   }
-  double scale_factor() const override { return scale_; }
+  // X11's own scale (Wayland's is the window's pixels per SDL coordinate).
+  double scale_factor() const override { return scale_ * pixel_ratio(); }
   void request_redraw() override { ctx_->core.request_redraw(id_); }
   void set_cursor(CursorKind kind) override { SDL_SetCursor(ctx_->cursor(kind, window_)); }
   void focus() override { SDL_RaiseWindow(window_); }
@@ -151,6 +155,19 @@ class SdlWindow final : public Window {
   bool is_fullscreen() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
   void pre_present_notify() override {}
   std::optional<NativeHandles> native_handles() const override { return detail::sdl_native_handles(window_); }
+
+  // A new X11 scale keeps the window's size in logical pixels; SDL reports
+  // the new pixel size as a size change. False when the scale is the same.
+  bool rescale(double scale) {
+    if (scale == scale_) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const double logical_w = w / scale_, logical_h = h / scale_;
+    scale_ = scale;
+    SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(logical_w * scale))),
+                      std::max(1, static_cast<int>(std::lround(logical_h * scale))));
+    return true;
+  }
 
   // Physical pixels per SDL window coordinate.
   double pixel_ratio() const {
@@ -199,6 +216,10 @@ class SdlBackend final : public Backend {
     const double scale = detail::sdl_x11_scale(raw);
     if (scale != 1.0) {
       SDL_SetWindowSize(raw, static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale)));
+    }
+    if (!ctx_->watching_resources) {
+      detail::sdl_x11_watch_resources(raw);
+      ctx_->watching_resources = true;
     }
     auto window = std::make_shared<SdlWindow>(ctx_, raw, scale);
     if (attrs.visible) window->set_visible(true);
@@ -272,6 +293,9 @@ class SdlBackend final : public Backend {
     }
     switch (e.type) {
       case SDL_WINDOWEVENT: window_event(e.window, cb); break;
+      case SDL_SYSWMEVENT:
+        if (const auto scale = detail::sdl_x11_scale_change(e.syswm.msg)) rescale_all(*scale, cb);
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: key_event(e.key, cb); break;
       case SDL_TEXTINPUT:
@@ -343,6 +367,16 @@ class SdlBackend final : public Backend {
       }
       case SDL_DROPTEXT: SDL_free(e.drop.file); break;
       default: break;
+    }
+  }
+
+  // Xft.dpi changed (xrdb): every window takes the new scale.
+  void rescale_all(double scale, LoopCallbacks& cb) {
+    std::vector<WindowId> ids;
+    for (const auto& [id, w] : ctx_->windows) ids.push_back(id);
+    for (const WindowId id : ids) {
+      SdlWindow* w = find(static_cast<Uint32>(id));
+      if (w != nullptr && w->rescale(scale)) send(cb, static_cast<Uint32>(id), ScaleFactorChanged{w->scale_factor()});
     }
   }
 

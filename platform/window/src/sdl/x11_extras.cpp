@@ -4,6 +4,7 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xatom.h>
 #include <X11/Xresource.h>
 
 #include <cstdlib>
@@ -71,15 +72,29 @@ std::optional<NativeHandles> sdl_native_handles(SDL_Window* window) {
   }
 }
 
-double sdl_x11_scale(SDL_Window* window) {
-  Display* display = x11_display(window);
-  if (display == nullptr) return 1.0;
-  // The resources as the server held them when the connection opened: a
-  // display scale set later (xrdb) is seen by windows of the next run.
-  const char* resources = XResourceManagerString(display);
-  if (resources == nullptr) return 1.0;
+namespace {
+
+// The root window's RESOURCE_MANAGER property as it is now (Xlib's own copy
+// is the one read when the connection opened); empty when there is none.
+std::string current_resources(Display* display) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1L << 20, False, XA_STRING,
+                         &type, &format, &items, &after, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_STRING && format == 8) out.assign(reinterpret_cast<const char*>(data), items);
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+double scale_of_resources(const std::string& resources) {
+  if (resources.empty()) return 1.0;
   XrmInitialize();
-  XrmDatabase db = XrmGetStringDatabase(resources);
+  XrmDatabase db = XrmGetStringDatabase(resources.c_str());
   if (db == nullptr) return 1.0;
   char* type = nullptr;
   XrmValue value{};
@@ -91,6 +106,33 @@ double sdl_x11_scale(SDL_Window* window) {
   }
   XrmDestroyDatabase(db);
   return scale_from_xft_dpi(dpi);
+}
+
+}  // namespace
+
+double sdl_x11_scale(SDL_Window* window) {
+  Display* display = x11_display(window);
+  if (display == nullptr) return 1.0;
+  return scale_of_resources(current_resources(display));
+}
+
+void sdl_x11_watch_resources(SDL_Window* window) {
+  Display* display = x11_display(window);
+  if (display == nullptr) return;
+  // Added to whatever SDL's connection already listens to on the root.
+  XWindowAttributes attrs{};
+  const long mask = XGetWindowAttributes(display, DefaultRootWindow(display), &attrs) != 0 ? attrs.your_event_mask : 0;
+  XSelectInput(display, DefaultRootWindow(display), mask | PropertyChangeMask);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+std::optional<double> sdl_x11_scale_change(const SDL_SysWMmsg* msg) {
+  if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
+  const XEvent& e = msg->msg.x11.event;
+  if (e.type != PropertyNotify || e.xproperty.atom != XA_RESOURCE_MANAGER) return std::nullopt;
+  Display* display = e.xproperty.display;
+  if (display == nullptr || e.xproperty.window != DefaultRootWindow(display)) return std::nullopt;
+  return scale_of_resources(current_resources(display));
 }
 
 std::optional<ThemeCursorImage> load_theme_cursor(SDL_Window* window, const std::string& css_name) {
