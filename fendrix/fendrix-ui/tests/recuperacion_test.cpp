@@ -47,7 +47,10 @@ Corrida con_perdida() {
 TEST(Recuperacion, OneLossRebuildsTheStackInOrderAndDrawsAFullFrame) {
   fendrix_hal::aviso::CapturaAvisos captura;
   Corrida c = con_perdida();
-  c.backend->call_at(c.t(5), [&](auto&) { c.rt->dispatch_model(7); });
+  c.backend->call_at(c.t(5), [&](auto&) {
+    c.traits.guion.huella = 43;  // the update changes the picture
+    c.rt->dispatch_model(7);
+  });
   int valor = 0;
   c.backend->call_at(c.t(20), [&](auto&) { valor = c.rt->state->model->valor; });
   c.correr();
@@ -56,7 +59,7 @@ TEST(Recuperacion, OneLossRebuildsTheStackInOrderAndDrawsAFullFrame) {
                           "crea renderer", "crea overlay", "suelta overlay", "crea blur", "suelta blur",
                           "crea filtro", "suelta filtro", "suelta surface#1", "suelta renderer", "suelta hal#1",
                           // the next frame is drawn in full, then the update's
-                          "acquire", "pintar 1", "render negro", "present", "update 7", "acquire", "pintar 1",
+                          "pintar 1", "acquire", "render negro", "present", "update 7", "pintar 1", "acquire",
                           "render negro", "present", "suelta hal#2", "suelta surface#2", "suelta renderer",
                           "suelta overlay", "suelta blur", "suelta filtro", "suelta modelo", "suelta a11y visible=0"));
   EXPECT_THAT(captura.lineas(), ElementsAre(kExito));
@@ -142,7 +145,10 @@ TEST(Recuperacion, TheAdapterBackAfterThreeFailuresRebuildsAtTheFourthAttempt) {
   c.backend->call_at(c.t(0), [&](auto&) {
     for (int i = 0; i < 3; ++i) c.traits.guion.recreaciones.push_back("no GPU adapter available");
   });
-  c.backend->call_at(c.t(3000), [&](auto&) { c.rt->dispatch_model(1); });
+  c.backend->call_at(c.t(3000), [&](auto&) {
+    c.traits.guion.huella = 43;  // the update changes the picture
+    c.rt->dispatch_model(1);
+  });
   c.correr();
   EXPECT_THAT(intentos_ms(c), ElementsAre(0, 250, 750, 1750));
   EXPECT_THAT(captura.lineas(), ElementsAre(kSinAdaptador, kSinAdaptador, kSinAdaptador, kExito));

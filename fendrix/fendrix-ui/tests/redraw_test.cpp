@@ -45,7 +45,7 @@ TEST(Redraw, SecondRedrawWithoutChangesRePresents) {
   EXPECT_EQ(compuesto_antes, 2);
   EXPECT_EQ(c.app.vistas, 1);
   EXPECT_EQ(eventloop::perf::RETENIDOS.load() - retenidos, 1u);
-  EXPECT_THAT(del_cuadro(c), ElementsAre("acquire", "pintar 1", "render negro", "present",  // the full frame
+  EXPECT_THAT(del_cuadro(c), ElementsAre("pintar 1", "acquire", "render negro", "present",  // the full frame
                                          "acquire", "render negro", "present"));           // the same scene again
 }
 
@@ -59,7 +59,7 @@ TEST(Redraw, ARePresentOfAKeptTargetRendersNothing) {
   const std::uint64_t conservados = eventloop::perf::CONSERVADOS.load();
   c.correr();
   EXPECT_EQ(eventloop::perf::CONSERVADOS.load() - conservados, 1u);
-  EXPECT_THAT(del_cuadro(c), ElementsAre("acquire", "pintar 1", "render negro", "present",  // the full frame
+  EXPECT_THAT(del_cuadro(c), ElementsAre("pintar 1", "acquire", "render negro", "present",  // the full frame
                                          "acquire", "present"));                            // presented again
 }
 
@@ -88,9 +88,9 @@ TEST(Redraw, OverlayPassesAndComposition) {
     std::vector<std::string> esperado;
   };
   const Caso casos[] = {
-      {true, {"acquire", "pintar 2", "render negro", "pintar 1", "render overlay transparente", "gpu",
+      {true, {"pintar 2", "acquire", "render negro", "pintar 1", "render overlay transparente", "gpu",
               "composite overlay", "submit", "tocado", "present"}},
-      {false, {"acquire", "pintar 1", "pintar 1", "render negro", "present"}},
+      {false, {"pintar 1", "pintar 1", "acquire", "render negro", "present"}},
   };
   for (const Caso& caso : casos) {
     Corrida c;
@@ -194,7 +194,7 @@ TEST(Redraw, FailuresOnTheRetainedPathAndInTheMainRender) {
     fendrix_hal::aviso::CapturaAvisos captura;
     c.correr();
     EXPECT_THAT(captura.lineas(), ElementsAre("render error: x"));
-    EXPECT_THAT(del_cuadro(c), ElementsAre("acquire", "pintar 1", "render negro", "present"));
+    EXPECT_THAT(del_cuadro(c), ElementsAre("pintar 1", "acquire", "render negro", "present"));
     EXPECT_FALSE(huella_valida);
   }
   // A failed acquisition of a full frame asks for another redraw.
@@ -205,8 +205,64 @@ TEST(Redraw, FailuresOnTheRetainedPathAndInTheMainRender) {
     fendrix_hal::aviso::CapturaAvisos captura;
     c.correr();
     EXPECT_EQ(c.cuantos(Kind::RequestRedraw), 2u);
-    EXPECT_EQ(c.app.vistas, 1);
+    // The picture comes before the image is asked for: the failed frame
+    // built its view, the next one builds it again.
+    EXPECT_EQ(c.app.vistas, 2);
   }
+}
+
+// A full frame whose scene is the one on screen (the same fingerprint, size
+// and scale, nothing for the GPU to draw) acquires no image and presents
+// nothing; a new fingerprint presents, and so does every frame with a GPU
+// painter, whose drawing the fingerprint does not see.
+TEST(Redraw, ASceneAlreadyOnScreenIsNotPresented) {
+  Corrida c;
+  c.backend->resume_at(c.t(0));
+  const std::uint64_t presentados = eventloop::perf::PRESENTADOS.load();
+  const std::uint64_t iguales = eventloop::perf::IGUALES.load();
+  c.backend->call_at(c.t(5), [&](auto&) { c.rt->dispatch_model(1); });
+  c.backend->call_at(c.t(10), [&](auto&) {
+    c.traits.guion.huella = 43;
+    c.rt->dispatch_model(2);
+  });
+  c.backend->call_at(c.t(15), [&](auto&) {
+    c.app.vista = [] {
+      View<int> raiz;
+      raiz.children.push_back(View<int>{}.gpu_paint_with([](auto&&...) {}));
+      return raiz;
+    };
+    c.rt->dispatch_model(3);
+  });
+  c.backend->call_at(c.t(20), [&](auto&) { c.rt->dispatch_model(4); });
+  c.correr();
+  EXPECT_THAT(del_cuadro(c), ElementsAre("pintar 1", "acquire", "render negro", "present",  // the first frame
+                                         "update 1", "pintar 1",                             // the same picture
+                                         "update 2", "pintar 1", "acquire", "render negro", "present",
+                                         "update 3", "pintar 2", "acquire", "render negro", "gpu", "submit", "tocado",
+                                         "present", "update 4", "pintar 2", "acquire", "render negro", "gpu", "submit",
+                                         "tocado", "present"));
+  EXPECT_EQ(eventloop::perf::IGUALES.load() - iguales, 1u);
+  EXPECT_EQ(eventloop::perf::PRESENTADOS.load() - presentados, 4u);
+}
+
+// A message whose update changes nothing shown asks for no frame: the last
+// frame and its hit cache stand.
+TEST(Redraw, AnUpdateThatChangesNothingShownAsksForNoFrame) {
+  Corrida c;
+  c.app.invisible = 7;
+  c.backend->resume_at(c.t(0));
+  bool cache = false;
+  int valor = 0;
+  c.backend->call_at(c.t(5), [&](auto&) {
+    c.rt->dispatch_model(7);
+    cache = c.rt->state->cache_render.has_value();
+    valor = c.rt->state->model->valor;
+  });
+  c.correr();
+  EXPECT_TRUE(cache);
+  EXPECT_EQ(valor, 7);
+  EXPECT_EQ(c.app.vistas, 1);
+  EXPECT_EQ(c.cuantos(Kind::RequestRedraw), 1u);  // the first frame's
 }
 
 }  // namespace

@@ -17,6 +17,10 @@
 //   std::optional<Msg> on_file_drop(const Model&, std::string path) const   default: none
 //   std::string dormir(const Model&) const                       default: ""
 //   std::optional<Model> despertar(std::string, Handle<Msg>&)    default: none
+//   bool cambio_visible(const Model&) const                      default: true
+//       whether the update just made changed what the view shows; when it
+//       did not, the message asks for no frame (a timer's tick while its
+//       animation is off screen costs no layout and no present)
 // The runtime never calls on_file_drop, dormir or despertar.
 //
 // Msg is a plain value: copyable, movable across threads. The model is moved
@@ -88,6 +92,15 @@ std::optional<typename A::Model> despertar(A& a, std::string texto, Handle<typen
     return a.despertar(std::move(texto), h);
   } else {
     return std::nullopt;
+  }
+}
+
+template <App A>
+bool cambio_visible(const A& a, const typename A::Model& m) {
+  if constexpr (requires { { a.cambio_visible(m) } -> std::convertible_to<bool>; }) {
+    return a.cambio_visible(m);
+  } else {
+    return true;
   }
 }
 

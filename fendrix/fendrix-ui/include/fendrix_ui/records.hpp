@@ -51,6 +51,7 @@ struct HuellaPrevia {
   bool valida = false;
   std::uint64_t huella = 0;
   std::uint32_t ancho = 0, alto = 0;
+  double escala = 1.0;  // of the window when the scene was painted
 };
 
 // Which of the node's drag functions receives the drag; DraggableAt keeps

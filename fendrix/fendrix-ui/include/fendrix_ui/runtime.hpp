@@ -135,6 +135,10 @@ class RuntimeState {
   bool repeticion_nativa = false;
   UltimoCuadro ultimo_cuadro;
   HuellaPrevia huella_previa;
+  // The scene the window shows, when it shows exactly one (no GPU pass drew
+  // over it): a full frame whose scene is this one at this size presents
+  // nothing.
+  HuellaPrevia en_pantalla;
   std::uint32_t fallos_acquire = 0;
   bool gpu_perdida = false;
   eventloop::recuperacion::Recuperacion recuperacion;
@@ -368,6 +372,8 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
     state->model.reset();
     state->model.emplace(eventloop::vigia::detail::aplicar_update_con(umbral_update, app_, std::move(m),
                                                                       std::move(msg), handle, sitio));
+    // What is on screen is still right: the last frame and its hit cache stand.
+    if (!app::cambio_visible(app_, *state->model)) return;
     state->invalidar_render();
     state->window->request_redraw();
   }

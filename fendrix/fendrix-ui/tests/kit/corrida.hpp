@@ -19,7 +19,7 @@ struct Corrida {
   std::shared_ptr<platform_window::FakeBackend> backend;
   RelojKit reloj;
   TraitsKit traits{log};
-  AppGuion app{log, {}, {}, {}, {}, 0, {}, {}, {}};
+  AppGuion app{log, {}, {}, {}, {}, 0, {}, {}, {}, {}};
   Rt* rt = nullptr;  // valid while the run lasts (inside script steps)
 
   platform_window::Instant t(int ms) const { return backend->start() + std::chrono::milliseconds(ms); }

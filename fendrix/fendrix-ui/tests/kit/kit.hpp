@@ -106,6 +106,8 @@ struct GuionGpu {
   std::optional<std::string> fallo_recrear;
   // Whether the renderer says the frame's target still holds its last render.
   bool conserva = false;
+  // The fingerprint of every scene (the kit paints nothing into them).
+  std::uint64_t huella = 42;
 };
 
 struct FrameFalso {
@@ -274,7 +276,7 @@ class TraitsKit {
                     Typesetter&, std::size_t start, std::size_t end) {
     log->anotar("pintar rango " + std::to_string(start) + ".." + std::to_string(end));
   }
-  std::optional<std::uint64_t> huella(const Scene&) const { return 42; }
+  std::optional<std::uint64_t> huella(const Scene&) const { return guion.huella; }
   Encoder crear_encoder(const Hal&, const char* etiqueta = nullptr) {
     if (etiqueta) log->anotar(std::string("encoder ") + etiqueta);
     return {};
@@ -331,6 +333,7 @@ class RelojKit final : public eventloop::Reloj {
 struct ModeloGuion {
   int valor = 0;
   Rastro rastro;
+  bool visible = true;  // the last update changed what the view shows
 };
 
 struct AppGuion {
@@ -346,6 +349,8 @@ struct AppGuion {
   std::function<std::optional<Msg>(float, float, float, float, fendrix_entrada::Modifiers)> al_rueda;
   std::function<std::optional<Msg>(const fendrix_entrada::KeyEvent&)> al_tecla;
   std::function<fendrix_compositor::View<Msg>()> vista_secundaria;
+  // The message whose update changes nothing the view shows.
+  std::optional<Msg> invisible;
 
   Model init(Handle<Msg>& h) {
     log->anotar("init");
@@ -356,8 +361,10 @@ struct AppGuion {
     log->anotar("update " + std::to_string(msg));
     if (al_update) al_update(msg);
     m.valor += msg;
+    m.visible = msg != invisible;
     return m;
   }
+  bool cambio_visible(const Model& m) const { return m.visible; }
   fendrix_compositor::View<Msg> view(const Model&) const {
     ++vistas;
     return vista ? vista() : fendrix_compositor::View<Msg>{};

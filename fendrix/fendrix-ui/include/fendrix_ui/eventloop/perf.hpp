@@ -16,8 +16,8 @@
 //   1. With FENDRIX_PERF unset every frame and every callback reads one
 //      cached cell and does nothing else.
 //   2. BUF, FIN_PREVIO, OTROS and CUADROS_HINT are per thread (the main
-//      thread's); RETENIDOS, OCLUIDOS and the previous-report values are
-//      atomics; TAM_VIEW and CENSO are plain words of the main thread.
+//      thread's); RETENIDOS, OCLUIDOS, CONSERVADOS, PRESENTADOS, IGUALES and
+//      the previous-report values are atomics; TAM_VIEW and CENSO are plain words of the main thread.
 //   3. Percentiles sort a copy of one field with an order in which NaN is
 //      equal to everything, so no sample makes the sort undefined.
 //   4. Process-wide cells are trivially destructible: never torn down.
@@ -64,6 +64,10 @@ inline constinit std::atomic<std::uint64_t> RETENIDOS{0};
 inline constinit std::atomic<std::uint64_t> OCLUIDOS{0};
 // Re-presents whose target still held the last render: nothing was drawn.
 inline constinit std::atomic<std::uint64_t> CONSERVADOS{0};
+// Images presented in the main window, by either path; and full frames whose
+// scene equalled the one on screen, so that no image was acquired for them.
+inline constinit std::atomic<std::uint64_t> PRESENTADOS{0};
+inline constinit std::atomic<std::uint64_t> IGUALES{0};
 // Their values at the previous report, swapped in by every report.
 inline constinit std::atomic<std::uint64_t> PREVIO_RETENIDOS{0};
 inline constinit std::atomic<std::uint64_t> PREVIO_OCLUIDOS{0};

@@ -146,6 +146,7 @@ void reconstruir(Rt& rt) {
 
   st.invalidar_render();
   st.ultimo_cuadro.compuesto = 2;
+  st.en_pantalla = {};  // a new swapchain shows nothing of ours yet
   st.window->request_redraw();
 
   secundaria::rehacer_surfaces(rt);

@@ -34,6 +34,12 @@
 //      compuesto 0 means no GPU pass did) the re-present renders nothing and
 //      only presents (CONSERVADOS counts these).
 //   2. A full frame leaves cache_render present and the spare slots empty.
+//      It acquires its image only once its scene is painted: a scene whose
+//      fingerprint, size and scale equal those of the one on screen, with no
+//      GPU pass, blur, filter or over painter in either, is not presented
+//      (IGUALES counts these; PRESENTADOS counts the images presented by
+//      both paths). A failed acquisition moves the frame's trees to the
+//      spare slots.
 //      Its render draws only the tiles whose share of the scene changed; after
 //      GPU passes the target is marked touched, so the next render draws all;
 //      when the over pass was the only one, touched inside its region alone,
@@ -165,6 +171,7 @@ bool re_presentar(Rt& rt) {
   timing_primer_present();
   notificar_present(*st.window);
   tr.presentar(*st.surface, std::move(*frame), *st.gpu);
+  perf::PRESENTADOS.fetch_add(1, std::memory_order_relaxed);
   if (perf::interval()) perf::sellar_fin();
   (void)modo_vsync_activo();
   return true;
@@ -192,12 +199,6 @@ void handle_redraw(Rt& rt) {
     s.entre_us = perf::hueco();
     t_inicio = ahora();
   }
-  auto frame = tr.adquirir(*st.surface);
-  if (!frame) {
-    if (politica_acquire(st, frame.error()).pedir_redraw) st.window->request_redraw();
-    return;
-  }
-  st.fallos_acquire = 0;
   detail::Asignado a_inicio, a_etapa;
   auto cerrar_etapa = [&](std::uint64_t& n, std::uint64_t& bytes) {
     const detail::Asignado ahora_;
@@ -205,7 +206,6 @@ void handle_redraw(Rt& rt) {
     a_etapa = ahora_;
   };
   if (stats) {
-    s.acquire_us = detail::us_desde(t_inicio);
     perf::set_tam_view(sizeof(fendrix_compositor::View<Msg>));
     t = ahora();
     a_inicio = a_etapa = detail::Asignado{};
@@ -213,7 +213,6 @@ void handle_redraw(Rt& rt) {
   const auto [ancho, alto] = tr.tam_surface(*st.surface);
   const double escala = escala_de(*st.window);
   const float lw = en_unidades(ancho, escala), lh = en_unidades(alto, escala);
-  frame->scale = escala;
 
   // B4–B9: the views.
   fendrix_compositor::View<Msg> vista = fendrix_compositor::layout_builder::resolve_layout_builders<Msg>(
@@ -354,16 +353,56 @@ void handle_redraw(Rt& rt) {
     t = ahora();
   }
 
-  // B25–B27: fingerprint and render.
+  // B25: the fingerprint. A scene equal to the one on screen, at the same
+  // size and scale, with nothing for the GPU to draw over it, is not
+  // presented: no image is acquired and nothing is rendered.
   const std::optional<std::uint64_t> huella = tr.huella(*st.scene);
   if (skip_habilitado() && huella && st.huella_previa.valida) {
     // Compared for diagnostics only: an equal fingerprint changes nothing.
     (void)(*huella == st.huella_previa.huella && ancho == st.huella_previa.ancho && alto == st.huella_previa.alto);
   }
-  st.huella_previa = HuellaPrevia{huella.has_value(), huella.value_or(0), ancho, alto};
-  if (auto err = tr.renderizar(*st.renderer, *st.gpu, *st.scene, *frame, kNegro, false)) {
-    aviso_error("render error: " + *err);
-    st.huella_previa.valida = false;
+  st.huella_previa = HuellaPrevia{huella.has_value(), huella.value_or(0), ancho, alto, escala};
+  namespace capas = fendrix_compositor::render::capas;
+  const auto blurs = fendrix_compositor::render::pintado::collect_backdrop_blurs(montado, *layout);
+  const auto filtros = fendrix_compositor::render::pintado::collect_filters(montado, *layout);
+  const bool con_over = !over_off() && (capas::has_over_painter(montado) ||
+                                        (overlay && capas::has_over_painter(overlay->montado)));
+  const bool sin_gpu = !overlay_aparte && blurs.empty() && filtros.empty() && !con_over &&
+                       !capas::has_gpu_painter(montado) && !(overlay && capas::has_gpu_painter(overlay->montado));
+  const auto& visto = st.en_pantalla;
+  const bool igual = sin_gpu && huella && visto.valida && visto.huella == *huella && visto.ancho == ancho &&
+                     visto.alto == alto && visto.escala == escala;
+  std::optional<typename decltype(tr.adquirir(*st.surface))::value_type> frame;
+  if (igual) {
+    perf::IGUALES.fetch_add(1, std::memory_order_relaxed);
+    s.salteado = 1;
+  } else {
+    // B3, after the picture: a failed acquisition leaves this frame's trees
+    // for the next one to reuse.
+    const Instante t_acquire = ahora();
+    auto adquirido = tr.adquirir(*st.surface);
+    if (!adquirido) {
+      st.montado_reciclado = std::move(montado);
+      st.layout_reciclado = std::move(*layout);
+      if (politica_acquire(st, adquirido.error()).pedir_redraw) st.window->request_redraw();
+      return;
+    }
+    st.fallos_acquire = 0;
+    frame.emplace(std::move(*adquirido));
+    frame->scale = escala;
+    if (stats) {
+      s.acquire_us = detail::us_desde(t_acquire);
+      t = ahora();
+    }
+  }
+  bool rendido = false;
+  if (frame) {
+    if (auto err = tr.renderizar(*st.renderer, *st.gpu, *st.scene, *frame, kNegro, false)) {
+      aviso_error("render error: " + *err);
+      st.huella_previa.valida = false;
+    } else {
+      rendido = true;
+    }
   }
   if (stats) {
     s.raster_us = detail::us_desde(t);
@@ -384,49 +423,51 @@ void handle_redraw(Rt& rt) {
       aviso_error("render overlay error: " + *err);
   }
 
-  // B28–B29 with C: the GPU passes in recording order.
-  auto encoder = tr.crear_encoder(*st.gpu);
+  // B28–B29 with C: the GPU passes in recording order (none for a frame
+  // that is not presented: it has none to record).
   bool pases = false;
-  for (const auto& b : fendrix_compositor::render::pintado::collect_backdrop_blurs(montado, *layout)) {
-    tr.blur(*st.blur, *st.gpu, encoder, *frame, fendrix_hal::PixelRect{b.x, b.y, b.w, b.h}, b.std_dev);
-    pases = true;
-  }
-  for (const auto& f : fendrix_compositor::render::pintado::collect_filters(montado, *layout)) {
-    tr.filtro(*st.blur, *st.filtro, *st.gpu, encoder, *frame, f);
-    pases = true;
-  }
-  pases |= tr.pintar_gpu(montado, *layout, *st.gpu, encoder, *frame, false);
-  if (overlay) pases |= tr.pintar_gpu(overlay->montado, overlay->layout, *st.gpu, encoder, *frame, overlay_aparte);
-  // Passes so far may draw anywhere; the over pass, alone, only inside its region.
-  const bool pases_enteros = pases;
-  std::optional<fendrix_hal::PixelRect> caja_over;
-  if (!over_off() && (fendrix_compositor::render::capas::has_over_painter(montado) ||
-                      (overlay && fendrix_compositor::render::capas::has_over_painter(overlay->montado)))) {
-    over::Medidas m;
-    if (over::pase(st, tr, montado, *layout, hover, destino, overlay ? &*overlay : nullptr, *frame, ancho, alto,
-                   encoder, over::Interruptores::del_entorno(), &m)) {
+  if (frame) {
+    auto encoder = tr.crear_encoder(*st.gpu);
+    for (const auto& b : blurs) {
+      tr.blur(*st.blur, *st.gpu, encoder, *frame, fendrix_hal::PixelRect{b.x, b.y, b.w, b.h}, b.std_dev);
       pases = true;
-      caja_over = fendrix_hal::PixelRect{m.region.x0, m.region.y0, m.region.ancho, m.region.alto};
     }
-    s.over_paint_us = m.paint_us;
-    s.over_tex_us = m.render_us;
-    s.over_raster_us = m.composite_us;
-    s.over_cache = m.acierto ? 1 : 0;
-  }
-  if (overlay_aparte) {
-    tr.componer_overlay(*st.overlay, *st.gpu, encoder, *frame);
-    pases = true;
-  }
-  if (pases) {
-    tr.enviar(*st.gpu, std::move(encoder));
-    if constexpr (requires { tr.tocado_en(*st.renderer, *frame, *caja_over); }) {
-      if (!pases_enteros && !overlay_aparte && caja_over) {
-        tr.tocado_en(*st.renderer, *frame, *caja_over);
-      } else {
+    for (const auto& f : filtros) {
+      tr.filtro(*st.blur, *st.filtro, *st.gpu, encoder, *frame, f);
+      pases = true;
+    }
+    pases |= tr.pintar_gpu(montado, *layout, *st.gpu, encoder, *frame, false);
+    if (overlay) pases |= tr.pintar_gpu(overlay->montado, overlay->layout, *st.gpu, encoder, *frame, overlay_aparte);
+    // Passes so far may draw anywhere; the over pass, alone, only inside its region.
+    const bool pases_enteros = pases;
+    std::optional<fendrix_hal::PixelRect> caja_over;
+    if (con_over) {
+      over::Medidas m;
+      if (over::pase(st, tr, montado, *layout, hover, destino, overlay ? &*overlay : nullptr, *frame, ancho, alto,
+                     encoder, over::Interruptores::del_entorno(), &m)) {
+        pases = true;
+        caja_over = fendrix_hal::PixelRect{m.region.x0, m.region.y0, m.region.ancho, m.region.alto};
+      }
+      s.over_paint_us = m.paint_us;
+      s.over_tex_us = m.render_us;
+      s.over_raster_us = m.composite_us;
+      s.over_cache = m.acierto ? 1 : 0;
+    }
+    if (overlay_aparte) {
+      tr.componer_overlay(*st.overlay, *st.gpu, encoder, *frame);
+      pases = true;
+    }
+    if (pases) {
+      tr.enviar(*st.gpu, std::move(encoder));
+      if constexpr (requires { tr.tocado_en(*st.renderer, *frame, *caja_over); }) {
+        if (!pases_enteros && !overlay_aparte && caja_over) {
+          tr.tocado_en(*st.renderer, *frame, *caja_over);
+        } else {
+          tr.tocado(*st.renderer, *frame);
+        }
+      } else if constexpr (requires { tr.tocado(*st.renderer, *frame); }) {
         tr.tocado(*st.renderer, *frame);
       }
-    } else if constexpr (requires { tr.tocado(*st.renderer, *frame); }) {
-      tr.tocado(*st.renderer, *frame);
     }
   }
   if (stats) {
@@ -434,10 +475,15 @@ void handle_redraw(Rt& rt) {
     t = ahora();
   }
 
-  // B30–B31.
-  timing_primer_present();
-  notificar_present(*st.window);
-  tr.presentar(*st.surface, std::move(*frame), *st.gpu);
+  // B30–B31. The window shows this scene alone when it was rendered and no
+  // GPU pass drew over it.
+  if (frame) {
+    timing_primer_present();
+    notificar_present(*st.window);
+    tr.presentar(*st.surface, std::move(*frame), *st.gpu);
+    perf::PRESENTADOS.fetch_add(1, std::memory_order_relaxed);
+    st.en_pantalla = HuellaPrevia{rendido && !pases && huella.has_value(), huella.value_or(0), ancho, alto, escala};
+  }
   if (stats) {
     s.present_us = detail::us_desde(t);
     s.total_us = detail::us_desde(t_inicio) - s.acquire_us;
