@@ -17,5 +17,6 @@ if(TARGET velmor_app_fendrix_busxtests)
   # files batched after it.
   set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/busxtests/menus_a11y_test.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/busxtests/biblioteca_a11y_test.cpp
+                              ${CMAKE_CURRENT_SOURCE_DIR}/busxtests/escala_a11y_test.cpp
                               TARGET_DIRECTORY velmor_app_fendrix_busxtests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
