@@ -20,7 +20,9 @@
 #include "velmor_app_fendrix/engine.hpp"
 #include "velmor_app_fendrix/library.hpp"
 #include "velmor_app_fendrix/persist.hpp"
+#include "velmor_app_fendrix/tools.hpp"
 #include "velmor_app_fendrix/update/marco.hpp"
+#include "velmor_app_fendrix/velmor.hpp"
 #include "mivo_config_fendrix/bridge.hpp"
 #include "volka_localize/localize.hpp"
 
@@ -291,9 +293,33 @@ TEST(UpdateMarco, Casos) {
        [](auto&, vm::Model& m, up::Handle& h) {
          enviar(m, msg::WindowSize{800.0f, 600.0f}, h);
          EXPECT_EQ(m.window_size, (std::array<float, 2>{800.0f, 600.0f}));
+         EXPECT_TRUE(m.cambio_visible);
+         // While no view shows the empty state its tick moves nothing, asks
+         // for no frame and leaves the notice standing.
+         m.notice = "aviso";
+         enviar(m, msg::AnimTick{}, h);
+         EXPECT_FLOAT_EQ(m.empty_anim_t, 0.0f);
+         EXPECT_FALSE(m.cambio_visible);
+         EXPECT_EQ(m.notice, "aviso");
+         // A view that shows it (the aspects tile of a chart without aspects).
+         m.render.aspect_summary.clear();
+         (void)velmor_app_fendrix::tools::detail::kCatalogo[1].tile(m, m.theme);
+         ASSERT_TRUE(m.vacio_visible->lleno());
          // Without an animation the clock only runs.
          for (int i = 0; i < 3; ++i) enviar(m, msg::AnimTick{}, h);
          EXPECT_FLOAT_EQ(m.empty_anim_t, 0.24f);
+         EXPECT_TRUE(m.cambio_visible);
+         // The window's view starts by forgetting it; the default panels do
+         // not show the aspects.
+         ASSERT_FALSE(m.panel_expanded(vm::ToolPanel::Aspectos));
+         (void)velmor_app_fendrix::Velmor{}.view(m);
+         EXPECT_FALSE(m.vacio_visible->lleno());
+       }},
+      {"HourTick without a today chart shown",
+       [](auto&, vm::Model& m, up::Handle& h) {
+         m.hoy_key.reset();
+         enviar(m, msg::HourTick{}, h);
+         EXPECT_FALSE(m.cambio_visible);
        }},
   };
   for (const auto& c : casos) {
@@ -317,6 +343,7 @@ TEST(UpdateMarco, AnimTickDaLaVuelta) {
   vm::Model m;
   m.empty_anim = *anim;
   m.empty_anim_t = 1.95f;
+  m.vacio_visible->poner(true);
   enviar(m, msg::AnimTick{}, h);
   EXPECT_NEAR(m.empty_anim_t, 0.03f, 1e-6f);
 }

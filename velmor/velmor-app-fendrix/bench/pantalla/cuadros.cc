@@ -5,8 +5,11 @@
 // title, one key typed into the tree's rename field (the caret moves, a glyph
 // comes and goes), a new chart (the other tab: every pixel of the wheel
 // changes), every tile rastered, and the acquire-and-present floor under them
-// all. Each reports the counters that show the path it took: re-presents and
-// those that rendered nothing, renders, tiles drawn of the frame's tiles.
+// all; and the two that now cost no present: a message that leaves the
+// picture as it was, and the empty state's tick while a chart is shown. Each
+// reports the counters that show the path it took: re-presents and those
+// that rendered nothing, renders, tiles drawn of the frame's tiles, images
+// presented.
 //
 // Needs a display: `xvfb-run -a`; scale 2 with `Xft.dpi: 192` in the
 // server's resources (the window is then 2400 × 1720); two cores under
@@ -46,6 +49,7 @@ void informar(benchmark::State& state, const Rt& rt, const Contadores& antes) {
   state.counters["sin_render"] = static_cast<double>(ahora.sin_render - antes.sin_render) / n;
   state.counters["renders"] = static_cast<double>(ahora.renders - antes.renders) / n;
   state.counters["mosaicos"] = static_cast<double>(ahora.mosaicos - antes.mosaicos) / n;
+  state.counters["presentes"] = static_cast<double>(ahora.presentes - antes.presentes) / n;
   state.counters["de"] = static_cast<double>(rt.state->renderer->last_stats().tiles);
   state.counters["ancho"] = static_cast<double>(rt.state->surface->width());
 }
@@ -71,6 +75,34 @@ void BM_MainScreenRetainedRePresent(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_MainScreenRetainedRePresent)->Unit(benchmark::kMillisecond);
+
+// A message whose update leaves the picture as it was (Refresh): the frame is
+// laid out and painted, its scene equals the one on screen, and no image is
+// acquired or presented.
+void BM_MainScreenSameSceneNotPresented(benchmark::State& state) {
+  en_pantalla(state, [&](Rt& rt) {
+    cuadro_nuevo(rt);
+    const Contadores c = Contadores::de(rt);
+    for (auto _ : state) cuadro_tras(rt, vm::msg::Refresh{});
+    informar(state, rt, c);
+  });
+}
+BENCHMARK(BM_MainScreenSameSceneNotPresented)->Unit(benchmark::kMillisecond);
+
+// The empty state's tick while a chart is shown: its update, and no frame at
+// all (the runtime is told nothing shown changed).
+void BM_MainScreenTickWithTheEmptyStateOffScreen(benchmark::State& state) {
+  en_pantalla(state, [&](Rt& rt) {
+    cuadro_nuevo(rt);
+    const Contadores c = Contadores::de(rt);
+    for (auto _ : state) {
+      rt.dispatch_model(vm::msg::AnimTick{});
+      if (!rt.state->cache_render) fendrix_ui::eventloop::redraw::handle_redraw(rt);
+    }
+    informar(state, rt, c);
+  });
+}
+BENCHMARK(BM_MainScreenTickWithTheEmptyStateOffScreen)->Unit(benchmark::kMicrosecond);
 
 // The pointer on "Vista" (the third title, lit under it) and off it onto the
 // bar's empty stretch. The pointer is in layout units, at any scale.

@@ -43,13 +43,14 @@ class HogarPropio {
   std::filesystem::path dir_;
 };
 
-// The renderer's running totals and the re-present counters, read at once.
+// The renderer's running totals, the re-present counters and the images
+// presented, read at once.
 struct Contadores {
-  std::uint64_t renders = 0, mosaicos = 0, retenidos = 0, sin_render = 0;
+  std::uint64_t renders = 0, mosaicos = 0, retenidos = 0, sin_render = 0, presentes = 0;
   static Contadores de(const Rt& rt) {
     const auto& t = rt.state->renderer->totals();
     return {t.renders, t.tiles_drawn, fendrix_ui::eventloop::perf::RETENIDOS.load(),
-            fendrix_ui::eventloop::perf::CONSERVADOS.load()};
+            fendrix_ui::eventloop::perf::CONSERVADOS.load(), fendrix_ui::eventloop::perf::PRESENTADOS.load()};
   }
 };
 

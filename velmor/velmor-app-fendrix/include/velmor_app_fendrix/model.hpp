@@ -277,6 +277,12 @@ struct Model {
   fendrix_widget_rag_sidebar::state::RagSidebarState right_sidebar = sidebar_de_ancho(kToolsWInicial);
   std::optional<fendrix_lottie::LottieAsset> empty_anim{};
   float empty_anim_t = 0.0f;  // seconds
+  // Filled while the last view built the empty state (the aspects tile with
+  // no aspect): the animation's tick moves nothing while it is not shown.
+  std::shared_ptr<Ranura<bool>> vacio_visible = nueva<bool>();
+  // Whether the last update changed what the view shows; when not, the
+  // runtime draws no frame for it.
+  bool cambio_visible = true;
 
   // --- reading, statements and rectification ---
   std::vector<double> rect_ages{};  // years

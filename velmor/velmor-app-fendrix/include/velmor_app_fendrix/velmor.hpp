@@ -15,6 +15,9 @@
 //                    painted central area
 //   on_resize(w, h)  WindowSize, in layout units
 //   on_file_drop     never a message: a dropped file opens nothing
+//   cambio_visible(m)  what the last update said: false when nothing shown
+//                    changed (a tick of an animation off screen), and the
+//                    runtime then draws no frame
 //
 //   view_overlay::apilado(v)   v in a layer over the whole window (absolute,
 //                    insets 0, a row, no fill, no click), so layers stack in order
@@ -57,6 +60,7 @@ struct Velmor {
                               fendrix_entrada::Modifiers mods) const;
   Msg on_resize(float width, float height) const;
   std::optional<Msg> on_file_drop(const Model& m, std::string path) const;
+  bool cambio_visible(const Model& m) const { return m.cambio_visible; }
 };
 
 }  // namespace velmor_app_fendrix

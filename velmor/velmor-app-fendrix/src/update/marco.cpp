@@ -44,7 +44,7 @@ Paso manejar(model::Model&, msg::Refresh&&, const Handle&) { return Paso::Sigue;
 Paso manejar(model::Model&, msg::Empty&&, const Handle&) { return Paso::Sigue; }
 
 Paso manejar(model::Model& m, msg::HourTick&&, const Handle&) {
-  if (!m.hoy_key) return Paso::Sigue;
+  if (!m.hoy_key) return Paso::Quieto;
   const std::string key = *m.hoy_key;
   const model::GeoLoc* lugar = nullptr;
   if (key == library::kHoyUserKey) {
@@ -60,6 +60,7 @@ Paso manejar(model::Model& m, msg::HourTick&&, const Handle&) {
 }
 
 Paso manejar(model::Model& m, msg::AnimTick&&, const Handle&) {
+  if (!m.vacio_visible->lleno()) return Paso::Quieto;
   m.empty_anim_t += kPasoAnimacion;
   if (m.empty_anim) {
     const auto [primero, ultimo] = m.empty_anim->frames();

@@ -37,12 +37,12 @@ constexpr std::array<bool, sizeof...(I)> tabla_sin_manejador(std::index_sequence
 constexpr auto kSinManejador = tabla_sin_manejador(std::make_index_sequence<std::variant_size_v<model::Msg::variant>>{});
 
 // The messages that leave a notice standing: the settings watcher, the
-// opening menu's frames and the two job results arrive on their own, not
-// because the user moved on.
+// opening menu's frames, the empty state's tick and the two job results
+// arrive on their own, not because the user moved on.
 bool conserva_aviso(std::size_t tag) {
   return tag == model::tag_de<msg::ConfigChanged>() || tag == model::tag_de<msg::MenuToggle>() ||
-         tag == model::tag_de<msg::AnimFrame>() || tag == model::tag_de<msg::AstroReady>() ||
-         tag == model::tag_de<msg::StarsReady>();
+         tag == model::tag_de<msg::AnimFrame>() || tag == model::tag_de<msg::AnimTick>() ||
+         tag == model::tag_de<msg::AstroReady>() || tag == model::tag_de<msg::StarsReady>();
 }
 
 }  // namespace
@@ -54,9 +54,13 @@ model::Model update(model::Model m, model::Msg msg, Handle& h) {
   const Paso paso = std::visit([&](auto&& p) { return despachar(m, std::move(p), h); },
                                static_cast<model::Msg::variant&>(msg));
   if (paso == Paso::Guarda) save_ui(m);
+  m.cambio_visible = paso != Paso::Quieto;
   // A file of ours found unreadable (and set aside) during this message is
   // said on the status line, where the user sees it.
-  if (auto aviso = persist::tomar_aviso()) m.status = std::move(*aviso);
+  if (auto aviso = persist::tomar_aviso()) {
+    m.status = std::move(*aviso);
+    m.cambio_visible = true;
+  }
   if (paso == Paso::Vuelve) return m;
   paso_astro(m, h);
   paso_estrellas(m, h);

@@ -183,6 +183,7 @@ fendrix_compositor::View<model::Msg> view_overlay::apilado(fendrix_compositor::V
 Velmor::Vista Velmor::view(const Model& m) const {
   namespace vv = velmor_vista;
   const fendrix_theme::Theme& t = m.theme;
+  m.vacio_visible->vaciar();  // filled again by the tile that shows the empty state
   Vista raiz = Vista{}.with_children({});
   raiz.children.reserve(3);
   raiz.children.push_back(vv::barra_de_menus(m, t));

@@ -13,9 +13,10 @@
 //   AnimFrame, Refresh  nothing: the frame and the redraw are the point
 //   HourTick          the today chart shown (user place or listed place)
 //                     opened again for this moment; an index past the list
-//                     does nothing
-//   AnimTick          the empty-state clock + 0.08 s, wrapped once past the
-//                     animation's length
+//                     does nothing; with no today chart shown, no frame
+//   AnimTick          while the last view built the empty state: its clock
+//                     + 0.08 s, wrapped once past the animation's length;
+//                     else nothing, and no frame
 //   SaveUi            saves
 //   AstroReady        kept only with the current generation
 //   StarsReady        kept only with the current generation

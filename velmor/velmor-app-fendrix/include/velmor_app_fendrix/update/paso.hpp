@@ -14,6 +14,8 @@
 //   Sigue    the common steps (jobs, hosted teeth, open dock item)
 //   Guarda   save_ui first, then the common steps
 //   Vuelve   nothing more: the model goes back as the handler left it
+//   Quieto   as Sigue, but nothing shown changed: no frame is drawn for it
+//            (unless a file notice reaches the status line)
 // A message whose payload has no overload yet changes nothing but what the
 // frame itself does (notice, common steps); update::sin_manejador lists them.
 
@@ -26,6 +28,6 @@ namespace velmor_app_fendrix::update {
 
 using Handle = fendrix_ui::Handle<model::Msg>;
 
-enum class Paso : std::uint8_t { Sigue, Guarda, Vuelve };
+enum class Paso : std::uint8_t { Sigue, Guarda, Vuelve, Quieto };
 
 }  // namespace velmor_app_fendrix::update

@@ -11,7 +11,8 @@
 //                               empty state with the model's animation
 //
 // The model is the application's: `render`, `empty_anim` (an optional
-// fendrix_lottie::LottieAsset) and `empty_anim_t` (seconds).
+// fendrix_lottie::LottieAsset) and `empty_anim_t` (seconds); when it has a
+// `vacio_visible` slot, the empty state fills it.
 
 #include <concepts>
 #include <cstddef>
@@ -113,7 +114,11 @@ fendrix_compositor::View<M> tile_aspectos(const Modelo& model, const fendrix_the
   using fendrix_text::TextAlign;
   const velmor_render::RenderModel& render = model.render;
   const std::vector<AspRow> filas = asp_rows_sorted(render.aspect_summary);
-  if (filas.empty()) return aspectos_detalle::vacio<M>(model.empty_anim, model.empty_anim_t, theme);
+  if (filas.empty()) {
+    // The empty state's animation runs only while a view shows it.
+    if constexpr (requires { model.vacio_visible->poner(true); }) model.vacio_visible->poner(true);
+    return aspectos_detalle::vacio<M>(model.empty_anim, model.empty_anim_t, theme);
+  }
   static const velmor_render::palette::Palette kOscura = velmor_render::palette::Palette::dark_palette();
   const auto lons = body_lons(render);
   auto lon_de = [&](const std::string& k) -> std::optional<double> {
