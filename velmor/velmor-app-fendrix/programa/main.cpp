@@ -1,7 +1,13 @@
 // The program: the framework's event loop over the application, until the
-// main window closes. Everything else starts inside it.
+// main window closes. Everything else starts inside it; a save of the
+// interface state still pending when the window closes is written before
+// the program ends.
 
 #include "fendrix_ui/run.hpp"
+#include "velmor_app_fendrix/persist.hpp"
 #include "velmor_app_fendrix/velmor.hpp"
 
-int main() { fendrix_ui::run<velmor_app_fendrix::Velmor>(); }
+int main() {
+  fendrix_ui::run<velmor_app_fendrix::Velmor>();
+  velmor_app_fendrix::persist::vaciar_guardado_ui();
+}

@@ -16,6 +16,8 @@
 
 #include <fmt/format.h>
 
+#include "velmor_app_fendrix/persist.hpp"
+
 namespace app_test {
 
 // HOME and XDG_CONFIG_HOME point at a fresh directory of this process; the
@@ -32,11 +34,18 @@ class HogarTemporal {
     ::setenv("XDG_CONFIG_HOME", (root_ / "xdg").c_str(), 1);
   }
   ~HogarTemporal() {
+    // A deferred save of the interface state lands here, not in the next home.
+    velmor_app_fendrix::persist::vaciar_guardado_ui();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path cfg_dir() const { return root_ / "xdg" / "mivo"; }
+  // The interface-state file as this process last saved it, written now.
+  std::filesystem::path ui_file() const {
+    velmor_app_fendrix::persist::vaciar_guardado_ui();
+    return cfg_dir() / velmor_app_fendrix::persist::kUiFile;
+  }
 
  private:
   std::filesystem::path root_;

@@ -180,7 +180,7 @@ TEST(UpdateHelpers, SaveUiReadsBack) {
     m.dock_right = {DockItem::Principal, DockItem::Analisis, DockItem::Astronomia};
     m.sky_nadir = true;
     update::save_ui(m);
-    ASSERT_TRUE(std::filesystem::exists(hogar.cfg_dir() / "velmor-ui.json"));
+    ASSERT_TRUE(std::filesystem::exists(hogar.ui_file()));
     const auto st = velmor_app_fendrix::persist::load_ui_state();
     EXPECT_NEAR(st.sphere_yaw, k.yaw, 1e-3);
     EXPECT_NEAR(st.sphere_pitch, k.pitch, 1e-3);

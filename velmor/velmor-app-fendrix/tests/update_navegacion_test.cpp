@@ -54,7 +54,7 @@ struct Banco {
       i += n;
     }
   }
-  fs::path ui_file() const { return b.hogar.cfg_dir() / "velmor-ui.json"; }
+  fs::path ui_file() const { return b.hogar.ui_file(); }
 
   B b;
   std::pair<upd::Handle, std::shared_ptr<update_test::Buzon>> con_buzon = update_test::handle_con_buzon();

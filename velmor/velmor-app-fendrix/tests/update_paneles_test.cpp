@@ -55,9 +55,9 @@ struct BancoPaneles {
   void enviar(vm::Msg x) { update_test::enviar(m, std::move(x), con_buzon.first); }
   // Sends x with no interface state file and says whether one was written.
   bool guarda(vm::Msg x) {
-    fs::remove(hogar.cfg_dir() / velmor_app_fendrix::persist::kUiFile);
+    fs::remove(hogar.ui_file());
     enviar(std::move(x));
-    return fs::exists(hogar.cfg_dir() / velmor_app_fendrix::persist::kUiFile);
+    return fs::exists(hogar.ui_file());
   }
   // Polls until `n` animation jobs have reached the gate (60 s at most).
   bool animaciones_llegan(int n) const {

@@ -136,7 +136,7 @@ TEST(UpdateRect, Manejadores) {
     vm::Model m = con_carta_ur();
     c.run(m, h);
     // None of them writes the interface state.
-    EXPECT_FALSE(std::filesystem::exists(home.cfg_dir() / velmor_app_fendrix::persist::kUiFile));
+    EXPECT_FALSE(std::filesystem::exists(home.ui_file()));
   }
 }
 

@@ -37,7 +37,7 @@ vm::Model con_carta_uv() {
   return m;
 }
 
-fs::path archivo_ui_uv(const app_test::HogarTemporal& home) { return home.cfg_dir() / persist::kUiFile; }
+fs::path archivo_ui_uv(const app_test::HogarTemporal& home) { return home.ui_file(); }
 
 // Every message whose handler saves: the file is written after the handler,
 // so it holds what save_ui writes for the model that comes back.

@@ -10,7 +10,16 @@
 //                            not read ("velmor · ui-state: no se pudo parsear
 //                            \"…\": …" on standard error)
 //   save_ui_state(state)     writes it; a float that is not finite is written
-//                            as its default, so the file always reads back
+//                            as its default, so the file always reads back;
+//                            a pending guardar_ui_pronto is written first
+//   guardar_ui_pronto(state) the same write on the writer thread, kGuardadoUi
+//                            after the first change not yet written: the
+//                            changes of a slider's drag share one write per
+//                            250 ms, and the last one always lands; the
+//                            directory is the one of the moment of the call
+//   vaciar_guardado_ui()     the pending write done now; returns when it is
+//                            on disk. The program's end calls it, and
+//                            load_ui_state does first
 //   save_chart_to_disk(c)    writes ChartFile::from(c)
 //   load_chart_from_disk()   a natal chart with fresh identifiers, or none
 //   list_cards()             the card names, byte-wise sorted: entries whose
@@ -48,9 +57,11 @@
 // "{}" in the chart file are the watcher's placeholder and are replaced
 // without a notice.
 //
-// Main thread only: the notice slot and the last written bytes are plain
-// process-wide variables.
+// Main thread only, but for the interface-state writer thread: the notice
+// slot is behind a lock; the last written chart bytes are a plain
+// process-wide variable.
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -69,8 +80,12 @@ inline constexpr std::string_view kUiFile = "velmor-ui.json";
 inline constexpr std::string_view kChartFile = "velmor-chart.json";
 inline constexpr std::string_view kCardsDir = "velmor-charts";
 
+inline constexpr std::chrono::milliseconds kGuardadoUi{250};
+
 UiState load_ui_state();
 void save_ui_state(const UiState& state);
+void guardar_ui_pronto(const UiState& state);
+void vaciar_guardado_ui();
 
 void save_chart_to_disk(const velmor_model::Chart& chart);
 std::optional<velmor_model::Chart> load_chart_from_disk();

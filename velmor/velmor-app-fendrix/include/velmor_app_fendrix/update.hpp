@@ -45,7 +45,8 @@
 //                          target tab (active_tab, or the last one). With no
 //                          tab, `chart` itself. Writes no file
 //   save_ui(m)             the layout and settings as a UiState, the sphere's
-//                          orientation as yaw and pitch, to save_ui_state
+//                          orientation as yaw and pitch, to guardar_ui_pronto
+//                          (written off this thread, at most every 250 ms)
 //   apply_overlay(m, k)    drops k's first occurrence, or appends it; recomputes
 //   set_theme_mode(m, n)   1 light, 2 print (theme_dark kept), else dark; then
 //                          the theme the settings name. No recomputation

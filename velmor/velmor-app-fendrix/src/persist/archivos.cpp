@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <expected>
+#include <mutex>
 #include <utility>
 #include <system_error>
 
@@ -28,9 +29,16 @@ using platform_base::debug_quote;
 namespace {
 
 // The one notice waiting for the status line. Written by the loads and saves
-// of this module; read and cleared by tomar_aviso(), which the update frame
-// and start-up call. Main thread only, like every function of the module.
+// of this module (the interface-state saves run on their writer thread);
+// read and cleared by tomar_aviso(), which the update frame and start-up
+// call. Behind its lock.
+std::mutex g_aviso_lock;
 std::optional<std::string> g_aviso;
+
+void poner_aviso(std::string texto) {
+  const std::lock_guard<std::mutex> l(g_aviso_lock);
+  g_aviso = std::move(texto);
+}
 
 // The bytes the last successful save_chart_to_disk wrote; compared by
 // chart_file_is_own_write() for the watcher. Main thread only.
@@ -86,7 +94,7 @@ bool despejar(const fs::path& path, const Archivo& a, bool placeholder) {
     return false;
   }
   fmt::print(stderr, "velmor · {}: ilegible, apartado como {}\n", a.area, quoted(*nuevo));
-  g_aviso = fmt::format("{} ilegible: guardado aparte como {}", a.nombre, nuevo->filename().string());
+  poner_aviso(fmt::format("{} ilegible: guardado aparte como {}", a.nombre, nuevo->filename().string()));
   return true;
 }
 
@@ -137,7 +145,7 @@ UiState load_ui_state(const Dir& dir) {
   const fs::path path = *dir / kUiFile;
   auto s = cargar<UiState>(path, [&](const std::string&, const std::string& error) {
     fmt::print(stderr, "velmor · ui-state: no se pudo parsear {}: {}\n", quoted(path), error);
-    g_aviso = fmt::format("{} ilegible: {}", kUiFile, error);
+    poner_aviso(fmt::format("{} ilegible: {}", kUiFile, error));
   });
   return s ? std::move(*s) : UiState::default_();
 }
@@ -164,7 +172,7 @@ std::optional<velmor_model::Chart> load_chart_from_disk(const Dir& dir) {
   auto f = cargar<ChartFile>(path, [&](const std::string& bytes, const std::string& error) {
     fmt::print(stderr, "velmor · chart-file: no se pudo parsear {}: {}\n", quoted(path), error);
     // The watcher's own placeholder is no one's edit gone wrong.
-    if (bytes != "{}") g_aviso = fmt::format("{} ilegible: {}", kChartFile, error);
+    if (bytes != "{}") poner_aviso(fmt::format("{} ilegible: {}", kChartFile, error));
   });
   if (!f) return std::nullopt;
   return std::move(*f).into_chart();
@@ -200,8 +208,15 @@ std::optional<velmor_model::Chart> load_card(const Dir& dir, std::string_view na
 
 }  // namespace detail
 
-UiState load_ui_state() { return detail::load_ui_state(mivo_config::config_dir()); }
-void save_ui_state(const UiState& state) { detail::save_ui_state(mivo_config::config_dir(), state); }
+UiState load_ui_state() {
+  vaciar_guardado_ui();  // what this process saved last is what it reads
+  return detail::load_ui_state(mivo_config::config_dir());
+}
+void save_ui_state(const UiState& state) {
+  vaciar_guardado_ui();  // an older pending state never lands after this one
+  detail::save_ui_state(mivo_config::config_dir(), state);
+}
+void guardar_ui_pronto(const UiState& state) { detail::guardar_ui_pronto(mivo_config::config_dir(), state); }
 void save_chart_to_disk(const velmor_model::Chart& chart) {
   detail::save_chart_to_disk(mivo_config::config_dir(), chart);
 }
@@ -213,7 +228,10 @@ std::optional<velmor_model::Chart> load_card(std::string_view name) {
   return detail::load_card(mivo_config::config_dir(), name);
 }
 
-std::optional<std::string> tomar_aviso() { return std::exchange(g_aviso, std::nullopt); }
+std::optional<std::string> tomar_aviso() {
+  const std::lock_guard<std::mutex> l(g_aviso_lock);
+  return std::exchange(g_aviso, std::nullopt);
+}
 
 bool chart_file_is_own_write() {
   if (!g_chart_propio) return false;

@@ -18,6 +18,8 @@ using Dir = std::optional<std::filesystem::path>;
 
 UiState load_ui_state(const Dir& dir);
 void save_ui_state(const Dir& dir, const UiState& state);
+// save_ui_state(dir, state) on the writer thread (diferido.cpp).
+void guardar_ui_pronto(const Dir& dir, const UiState& state);
 void save_chart_to_disk(const Dir& dir, const velmor_model::Chart& chart);
 std::optional<velmor_model::Chart> load_chart_from_disk(const Dir& dir);
 std::vector<std::string> list_cards(const Dir& dir);

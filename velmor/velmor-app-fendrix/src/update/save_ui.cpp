@@ -22,7 +22,8 @@ void save_ui(model::Model& m) {
   state.sphere_yaw = yp.yaw;
   state.sphere_pitch = yp.pitch;
   state.sky_nadir = m.sky_nadir;
-  persist::save_ui_state(state);
+  // A slider's drag saves at every step: the writer thread coalesces them.
+  persist::guardar_ui_pronto(state);
 }
 
 }  // namespace velmor_app_fendrix::update
