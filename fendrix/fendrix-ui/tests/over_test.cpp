@@ -61,9 +61,9 @@ struct Banco {
     st.renderer.emplace();
     st.overlay.emplace();
   }
-  // One frame of 800 × 600 over a root holding `hijo`; with_layout false
-  // leaves every node without a rectangle.
-  bool cuadro(View<int> hijo, Interruptores sw = {}, bool con_layout = true) {
+  // One frame of 800 × 600 layout units over a root holding `hijo`, drawn at
+  // `escala`; with_layout false leaves every node without a rectangle.
+  bool cuadro(View<int> hijo, Interruptores sw = {}, bool con_layout = true, double escala = 1.0) {
     arbol.clear();
     View<int> raiz;
     std::vector<View<int>> hijos;
@@ -71,9 +71,10 @@ struct Banco {
     auto m = fendrix_compositor::render::montaje::mount(arbol, std::move(raiz).with_children(std::move(hijos)));
     fl::ComputedLayout l = con_layout ? *arbol.compute(m.root, 800, 600) : fl::ComputedLayout{};
     kit::EncoderFalso e;
+    const auto px = [escala](double v) { return static_cast<std::uint32_t>(v * escala); };
     return eventloop::over::pase(st, tr, m, l, std::nullopt, std::nullopt,
-                                 static_cast<const OverlayCache<int>*>(nullptr), kit::FrameFalso{}, 800, 600, e, sw,
-                                 nullptr);
+                                 static_cast<const OverlayCache<int>*>(nullptr), kit::FrameFalso{0, escala}, px(800),
+                                 px(600), e, sw, nullptr);
   }
   std::vector<std::string> gpu() const {
     std::vector<std::string> out;
@@ -129,6 +130,20 @@ TEST(Over, WholeFrameWhenAskedOrWhenTheContentLiesOutside) {
     EXPECT_TRUE(b.cuadro(hijo(), Interruptores{fullframe, false, false}));
     EXPECT_THAT(b.gpu(), ElementsAre("crea scratch#1 800x600", "render over scratch#1 800x600",
                                      "composite over scratch#1 800x600 en (0,0,800,600)"));
+  }
+}
+
+// At a scale the region is the one of scale 1 in layout units, in the
+// frame's pixels, and the scene is rendered at that scale.
+TEST(Over, AtAScaleTheRegionIsTheLayoutUnitsRegionInPixels) {
+  for (const double escala : {1.5, 2.0}) {
+    Banco b;
+    EXPECT_TRUE(b.cuadro(pintada(), {}, true, escala));
+    const auto p = [escala](double v) { return fmt::format("{}", v * escala); };
+    EXPECT_THAT(b.gpu(), ElementsAre(fmt::format("crea scratch#1 {}x{}", p(96), p(64)),
+                                     fmt::format("render over scratch#1 {}x{} a {}", p(96), p(64), escala),
+                                     fmt::format("composite over scratch#1 {}x{} en ({},{},{},{})", p(96), p(64),
+                                                 p(32), p(32), p(96), p(64))));
   }
 }
 

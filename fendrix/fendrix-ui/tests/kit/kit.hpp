@@ -300,8 +300,8 @@ class TraitsKit {
     return {Rastro(log, "scratch#" + std::to_string(++n_scratch_) + " " + std::to_string(w) + "x" + std::to_string(h))};
   }
   std::optional<std::string> renderizar_scratch(Renderer&, const Hal&, const Scene&, const ScratchFalsa& s,
-                                                std::uint32_t, std::uint32_t, double) {
-    log->anotar("render over " + s.rastro.nombre());
+                                                std::uint32_t, std::uint32_t, double escala) {
+    log->anotar("render over " + s.rastro.nombre() + (escala != 1.0 ? fmt::format(" a {}", escala) : ""));
     if (guion.renders_over.empty()) return std::nullopt;
     auto r = std::move(guion.renders_over.front());
     guion.renders_over.pop_front();

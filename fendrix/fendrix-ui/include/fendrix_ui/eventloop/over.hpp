@@ -23,7 +23,8 @@
 //   3. A failed render clears the fingerprint (the next frame renders again);
 //      the stale scratch is still composited.
 //   4. The over scene is painted in layout units and rendered at the frame's
-//      scale: the region is snapped in the frame's pixels.
+//      scale: the region is the one of scale 1 in layout units, widened to
+//      whole pixels of the frame.
 
 #include <algorithm>
 #include <array>
@@ -124,15 +125,19 @@ bool pase(St& st, Tr& tr, const fendrix_compositor::render::montaje::Mounted<M>&
           std::uint32_t alto, Encoder& encoder, const Interruptores& sw, Medidas* medidas) {
   namespace capas = fendrix_compositor::render::capas;
   Instante t = ahora();
+  // The region in layout units, as at scale 1 (the same padding and grid),
+  // then widened to whole pixels of the frame.
   const double escala = frame.scale;
-  const auto en_pixeles = [escala](std::optional<capas::OverBox> b) {
-    const float k = static_cast<float>(escala);
-    if (b && escala != 1.0) *b = {b->x0 * k, b->y0 * k, b->x1 * k, b->y1 * k};
-    return b;
-  };
-  auto r = region(en_pixeles(capas::over_bbox(montado, layout)),
-                  en_pixeles(overlay ? capas::over_bbox(overlay->montado, overlay->layout) : std::nullopt),
-                  sw.fullframe, ancho, alto);
+  auto r = region(capas::over_bbox(montado, layout),
+                  overlay ? capas::over_bbox(overlay->montado, overlay->layout) : std::nullopt, sw.fullframe,
+                  static_cast<std::uint32_t>(std::ceil(en_unidades(double(ancho), escala))),
+                  static_cast<std::uint32_t>(std::ceil(en_unidades(double(alto), escala))));
+  if (r && escala != 1.0) {
+    const double x0 = std::floor(r->x0 * escala), y0 = std::floor(r->y0 * escala);
+    const double x1 = std::min(std::ceil((double{r->x0} + r->ancho) * escala), double(ancho));
+    const double y1 = std::min(std::ceil((double{r->y0} + r->alto) * escala), double(alto));
+    r = Region{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+  }
   const float fw = static_cast<float>(ancho), fh = static_cast<float>(alto);
   if (sw.debug && r)
     fendrix_hal::aviso::escribir("[over] recorte {}x{} en ({},{}) — {:.1f}% del frame {}x{}",
