@@ -1,6 +1,7 @@
 // A window at a scale above 1: the application lays out in layout units,
 // the pointer is divided by the scale, the accessibility tree is in the
-// window's pixels, and a new scale lays the window out again.
+// window's pixels, and a new scale lays the window out again; a secondary
+// window likewise.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -88,6 +89,34 @@ TEST(Escala, UnitsOfTheWindowAtScaleTwoAndAfterItChanges) {
   EXPECT_THAT(c.log->con("on_resize"), ElementsAre("on_resize 1200x860"));
   EXPECT_THAT(c.log->con("update 7"), ElementsAre("update 7", "update 7"));
   EXPECT_THAT(raras, ElementsAre(1.0, 1.0, 1.0, 1.0));
+}
+
+// A secondary window at scale 2: laid out in its 400 × 300 units, clicked
+// in its pixels.
+TEST(Escala, ASecondaryWindowAtScaleTwo) {
+  using Evento = UserEvent<int>;
+  Corrida c(platform_window::FakeBackend::Options{.scale_factor = 2.0});
+  c.app.vista_secundaria = con_boton;
+  c.backend->resume_at(c.t(0));
+  c.backend->call_at(c.t(1), [&](auto&) { c.rt->handle.post_evento(Evento{Evento::OpenWindow{5, "Tránsitos", 400, 300}}); });
+  std::optional<fl::Rect> raiz_segunda;
+  std::optional<platform_window::PhysicalSize> tam;
+  c.backend->call_at(c.t(5), [&](auto&) {
+    if (c.rt->secundarias.empty() || !c.rt->secundarias[0].cache) return;
+    const auto& k = *c.rt->secundarias[0].cache;
+    raiz_segunda = k.layout.get(k.montado.nodes[0].layout_node);
+    tam = c.rt->secundarias[0].ventana->inner_size();
+  });
+  auto evento = [&](int ms, WindowEvent e) { c.backend->window_event_at(c.t(ms), 2, std::move(e)); };
+  evento(10, platform_window::CursorMoved{300, 140});  // (150, 70): on the button
+  evento(11, platform_window::MouseInput{ElementState::Pressed, {platform_window::MouseButton::Kind::Left, 0}});
+  evento(12, platform_window::MouseInput{ElementState::Released, {platform_window::MouseButton::Kind::Left, 0}});
+  c.correr();
+  ASSERT_TRUE(raiz_segunda && tam);
+  EXPECT_EQ(*tam, (platform_window::PhysicalSize{800, 600}));
+  EXPECT_EQ(raiz_segunda->w, 400.0f);
+  EXPECT_EQ(raiz_segunda->h, 300.0f);
+  EXPECT_THAT(c.log->con("update 7"), ElementsAre("update 7"));
 }
 
 }  // namespace
