@@ -1,8 +1,7 @@
-// A library of 60 charts scrolled to its end through update, in the window
-// the runtime hands over at scale 1 and at Xft.dpi 144 (scale 1.5, a
-// 1200 × 860 window is 1800 × 1290 surface pixels, the unit of both the
-// window size and the frame's layout): the last row lies inside the tree's
-// pane, under its toolbar and above the status line.
+// A library of 60 charts scrolled to its end through update, in a window of
+// 1200 × 860 layout units and in a taller and wider one of 1800 × 1290: the
+// last row lies inside the tree's pane, under its toolbar and above the
+// status line.
 
 #include <gtest/gtest.h>
 
