@@ -119,7 +119,7 @@ class RuntimeState {
 
   // Plain fields.
   std::optional<std::uint64_t> foco;
-  double puntero_x = 0.0, puntero_y = 0.0;  // physical pixels
+  double puntero_x = 0.0, puntero_y = 0.0;  // layout units
   std::optional<std::size_t> bajo_puntero;
   // Where the enter/leave containers were last compared (the pointer of the
   // last move that had a hit cache): a move without one changes nothing, so

@@ -333,7 +333,7 @@ struct Model {
   float zoom = 1.0f;
   std::array<float, 2> pan{};  // logical pixels
   float dial_rot = 0.0f;       // degrees, [0, 90)
-  std::array<float, 2> window_size{1200.0f, 860.0f};  // physical pixels
+  std::array<float, 2> window_size{1200.0f, 860.0f};  // layout units
   Quat sphere_orient = orient_from_yaw_pitch(kYawInicial, kPitchInicial);  // saved as yaw and pitch
   float nav_w = kNavWInicial;      // saved
   float tools_w = kToolsWInicial;  // saved

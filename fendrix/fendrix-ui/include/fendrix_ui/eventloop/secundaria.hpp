@@ -88,7 +88,7 @@ struct SecondaryState {
   // Plain fields.
   std::optional<std::size_t> bajo_puntero;
   std::uint64_t clave = 0;
-  double puntero_x = 0.0, puntero_y = 0.0;  // physical pixels
+  double puntero_x = 0.0, puntero_y = 0.0;  // layout units
   fendrix_entrada::Modifiers modificadores;
 
   SecondaryState() = default;

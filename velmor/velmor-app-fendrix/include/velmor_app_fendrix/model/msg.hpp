@@ -85,7 +85,7 @@ struct ConfigChanged {
   Caja<mivo_config::MivoConfig> cfg;
 };
 struct WindowSize {
-  float width = 0.0f, height = 0.0f;  // physical pixels
+  float width = 0.0f, height = 0.0f;  // layout units
 };
 struct ChartFileChanged {};
 struct HourTick {};
