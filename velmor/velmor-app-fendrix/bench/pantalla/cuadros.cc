@@ -182,6 +182,7 @@ void BM_MainScreenFullRaster(benchmark::State& state) {
     const Contadores c = Contadores::de(rt);
     for (auto _ : state) {
       rt.state->renderer->forget_targets();
+      rt.state->en_pantalla = {};  // nor is what the window shows known: the frame is presented
       cuadro_nuevo(rt);
     }
     informar(state, rt, c);
