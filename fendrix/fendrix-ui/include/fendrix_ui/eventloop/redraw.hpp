@@ -407,12 +407,15 @@ void handle_redraw(Rt& rt) {
   if (stats) {
     s.raster_us = detail::us_desde(t);
     if constexpr (requires { tr.stats_render(*st.renderer); }) {
-      const auto r = tr.stats_render(*st.renderer);
-      s.mosaicos = r.tiles;
-      s.mosaicos_dibujados = r.tiles_drawn;
-      s.bandas = r.bands;
-      s.raster_cpu_us = r.raster_us;
-      s.subida_us = r.upload_us;
+      // A frame left out rendered nothing: the renderer's figures are the last frame's.
+      if (frame) {
+        const auto r = tr.stats_render(*st.renderer);
+        s.mosaicos = r.tiles;
+        s.mosaicos_dibujados = r.tiles_drawn;
+        s.bandas = r.bands;
+        s.raster_cpu_us = r.raster_us;
+        s.subida_us = r.upload_us;
+      }
     }
     t = ahora();
   }
