@@ -67,7 +67,7 @@ class Programa {
     std::string patron = (fs::temp_directory_path() / "velmor-pantalla-XXXXXX").string();
     if (::mkdtemp(patron.data()) == nullptr) std::abort();
     raiz_ = patron;
-    std::vector<std::string> env{"HOME=" + (raiz_ / "home").string(), "FENDRIX_PERF=2",
+    std::vector<std::string> env{"HOME=" + (raiz_ / "home").string(), "FENDRIX_PERF=2", "FENDRIX_TIMING=",
                                  "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation", "LSAN_OPTIONS=detect_leaks=0"};
     fs::create_directories(raiz_ / "home");
     for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
@@ -84,7 +84,9 @@ class Programa {
     if (entero) env.push_back("FENDRIX_RASTER_ENTERO=");
     hijo_ = pwt::launch({VELMOR_APP_PROGRAMA, {}, env});
     const auto w = pwt::find_window(hijo_, "^velmor .* canvas \\(fendrix\\)$", 120s);
-    if (!w || !pwt::wait_while_progressing(hijo_, [&] { return !mosaicos_de(hijo_.output()).empty(); })) {
+    // Its first frame presented: a window left alone draws nothing more, so
+    // a statistics line (one per two frames) may wait for the input.
+    if (!w || !pwt::wait_for_output(hijo_, "primer-present", 1, 120s)) {
       ADD_FAILURE() << "no window: " << hijo_.output();
       return;
     }
