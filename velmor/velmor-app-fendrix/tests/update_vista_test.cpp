@@ -341,6 +341,9 @@ TEST(UpdateVista, CadaVarianteEnUnModeloVacio) {
     vm::Model m;
     m = up::update(std::move(m), std::move(v), h);
   }
+  // The print job answers before the test ends: a worker still inside the
+  // GPU driver when the process exits brings it down.
+  EXPECT_TRUE(buzon->tomar(tag<msg::PrintReady>));
   ::setenv("PATH", path_guardado.c_str(), 1);
 }
 
