@@ -146,4 +146,28 @@ TEST(ProgramaVentana, ANewUserSeesTheExampleChartAndClosesCleanly) {
   fs::remove_all(raiz);
 }
 
+// A layout change whose save is still waiting (the interface state is
+// written 250 ms after its first change) when the window closes reaches the
+// disk before the program ends: the dock shortcut (ctrl+1 opens the left
+// drawer, a saved change) and the close go out one right after the other.
+TEST(ProgramaVentana, ASaveStillPendingWhenTheWindowClosesIsWritten) {
+  const auto raiz = dir_nuevo();
+  auto env = entorno_de(raiz);
+  env.push_back("FENDRIX_TIMING=");
+  env.push_back("LSAN_OPTIONS=detect_leaks=0");
+  auto hijo = pwt::launch({VELMOR_APP_PROGRAMA, {}, env});
+  const auto w = pwt::find_window(hijo, "^velmor .* canvas \\(fendrix\\)$", 120s);
+  ASSERT_TRUE(w) << hijo.output();
+  ASSERT_TRUE(pwt::wait_for_output(hijo, "primer-present", 1, 120s)) << hijo.output();
+  const fs::path archivo = raiz / "XDG_CONFIG_HOME" / "mivo" / "velmor-ui.json";
+  ASSERT_FALSE(fs::exists(archivo)) << "a fresh home has no interface state before a change";
+  const auto r = pwt::run_command({"xdotool", "key", "--window", std::to_string(*w), "ctrl+1"});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  pwt::send_wm_delete_window(*w);
+  EXPECT_EQ(pwt::wait_exit(hijo, 60s), 0) << hijo.output();
+  EXPECT_TRUE(fs::exists(archivo)) << hijo.output();
+  ::unlink(hijo.output_path.c_str());
+  fs::remove_all(raiz);
+}
+
 }  // namespace programa_ventana
