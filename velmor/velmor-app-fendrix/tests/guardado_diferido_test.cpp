@@ -59,7 +59,7 @@ class Escrituras {
 };
 
 // The rotation the file holds now, read without the program's help.
-std::optional<float> en_disco(const fs::path& archivo) {
+std::optional<float> rotacion_en_disco(const fs::path& archivo) {
   auto s = platform_json::from_text<persist::UiState>(app_test::leer(archivo));
   if (!s) return std::nullopt;
   return s->cfg.rot_offset_deg;
@@ -86,8 +86,8 @@ TEST(GuardadoDiferido, AHundredStepDragWritesAtMostOncePerQuarterSecondAndLandsT
 
   // The last step reaches the disk on its own.
   const auto limite = Reloj::now() + 10s;
-  while (en_disco(archivo) != ultimo && Reloj::now() < limite) std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(en_disco(archivo), ultimo);
+  while (rotacion_en_disco(archivo) != ultimo && Reloj::now() < limite) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(rotacion_en_disco(archivo), ultimo);
   const int n = escrituras.contar();
   EXPECT_GE(n, 1);
   EXPECT_LE(n, 1 + static_cast<int>(arrastre_ms / 250.0)) << "over " << arrastre_ms << " ms";
@@ -103,7 +103,7 @@ TEST(GuardadoDiferido, APendingSaveIsWrittenWhenAskedFor) {
   m.estrellas_dirty = false;
   enviar(m, vm::msg::ChartRotate{33.0f}, h);
   persist::vaciar_guardado_ui();
-  EXPECT_EQ(en_disco(archivo), 33.0f);
+  EXPECT_EQ(rotacion_en_disco(archivo), 33.0f);
   enviar(m, vm::msg::ChartRotate{1.0f}, h);
   EXPECT_EQ(persist::load_ui_state().cfg.rot_offset_deg, 34.0f);
 }
