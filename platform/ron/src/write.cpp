@@ -152,8 +152,10 @@ class Writer {
       } else if (stride == 2) {
         step = "{" + std::to_string(e) + "}";
         const Value& key = v.items[2 * e];
+        const std::string at = " at " + path_ + step;
         if (!inside(step, key)) {
-          refused += " (in the key)";  // the entry's value has the same path
+          // A key refused whole has the path its value would have: say which.
+          if (refused.ends_with(at)) refused += " (in the key)";
           return false;
         }
       }

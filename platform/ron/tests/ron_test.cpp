@@ -181,6 +181,8 @@ TEST(Writing, RefusesWhatWouldNotReadBackTheSame) {
       {doc(Value::tuple({Value::string("x"), Value::string("\xC0\xAF")}), Value::string("eje")),
        "invalid UTF-8 in the string at pasajes[1].texto[1]"},
       {Value::string("\xF4\x90\x80\x80"), "invalid UTF-8 in the string at the top"},
+      {Value::map({Value::map({Value::string("k"), Value::string("\xFF")}), Value::unit()}),
+       "invalid UTF-8 in the string at {0}{0}"},  // inside a key, not the key
       {Value::list({Value::some(char_value(0xD800))}), "a char that is no Unicode scalar value at [0]"},
       {char_value(0x110000), "a char that is no Unicode scalar value at the top"},
   };
