@@ -31,6 +31,7 @@
 
 #include "fendrix_ui/a11y.hpp"
 #include "fendrix_ui/handle.hpp"
+#include "fendrix_ui/identidad.hpp"
 #include "platform_base/overloaded.hpp"
 #include "platform_base/stop.hpp"
 
@@ -56,9 +57,9 @@ void push_a11y_tree(Rt& rt) {
   if (!st.model) platform_base::stop("model");
   st.a11y->update_if_active([&] {
     const std::optional<std::size_t> foco = buscar_foco(cache.montado);
-    if (!cache.overlay) return a11y::build_tree(cache.montado, cache.layout, foco, kNombreVentanaA11y, kIdArbolA11y);
+    if (!cache.overlay) return a11y::build_tree(cache.montado, cache.layout, foco, identidad().titulo, kIdArbolA11y);
     const auto& ov = *cache.overlay;
-    return a11y::build_tree(cache.montado, cache.layout, foco, kNombreVentanaA11y, kIdArbolA11y,
+    return a11y::build_tree(cache.montado, cache.layout, foco, identidad().titulo, kIdArbolA11y,
                             a11y::capa_overlay(ov.montado, ov.layout),
                             foco ? std::nullopt : buscar_foco(ov.montado));
   });
