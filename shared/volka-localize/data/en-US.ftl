@@ -25,6 +25,8 @@ velmor-demo-title = Sample chart (Lima)
 velmor-dup-pick = Duplicate: select a chart or a contact
 velmor-ephemerides = Ephemerides
 velmor-example-opened = The example chart is open
+velmor-filechooser-failed = The file chooser ended without an answer
+velmor-filechooser-not-started = Could not open the file chooser: tesvar-filechooser is missing
 velmor-my-location = My location
 velmor-new-group = New group
 velmor-no-filechooser = velmor: could not launch tesvar-filechooser
@@ -343,3 +345,16 @@ velmor-tema-fuerzas = How your forces get along
 velmor-tema-quien-sos = Who you are
 velmor-tema-se-te-nota = What shows
 velmor-tide-equilibrium-note = MVP: generating force, without the basin's hydrodynamic response.
+
+## === tesvar-filechooser · the file chooser ===
+## The chooser's own window, when the desktop offers none of its own.
+
+tesvar-filechooser-empty = The folder is empty
+tesvar-filechooser-folder = Folder
+tesvar-filechooser-list = Folder contents
+tesvar-filechooser-name = Name
+tesvar-filechooser-open = Open
+tesvar-filechooser-replace = Replace
+tesvar-filechooser-replace-question = “{ $name }” already exists. Replace it?
+tesvar-filechooser-save = Save
+tesvar-filechooser-up = Up

@@ -27,6 +27,8 @@ velmor-demo-title = Carta de muestra (Lima)
 velmor-dup-pick = Duplicar: selecciona una carta o un contacto
 velmor-ephemerides = Efemérides
 velmor-example-opened = Carta de ejemplo abierta
+velmor-filechooser-failed = El selector de archivos terminó sin dar una respuesta
+velmor-filechooser-not-started = No se pudo abrir el selector de archivos: falta tesvar-filechooser
 velmor-my-location = Mi ubicación
 velmor-new-group = Grupo nuevo
 velmor-no-filechooser = velmor: no se pudo lanzar tesvar-filechooser
@@ -536,3 +538,16 @@ velmor-tema-fuerzas = Cómo se llevan tus fuerzas
 velmor-tema-quien-sos = Quién eres
 velmor-tema-se-te-nota = Lo que se te nota
 velmor-tide-equilibrium-note = MVP: fuerza generadora, sin respuesta hidrodinámica de la cuenca.
+
+## === tesvar-filechooser · el selector de archivos ===
+## La ventana propia del selector, cuando el escritorio no ofrece la suya.
+
+tesvar-filechooser-empty = La carpeta está vacía
+tesvar-filechooser-folder = Carpeta
+tesvar-filechooser-list = Contenido de la carpeta
+tesvar-filechooser-name = Nombre
+tesvar-filechooser-open = Abrir
+tesvar-filechooser-replace = Reemplazar
+tesvar-filechooser-replace-question = «{ $name }» ya existe. ¿Reemplazarlo?
+tesvar-filechooser-save = Guardar
+tesvar-filechooser-up = Subir

@@ -29,6 +29,8 @@ velmor-demo-title = Rikuchina qillqa (Lima)
 velmor-dup-pick = Iskaychay: huk qillqata utaq huk riqsisqata akllay
 velmor-ephemerides = Ch'askakunap p'unchawnin
 velmor-example-opened = Rikuchina qillqa: kichasqa
+velmor-filechooser-failed = Archivo akllanaqa mana kutichispa tukurqan
+velmor-filechooser-not-started = Archivo akllanata mana kichayta atikurqanchu: tesvar-filechooser mana kanchu
 velmor-my-location = Maypi kasqay
 velmor-new-group = Musuq huñu
 velmor-no-filechooser = velmor: tesvar-filechooser mana qallarichiyta atikurqanchu
@@ -349,3 +351,16 @@ velmor-tema-fuerzas = Imaynatam kallpaykikuna apanakunku
 velmor-tema-quien-sos = Pim kanki
 velmor-tema-se-te-nota = Imam rikukusunki
 velmor-tide-equilibrium-note = MVP: paqarichiq kallpa, qucha ukhup yaku kuyuynin mana yupasqa.
+
+## === tesvar-filechooser · archivo akllana ===
+## Akllanaq kikin ventanan, escritorio mana paypa kaqta quptin.
+
+tesvar-filechooser-empty = Carpetaqa ch'usaqmi
+tesvar-filechooser-folder = Carpeta
+tesvar-filechooser-list = Carpetapi kaqkuna
+tesvar-filechooser-name = Suti
+tesvar-filechooser-open = Kichay
+tesvar-filechooser-replace = Rantinchay
+tesvar-filechooser-replace-question = «{ $name }» kashanñam. ¿Rantinchankichu?
+tesvar-filechooser-save = Waqaychay
+tesvar-filechooser-up = Wichay

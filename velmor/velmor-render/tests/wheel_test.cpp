@@ -142,7 +142,7 @@ TEST(Wheel, FrameGeometryAndZoom) {
     float scale;
     float lon;          // the lone natal body
     float ic;           // imum coeli
-    float s;            // effective zoom the Part gives
+    float s;            // effective zoom: the scale, at least 0.1 (NaN gives 0.1)
     float dx, dy;       // expected body point − centre, in units of 0.7R
   };
   // S = 600, Asc 0, rotation 0: λ 0 on the left, λ 90 straight below.

@@ -11,8 +11,8 @@
 
 // g++ 12 follows the push of a DrawCommand into the variant's move and reports
 // the Polygon alternative's members "maybe uninitialized" when this file is
-// compiled beside certain others in one unity batch; only the Line and Circle
-// alternatives are ever built here, each fully initialised.
+// compiled beside certain others in one unity batch; every command built here
+// (lines, circles, polygons and paths) is fully initialised.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 

@@ -26,7 +26,7 @@ Paso despachar(model::Model& m, P&& p, const Handle& h) {
   if constexpr (ConManejador<P>) {
     return manejar(m, std::move(p), h);
   } else {
-    return Paso::Sigue;  // its group has not been written yet
+    return Paso::Sigue;  // a message without a handler changes nothing (sin_manejador)
   }
 }
 

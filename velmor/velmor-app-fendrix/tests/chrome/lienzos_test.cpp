@@ -337,7 +337,7 @@ TEST(LienzoDial, BodiesOnAndOffThePointer) {
     EXPECT_EQ(lz_lineas_rojas(cmds, Rgba{red.r, red.g, red.b, 0.8f}), c.hot ? 1 : 0) << c.que;
     const auto glyph = velmor_render::glyphs::planet_commands("sun", c.gx, c.gy, 0.042f * kS,
                                                               c.hot ? red : pal.planet("sun"), 1.7f);
-    // Positions of the Part's formula agree to the last f32 bit or so.
+    // Positions from the dial's angle and 1.17 r agree to the last f32 bit or so.
     bool found = lz_contiene(cmds, glyph);
     if (!found) {
       for (const float dx : {-1e-4f, 0.0f, 1e-4f})
