@@ -37,6 +37,7 @@ velmor-paste-pick-group = Paste: pick a target group (or deselect for the root)
 velmor-pick-group-export = Select a group to export
 velmor-relato-sin-credenciales = No model credential is configured (ANTHROPIC_API_KEY, GEMINI_API_KEY, DEEPSEEK_API_KEY…). The reading above works anyway.
 velmor-relato-vacio = The model answered with no text.
+velmor-save-no-library = Save: no library is open
 velmor-save-pick = Save: select a chart (overwrites) or a contact (creates)
 velmor-where-am-i = Where am I?
 

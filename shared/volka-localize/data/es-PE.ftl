@@ -39,6 +39,7 @@ velmor-paste-pick-group = Pegar: elige un grupo destino (o deselecciona para la 
 velmor-pick-group-export = Selecciona un grupo para exportar
 velmor-relato-sin-credenciales = No hay ninguna credencial de modelo configurada (ANTHROPIC_API_KEY, GEMINI_API_KEY, DEEPSEEK_API_KEY…). La lectura de arriba anda igual.
 velmor-relato-vacio = El modelo contestó sin texto.
+velmor-save-no-library = Guardar: no hay biblioteca abierta
 velmor-save-pick = Guardar: selecciona una carta (sobrescribe) o un contacto (crea)
 velmor-where-am-i = ¿Dónde estoy?
 

@@ -41,6 +41,7 @@ velmor-paste-pick-group = K'askachiy: maypi churanapaq huñuta akllay (saphipaqq
 velmor-pick-group-export = Hawaman apanapaq huñuta akllay
 velmor-relato-sin-credenciales = Manan kanchu IA-paq kichana (ANTHROPIC_API_KEY, GEMINI_API_KEY, DEEPSEEK_API_KEY…). Hanaq ñawinchayqa kikillanmi llamk'an.
 velmor-relato-vacio = IA-qa mana qillqayuq kutichirqan.
+velmor-save-no-library = Waqaychay: manan pirwa kichasqachu
 velmor-save-pick = Waqaychay: qillqata akllay (hawanpi qillqan) utaq riqsisqata (musuqta ruwan)
 velmor-where-am-i = Maypitaq kachkani?
 
