@@ -4,7 +4,8 @@
 // "Guardar" into a folder made after the program started, the file holding
 // the group; a cancelled export writing nothing and changing nothing; an
 // export over that file asking first; "Abrir" picking the file, the tree
-// then showing the imported group. On its own: at its first size, at
+// then showing the imported group; and where no chooser can be found, the
+// status line saying so. On its own: at its first size, at
 // 1200 × 860, in a small window and at scale 2, every control is named and
 // every text lies inside its box and the window.
 #include <gtest/gtest.h>
@@ -318,11 +319,38 @@ TEST(SelectorX, ExportCancelReplaceAndImportInVelmor) {
     return std::ranges::count(despues, std::string("Cartas")) == 2;
   })) << ::testing::PrintToString(despues) << "\n" << app.output();
   EXPECT_GT(despues.size(), filas_antes.size());
+  foto(*w, "tesvar_selector_velmor_importado");
 
   pwt::send_wm_delete_window(*w);
   EXPECT_EQ(pwt::wait_exit(app, 60s), 0) << app.output();
   EXPECT_EQ(pwt::count_occurrences(app.output(), "Validation Error"), 0u) << app.output();
   EXPECT_EQ(pwt::count_occurrences(app.output(), "no se pudo lanzar"), 0u) << app.output();
+  ::unlink(app.output_path.c_str());
+  fs::remove_all(raiz);
+}
+
+// Velmor copied where no chooser lies beside it, and none on PATH: "Guardar"
+// says so on the status line (and, as before, on standard error).
+TEST(SelectorX, WithoutAChooserTheStatusLineSaysSo) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  const fs::path raiz = dir_nuevo();
+  fs::create_directories(raiz / "solo");
+  const fs::path copia = raiz / "solo" / "velmor-app-fendrix";
+  fs::copy_file(VELMOR_APP_PROGRAMA, copia);
+  std::vector<std::string> env = entorno_de(raiz);
+  env.push_back("PATH=/usr/bin:/bin");
+  pwt::Child app = pwt::launch({copia.string(), {}, env});
+  const auto w = pwt::find_window(app, "^velmor .* canvas \\(fendrix\\)$", 120s);
+  ASSERT_TRUE(w && pwt::wait_for_output(app, "primer-present", 1, 120s)) << app.output();
+  pulsar(*w, kVelmor, "page tab", "Biblioteca");
+  pulsar(*w, kVelmor, "tree item", "Cartas");
+  pulsar(*w, kVelmor, "push button", "Guardar");
+  const std::string linea = "error: No se pudo abrir el selector de archivos: falta tesvar-filechooser";
+  EXPECT_TRUE(esperar(kVelmor, "panel", linea)) << app.output();
+  foto(*w, "tesvar_selector_sin_programa");
+  EXPECT_EQ(pwt::count_occurrences(app.output(), "velmor: no se pudo lanzar tesvar-filechooser\n"), 1u) << app.output();
+  pwt::send_wm_delete_window(*w);
+  EXPECT_EQ(pwt::wait_exit(app, 60s), 0) << app.output();
   ::unlink(app.output_path.c_str());
   fs::remove_all(raiz);
 }
