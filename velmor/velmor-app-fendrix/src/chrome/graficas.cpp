@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <numbers>
 #include <span>
 
 #include <fmt/format.h>
@@ -12,6 +13,8 @@
 #include "fendrix_widget_segmented/segmented.hpp"
 #include "kirvan_geo_core/tipos.hpp"
 #include "velmor_app_fendrix/astrocarto.hpp"
+#include "fendrix_text/draw.hpp"
+#include "velmor_app_fendrix/chrome/dock.hpp"
 #include "velmor_app_fendrix/chrome/graficas/armonico.hpp"
 #include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
 #include "velmor_app_fendrix/chrome/graficas/dial.hpp"
@@ -200,14 +203,40 @@ Vista gf_tab_strip(const model::Model& m, const fendrix_theme::Theme& theme) {
   return strip;
 }
 
+// The selector's nine labels as they are laid out, with each segment's
+// padding and the control's gaps and padding: what the control needs.
+float gf_ancho_rotulos() {
+  static const float kAncho = [] {
+    float w = 4.0f + 2.0f * static_cast<float>(model::kChartViewLabel.size() - 1);
+    for (std::string_view l : model::kChartViewLabel) w += fendrix_text::text_width(l, 11.5f) + 16.0f;
+    return w;
+  }();
+  return kAncho;
+}
+
 Vista gf_selector(const model::Model& m, const fendrix_theme::Theme& theme) {
   const fendrix_widget_segmented::SegmentedPalette pal{theme.bg_button, theme.bg_panel, theme.fg_text, theme.fg_muted,
                                                        theme.bg_row_hover};
   const std::span<const std::string_view> labels(model::kChartViewLabel);
+  const auto elegido = static_cast<std::size_t>(m.chart_view);
+  const auto pick = [](std::size_t i) { return selector_pick(i); };
+  // A central area narrowed by the docks cannot give the 520 px: the
+  // control then shows the views' drawings, each named by its label (the
+  // screen reader's name and the tool tip), rather than cut labels.
+  const float libre = std::max(dock::center_width(m) - 16.0f, 0.0f);
+  const bool compacto = libre < std::min(kSelectorW, gf_ancho_rotulos());
   Vista caja = Vista{}.with_children({});
-  caja.children.push_back(fendrix_widget_segmented::segmented_view<Msg>(
-      labels, static_cast<std::size_t>(m.chart_view), [](std::size_t i) { return selector_pick(i); }, pal));
-  caja.style.size = {gf_px(520.0f), kGfLleno};
+  if (compacto) {
+    std::vector<Vista> iconos;
+    iconos.reserve(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      iconos.push_back(glyphs::view_icon_view<Msg>(i, 15.0f, gf_rgba(i == elegido ? theme.fg_text : theme.fg_muted)));
+    caja.children.push_back(
+        fendrix_widget_segmented::segmented_view_with<Msg>(labels, std::move(iconos), elegido, pick, pal));
+  } else {
+    caja.children.push_back(fendrix_widget_segmented::segmented_view<Msg>(labels, elegido, pick, pal));
+  }
+  caja.style.size = {gf_px(compacto ? std::min(libre, kSelectorCompactoW) : kSelectorW), kGfLleno};
   caja.style.align_items = fl::AlignItems::Center;
   caja.style.flex_shrink = 0.0f;
 
@@ -410,9 +439,39 @@ Vista sphere_controls(const model::Quat& north, const fendrix_theme::Theme& them
   return gf_fila_controles(std::move(hijos));
 }
 
+// The vector sphere keeps the ecliptic in its x-y plane with the north pole
+// on +z; the GPU sphere's scene has the pole on +y and longitude 90° on -z.
+// A point (X, Y, Z) of that scene is (X, -Z, Y) here. The viewpoint is the
+// GPU camera's eye; of the two yaw and pitch pairs that look from it (a
+// half turn apart about the line of sight) the one whose screen up is
+// nearer the camera's up is taken, so that both spheres show the same side
+// of the sky the same way up (the vector sphere cannot roll: a rolled
+// camera is matched up to its roll).
 velmor_render::sphere3d::SphereView sphere_view_of(const model::Quat& q) {
-  const model::YawPitch yp = model::orient_to_yaw_pitch(q);
-  return {yp.yaw, yp.pitch};
+  const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  if (!std::isfinite(n) || n < 1e-6f) return {0.0f, 0.0f};
+  const float x = -q.x / n, y = -q.y / n, z = -q.z / n, w = q.w / n;
+  // t turned by the inverse of q.
+  const auto girar = [&](float tx, float ty, float tz) {
+    const float d = x * tx + y * ty + z * tz, uu = x * x + y * y + z * z;
+    return std::array<float, 3>{2.0f * d * x + (w * w - uu) * tx + 2.0f * w * (y * tz - z * ty),
+                                2.0f * d * y + (w * w - uu) * ty + 2.0f * w * (z * tx - x * tz),
+                                2.0f * d * z + (w * w - uu) * tz + 2.0f * w * (x * ty - y * tx)};
+  };
+  const auto ojo = girar(0.0f, 0.0f, 1.0f), arriba3 = girar(0.0f, 1.0f, 0.0f), derecha3 = girar(1.0f, 0.0f, 0.0f);
+  const std::array<float, 3> v{ojo[0], -ojo[2], ojo[1]}, arriba{arriba3[0], -arriba3[2], arriba3[1]};
+  // The eye (sin ψ sin θ, cos ψ sin θ, cos θ); screen up (sin ψ cos θ, cos ψ cos θ, −sin θ).
+  float pitch = std::acos(std::clamp(v[2], -1.0f, 1.0f));
+  // Looking along the pole, the yaw is the one that keeps the camera's right.
+  float yaw = std::hypot(v[0], v[1]) > 1e-6f ? std::atan2(v[0], v[1]) : std::atan2(derecha3[2], derecha3[0]);
+  const float sube = std::sin(yaw) * std::cos(pitch) * arriba[0] + std::cos(yaw) * std::cos(pitch) * arriba[1] -
+                     std::sin(pitch) * arriba[2];
+  if (sube < 0.0f) {
+    yaw += yaw > 0.0f ? -std::numbers::pi_v<float> : std::numbers::pi_v<float>;
+    pitch = -pitch;
+  }
+  constexpr float kGrados = 57.29578f;
+  return {yaw * kGrados, pitch * kGrados};
 }
 
 velmor_render::draw::Rgba sign_color_theme(const model::Model& m, std::size_t sign_index) {

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fendrix_layout/style.hpp"
+#include "fendrix_text/draw.hpp"
 #include "fendrix_widget_scroll/scroll.hpp"
 #include "fendrix_widget_text_input/view.hpp"
 #include "fendrix_widget_tree/tree.hpp"
@@ -119,13 +122,57 @@ Vista cabecera(const fendrix_theme::Theme& th) {
   return fila;
 }
 
+// The icon form of a text button: the kind's own drawing, the text its tool
+// tip and its accessible name.
+Vista nav_toolbar_icono(Vista icono, std::string texto, Msg msg, bool enabled, const fendrix_theme::Theme& th) {
+  Vista b = Vista{}.with_children({});
+  b.children.push_back(std::move(icono));
+  b.style.size = {px(24.0f), px(22.0f)};
+  b.style.align_items = fl::AlignItems::Center;
+  b.style.justify_content = fl::JustifyContent::Center;
+  b.style.flex_shrink = 0.0f;
+  b.corner_radius = 4.0;
+  if (enabled) {
+    b.hover_background = th.bg_row_hover;
+    b.on_click = std::move(msg);
+  }
+  b.alpha = enabled ? std::nullopt : std::optional<float>(0.45f);
+  return std::move(b).role(fc::Role::Button).aria_label(texto).tooltip(texto).aria_disabled(!enabled);
+}
+
+// The drawer's width on the side that holds the tree: the panel's own.
+float ancho_del_cajon(const model::Model& m) {
+  const bool izquierda = std::find(m.dock_left.begin(), m.dock_left.end(), model::DockItem::Arbol) != m.dock_left.end();
+  return (izquierda ? m.left_sidebar : m.right_sidebar).width;
+}
+
+// What the toolbar wants with the three text buttons: its padding and
+// gaps, the four icon buttons and each text button's glyph, padding and text.
+float ancho_con_textos(std::span<const std::string> textos) {
+  float w = 12.0f + 6.0f * 2.0f + 4.0f * 24.0f;
+  for (const std::string& t : textos) w += 3.0f + 13.0f + 5.0f + fendrix_text::text_width(t, 11.0f);
+  return w;
+}
+
 Vista barra(const model::Model& m, const fendrix_theme::Theme& th) {
   const bool sel = m.selected.has_value();
+  const std::array<std::string, 3> textos{"grupo", "contacto", volka_localize::t("velmor-tile-carta")};
+  // A drawer too narrow for the words shows the three as drawings with
+  // their names as tool tips, rather than words cut mid-letter.
+  const bool iconos = ancho_con_textos(textos) > ancho_del_cajon(m);
   Vista fila = Vista{}.with_children({});
   fila.children.reserve(7);
-  fila.children.push_back(nav_toolbar("grupo", ms::NavNewGroup{}, true, th));
-  fila.children.push_back(nav_toolbar("contacto", ms::ContactNew{}, true, th));
-  fila.children.push_back(nav_toolbar(volka_localize::t("velmor-tile-carta"), ms::ChartNew{}, sel, th));
+  if (iconos) {
+    fila.children.push_back(nav_toolbar_icono(glyphs::group_icon_view<Msg>(17.0f), textos[0], ms::NavNewGroup{}, true, th));
+    fila.children.push_back(
+        nav_toolbar_icono(glyphs::contact_icon_view<Msg>(17.0f), textos[1], ms::ContactNew{}, true, th));
+    fila.children.push_back(nav_toolbar_icono(
+        glyphs::chart_kind_colored<Msg>(velmor_model::ChartKind::Natal, 17.0f), textos[2], ms::ChartNew{}, sel, th));
+  } else {
+    fila.children.push_back(nav_toolbar(textos[0], ms::NavNewGroup{}, true, th));
+    fila.children.push_back(nav_toolbar(textos[1], ms::ContactNew{}, true, th));
+    fila.children.push_back(nav_toolbar(textos[2], ms::ChartNew{}, sel, th));
+  }
   fila.children.push_back(nav_toolbar(IconKind::Pencil, "Renombrar", ms::RenameStart{}, sel, false, th));
   fila.children.push_back(nav_toolbar(IconKind::Scissors, "Cortar", ms::NavCut{}, sel, false, th));
   fila.children.push_back(nav_toolbar(IconKind::Clipboard, "Pegar", ms::NavPaste{}, m.cut_key.has_value(), false, th));

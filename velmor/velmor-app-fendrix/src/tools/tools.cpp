@@ -214,7 +214,10 @@ std::string titulo_de(ToolCat cat) {
   return platform_unicode::to_upper(mdl::kToolCatLabel[static_cast<std::size_t>(cat)]);
 }
 
-float viewport_h(float window_h) { return std::fmax(window_h - 30.0f - 22.0f, 60.0f); }
+// Under the menu bar (30) and the dock drawer's own header (40) the column
+// sits in, above the status line (22): without the header the last 40 px of
+// a long panel stayed below the pane at the end of the scroll.
+float viewport_h(float window_h) { return std::fmax(window_h - 30.0f - 22.0f - 40.0f, 60.0f); }
 
 std::uint64_t filas_de_frases(std::span<const lectura::Frase> frases) {
   std::uint64_t n = 0;

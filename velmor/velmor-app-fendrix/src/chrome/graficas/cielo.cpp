@@ -1,4 +1,5 @@
 #include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
+#include "velmor_app_fendrix/chrome/graficas/colocar.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -116,8 +117,8 @@ float sk_factor(std::string_view key) {
   return 1.2f;
 }
 
-void sk_cuerpo(sk_vs::Scene& scene, fendrix_text::Typesetter& ts, const detail::SkyBody& b, detail::SkyPoint p,
-               double u, const velmor_render::palette::Palette& palette, const Color& fg_text) {
+void sk_cuerpo(sk_vs::Scene& scene, const detail::SkyBody& b, detail::SkyPoint p, double u,
+               const velmor_render::palette::Palette& palette) {
   const double r = sk_factor(b.key) * u;
   const auto planeta = palette.planet(b.key);
   sk_disco(scene, p.x, p.y, 1.9 * r, sk_paleta(planeta, 45));
@@ -135,8 +136,10 @@ void sk_cuerpo(sk_vs::Scene& scene, fendrix_text::Typesetter& ts, const detail::
                p.y + 2.2 * r * std::sin(t), 1.0, sk_paleta(planeta, 216));
     }
   }
-  detail::sky_label(scene, ts, p.x, p.y - r - 7.0, format::simbolo_cuerpo(b.key), 10.0f, sk_propio(fg_text));
 }
+
+// The disc's radius of a body as sk_cuerpo draws it (its halo 1.9 times that).
+double sk_radio(const detail::SkyBody& b, double u) { return sk_factor(b.key) * u; }
 
 }  // namespace
 
@@ -302,8 +305,28 @@ void SkyPainter::operator()(sk_vs::Scene& scene, fendrix_text::Typesetter& ts, s
   }
 
   const double u = 0.011 * d.r;
+  std::vector<std::pair<SkyPoint, const SkyBody*>> vistos_cuerpos;
   for (const SkyBody& b : bodies)
-    if (const auto p = sky_project(b.alt, b.az, d)) sk_cuerpo(scene, ts, b, *p, u, palette, fg_text);
+    if (const auto p = sky_project(b.alt, b.az, d)) {
+      sk_cuerpo(scene, b, *p, u, palette);
+      vistos_cuerpos.emplace_back(*p, &b);
+    }
+  // Each name above its body, moved where two would touch (bodies close in
+  // the sky: Mercury by the Sun) and kept clear of every body's disc.
+  std::vector<colocar::Caja> discos, deseos;
+  std::vector<std::string> nombres;
+  for (const auto& [p, b] : vistos_cuerpos) {
+    const double r = sk_radio(*b, u);
+    discos.push_back({p.x - r, p.y - r, 2.0 * r, 2.0 * r});
+    nombres.emplace_back(format::simbolo_cuerpo(b->key));
+    const double w = fendrix_text::text_width_with(ts, nombres.back(), 10.0f) + 2.0;
+    deseos.push_back({p.x - w / 2.0, p.y - r - 7.0 - 5.0, w, 10.0});
+  }
+  const auto puestos = colocar::colocar_cajas(deseos, {rect.x, rect.y, rect.w, rect.h}, 2.0, discos);
+  for (std::size_t i = 0; i < puestos.size(); ++i)
+    if (puestos[i])
+      sky_label(scene, ts, puestos[i]->x + puestos[i]->w / 2.0, puestos[i]->y + 5.0, nombres[i], 10.0f,
+                sk_propio(fg_text));
 
   sk_texto(scene, ts, rect.x + 8.0, rect.y + rect.h - 10.0 - 4.75,
            volka_localize::t(nadir ? "velmor-nadir" : "velmor-zenith"), 9.5f, sk_alfa(fg_muted, 216));
