@@ -366,7 +366,7 @@ class MedidaAnidamiento {
   bool tras_tilde_ = false; // the last character was a lifetime's quote
 };
 
-constexpr std::uint64_t kPlazoBaseMicros = 1'000'000, kPlazoPorByteMicros = 5;
+constexpr std::uint64_t kPlazoBaseMicros = 1'000'000, kPlazoPorByteMicros = 10;
 
 TSInputEdit to_ts(const InputEdit& e) {
   return TSInputEdit{e.start_byte,
@@ -484,9 +484,10 @@ Lines highlight_treesitter(Language l, std::string_view text, KindFn kind, Owner
   std::string_view source = text;
   const TSInput input{&source, read_text, TSInputEncodingUTF8};
   // Error recovery can take minutes on a few kilobytes ("-," repeated ten
-  // thousand times takes 100 s): the parse gets a second plus 5 µs a byte
-  // (a well-formed 4 MiB file takes about 3 s), and past that the tokenizer
-  // colours the text.
+  // thousand times takes 100 s): the parse gets a second plus 10 µs a byte
+  // (a well-formed 4 MiB file takes about 3 s, under the sanitizers and a
+  // loaded machine several times that), and past that the tokenizer colours
+  // the text.
   ts_parser_set_timeout_micros(parser.get(), kPlazoBaseMicros + kPlazoPorByteMicros * text.size());
   TreeTS tree(ts_parser_parse(parser.get(), old.get(), input));
   if (!tree && ts_parser_language(parser.get()) != nullptr) {

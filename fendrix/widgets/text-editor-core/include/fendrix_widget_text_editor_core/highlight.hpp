@@ -29,7 +29,7 @@
 //                        plus the tokens since a statement surely ended), goes to
 //                        the tokenizer instead (the parser's own limit lies near
 //                        65,535 stack entries), and so does a text whose parse
-//                        runs past 1 s + 5 µs a byte; one notice per owner and
+//                        runs past 1 s + 10 µs a byte; one notice per owner and
 //                        language
 //   make_ts_parser(l)    a parser holding the grammar, or none
 //   nuevo_propietario()  a fresh owner id (never 0; 0 is the shared owner)
