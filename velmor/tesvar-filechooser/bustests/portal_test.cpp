@@ -3,8 +3,8 @@
 // this process on a thread of its own) answers SaveFile with a chosen URI
 // and OpenFile with a cancel. The built program writes the matching answers,
 // and the application's own chooser module, finding the program on PATH,
-// reads them back. Without a portal and without a display the program
-// leaves no answer at all.
+// reads them back. An --out it cannot write ends it with status 1; without a
+// portal and without a display it leaves no answer at all.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -232,6 +232,21 @@ TEST(Portal, OpenFileAnsweredWithACancel) {
   EXPECT_EQ(llamadas[0].nombre, "") << "no suggested name when opening";
   con_el_programa_en_path();
   EXPECT_EQ(velmor_app_fendrix::filechooser::open_file(dir.string(), "Importar grupo", "JSON:json"), std::nullopt);
+  fs::remove_all(dir);
+}
+
+// An --out that cannot be written: the portal is asked and answered, then
+// status 1 and nothing left behind.
+TEST(Portal, AnUnwritableOutEndsWithStatusOne) {
+  const fs::path dir = dir_nuevo();
+  PortalFalso portal;
+  portal.uri = "file://" + dir.string() + "/Cartas.json";
+  const fs::path out = dir / "no-such-dir" / "respuesta.json";
+  EXPECT_EQ(correr({"--mode", "save", "--title", "Exportar grupo", "--current-folder", dir.string(), "--out",
+                    out.string()}),
+            1);
+  EXPECT_EQ(portal.llamadas().size(), 1u);
+  EXPECT_FALSE(fs::exists(out.parent_path()));
   fs::remove_all(dir);
 }
 
