@@ -329,6 +329,32 @@ velmor-pasando = What is going on
 velmor-sin-embargo = and yet, { $frase }
 velmor-y = and
 
+## === velmor · names for screen readers ===
+## What a screen reader says of the controls that only show a drawing.
+
+velmor-a11y-zoom-out = Zoom out
+velmor-a11y-zoom-in = Zoom in
+velmor-a11y-zoom-reset = Reset zoom
+velmor-a11y-orbit-left = Turn left
+velmor-a11y-orbit-right = Turn right
+velmor-a11y-orbit-up = Turn up
+velmor-a11y-orbit-down = Turn down
+velmor-a11y-orbit-reset = Reset orientation
+velmor-a11y-orbit-north = North up
+velmor-a11y-wheel = Chart wheel
+velmor-a11y-calendar = Calendar
+velmor-a11y-hour-up = One hour later
+velmor-a11y-hour-down = One hour earlier
+velmor-a11y-minute-up = One minute later
+velmor-a11y-minute-down = One minute earlier
+velmor-a11y-statement = Statement
+velmor-a11y-statement-add = Add statement
+velmor-a11y-statement-remove = Remove statement
+velmor-a11y-unsure = Undecided
+velmor-a11y-house-open = Show the questions of house { $casa }
+velmor-a11y-house-close = Hide the questions of house { $casa }
+velmor-a11y-new-chart-in = New chart in “{ $nombre }”
+
 ## === velmor · tiles and panels ===
 ## Chart tiles, the AI narrative and the astronomy panels.
 

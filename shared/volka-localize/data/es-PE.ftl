@@ -522,6 +522,32 @@ velmor-pasando = Lo que está pasando
 velmor-sin-embargo = y sin embargo, { $frase }
 velmor-y = y
 
+## === velmor · nombres para lectores de pantalla ===
+## Lo que un lector de pantalla dice de los controles que solo muestran un dibujo.
+
+velmor-a11y-zoom-out = Alejar
+velmor-a11y-zoom-in = Acercar
+velmor-a11y-zoom-reset = Restablecer el zoom
+velmor-a11y-orbit-left = Girar a la izquierda
+velmor-a11y-orbit-right = Girar a la derecha
+velmor-a11y-orbit-up = Girar hacia arriba
+velmor-a11y-orbit-down = Girar hacia abajo
+velmor-a11y-orbit-reset = Restablecer la orientación
+velmor-a11y-orbit-north = Norte arriba
+velmor-a11y-wheel = Rueda de la carta
+velmor-a11y-calendar = Calendario
+velmor-a11y-hour-up = Una hora más
+velmor-a11y-hour-down = Una hora menos
+velmor-a11y-minute-up = Un minuto más
+velmor-a11y-minute-down = Un minuto menos
+velmor-a11y-statement = Afirmación
+velmor-a11y-statement-add = Añadir afirmación
+velmor-a11y-statement-remove = Quitar afirmación
+velmor-a11y-unsure = Sin decidir
+velmor-a11y-house-open = Ver las preguntas de la casa { $casa }
+velmor-a11y-house-close = Ocultar las preguntas de la casa { $casa }
+velmor-a11y-new-chart-in = Nueva carta en «{ $nombre }»
+
 ## === velmor · mosaicos y paneles ===
 ## Mosaicos de la carta, relato con IA y paneles de astronomía.
 

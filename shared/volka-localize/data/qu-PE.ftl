@@ -335,6 +335,32 @@ velmor-pasando = Imam kunan pasachkan
 velmor-sin-embargo = ichaqa, { $frase }
 velmor-y = hinallataq
 
+## === velmor · ñawsakunapaq sutikuna ===
+## Siq'illayuq kamachikuykunamanta ñawsakunapaq rimaq ima nisqan.
+
+velmor-a11y-zoom-out = Karunchay
+velmor-a11y-zoom-in = Qayllachiy
+velmor-a11y-zoom-reset = Hatun-kayta kutichiy
+velmor-a11y-orbit-left = Lloq'eman muyuy
+velmor-a11y-orbit-right = Pañaman muyuy
+velmor-a11y-orbit-up = Hanayman muyuy
+velmor-a11y-orbit-down = Uraman muyuy
+velmor-a11y-orbit-reset = Muyuyta kutichiy
+velmor-a11y-orbit-north = Chinchay hanaqpi
+velmor-a11y-wheel = Cartaq muyun
+velmor-a11y-calendar = Killa-wata
+velmor-a11y-hour-up = Huk hora aswan
+velmor-a11y-hour-down = Huk hora pisi
+velmor-a11y-minute-up = Huk minutu aswan
+velmor-a11y-minute-down = Huk minutu pisi
+velmor-a11y-statement = Niy
+velmor-a11y-statement-add = Niyta yapay
+velmor-a11y-statement-remove = Niyta qichuy
+velmor-a11y-unsure = Mana akllasqa
+velmor-a11y-house-open = { $casa } wasiq tapukuyninkunata qhaway
+velmor-a11y-house-close = { $casa } wasiq tapukuyninkunata pakay
+velmor-a11y-new-chart-in = Musuq carta «{ $nombre }»-pi
+
 ## === velmor · mosaicos y paneles ===
 ## Mosaicos de la carta, relato con IA y paneles de astronomía.
 

@@ -44,8 +44,9 @@ fl::LengthPercentage gf_lp(float v) { return fl::LengthPercentage::length(v); }
 
 Rgba gf_rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-// A fixed-size button of the canvases' control rows.
-Vista gf_boton(Vista contenido, float w, Msg mensaje, const fendrix_theme::Theme& theme) {
+// A fixed-size button of the canvases' control rows, named for a screen
+// reader by `nombre` (the drawing alone says nothing to one).
+Vista gf_boton(Vista contenido, float w, Msg mensaje, std::string nombre, const fendrix_theme::Theme& theme) {
   Vista b = Vista{}.with_children({});
   b.children.push_back(std::move(contenido));
   b.style.size = {gf_px(w), gf_px(24.0f)};
@@ -55,7 +56,7 @@ Vista gf_boton(Vista contenido, float w, Msg mensaje, const fendrix_theme::Theme
   b.corner_radius = 4.0;
   b.background = theme.bg_panel;
   b.hover_background = theme.bg_row_hover;
-  return std::move(b).role(fc::Role::Button).with_on_click(std::move(mensaje));
+  return std::move(b).role(fc::Role::Button).aria_label(std::move(nombre)).with_on_click(std::move(mensaje));
 }
 
 Vista gf_fila_controles(std::vector<Vista> hijos) {
@@ -183,8 +184,8 @@ Vista gf_tab_strip(const model::Model& m, const fendrix_theme::Theme& theme) {
   espacio.style.flex_grow = 1.0f;
   strip.children.push_back(std::move(espacio));
 
-  Vista etiqueta = Vista{}.with_text(volka_localize::t(m.tile_mode ? "velmor-tabs" : "velmor-mosaic"), 11.0f,
-                                     theme.fg_muted);
+  std::string rotulo_toggle = volka_localize::t(m.tile_mode ? "velmor-tabs" : "velmor-mosaic");
+  Vista etiqueta = Vista{}.with_text(rotulo_toggle, 11.0f, theme.fg_muted);
   etiqueta.style.size = {kGfAuto, kGfLleno};
   etiqueta.style.align_items = fl::AlignItems::Center;
   Vista toggle = Vista{}.with_children({});
@@ -199,7 +200,8 @@ Vista gf_tab_strip(const model::Model& m, const fendrix_theme::Theme& theme) {
   toggle.style.justify_content = fl::JustifyContent::Center;
   toggle.style.flex_shrink = 0.0f;
   toggle.hover_background = theme.bg_row_hover;
-  strip.children.push_back(std::move(toggle).role(fc::Role::Button).with_on_click(ms::TileModeToggle{}));
+  strip.children.push_back(
+      std::move(toggle).role(fc::Role::Button).aria_label(std::move(rotulo_toggle)).with_on_click(ms::TileModeToggle{}));
   return strip;
 }
 
@@ -413,12 +415,12 @@ Vista zoom_controls(const model::Model& m, const fendrix_theme::Theme& theme) {
   etiqueta.style.flex_shrink = 0.0f;
   std::vector<Vista> hijos;
   hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::ZoomOut, 15.0f, theme.fg_text), 26.0f,
-                           ms::GraphicZoom{0.8f}, theme));
+                           ms::GraphicZoom{0.8f}, volka_localize::t("velmor-a11y-zoom-out"), theme));
   hijos.push_back(std::move(etiqueta));
   hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::ZoomIn, 15.0f, theme.fg_text), 26.0f,
-                           ms::GraphicZoom{1.25f}, theme));
+                           ms::GraphicZoom{1.25f}, volka_localize::t("velmor-a11y-zoom-in"), theme));
   hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::Refresh, 15.0f, theme.fg_text), 26.0f, ms::GraphicReset{},
-                           theme));
+                           volka_localize::t("velmor-a11y-zoom-reset"), theme));
   return gf_fila_controles(std::move(hijos));
 }
 
@@ -426,16 +428,21 @@ Vista sphere_controls(const model::Quat& north, const fendrix_theme::Theme& them
   struct Flecha {
     glyphs::IconKind kind;
     float dx, dy;
+    const char* nombre;
   };
-  static constexpr std::array<Flecha, 4> kFlechas = {{{glyphs::IconKind::ArrowLeft, -15.0f, 0.0f},
-                                                      {glyphs::IconKind::ArrowRight, 15.0f, 0.0f},
-                                                      {glyphs::IconKind::ArrowUp, 0.0f, -15.0f},
-                                                      {glyphs::IconKind::ArrowDown, 0.0f, 15.0f}}};
+  static constexpr std::array<Flecha, 4> kFlechas = {
+      {{glyphs::IconKind::ArrowLeft, -15.0f, 0.0f, "velmor-a11y-orbit-left"},
+       {glyphs::IconKind::ArrowRight, 15.0f, 0.0f, "velmor-a11y-orbit-right"},
+       {glyphs::IconKind::ArrowUp, 0.0f, -15.0f, "velmor-a11y-orbit-up"},
+       {glyphs::IconKind::ArrowDown, 0.0f, 15.0f, "velmor-a11y-orbit-down"}}};
   std::vector<Vista> hijos;
   for (const Flecha& f : kFlechas)
-    hijos.push_back(gf_boton(gf_glifo(f.kind, 14.0f, theme.fg_text), 30.0f, ms::SphereDrag{f.dx, f.dy}, theme));
-  hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::Refresh, 14.0f, theme.fg_text), 30.0f, ms::SphereReset{}, theme));
-  hijos.push_back(gf_boton(Vista{}.with_text("N", 13.0f, theme.fg_text), 30.0f, ms::SphereOrient{north}, theme));
+    hijos.push_back(gf_boton(gf_glifo(f.kind, 14.0f, theme.fg_text), 30.0f, ms::SphereDrag{f.dx, f.dy},
+                             volka_localize::t(f.nombre), theme));
+  hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::Refresh, 14.0f, theme.fg_text), 30.0f, ms::SphereReset{},
+                           volka_localize::t("velmor-a11y-orbit-reset"), theme));
+  hijos.push_back(gf_boton(Vista{}.with_text("N", 13.0f, theme.fg_text), 30.0f, ms::SphereOrient{north},
+                           volka_localize::t("velmor-a11y-orbit-north"), theme));
   return gf_fila_controles(std::move(hijos));
 }
 
@@ -550,7 +557,8 @@ Vista wheel_node(velmor_render::draw::WheelDrawing drawing, float size, Color ba
       });
   lienzo.raro().on_right_click_screen = fc::share<std::optional<Msg>(float, float, float, float)>(
       [](float x, float y, float, float) -> std::optional<Msg> { return ms::CtxOpen{x, y}; });
-  return lienzo;
+  // To a screen reader the wheel is a picture; its clicks are the pointer's.
+  return std::move(lienzo).role(fc::Role::Image).aria_label(volka_localize::t("velmor-a11y-wheel"));
 }
 
 }  // namespace detail

@@ -200,7 +200,7 @@ Vista tabla(const std::vector<view::AspRow>& filas, const velmor_render::RenderM
 
 Vista boton(std::string etiqueta, float alto, float size, Msg mensaje, const fendrix_theme::Theme& theme) {
   Vista b = Vista{}.with_children({});
-  b.children.push_back(Vista{}.text_aligned(std::move(etiqueta), size, theme.fg_text, TextAlign::Center));
+  b.children.push_back(Vista{}.text_aligned(etiqueta, size, theme.fg_text, TextAlign::Center));
   b.style.size = {px(190.0f), px(alto)};
   b.style.margin.bottom = px(10.0f);
   b.style.flex_shrink = 0.0f;
@@ -209,7 +209,7 @@ Vista boton(std::string etiqueta, float alto, float size, Msg mensaje, const fen
   b.corner_radius = 4.0;
   b.background = theme.bg_button;
   b.hover_background = theme.bg_button_hover;
-  return std::move(b).role(fc::Role::Button).with_on_click(std::move(mensaje));
+  return std::move(b).role(fc::Role::Button).aria_label(std::move(etiqueta)).with_on_click(std::move(mensaje));
 }
 
 }  // namespace

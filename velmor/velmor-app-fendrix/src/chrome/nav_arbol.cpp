@@ -205,7 +205,9 @@ Vista pildora(const std::string& key, const fendrix_theme::Theme& th) {
   return std::move(b).role(fc::Role::Button).aria_label("Nueva");
 }
 
-Vista mas(const std::string& key, const fendrix_theme::Theme& th) {
+// The row's plus: a new chart in the row's group or contact, named for a
+// screen reader after the row.
+Vista mas(const std::string& key, const std::string& nombre, const fendrix_theme::Theme& th) {
   Vista b = Vista{}.with_children({});
   b.children.push_back(glifo(IconKind::Plus, 13.0f, th.accent));
   b.style.size = {px(20.0f), px(20.0f)};
@@ -214,7 +216,8 @@ Vista mas(const std::string& key, const fendrix_theme::Theme& th) {
   b.corner_radius = 5.0;
   b.hover_background = th.bg_row_hover;
   b.on_click = ms::NavNewChart{key};
-  return b;
+  return std::move(b).role(fc::Role::Button).aria_label(
+      volka_localize::t_args("velmor-a11y-new-chart-in", {{"nombre", nombre}}));
 }
 
 Vista etiqueta_de_tipo(std::optional<velmor_model::ChartKind> kind, const fendrix_theme::Theme& th) {
@@ -275,7 +278,7 @@ fendrix_widget_tree::TreeRow<Msg> fila(const model::Model& m, const library::Nav
   else if (n.kind == library::NavKind::Group && n.depth == 0 && n.label == "Cartas")
     r.trailing = pildora(n.key, th);
   else
-    r.trailing = mas(n.key, th);
+    r.trailing = mas(n.key, n.label, th);
   return r;
 }
 

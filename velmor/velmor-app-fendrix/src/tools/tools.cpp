@@ -139,7 +139,11 @@ Vista cabecera_de_seccion(const detail::Panel& p, bool expanded, const Theme& th
   fila.painter = fendrix_widget_panel::panel_signature_painter(
       {theme.bg_panel_alt, theme.accent, 0.0, expanded ? 0.3f : 0.0f, 0.04f});
   fila.hover_background = theme.bg_row_hover;
-  return std::move(fila).with_on_click(mdl::msg::PanelToggle{p.panel});
+  return std::move(fila)
+      .role(fendrix_compositor::Role::Button)
+      .aria_label(std::string(p.titulo))
+      .aria_expanded(expanded)
+      .with_on_click(mdl::msg::PanelToggle{p.panel});
 }
 
 Vista seccion(const detail::Panel& p, const Model& m, const Theme& theme) {
