@@ -53,7 +53,7 @@ const Vista* con_texto(const Vista& v, const std::string& t) {
 // What a row of the card is: its label cell's text for a field row, else a
 // name for the other kinds of row.
 std::string que_fila(const Vista& f) {
-  if (f.style.size.height == Dimension::length(278.0f)) return "calendario";
+  if (f.style.size.height == Dimension::length(310.0f)) return "calendario";
   if (f.style.size.height == Dimension::length(24.0f)) return "lista";
   if (f.style.size.height == Dimension::length(18.0f)) return "lugar";
   if (f.style.margin.top == Dimension::length(6.0f)) return "pie";

@@ -418,7 +418,7 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
     });
     pgt::save_png(s8, "velmor_app_dialogo_calendario");
     ASSERT_TRUE(con_calendario(s8)) << "the month's days";
-    EXPECT_NEAR(p8b.tarjeta().h - t8.h, 278.0f + 8.0f, 0.5f);
+    EXPECT_NEAR(p8b.tarjeta().h - t8.h, 310.0f + 8.0f, 0.5f);
     EXPECT_NEAR(borde(s8), p8b.tarjeta().y, 2) << "the card grown by the block";
     h.clic(centro(p8b.etiqueta("5 de marzo de 1990")));
     ASSERT_TRUE(h.escribio("formulario: fecha=1990-03-05 hora=09:05 tipo=8 contacto=Ana lugar=Lima, PE")) << h.salida();

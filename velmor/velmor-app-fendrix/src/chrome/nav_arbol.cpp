@@ -86,12 +86,11 @@ Vista nav_toolbar(std::string texto, Msg msg, bool enabled, const fendrix_theme:
   return std::move(b).role(fc::Role::Button).aria_label(texto).aria_disabled(!enabled);
 }
 
-// The icon form: no text on screen, so the label is what a screen reader says.
-Vista nav_toolbar(IconKind kind, std::string_view nombre, Msg msg, bool enabled, bool destructive,
-                  const fendrix_theme::Theme& th) {
-  const Color& c = !enabled ? th.fg_muted : destructive ? th.fg_destructive : th.fg_text;
+// A 24 × 22 button holding a drawing: no text on screen, so the label is
+// what a screen reader says.
+Vista boton_de_dibujo(Vista dibujo, std::string_view nombre, Msg msg, bool enabled, const fendrix_theme::Theme& th) {
   Vista b = Vista{}.with_children({});
-  b.children.push_back(glifo(kind, 15.0f, c));
+  b.children.push_back(std::move(dibujo));
   b.style.size = {px(24.0f), px(22.0f)};
   b.style.align_items = fl::AlignItems::Center;
   b.style.justify_content = fl::JustifyContent::Center;
@@ -102,6 +101,13 @@ Vista nav_toolbar(IconKind kind, std::string_view nombre, Msg msg, bool enabled,
     b.on_click = std::move(msg);
   }
   return std::move(b).role(fc::Role::Button).aria_label(nombre).aria_disabled(!enabled);
+}
+
+// The icon form.
+Vista nav_toolbar(IconKind kind, std::string_view nombre, Msg msg, bool enabled, bool destructive,
+                  const fendrix_theme::Theme& th) {
+  const Color& c = !enabled ? th.fg_muted : destructive ? th.fg_destructive : th.fg_text;
+  return boton_de_dibujo(glifo(kind, 15.0f, c), nombre, std::move(msg), enabled, th);
 }
 
 Vista cabecera(const fendrix_theme::Theme& th) {
@@ -122,22 +128,12 @@ Vista cabecera(const fendrix_theme::Theme& th) {
   return fila;
 }
 
-// The icon form of a text button: the kind's own drawing, the text its tool
-// tip and its accessible name.
-Vista nav_toolbar_icono(Vista icono, std::string texto, Msg msg, bool enabled, const fendrix_theme::Theme& th) {
-  Vista b = Vista{}.with_children({});
-  b.children.push_back(std::move(icono));
-  b.style.size = {px(24.0f), px(22.0f)};
-  b.style.align_items = fl::AlignItems::Center;
-  b.style.justify_content = fl::JustifyContent::Center;
-  b.style.flex_shrink = 0.0f;
-  b.corner_radius = 4.0;
-  if (enabled) {
-    b.hover_background = th.bg_row_hover;
-    b.on_click = std::move(msg);
-  }
+// The icon form of a text button: the kind's own drawing (faded when it
+// cannot act), the text its tool tip and its accessible name.
+Vista nav_toolbar_icono(Vista icono, const std::string& texto, Msg msg, bool enabled, const fendrix_theme::Theme& th) {
+  Vista b = boton_de_dibujo(std::move(icono), texto, std::move(msg), enabled, th);
   b.alpha = enabled ? std::nullopt : std::optional<float>(0.45f);
-  return std::move(b).role(fc::Role::Button).aria_label(texto).tooltip(texto).aria_disabled(!enabled);
+  return std::move(b).tooltip(texto);
 }
 
 // The drawer's width on the side that holds the tree: the panel's own.

@@ -53,7 +53,9 @@ constexpr float kAnchoTarjeta = 420.0f;
 constexpr float kAnchoRotulo = 112.0f;
 constexpr float kHuecoFila = 6.0f;
 constexpr std::size_t kMaxContactos = 6;
-constexpr float kAltoCalendario = 278.0f;
+// The calendar with its year row is 296 high (264 without): its block keeps
+// 7 above and below it, so that the calendar never spills out of the card.
+constexpr float kAltoCalendario = 296.0f + 14.0f;
 
 // The kinds the form offers, in the order the list shows them; the mundane
 // chart (13) belongs to no contact and is never offered.

@@ -1,5 +1,4 @@
 #include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
-#include "velmor_app_fendrix/chrome/graficas/colocar.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "../../sphere_gpu/estrellas_brillantes.hpp"
 #include "velmor_app_fendrix/format.hpp"
 #include "velmor_app_fendrix/view/filas.hpp"
+#include "velmor_render/colocar.hpp"
 #include "volka_localize/localize.hpp"
 
 namespace velmor_app_fendrix::chrome::graficas {
@@ -313,7 +313,7 @@ void SkyPainter::operator()(sk_vs::Scene& scene, fendrix_text::Typesetter& ts, s
     }
   // Each name above its body, moved where two would touch (bodies close in
   // the sky: Mercury by the Sun) and kept clear of every body's disc.
-  std::vector<colocar::Caja> discos, deseos;
+  std::vector<velmor_render::colocar::Caja> discos, deseos;
   std::vector<std::string> nombres;
   for (const auto& [p, b] : vistos_cuerpos) {
     const double r = sk_radio(*b, u);
@@ -322,7 +322,7 @@ void SkyPainter::operator()(sk_vs::Scene& scene, fendrix_text::Typesetter& ts, s
     const double w = fendrix_text::text_width_with(ts, nombres.back(), 10.0f) + 2.0;
     deseos.push_back({p.x - w / 2.0, p.y - r - 7.0 - 5.0, w, 10.0});
   }
-  const auto puestos = colocar::colocar_cajas(deseos, {rect.x, rect.y, rect.w, rect.h}, 2.0, discos);
+  const auto puestos = velmor_render::colocar::colocar_cajas(deseos, {rect.x, rect.y, rect.w, rect.h}, 2.0, discos);
   for (std::size_t i = 0; i < puestos.size(); ++i)
     if (puestos[i])
       sky_label(scene, ts, puestos[i]->x + puestos[i]->w / 2.0, puestos[i]->y + 5.0, nombres[i], 10.0f,

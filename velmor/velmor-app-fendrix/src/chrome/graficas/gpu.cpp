@@ -12,10 +12,10 @@
 #include "platform_base/stop.hpp"
 #include "platform_unicode/utf8.hpp"
 #include "velmor_app_fendrix/chrome/graficas.hpp"
-#include "velmor_app_fendrix/chrome/graficas/colocar.hpp"
 #include "velmor_app_fendrix/view/filas.hpp"
 #include "velmor_canvas_fendrix/canvas.hpp"
 #include "velmor_engine/corpus_inputs.hpp"
+#include "velmor_render/colocar.hpp"
 #include "velmor_render/glyphs.hpp"
 #include "volka_localize/localize.hpp"
 
@@ -213,7 +213,7 @@ std::vector<TextoRotulo> sabana_rotulos(const velmor_corpus::sabana::Sabana& she
 
 std::vector<TextoRotulo> sabana_colocados(std::vector<TextoRotulo> rotulos, const fc::PaintRect& rect,
                                           fendrix_text::Typesetter& ts) {
-  std::vector<colocar::Caja> cajas;
+  std::vector<velmor_render::colocar::Caja> cajas;
   cajas.reserve(rotulos.size());
   for (const TextoRotulo& t : rotulos) {
     fendrix_text::TextBlock b;
@@ -225,7 +225,7 @@ std::vector<TextoRotulo> sabana_colocados(std::vector<TextoRotulo> rotulos, cons
     const auto [w, h] = fendrix_text::measure(ts, b);
     cajas.push_back({t.x, t.y, std::max(1.0, static_cast<double>(w)), std::max(1.0, static_cast<double>(h))});
   }
-  const auto puestas = colocar::colocar_cajas(cajas, {rect.x, rect.y, rect.w, rect.h}, 2.0);
+  const auto puestas = velmor_render::colocar::colocar_cajas(cajas, {rect.x, rect.y, rect.w, rect.h}, 2.0);
   std::vector<TextoRotulo> out;
   out.reserve(rotulos.size());
   for (std::size_t i = 0; i < rotulos.size(); ++i) {
