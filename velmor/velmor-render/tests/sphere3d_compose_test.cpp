@@ -424,6 +424,9 @@ TEST(SphereCompose, TextsNeverCoverEachOther) {
     for (const DrawCommand& c : commands)
       if (const auto* t = std::get_if<DrawCommand::Text>(&c.value)) textos.push_back(*t);
     ASSERT_GT(textos.size(), 16u);
+    std::size_t vacios = 0;
+    for (const auto& t : textos) vacios += t.text.empty();
+    EXPECT_EQ(vacios, 0u) << "every text kept whole";
     const auto caja = [](const DrawCommand::Text& t) {
       std::size_t n = 0;
       for (const char ch : t.text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;

@@ -237,11 +237,13 @@ using fendrix_3d_testing::Px;
 struct LgSabana {
   Model m;
   g::Vista nodo;
+  std::vector<m3::Vec3> bordes;  // what the camera fits
   explicit LgSabana(const Sabana& hoja) {
     m.cfg.theme_dark = true;
     m.sphere_orient = {kReset.x, kReset.y, kReset.z, kReset.w};
     auto s = std::make_shared<const Sabana>(hoja);
     auto malla = std::make_shared<const sb::Malla>(sb::malla(hoja, g::graphics_palette(m)));
+    bordes = gd::sabana_bordes(*malla);
     nodo = g::sabana_canvas(m, std::move(s), std::move(malla), lg_oscuro());
   }
   Image pintar(GpuRig& rig, fendrix_compositor::PaintRect r, std::uint32_t w, std::uint32_t h) {
@@ -298,7 +300,7 @@ TEST(LienzosGpuLavapipe, SheetCanvasInsideItsNode) {
       abajo = y;
     }
   // The camera stands where the relief's box fits the node's aspect.
-  const float d = gd::sabana_fit_distance(kReset, nodo, 1.0f);
+  const float d = gd::sabana_fit_distance(kReset, nodo, 1.0f, s.bordes);
   const auto atras = sb::project_label({0, 0.55f * 2 / 6, -1}, nodo, kReset, d);
   const auto frente = sb::project_label({0, 0.55f * 3 / 6, 1}, nodo, kReset, d);
   ASSERT_TRUE(arriba && atras && frente);

@@ -306,8 +306,11 @@ std::vector<draw::DrawCommand> compose_sphere(const RenderModel& model, const Sp
     t.y = static_cast<float>(puestas[k]->y + puestas[k]->h / 2.0);
   }
   std::size_t j = 0;
-  for (std::size_t i = 0; i < out.size(); ++i)
-    if (!fuera[i]) out[j++] = std::move(out[i]);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (fuera[i]) continue;
+    if (i != j) out[j] = std::move(out[i]);
+    ++j;
+  }
   out.resize(j);
   return out;
 }

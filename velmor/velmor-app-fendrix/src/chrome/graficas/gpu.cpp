@@ -86,20 +86,22 @@ Vista sabana_canvas(const model::Model& m, std::shared_ptr<const velmor_corpus::
                     std::shared_ptr<const sabana_gpu::Malla> mesh, const fendrix_theme::Theme& theme) {
   const m3::Quat q = gg_quat(m.sphere_orient);
   const float zoom = m.zoom;
+  // The camera fits what is drawn: the relief's vertices and the labels' points.
+  auto bordes = std::make_shared<const std::vector<m3::Vec3>>(detail::sabana_bordes(*mesh));
   Color tinta = theme.fg_muted;
   tinta.a = 1.0f;
   return gg_nodo(m)
-      .gpu_paint_with([slot = m.sabana_gpu, mesh = std::move(mesh), q, zoom](const fc::GpuTarget& t, fc::PaintRect r,
-                                                                          std::uint32_t w, std::uint32_t h) {
+      .gpu_paint_with([slot = m.sabana_gpu, mesh = std::move(mesh), q, zoom, bordes](
+                          const fc::GpuTarget& t, fc::PaintRect r, std::uint32_t w, std::uint32_t h) {
         if (!t.device || !t.queue || !t.encoder || !t.view) return;
-        const float d = detail::sabana_fit_distance(q, r, zoom);
+        const float d = detail::sabana_fit_distance(q, r, zoom, *bordes);
         gg_sin_excepcion("velmor-sabana", [&] {
           sabana_gpu::paint(slot, *t.device, *t.queue, *t.encoder, *t.view, w, h, r, *mesh, q, d);
         });
       })
-      .paint_over([sheet = std::move(sheet), q, zoom, tinta](platform_vector_scene::Scene& scene,
-                                                             fendrix_text::Typesetter& ts, fc::PaintRect r) {
-        const float d = detail::sabana_fit_distance(q, r, zoom);
+      .paint_over([sheet = std::move(sheet), q, zoom, bordes, tinta](platform_vector_scene::Scene& scene,
+                                                                     fendrix_text::Typesetter& ts, fc::PaintRect r) {
+        const float d = detail::sabana_fit_distance(q, r, zoom, *bordes);
         std::vector<detail::Rotulo> rotulos;
         for (auto& t : detail::sabana_colocados(detail::sabana_rotulos(*sheet, r, q, d, tinta), r, ts))
           rotulos.emplace_back(std::move(t));
@@ -136,13 +138,22 @@ namespace detail {
 float sphere_distance(float zoom) { return std::min(9.0f, std::max(1.7f, 3.0f / std::max(zoom, 0.25f))); }
 float sabana_distance(float zoom) { return std::min(9.0f, std::max(1.8f, 3.2f / std::max(zoom, 0.25f))); }
 
-float sabana_fit_distance(const m3::Quat& q, const fc::PaintRect& rect, float zoom) {
-  if (!(rect.w >= 1.0f) || !(rect.h >= 1.0f)) return sabana_distance(zoom);
+std::vector<m3::Vec3> sabana_bordes(const sabana_gpu::Malla& mesh) {
+  std::vector<m3::Vec3> out;
+  out.reserve(mesh.vertices.size() + 4);
+  for (const auto& v : mesh.vertices) out.push_back(v.pos);
+  // The edge labels' points beyond the left and the front edges.
+  for (const m3::Vec3 p : {m3::Vec3{-1.12f, 0, -1}, m3::Vec3{-1.12f, 0, 1}, m3::Vec3{-1, 0, 1.12f}, m3::Vec3{1, 0, 1.12f}})
+    out.push_back(p);
+  return out;
+}
+
+float sabana_fit_distance(const m3::Quat& q, const fc::PaintRect& rect, float zoom, std::span<const m3::Vec3> puntos) {
+  if (!(rect.w >= 1.0f) || !(rect.h >= 1.0f) || puntos.empty()) return sabana_distance(zoom);
   const float aspecto = rect.w / rect.h;
-  // The relief's box in the sheet's frame, its edge labels' points included.
-  std::array<m3::Vec3, 8> esquinas{};
-  for (std::size_t i = 0; i < 8; ++i)
-    esquinas[i] = sabana_gpu::al_escenario({i & 1 ? 1.0f : -1.12f, i & 2 ? 0.55f : 0.0f, i & 4 ? 1.12f : -1.0f});
+  std::vector<m3::Vec3> esquinas;
+  esquinas.reserve(puntos.size());
+  for (const m3::Vec3& p : puntos) esquinas.push_back(sabana_gpu::al_escenario(p));
   const auto cabe = [&](float d) {
     const m3::Mat4 vp = sphere_gpu::camera_from_orient(q, d).view_proj(aspecto);
     for (const m3::Vec3& p : esquinas) {
