@@ -344,11 +344,17 @@ struct Sabana {
   Plano p{"sabana"};
   fendrix_compositor::PaintRect r = lienzo_gpu(p);
   Rgb fondo = rgb_de(velmor_app_fendrix::chrome::graficas::canvas_background(p.m));
-  std::vector<gd::TextoRotulo> rotulos =
-      gd::sabana_rotulos(velmor_corpus::sabana::sabana(p.m.corpus.arquetipos,
-                                                       velmor_engine::corpus_inputs(p.m.render).first,
-                                                       velmor_app_fendrix::sabana_gpu::aspectos_con_orbe(p.m.render)),
-                         r, orientacion(p.m), gd::sabana_distance(p.m.zoom), p.m.theme.fg_muted);
+  velmor_corpus::sabana::Sabana hoja =
+      velmor_corpus::sabana::sabana(p.m.corpus.arquetipos, velmor_engine::corpus_inputs(p.m.render).first,
+                                    velmor_app_fendrix::sabana_gpu::aspectos_con_orbe(p.m.render));
+  // Where the overlay draws them: by the camera fitted to the relief, then moved apart.
+  std::vector<gd::TextoRotulo> rotulos = gd::sabana_colocados(
+      gd::sabana_rotulos(hoja, r, orientacion(p.m),
+                         gd::sabana_fit_distance(orientacion(p.m), r, p.m.zoom,
+                                                 gd::sabana_bordes(velmor_app_fendrix::sabana_gpu::malla(
+                                                     hoja, velmor_app_fendrix::chrome::graficas::graphics_palette(p.m)))),
+                         p.m.theme.fg_muted),
+      r, fendrix_widget_testing::tipografo());
   bool dibujada(const platform_gpu_testing::Screenshot& s) const {
     return s.width >= 1200 && en_rampa(s, r) > 500;
   }

@@ -406,7 +406,9 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
     const auto con_calendario = [&](const pgt::Screenshot& s) { return cuantos(s, dias, rgb_de(tema.fg_text), 40) > 60; };
     const auto borde = [&](const pgt::Screenshot& s) {
       const int x = static_cast<int>(t8.x + t8.w / 2);
-      for (int y = kEstadoY + 24; y < static_cast<int>(s.height); ++y)
+      // From the status line's top: at the card's middle, right of the
+      // host's 500-px status box, the veil runs down to the card.
+      for (int y = kEstadoY; y < static_cast<int>(s.height); ++y)
         if (!cerca_de(s.at(x, y), velado, 6)) return y;
       return -1;
     };
