@@ -186,6 +186,9 @@ fendrix_compositor::View<M> tree_row_view_ancho(TreeRow<M>&& row, const TreePale
     etiqueta = fc::View<M>{}.with_children({});
     etiqueta.children.push_back(std::move(texto));
     etiqueta = std::move(etiqueta).with_on_click(std::move(row.on_activate));
+    // The row is the item a screen reader names and presses; the label's
+    // click, the same as the row's, is the pointer's alone.
+    etiqueta.semantics.emplace().hidden = true;
     etiqueta.style.size.width = fl::Dimension::percent(1.0f);
     etiqueta.style.min_size.width = fl::Dimension::length(0.0f);
     etiqueta.style.align_items = fl::AlignItems::Center;

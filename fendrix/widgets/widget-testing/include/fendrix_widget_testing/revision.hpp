@@ -18,8 +18,8 @@
 //               painting node of either layer shows outside the window
 //   "accesible" a node that takes a click has no control's role (its own or
 //               that of the node an assistive technology's click reaches it
-//               through, or of the control around it that takes the same
-//               kind of message itself) or no accessible name; a canvas that
+//               through) or no accessible name — nodes left out of the
+//               accessibility tree (hidden) are not asked; a canvas that
 //               takes clicks (a point on a picture) is an image with a name,
 //               and a modal dialog's ground that keeps clicks from the window
 //               under it is the dialog with its name
@@ -115,6 +115,7 @@ struct Info {
   Caja recorte_fijo{-1e9, -1e9, 1e9, 1e9};                        // the same without the scroll areas
   bool en_scroll = false;                                         // a direct child of a scroll area
   bool invisible = false;                                         // under an opacity of 0
+  bool oculto = false;                                            // left out of the accessibility tree
 };
 
 template <class N>
@@ -166,6 +167,7 @@ std::vector<Info> recorrer(const Capa& capa) {
       in.recorte = ip.recorte;
       in.recorte_fijo = ip.recorte_fijo;
       in.invisible = ip.invisible;
+      in.oculto = ip.oculto;
       in.en_scroll = es_scroll(nodes[p]);
       if (nodes[p].clip_children && ip.caja) {
         in.recorte = cortar(in.recorte, *ip.caja);
@@ -174,6 +176,7 @@ std::vector<Info> recorrer(const Capa& capa) {
     }
     const auto& n = nodes[i];
     if (n.alpha && *n.alpha <= 0.0f) in.invisible = true;
+    if (n.semantics && n.semantics->hidden.value_or(false)) in.oculto = true;
     in.xf_nodo = in.xf;
     if (const auto r = capa.layout.get(n.layout_node)) {
       const auto& rr = n.rare();
@@ -198,15 +201,6 @@ std::string nombre_de(const std::vector<N>& nodes, std::size_t i) {
   for (std::size_t j = i + 1; j < std::min(n.subtree_end, nodes.size()); ++j)
     if (nodes[j].text && !nodes[j].text->text.empty()) return "[" + nodes[j].text->text + "]";
   return {};
-}
-
-// Whether a press on control `a` does what a press on its part `p` does:
-// `a` takes the click itself, with a message of the same kind.
-template <class N>
-bool mismo_clic(const N& a, const N& p) {
-  if (!a.on_click || !p.on_click) return false;
-  if constexpr (requires { a.on_click->index(); }) return a.on_click->index() == p.on_click->index();
-  return false;
 }
 
 template <class Capa>
@@ -330,15 +324,14 @@ void revisar_capa(const Capa& capa, bool en_overlay, const Opciones& op, float a
     // window, whose click outside the panels closes them) is the pointer's
     // way out; a keyboard or an assistive technology leaves with Escape.
     const bool suelo = en_overlay && !n.semantics && dentro(ventana, caja, t, t);
-    if (toma_clic(n) && !visible.vacia() && !suelo) {
+    if (toma_clic(n) && !visible.vacia() && !suelo && !in.oculto) {
       std::optional<std::size_t> accesible;
       if (!acc::es_plano(n)) {
         if (objetivo(nodes, i) == std::optional<std::size_t>(i)) accesible = i;
       } else {
         for (auto a = in.padre; a; a = info[*a].padre) {
           if (acc::es_plano(nodes[*a])) continue;
-          const auto o = objetivo(nodes, *a);
-          if (o == std::optional<std::size_t>(i) || (o == a && mismo_clic(nodes[*a], n))) accesible = *a;
+          if (objetivo(nodes, *a) == std::optional<std::size_t>(i)) accesible = *a;
           break;
         }
       }
