@@ -218,13 +218,6 @@ struct Conocida {
   const char* por_que;
 };
 constexpr Conocida kConocidas[] = {
-    {"solape", "vista-cielo", "", "the observer's sky places the labels of close bodies and stars over each other"},
-    {"rotulo", "", "Desc", "the wheel's descendant label is placed past the canvas's right edge"},
-    {"solape", "vista-esfera25", "", "the 2.5D sphere places constellation and body labels without avoiding each other"},
-    {"texto", "herramientas-principal", "", "the topocentric aspects' orb cells print whole doubles into 40 px"},
-    {"texto", "herramientas-analisis", "Activa la capa «Uraniano» (menú Capas) para ver los grupos del dial de 90°.",
-     "the Uranian tile's hint is one unbroken line"},
-    {"control", "dialogo-carta-calendario", "", "the calendar's navigation and last row leave its card"},
     {"control", "herramientas-sistema", "", "the rectification panel's 22-px buttons stand in 20-px rows"},
     {"control", "dialogo-", "Contacto", "the contact field is wider than its row"},
     {"control", "dialogo-", "Etiqueta", "the 34-px text fields stand in 28-px slots"},
