@@ -5,7 +5,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -G Ninja
 cmake --build "$root/build" -j "$(bash "$root/scripts/jobs.sh")"
-app="$root/build/velmor/velmor-app-fendrix/velmor-app-fendrix"
+app="$root/build/velmor/velmor-app-fendrix/bin/velmor-app-fendrix"
 if [ ! -x "$app" ]; then
   echo "velmor: the build did not make $app" >&2
   exit 1

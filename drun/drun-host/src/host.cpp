@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform_unicode/utf8.hpp"
+#include "platform_xdg/xdg.hpp"
 
 namespace drun_host {
 
@@ -35,10 +36,7 @@ std::filesystem::path socket_path() {
   if (auto v = env_utf8("DRUN_SIDEBAR_SOCKET")) {
     return std::filesystem::path(std::string(*v));
   }
-  // XDG_RUNTIME_DIR counts whatever its bytes are.
-  const char* rt = std::getenv("XDG_RUNTIME_DIR");
-  const std::filesystem::path dir = rt != nullptr ? std::filesystem::path(rt) : temp_dir();
-  return dir / kSocketName;
+  return platform_xdg::runtime_dir().value_or(temp_dir()) / kSocketName;
 }
 
 std::filesystem::path user_socket_path(std::uint32_t uid) {

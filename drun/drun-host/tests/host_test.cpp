@@ -68,11 +68,12 @@ TEST_F(Host, SocketPathTable) {
     std::string esperado;
   };
   const Fila filas[] = {
-      {"alt.sock", "rt", {}, "alt.sock"},            // the explicit socket wins
-      {"\xff\xfe.sock", "rt", {}, "rt/drun-sidebar.sock"},  // not UTF-8: ignored
-      {"", "rt", {}, ""},                            // empty gives an empty path
-      {{}, "rt", {}, "rt/drun-sidebar.sock"},
-      {{}, "", {}, "drun-sidebar.sock"},             // set, whatever its value
+      {"alt.sock", "/rt", {}, "alt.sock"},             // the explicit socket wins
+      {"\xff\xfe.sock", "/rt", {}, "/rt/drun-sidebar.sock"},  // not UTF-8: ignored
+      {"", "/rt", {}, ""},                             // empty gives an empty path
+      {{}, "/rt", {}, "/rt/drun-sidebar.sock"},
+      {{}, "", {}, "/tmp/drun-sidebar.sock"},          // empty and relative: as unset
+      {{}, "run", "/var/tmp/x", "/var/tmp/x/drun-sidebar.sock"},
       {{}, {}, "/var/tmp/x", "/var/tmp/x/drun-sidebar.sock"},
       {{}, {}, {}, "/tmp/drun-sidebar.sock"},
   };

@@ -1,5 +1,6 @@
-// Mounting: the Part's shapes, the leaf maps, reuse lists against the
-// engine's caches, and the stop on a refused node.
+// Mounting: single views in pre-order, memo placeholders and builders, the
+// leaf maps, reuse lists against the engine's caches, and the stop on a
+// refused node.
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,15 @@
 // The reference screen painted whole and rasterised on the CPU; the raster
-// is written once as PNG into the test's temporary directory.
+// is written once as PNG into a directory of the test's own and removed.
 
 #include "support/pantalla.hpp"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "fendrix_compositor/render/rango.hpp"
 #include "platform_vector_raster/rasterizer.hpp"
@@ -60,8 +62,13 @@ TEST(ReferenceScreen, PaintsEveryPart) {
   const Painted s;
   const auto texts = std::count_if(s.p.m.nodes.begin(), s.p.m.nodes.end(), [](const auto& n) { return bool(n.text); });
   EXPECT_GE(texts, 300);
-  const auto png = std::filesystem::path(testing::TempDir()) / "pantalla-referencia.png";
+  // Written into a directory of this run's own, removed afterwards.
+  std::string dir = (std::filesystem::temp_directory_path() / "pantalla-referencia-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const auto png = std::filesystem::path(dir) / "pantalla-referencia.png";
   EXPECT_TRUE(write_screen_png(s.pixmap, png)) << png;
+  EXPECT_GT(std::filesystem::file_size(png), 0u);
+  std::filesystem::remove_all(dir);
   s.expect_rgb(1190, 300, {236, 238, 242}, 0, "the window's background");
   s.expect_rgb(3, 855, {30, 32, 40}, 0, "the side panel");
   s.expect_rgb(692, 596, {250, 250, 252}, 1, "an opaque card");

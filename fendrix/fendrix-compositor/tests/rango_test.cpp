@@ -177,6 +177,39 @@ TEST(PaintRange, StickyShiftsAndFractions) {
   EXPECT_EQ(drawn_box(fills[3]).x0, 50);
 }
 
+// A painter draws in layout coordinates; under a scaled parent its drawing
+// is scaled with the parent's fill, and a range's base offset still leaves
+// it where it always was.
+TEST(PaintRange, PaintersTakeTheirNodesTransform) {
+  const auto pintor = [](vs::Scene& s, fendrix_text::Typesetter&, PaintRect r) {
+    s.fill(vs::Fill::NonZero, geo::Affine::identity(), vs::Brush{kRangoRed}, std::nullopt,
+           geo::Rect{r.x, r.y, double(r.x) + r.w, double(r.y) + r.h});
+  };
+  V escalado = boxed(100, 50, 200, 100);
+  escalado.raro().transform = geo::Affine::scale(0.5, 0.5);
+  escalado.raro().transform_origin = std::array<double, 4>{0, 0, 0, 0};
+  V hijo = boxed(20, 10, 100, 40);
+  hijo = std::move(hijo).paint_with(pintor);
+  const Laid l(with_child(std::move(escalado), std::move(hijo)));
+  const auto fills = commands_of(paint_nodes(l), vs::CommandKind::Fill);
+  ASSERT_EQ(fills.size(), 1u);
+  const geo::Rect caja = drawn_box(fills[0]);
+  EXPECT_DOUBLE_EQ(caja.x0, 110);
+  EXPECT_DOUBLE_EQ(caja.y0, 55);
+  EXPECT_DOUBLE_EQ(caja.x1, 160);
+  EXPECT_DOUBLE_EQ(caja.y1, 75);
+
+  V plano = boxed(30, 40, 50, 20);
+  plano = std::move(plano).paint_with(pintor);
+  const Laid sin(std::move(plano));
+  vs::Scene s;
+  rango::paint_range(s, sin.m, sin.layout, typesetter(), std::nullopt, std::nullopt, 0, sin.m.nodes.size(),
+                     geo::Affine::translate(-10, -10));
+  const auto propios = commands_of(s, vs::CommandKind::Fill);
+  ASSERT_EQ(propios.size(), 1u);
+  EXPECT_DOUBLE_EQ(drawn_box(propios[0]).x0, 30) << "no transform of its own: drawn as given";
+}
+
 TEST(PaintRange, EllipseRadiusKeywords) {
   using rango::detail::ellipse_radius;
   // Box 100 × 60, centre (20, 10): horizontal distances 20 and 80, vertical 10 and 50.

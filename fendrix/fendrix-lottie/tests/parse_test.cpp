@@ -89,8 +89,9 @@ TEST(LottieParse, TwoDocumentsKeepTheirOwnModels) {
 }
 
 TEST(LottieParse, ImageFileAssetIsRefusedUnopened) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "lottie-asset";
-  std::filesystem::create_directories(dir);
+  std::string made = (std::filesystem::temp_directory_path() / "lottie-asset-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const std::filesystem::path dir = made;
   const std::filesystem::path png = dir / "punto.png";
   {
     static constexpr std::array<unsigned char, 70> kPng = {
@@ -116,7 +117,7 @@ TEST(LottieParse, ImageFileAssetIsRefusedUnopened) {
   EXPECT_EQ(read(fd, buf.data(), buf.size()), -1) << "the PNG was opened";
   EXPECT_EQ(errno, EAGAIN);
   close(fd);
-
+  std::filesystem::remove_all(dir);
 }
 
 // Documents of the shapes that crashed rlottie upstream (a layer with

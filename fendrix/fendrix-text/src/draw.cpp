@@ -1,6 +1,9 @@
 #include "fendrix_text/draw.hpp"
+#include "fendrix_text/trazos.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <string_view>
 #include <vector>
 
 namespace fendrix_text {
@@ -15,9 +18,32 @@ namespace {
 // once warm, nothing at all on this side.
 thread_local std::vector<vs::Glyph> t_glyphs;
 
+thread_local TrazosDibujados* t_trazos = nullptr;
+
+template <class Brush>
+void anotar_linea(const pp::Layout<Brush>& layout, const pp::Line& line, const pg::Affine& xf) {
+  if (line.runs.empty() || !(line.advance > 0.0f)) return;
+  float ascent = 0.0f, descent = 0.0f, size = 0.0f;
+  for (const pp::LineRun& lr : line.runs) {
+    const pp::ShapedRun& run = layout.runs()[lr.run];
+    ascent = std::max(ascent, run.metrics.ascent);
+    descent = std::max(descent, run.metrics.descent);
+    size = std::max(size, run.font_size);
+  }
+  const std::string_view text = layout.text();
+  const std::size_t start = std::min<std::size_t>(line.text_start, text.size());
+  std::string_view shown = text.substr(start, std::min<std::size_t>(line.text_end, text.size()) - start);
+  while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\n' || shown.back() == '\t' || shown.back() == '\r'))
+    shown.remove_suffix(1);
+  const pg::Rect box{line.offset, double(line.baseline) - ascent, double(line.offset) + line.advance,
+                     double(line.baseline) + descent};
+  TrazosDibujados::anotar({std::string(shown), xf.transform_rect_bbox(box), size});
+}
+
 template <class Brush, class BrushOf>
 void draw_lines(vs::Scene& scene, const pp::Layout<Brush>& layout, const pg::Affine& xf, BrushOf&& brush_of) {
   for (const pp::Line& line : layout.lines()) {
+    if (t_trazos) anotar_linea(layout, line, xf);
     for (const pp::LineRun& lr : line.runs) {
       const pp::ShapedRun& run = layout.runs()[lr.run];
       const vs::Brush brush = brush_of(run);
@@ -60,6 +86,12 @@ struct MeasureCell {
 thread_local MeasureCell MEASURE_TS;
 
 }  // namespace
+
+TrazosDibujados::TrazosDibujados() : anterior_(t_trazos) { t_trazos = this; }
+TrazosDibujados::~TrazosDibujados() { t_trazos = anterior_; }
+void TrazosDibujados::anotar(TrazoDibujado t) {
+  if (t_trazos) t_trazos->trazos_.push_back(std::move(t));
+}
 
 void draw_layout_brush_xf(vs::Scene& scene, const PlainLayout& layout, const vs::Brush& brush, const pg::Affine& xf) {
   draw_lines(scene, layout, xf, [&](const pp::ShapedRun&) -> const vs::Brush& { return brush; });

@@ -8,6 +8,7 @@
 
 #include "fendrix_raster/huella.hpp"
 #include "fendrix_text/draw.hpp"
+#include "fendrix_text/trazos.hpp"
 #include "platform_vector_scene/decoder.hpp"
 
 namespace ft = fendrix_text;
@@ -77,6 +78,39 @@ TEST(Draw, OneGlyphDrawPerRunAtPenPlusOffsets) {
     EXPECT_FALSE(cmds[i].glyph_run->glyph_transform.has_value());
     EXPECT_TRUE(cmds[i].normalized_coords.empty());
   }
+}
+
+// The recorder gets each drawn line's text and box, mapped by the drawing
+// transform; a nested recorder takes the lines until it ends, and none is
+// kept once both have ended.
+TEST(Draw, RecordedLinesAsDrawn) {
+  const auto l = shared().layout("Sol en Aries  \nLuna", 16, std::nullopt, ft::TextAlign::Start, 1.2f, false,
+                                 std::nullopt, 400, false, false, 0, 0);
+  ASSERT_EQ(l.lines().size(), 2u);
+  ft::TrazosDibujados fuera;
+  vs::Scene s;
+  {
+    ft::TrazosDibujados dentro;
+    ft::draw_layout_xf(s, l, {0, 0, 0, 1}, pg::Affine{2, 0, 0, 2, 10, 20});
+    const auto& t = dentro.trazos();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].texto, "Sol en Aries");
+    EXPECT_EQ(t[1].texto, "Luna");
+    for (std::size_t i = 0; i < 2; ++i) {
+      const auto& line = l.lines()[i];
+      const float asc = l.runs()[line.runs[0].run].metrics.ascent, desc = l.runs()[line.runs[0].run].metrics.descent;
+      EXPECT_DOUBLE_EQ(t[i].caja.x0, 10 + 2.0 * line.offset) << i;
+      EXPECT_DOUBLE_EQ(t[i].caja.x1, 10 + 2.0 * (double(line.offset) + line.advance)) << i;
+      EXPECT_DOUBLE_EQ(t[i].caja.y0, 20 + 2.0 * (double(line.baseline) - asc)) << i;
+      EXPECT_DOUBLE_EQ(t[i].caja.y1, 20 + 2.0 * (double(line.baseline) + desc)) << i;
+      EXPECT_EQ(t[i].size, 16.0f);
+    }
+    EXPECT_LT(t[0].caja.y1, t[1].caja.y1);
+    EXPECT_GT(t[0].caja.x1 - t[0].caja.x0, t[1].caja.x1 - t[1].caja.x0) << "trailing spaces left out, still wider";
+  }
+  EXPECT_TRUE(fuera.trazos().empty());
+  ft::draw_layout(s, l, {0, 0, 0, 1}, 0, 0);
+  EXPECT_EQ(fuera.trazos().size(), 2u);
 }
 
 TEST(Draw, DecorationBars) {

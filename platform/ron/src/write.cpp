@@ -35,7 +35,10 @@ void hex_escape(std::string& out, char32_t c) {
   out += "\\u{" + hex + "}";
 }
 
-void write_string(std::string& out, std::string_view s) {
+// False, with nothing written, when s is not well-formed UTF-8: a byte
+// replaced here would read back as another text.
+bool write_string(std::string& out, std::string_view s) {
+  if (!platform_unicode::is_well_formed_utf8(s)) return false;
   out += '"';
   for (std::size_t i = 0; i < s.size();) {
     const platform_unicode::Decoded d = platform_unicode::decode_utf8(s, i);
@@ -50,15 +53,14 @@ void write_string(std::string& out, std::string_view s) {
       default:
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
           hex_escape(out, c);
-        } else if (d.well_formed) {
-          out.append(s.substr(i, d.length));
         } else {
-          platform_unicode::append_utf8(out, U'\uFFFD');
+          out.append(s.substr(i, d.length));
         }
     }
     i += d.length;
   }
   out += '"';
+  return true;
 }
 
 class Writer {
@@ -66,23 +68,29 @@ class Writer {
   Writer(const PrettyConfig* pretty) : pretty_(pretty) {}
 
   std::string out;
+  std::string refused;  // the reason, once a value could not be written
 
-  void value(const Value& v) {
+  bool value(const Value& v) {
     switch (v.kind) {
       case Value::Kind::Unit: out += "()"; break;
       case Value::Kind::Bool: out += v.boolean ? "true" : "false"; break;
       case Value::Kind::Char:
+        if (v.character > 0x10FFFF || (v.character >= 0xD800 && v.character <= 0xDFFF)) {
+          return refuse("a char that is no Unicode scalar value");
+        }
         out += '\'';
         if (v.character == U'\\' || v.character == U'\'') out += '\\';
         platform_unicode::append_utf8(out, v.character);
         out += '\'';
         break;
       case Value::Kind::Number: out += v.text; break;
-      case Value::Kind::String: write_string(out, v.text); break;
+      case Value::Kind::String:
+        if (!write_string(out, v.text)) return refuse("invalid UTF-8 in the string");
+        break;
       case Value::Kind::None: out += "None"; break;
       case Value::Kind::Some:
         out += "Some(";
-        value(v.items.at(0));
+        if (!value(v.items.at(0))) return false;
         out += ')';
         break;
       case Value::Kind::Ident: write_identifier(out, v.text); break;
@@ -90,26 +98,42 @@ class Writer {
         out += '(';
         for (std::size_t i = 0; i < v.items.size(); ++i) {
           if (i > 0) out += pretty_ ? ", " : ",";
-          value(v.items[i]);
+          if (!inside("[" + std::to_string(i) + "]", v.items[i])) return false;
         }
         out += ')';
         break;
-      case Value::Kind::List: container(v, '[', ']', 1); break;
-      case Value::Kind::Map: container(v, '{', '}', 2); break;
-      case Value::Kind::Struct: container(v, '(', ')', 1); break;
+      case Value::Kind::List: return container(v, '[', ']', 1);
+      case Value::Kind::Map: return container(v, '{', '}', 2);
+      case Value::Kind::Struct: return container(v, '(', ')', 1);
     }
+    return true;
   }
 
  private:
   const PrettyConfig* pretty_;
   std::size_t level_ = 0;
+  std::string path_;  // where the value being written stands
+
+  bool refuse(std::string_view what) {
+    refused = std::string(what) + " at " + (path_.empty() ? std::string("the top") : path_);
+    return false;
+  }
+
+  // Writes v as the part `step` of the current value, for the path a refusal names.
+  bool inside(const std::string& step, const Value& v) {
+    const std::size_t kept = path_.size();
+    path_ += step;
+    const bool written = value(v);
+    if (written) path_.resize(kept);
+    return written;
+  }
 
   void indent(std::size_t levels) {
     for (std::size_t k = 0; k < levels; ++k) out += pretty_->indentor;
   }
 
   // `stride`: items per element (2 for a map's key and value).
-  void container(const Value& v, char open, char close, std::size_t stride) {
+  bool container(const Value& v, char open, char close, std::size_t stride) {
     const std::size_t count = v.kind == Value::Kind::Struct ? v.fields.size() : v.items.size() / stride;
     out += open;
     ++level_;
@@ -121,13 +145,22 @@ class Writer {
         if (pretty_) out += laid_out ? pretty_->new_line : " ";
       }
       if (laid_out) indent(level_);
+      std::string step = "[" + std::to_string(e) + "]";
       if (v.kind == Value::Kind::Struct) {
         write_identifier(out, v.fields[e].text);
+        step = (path_.empty() ? "" : ".") + v.fields[e].text;
       } else if (stride == 2) {
-        value(v.items[2 * e]);
+        step = "{" + std::to_string(e) + "}";
+        const Value& key = v.items[2 * e];
+        const std::string at = " at " + path_ + step;
+        if (!inside(step, key)) {
+          // A key refused whole has the path its value would have: say which.
+          if (refused.ends_with(at)) refused += " (in the key)";
+          return false;
+        }
       }
       if (v.kind == Value::Kind::Struct || stride == 2) out += pretty_ ? ": " : ":";
-      value(v.kind == Value::Kind::Struct ? v.items.at(e) : v.items[stride * e + stride - 1]);
+      if (!inside(step, v.kind == Value::Kind::Struct ? v.items.at(e) : v.items[stride * e + stride - 1])) return false;
     }
     if (laid_out && count > 0) {
       out += ',';
@@ -136,21 +169,25 @@ class Writer {
     }
     --level_;
     out += close;
+    return true;
   }
 };
 
-}  // namespace
-
-std::string write_compact(const Value& value) {
-  Writer w(nullptr);
-  w.value(value);
+std::expected<std::string, Error> written(Writer& w, const Value& value) {
+  if (!w.value(value)) return std::unexpected(Error{Position{}, std::move(w.refused)});
   return std::move(w.out);
 }
 
-std::string write_pretty(const Value& value, const PrettyConfig& config) {
+}  // namespace
+
+std::expected<std::string, Error> write_compact(const Value& value) {
+  Writer w(nullptr);
+  return written(w, value);
+}
+
+std::expected<std::string, Error> write_pretty(const Value& value, const PrettyConfig& config) {
   Writer w(&config);
-  w.value(value);
-  return std::move(w.out);
+  return written(w, value);
 }
 
 std::string f32_literal(float x) { return platform_base::debug_decimal_f32(x); }

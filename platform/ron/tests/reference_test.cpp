@@ -70,7 +70,7 @@ TEST(Reference, SameAnswersAsTheReferenceReader) {
     ASSERT_EQ(*ours, *again) << "document " << i / 2 << ":\n" << doc << "\nreference wrote: " << reference_text;
     if (in_shared_alphabet(*ours)) {
       ++compared_bytes;
-      EXPECT_EQ(platform_ron::write_compact(shape::to_value(*ours)), reference_text) << doc;
+      EXPECT_EQ(platform_ron::write_compact(shape::to_value(*ours)).value_or("refused"), reference_text) << doc;
     }
   }
   // Measured with the committed fixtures: 368 documents read by both, 176 of
@@ -101,7 +101,7 @@ TEST(Reference, PrettyOutputByteForByte) {
     const std::size_t depth = static_cast<std::size_t>(tag[1] - '0');
     platform_ron::PrettyConfig config;
     config.depth_limit = depth;
-    ASSERT_EQ(platform_ron::write_pretty(shape::to_value(*current), config), text) << "depth " << depth;
+    ASSERT_EQ(platform_ron::write_pretty(shape::to_value(*current), config).value_or("refused"), text) << "depth " << depth;
     ++compared;
   }
   EXPECT_GE(compared, 250);  // 270 with the committed fixtures

@@ -146,11 +146,67 @@ TEST(Limits, NumbersAndEscapes) {
 
 TEST(Writing, CompactAndStringEscapes) {
   const Value v = Value::record("Pasaje", {"texto", "dominio", "perfil", "lista"},
-                                {Value::string("a\"b\\c\n\r\t" + std::string(1, '\0') + "\x01\x7f\u0085\u2028\u2029 ñ·😀 \xFF"),
+                                {Value::string("a\"b\\c\n\r\t" + std::string(1, '\0') + "\x01\x7f\u0085\u2028\u2029 ñ·😀"),
                                  Value::none(), Value::map({}), Value::list({Value::some(Value::ident("vital"))})});
-  EXPECT_EQ(platform_ron::write_compact(v),
-            R"((texto:"a\"b\\c\n\r\t\0\u{1}\u{7f}\u{85}\u{2028}\u{2029} ñ·😀 �",dominio:None,perfil:{},lista:[Some(vital)]))");
-  EXPECT_EQ(platform_ron::write_compact(Value::ident("not plain")), "r#not plain");
+  EXPECT_EQ(platform_ron::write_compact(v).value_or("refused"),
+            R"((texto:"a\"b\\c\n\r\t\0\u{1}\u{7f}\u{85}\u{2028}\u{2029} ñ·😀",dominio:None,perfil:{},lista:[Some(vital)]))");
+  EXPECT_EQ(platform_ron::write_compact(Value::ident("not plain")).value_or("refused"), "r#not plain");
+}
+
+Value char_value(char32_t c) {
+  Value v;
+  v.kind = Value::Kind::Char;
+  v.character = c;
+  return v;
+}
+
+// A string or char that would read back as another value is refused, never
+// replaced, and the refusal says where it stands.
+TEST(Writing, RefusesWhatWouldNotReadBackTheSame) {
+  const auto perfil = [](Value key) { return Value::map({std::move(key), Value::number("1.0")}); };
+  const auto doc = [&](Value texto, Value clave) {
+    const Value pasaje = Value::record("", {"texto", "perfil"}, {std::move(texto), perfil(std::move(clave))});
+    return Value::record("", {"pasajes", "nota"}, {Value::list({Value::unit(), pasaje}), Value::some(Value::unit())});
+  };
+  const struct {
+    Value value;
+    const char* reason;  // empty: written
+  } cases[] = {
+      {doc(Value::string("bien ñ"), Value::string("eje")), ""},
+      {doc(Value::string("a\xFF"), Value::string("eje")), "invalid UTF-8 in the string at pasajes[1].texto"},
+      {doc(Value::string("\xC3"), Value::string("eje")), "invalid UTF-8 in the string at pasajes[1].texto"},
+      {doc(Value::string("\xED\xA0\x80"), Value::string("eje")), "invalid UTF-8 in the string at pasajes[1].texto"},
+      {doc(Value::string("t"), Value::string("e\x80")),
+       "invalid UTF-8 in the string at pasajes[1].perfil{0} (in the key)"},
+      {doc(Value::tuple({Value::string("x"), Value::string("\xC0\xAF")}), Value::string("eje")),
+       "invalid UTF-8 in the string at pasajes[1].texto[1]"},
+      {Value::string("\xF4\x90\x80\x80"), "invalid UTF-8 in the string at the top"},
+      {Value::map({Value::map({Value::string("k"), Value::string("\xFF")}), Value::unit()}),
+       "invalid UTF-8 in the string at {0}{0}"},  // inside a key, not the key
+      {Value::list({Value::some(char_value(0xD800))}), "a char that is no Unicode scalar value at [0]"},
+      {char_value(0x110000), "a char that is no Unicode scalar value at the top"},
+  };
+  platform_ron::PrettyConfig shallow;
+  shallow.depth_limit = 1;
+  for (const auto& c : cases) {
+    for (const platform_ron::PrettyConfig& config : {platform_ron::PrettyConfig{}, shallow}) {
+      const auto compact = platform_ron::write_compact(c.value);
+      const auto pretty = platform_ron::write_pretty(c.value, config);
+      for (const auto* text : {&compact, &pretty}) {
+        if (*c.reason == '\0') {
+          ASSERT_TRUE(text->has_value()) << text->error().reason;
+          EXPECT_TRUE(platform_ron::parse(**text).has_value()) << **text;
+        } else {
+          ASSERT_FALSE(text->has_value()) << **text;
+          EXPECT_EQ(text->error(), (Error{{}, c.reason}));
+          EXPECT_EQ(platform_ron::display(text->error()), c.reason);
+        }
+      }
+    }
+  }
+}
+
+TEST(Writing, FloatLiterals) {
   EXPECT_EQ(platform_ron::f32_literal(1.0f), "1.0");
   EXPECT_EQ(platform_ron::f32_literal(1e-7f), "0.0000001");
   EXPECT_EQ(platform_ron::f32_literal(-0.0f), "-0.0");
@@ -162,7 +218,7 @@ TEST(Writing, PrettyBeyondTheDepthLimitStaysOnOneLine) {
   const Value doc = Value::record("", {"arquetipos"}, {Value::list({arq})});
   platform_ron::PrettyConfig config;
   config.depth_limit = 2;
-  EXPECT_EQ(platform_ron::write_pretty(doc, config), "(\n    arquetipos: [\n        (nombre: \"c2\", tipo: casa, perfil: {}),\n    ],\n)");
+  EXPECT_EQ(platform_ron::write_pretty(doc, config).value_or("refused"), "(\n    arquetipos: [\n        (nombre: \"c2\", tipo: casa, perfil: {}),\n    ],\n)");
 }
 
 // --- round trips ------------------------------------------------------------
@@ -268,11 +324,11 @@ TEST(RoundTrip, RandomTreesReadBackEqual) {
   for (unsigned seed = 1; seed <= 300; ++seed) {
     Trees trees(seed);
     const Value tree = without_names(trees.value(0));
-    std::vector<std::string> texts = {platform_ron::write_compact(tree)};
+    std::vector<std::string> texts = {platform_ron::write_compact(tree).value()};
     for (std::size_t depth = 1; depth <= 5; ++depth) {
       platform_ron::PrettyConfig config;
       config.depth_limit = depth;
-      texts.push_back(platform_ron::write_pretty(tree, config));
+      texts.push_back(platform_ron::write_pretty(tree, config).value());
     }
     for (const std::string& text : texts) {
       const auto back = platform_ron::parse(text);

@@ -43,10 +43,15 @@ std::optional<std::string> variable(const char* name) {
   return std::string(value);
 }
 
-std::optional<std::filesystem::path> base_home(const char* name, const char* fallback) {
+std::optional<std::filesystem::path> absolute_variable(const char* name) {
   if (auto value = variable(name); value && std::filesystem::path(*value).is_absolute()) {
     return std::filesystem::path(*value);
   }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> base_home(const char* name, const char* fallback) {
+  if (auto value = absolute_variable(name)) return value;
   auto home = home_dir();
   if (!home) return std::nullopt;
   return *home / fallback;
@@ -63,6 +68,7 @@ std::optional<std::filesystem::path> home_dir() {
 std::optional<std::filesystem::path> config_home() { return base_home("XDG_CONFIG_HOME", ".config"); }
 std::optional<std::filesystem::path> data_home() { return base_home("XDG_DATA_HOME", ".local/share"); }
 std::optional<std::filesystem::path> state_home() { return base_home("XDG_STATE_HOME", ".local/state"); }
+std::optional<std::filesystem::path> runtime_dir() { return absolute_variable("XDG_RUNTIME_DIR"); }
 
 ProjectDirs project_dirs(std::string_view name) {
   const auto join = [name](std::optional<std::filesystem::path> home) -> std::optional<std::filesystem::path> {

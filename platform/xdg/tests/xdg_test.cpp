@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform_xdg/detail/passwd_seam.hpp"
 #include "platform_xdg/xdg.hpp"
@@ -75,6 +76,16 @@ TEST(Xdg, ProjectDirectoriesJoinTheName) {
   EXPECT_EQ(text(dirs.config), "/c/mivo");
   EXPECT_EQ(text(dirs.data), "/h/.local/share/mivo");
   EXPECT_EQ(text(dirs.state), "/h/.local/state/mivo");
+}
+
+TEST(Xdg, TheRuntimeDirectoryOnlyWhenAbsolute) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"/run/user/1000", "/run/user/1000"}, {nullptr, "none"}, {"", "none"}, {"run", "none"}, {"./run", "none"}};
+  for (const auto& [value, expected] : cases) {
+    set("XDG_RUNTIME_DIR", value);
+    EXPECT_EQ(text(px::runtime_dir()), expected) << (value ? value : "<unset>");
+  }
+  set("XDG_RUNTIME_DIR", nullptr);
 }
 
 TEST(Xdg, TheSystemPasswdEntryIsTheUsersOwn) {

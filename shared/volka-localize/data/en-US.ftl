@@ -25,6 +25,8 @@ velmor-demo-title = Sample chart (Lima)
 velmor-dup-pick = Duplicate: select a chart or a contact
 velmor-ephemerides = Ephemerides
 velmor-example-opened = The example chart is open
+velmor-filechooser-failed = The file chooser ended without an answer
+velmor-filechooser-not-started = Could not open the file chooser: tesvar-filechooser is missing
 velmor-my-location = My location
 velmor-new-group = New group
 velmor-no-filechooser = velmor: could not launch tesvar-filechooser
@@ -35,6 +37,7 @@ velmor-paste-pick-group = Paste: pick a target group (or deselect for the root)
 velmor-pick-group-export = Select a group to export
 velmor-relato-sin-credenciales = No model credential is configured (ANTHROPIC_API_KEY, GEMINI_API_KEY, DEEPSEEK_API_KEY…). The reading above works anyway.
 velmor-relato-vacio = The model answered with no text.
+velmor-save-no-library = Save: no library is open
 velmor-save-pick = Save: select a chart (overwrites) or a contact (creates)
 velmor-where-am-i = Where am I?
 
@@ -326,6 +329,32 @@ velmor-pasando = What is going on
 velmor-sin-embargo = and yet, { $frase }
 velmor-y = and
 
+## === velmor · names for screen readers ===
+## What a screen reader says of the controls that only show a drawing.
+
+velmor-a11y-zoom-out = Zoom out
+velmor-a11y-zoom-in = Zoom in
+velmor-a11y-zoom-reset = Reset zoom
+velmor-a11y-orbit-left = Turn left
+velmor-a11y-orbit-right = Turn right
+velmor-a11y-orbit-up = Turn up
+velmor-a11y-orbit-down = Turn down
+velmor-a11y-orbit-reset = Reset orientation
+velmor-a11y-orbit-north = North up
+velmor-a11y-wheel = Chart wheel
+velmor-a11y-calendar = Calendar
+velmor-a11y-hour-up = One hour later
+velmor-a11y-hour-down = One hour earlier
+velmor-a11y-minute-up = One minute later
+velmor-a11y-minute-down = One minute earlier
+velmor-a11y-statement = Statement
+velmor-a11y-statement-add = Add statement
+velmor-a11y-statement-remove = Remove statement
+velmor-a11y-unsure = Undecided
+velmor-a11y-house-open = Show the questions of house { $casa }
+velmor-a11y-house-close = Hide the questions of house { $casa }
+velmor-a11y-new-chart-in = New chart in “{ $nombre }”
+
 ## === velmor · tiles and panels ===
 ## Chart tiles, the AI narrative and the astronomy panels.
 
@@ -343,3 +372,16 @@ velmor-tema-fuerzas = How your forces get along
 velmor-tema-quien-sos = Who you are
 velmor-tema-se-te-nota = What shows
 velmor-tide-equilibrium-note = MVP: generating force, without the basin's hydrodynamic response.
+
+## === tesvar-filechooser · the file chooser ===
+## The chooser's own window, when the desktop offers none of its own.
+
+tesvar-filechooser-empty = The folder is empty
+tesvar-filechooser-folder = Folder
+tesvar-filechooser-list = Folder contents
+tesvar-filechooser-name = Name
+tesvar-filechooser-open = Open
+tesvar-filechooser-replace = Replace
+tesvar-filechooser-replace-question = “{ $name }” already exists. Replace it?
+tesvar-filechooser-save = Save
+tesvar-filechooser-up = Up

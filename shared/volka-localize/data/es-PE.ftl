@@ -27,6 +27,8 @@ velmor-demo-title = Carta de muestra (Lima)
 velmor-dup-pick = Duplicar: selecciona una carta o un contacto
 velmor-ephemerides = Efemérides
 velmor-example-opened = Carta de ejemplo abierta
+velmor-filechooser-failed = El selector de archivos terminó sin dar una respuesta
+velmor-filechooser-not-started = No se pudo abrir el selector de archivos: falta tesvar-filechooser
 velmor-my-location = Mi ubicación
 velmor-new-group = Grupo nuevo
 velmor-no-filechooser = velmor: no se pudo lanzar tesvar-filechooser
@@ -37,6 +39,7 @@ velmor-paste-pick-group = Pegar: elige un grupo destino (o deselecciona para la 
 velmor-pick-group-export = Selecciona un grupo para exportar
 velmor-relato-sin-credenciales = No hay ninguna credencial de modelo configurada (ANTHROPIC_API_KEY, GEMINI_API_KEY, DEEPSEEK_API_KEY…). La lectura de arriba anda igual.
 velmor-relato-vacio = El modelo contestó sin texto.
+velmor-save-no-library = Guardar: no hay biblioteca abierta
 velmor-save-pick = Guardar: selecciona una carta (sobrescribe) o un contacto (crea)
 velmor-where-am-i = ¿Dónde estoy?
 
@@ -519,6 +522,32 @@ velmor-pasando = Lo que está pasando
 velmor-sin-embargo = y sin embargo, { $frase }
 velmor-y = y
 
+## === velmor · nombres para lectores de pantalla ===
+## Lo que un lector de pantalla dice de los controles que solo muestran un dibujo.
+
+velmor-a11y-zoom-out = Alejar
+velmor-a11y-zoom-in = Acercar
+velmor-a11y-zoom-reset = Restablecer el zoom
+velmor-a11y-orbit-left = Girar a la izquierda
+velmor-a11y-orbit-right = Girar a la derecha
+velmor-a11y-orbit-up = Girar hacia arriba
+velmor-a11y-orbit-down = Girar hacia abajo
+velmor-a11y-orbit-reset = Restablecer la orientación
+velmor-a11y-orbit-north = Norte arriba
+velmor-a11y-wheel = Rueda de la carta
+velmor-a11y-calendar = Calendario
+velmor-a11y-hour-up = Una hora más
+velmor-a11y-hour-down = Una hora menos
+velmor-a11y-minute-up = Un minuto más
+velmor-a11y-minute-down = Un minuto menos
+velmor-a11y-statement = Afirmación
+velmor-a11y-statement-add = Añadir afirmación
+velmor-a11y-statement-remove = Quitar afirmación
+velmor-a11y-unsure = Sin decidir
+velmor-a11y-house-open = Ver las preguntas de la casa { $casa }
+velmor-a11y-house-close = Ocultar las preguntas de la casa { $casa }
+velmor-a11y-new-chart-in = Nueva carta en «{ $nombre }»
+
 ## === velmor · mosaicos y paneles ===
 ## Mosaicos de la carta, relato con IA y paneles de astronomía.
 
@@ -536,3 +565,16 @@ velmor-tema-fuerzas = Cómo se llevan tus fuerzas
 velmor-tema-quien-sos = Quién eres
 velmor-tema-se-te-nota = Lo que se te nota
 velmor-tide-equilibrium-note = MVP: fuerza generadora, sin respuesta hidrodinámica de la cuenca.
+
+## === tesvar-filechooser · el selector de archivos ===
+## La ventana propia del selector, cuando el escritorio no ofrece la suya.
+
+tesvar-filechooser-empty = La carpeta está vacía
+tesvar-filechooser-folder = Carpeta
+tesvar-filechooser-list = Contenido de la carpeta
+tesvar-filechooser-name = Nombre
+tesvar-filechooser-open = Abrir
+tesvar-filechooser-replace = Reemplazar
+tesvar-filechooser-replace-question = «{ $name }» ya existe. ¿Reemplazarlo?
+tesvar-filechooser-save = Guardar
+tesvar-filechooser-up = Subir

@@ -29,6 +29,8 @@ velmor-demo-title = Rikuchina qillqa (Lima)
 velmor-dup-pick = Iskaychay: huk qillqata utaq huk riqsisqata akllay
 velmor-ephemerides = Ch'askakunap p'unchawnin
 velmor-example-opened = Rikuchina qillqa: kichasqa
+velmor-filechooser-failed = Archivo akllanaqa mana kutichispa tukurqan
+velmor-filechooser-not-started = Archivo akllanata mana kichayta atikurqanchu: tesvar-filechooser mana kanchu
 velmor-my-location = Maypi kasqay
 velmor-new-group = Musuq huñu
 velmor-no-filechooser = velmor: tesvar-filechooser mana qallarichiyta atikurqanchu
@@ -39,6 +41,7 @@ velmor-paste-pick-group = K'askachiy: maypi churanapaq huñuta akllay (saphipaqq
 velmor-pick-group-export = Hawaman apanapaq huñuta akllay
 velmor-relato-sin-credenciales = Manan kanchu IA-paq kichana (ANTHROPIC_API_KEY, GEMINI_API_KEY, DEEPSEEK_API_KEY…). Hanaq ñawinchayqa kikillanmi llamk'an.
 velmor-relato-vacio = IA-qa mana qillqayuq kutichirqan.
+velmor-save-no-library = Waqaychay: manan pirwa kichasqachu
 velmor-save-pick = Waqaychay: qillqata akllay (hawanpi qillqan) utaq riqsisqata (musuqta ruwan)
 velmor-where-am-i = Maypitaq kachkani?
 
@@ -332,6 +335,32 @@ velmor-pasando = Imam kunan pasachkan
 velmor-sin-embargo = ichaqa, { $frase }
 velmor-y = hinallataq
 
+## === velmor · ñawsakunapaq sutikuna ===
+## Siq'illayuq kamachikuykunamanta ñawsakunapaq rimaq ima nisqan.
+
+velmor-a11y-zoom-out = Karunchay
+velmor-a11y-zoom-in = Qayllachiy
+velmor-a11y-zoom-reset = Hatun-kayta kutichiy
+velmor-a11y-orbit-left = Lloq'eman muyuy
+velmor-a11y-orbit-right = Pañaman muyuy
+velmor-a11y-orbit-up = Hanayman muyuy
+velmor-a11y-orbit-down = Uraman muyuy
+velmor-a11y-orbit-reset = Muyuyta kutichiy
+velmor-a11y-orbit-north = Chinchay hanaqpi
+velmor-a11y-wheel = Cartaq muyun
+velmor-a11y-calendar = Killa-wata
+velmor-a11y-hour-up = Huk hora aswan
+velmor-a11y-hour-down = Huk hora pisi
+velmor-a11y-minute-up = Huk minutu aswan
+velmor-a11y-minute-down = Huk minutu pisi
+velmor-a11y-statement = Niy
+velmor-a11y-statement-add = Niyta yapay
+velmor-a11y-statement-remove = Niyta qichuy
+velmor-a11y-unsure = Mana akllasqa
+velmor-a11y-house-open = { $casa } wasiq tapukuyninkunata qhaway
+velmor-a11y-house-close = { $casa } wasiq tapukuyninkunata pakay
+velmor-a11y-new-chart-in = Musuq carta «{ $nombre }»-pi
+
 ## === velmor · mosaicos y paneles ===
 ## Mosaicos de la carta, relato con IA y paneles de astronomía.
 
@@ -349,3 +378,16 @@ velmor-tema-fuerzas = Imaynatam kallpaykikuna apanakunku
 velmor-tema-quien-sos = Pim kanki
 velmor-tema-se-te-nota = Imam rikukusunki
 velmor-tide-equilibrium-note = MVP: paqarichiq kallpa, qucha ukhup yaku kuyuynin mana yupasqa.
+
+## === tesvar-filechooser · archivo akllana ===
+## Akllanaq kikin ventanan, escritorio mana paypa kaqta quptin.
+
+tesvar-filechooser-empty = Carpetaqa ch'usaqmi
+tesvar-filechooser-folder = Carpeta
+tesvar-filechooser-list = Carpetapi kaqkuna
+tesvar-filechooser-name = Suti
+tesvar-filechooser-open = Kichay
+tesvar-filechooser-replace = Rantinchay
+tesvar-filechooser-replace-question = «{ $name }» kashanñam. ¿Rantinchankichu?
+tesvar-filechooser-save = Waqaychay
+tesvar-filechooser-up = Wichay

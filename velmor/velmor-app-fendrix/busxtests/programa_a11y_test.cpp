@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client.hpp"
@@ -170,8 +171,10 @@ struct Programa {
   std::uint64_t w = 0;
   _XDisplay* d = nullptr;
 
-  explicit Programa(const fs::path& raiz) {
-    hijo = pwt::launch({VELMOR_APP_PROGRAMA, {}, entorno_de(raiz)});
+  explicit Programa(const fs::path& raiz, const std::vector<std::string>& mas = {}) {
+    auto env = entorno_de(raiz);
+    env.insert(env.end(), mas.begin(), mas.end());
+    hijo = pwt::launch({VELMOR_APP_PROGRAMA, {}, std::move(env)});
     const auto v = pwt::find_window(hijo, "^velmor .* canvas \\(fendrix\\)$", 120s);
     if (!v || !pwt::wait_for_output(hijo, "primer-present", 1, 120s)) {
       ADD_FAILURE() << "no window: " << hijo.output();
@@ -384,6 +387,162 @@ TEST(ProgramaA11y, ANewUserMakesAChartAndFindsItAgainAfterARestart) {
   }
   EXPECT_EQ(disposicion(mivo / "velmor-ui.json"), disposicion_dejada);
   EXPECT_NE(disposicion_dejada.find("\"chart_view\""), std::string::npos) << disposicion_dejada;
+  fs::remove_all(raiz);
+}
+
+// Every node's role and name, one a line, for a failure's message.
+std::string arbol_entero() {
+  std::string out;
+  const Obj app = a11y_bus_test::find_app("velmor");
+  if (!app) return "no app";
+  std::vector<Obj> todos_;
+  todos(app.get(), [](AtspiAccessible*) { return true; }, todos_);
+  for (const Obj& o : todos_) out += a11y_bus_test::role_name_of(o.get()) + " «" + name_of(o.get()) + "»\n";
+  return out;
+}
+
+// The first node whose name begins with `inicio`, or none.
+Obj con_nombre(const std::string& inicio) {
+  std::vector<Obj> v;
+  const Obj app = a11y_bus_test::find_app("velmor");
+  if (app) todos(app.get(), [&](AtspiAccessible* a) { return name_of(a).starts_with(inicio); }, v);
+  if (v.empty()) return {};
+  return std::move(v.front());
+}
+
+// How many pixels of the box differ between two captures by more than `tol`.
+int distintos_entre(const pgt::Screenshot& a, const pgt::Screenshot& b, int x0, int y0, int w, int h, int tol) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) n += distancia(a.at(x, y), b.at(x, y)) > tol;
+  return n;
+}
+
+// The paths the stand-in viewer was handed, one a line of its file.
+std::vector<std::string> vistos_por_el_visor(const std::string& archivo) {
+  std::ifstream f(archivo, std::ios::binary);
+  std::vector<std::string> out;
+  for (std::string linea; std::getline(f, linea);) {
+    const auto nul = linea.find('\0');
+    if (nul != std::string::npos) out.push_back(linea.substr(nul + 1));
+  }
+  return out;
+}
+
+// A new user picks Koch in the settings, saves the library chart with
+// Ctrl+S and starts the program again: the wheel drawn is Koch's. On the
+// way, the notice of the save stands while the empty-state animation ticks
+// and goes with the next click, and Ctrl+P prints the sheet.
+TEST(ProgramaA11y, KochSavedShownAfterARestartTheNoticeStaysAndCtrlPPrints) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  const fs::path raiz = dir_nuevo();
+  const fs::path mivo = raiz / "XDG_CONFIG_HOME" / "mivo";
+  fs::create_directories(raiz / "tmp");
+  const std::string visor = (raiz / "visor.txt").string();
+  const std::vector<std::string> mas{"TMPDIR=" + (raiz / "tmp").string(), "VELMOR_VISOR_ARGS=" + visor,
+                                     std::string("PATH=") + VELMOR_VISOR_FALSO_DIR + ":" + ::getenv("PATH")};
+  const std::string etiqueta = "Carta de muestra (Lima)";
+  // The wheel: a box about the middle of the central column, under the view
+  // selector, whose first and last views AT-SPI places.
+  int x0 = 0, y0 = 0, lado = 0;
+  const auto medir_rueda = [&] {
+    const Obj estandar = esperar("page tab", "Estándar"), hoja = esperar("page tab", "Hoja");
+    ASSERT_TRUE(estandar && hoja);
+    const Caja izq = caja_de(estandar.get()), der = caja_de(hoja.get());
+    const int cx = (izq.x + der.x + der.w) / 2, cy = (izq.y + izq.h + 860 - 22) / 2;
+    lado = 300;
+    x0 = cx - lado / 2;
+    y0 = cy - lado / 2;
+  };
+  const auto completa = [](const pgt::Screenshot& s) { return s.width == 1200 && s.height == 860; };
+  pgt::Screenshot placidus, koch;
+  {
+    Programa p(raiz, mas);
+    ASSERT_TRUE(p.w);
+    medir_rueda();
+    placidus = p.foto("velmor_programa_guardado_placidus", completa);
+
+    // The library's chart opened in a tab of its own.
+    p.pulsar("page tab", "Biblioteca");
+    p.pulsar("tree item", etiqueta);
+    ASSERT_TRUE(eventually([&] { return std::ranges::count(nombres(con_rol("page tab")), etiqueta) == 2; }))
+        << arbol_entero();
+    p.pulsar("page tab", "Biblioteca");
+
+    // Koch in the settings.
+    p.pulsar("page tab", "Sistema");
+    // The settings sit under the rectifier: that folded, the settings
+    // unfolded.
+    const auto a_la_vista = [&](const std::string& nombre, Caja& caja) {
+      return eventually([&] {
+        const Obj o = con_nombre(nombre);
+        if (o) caja = caja_de(o.get());
+        return o && caja.w > 0 && caja.y > 80 && caja.y + caja.h < 860 - 30;
+      });
+    };
+    Caja plegar, seccion, k;
+    ASSERT_TRUE(a_la_vista("Rectificador de hora", plegar)) << arbol_entero();
+    p.clic(plegar);
+    ASSERT_TRUE(a_la_vista("Configuración", seccion)) << arbol_entero();
+    p.clic(seccion);
+    ASSERT_TRUE(a_la_vista("Koch", k)) << arbol_entero();
+    p.foto("velmor_programa_guardado_sistema", [](const pgt::Screenshot&) { return true; });
+    p.clic(k);
+    p.pulsar("page tab", "Principal");
+    koch = p.foto("velmor_programa_guardado_koch", [&](const pgt::Screenshot& s) {
+      return completa(s) && distintos_entre(s, placidus, x0, y0, lado, lado, 40) > 400;
+    });
+    EXPECT_GT(distintos_entre(koch, placidus, x0, y0, lado, lado, 40), 400) << "the cusps moved";
+
+    // Ctrl+S: the notice stands a second while the animation ticks.
+    p.xdo({"key", "ctrl+s"});
+    const std::string guardada = "Carta guardada: " + etiqueta;
+    ASSERT_TRUE(eventually([&] { return static_cast<bool>(con_nombre(guardada)); })) << arbol_entero();
+    const auto visto = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - visto < 1200ms) {
+      ASSERT_TRUE(con_nombre(guardada)) << "gone after "
+                                             << std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::steady_clock::now() - visto)
+                                                    .count()
+                                             << " ms";
+      std::this_thread::sleep_for(50ms);
+    }
+    p.pulsar("page tab", "Estándar");
+    EXPECT_TRUE(eventually([&] { return !con_nombre(guardada); })) << "the click clears it";
+    EXPECT_TRUE(eventually([&] { return static_cast<bool>(con_nombre(etiqueta + "  ·  ")); }))
+        << "the summary is back; " << arbol_entero();
+
+    // Ctrl+P prints through the menu's entry.
+    p.xdo({"key", "ctrl+p"});
+    std::vector<std::string> hojas;
+    ASSERT_TRUE(eventually([&] { return !(hojas = vistos_por_el_visor(visor)).empty(); }, 120s)) << p.hijo.output();
+    const fs::path hoja = hojas.front();
+    EXPECT_EQ(hoja.filename(), "velmor-hoja.png");
+    const std::string dir = hoja.parent_path().string();
+    const char* runtime = ::getenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(dir.starts_with((raiz / "tmp").string()) || (runtime && dir.starts_with(runtime))) << dir;
+    std::ifstream png(hoja, std::ios::binary);
+    std::string firma(8, '\0');
+    png.read(firma.data(), 8);
+    EXPECT_EQ(firma, "\x89PNG\r\n\x1a\n");
+    EXPECT_TRUE(eventually([&] { return static_cast<bool>(con_nombre("Hoja rasterizada y abierta para imprimir (")); }));
+    p.cerrar();
+  }
+  const auto r = pwt::run_command({"sqlite3", (mivo / "velmor.db").string(),
+                                   "SELECT json_extract(config_json, '$.house_system') FROM charts WHERE label = '" +
+                                       etiqueta + "'"});
+  EXPECT_EQ(r.output, "koch\n");
+  {
+    Programa p(raiz, mas);
+    ASSERT_TRUE(p.w);
+    medir_rueda();
+    const pgt::Screenshot otra = p.foto("velmor_programa_guardado_otra_vez", [&](const pgt::Screenshot& s) {
+      return completa(s) && distintos_entre(s, koch, x0, y0, lado, lado, 40) < 100;
+    });
+    EXPECT_LT(distintos_entre(otra, koch, x0, y0, lado, lado, 40), 100) << "Koch's wheel again";
+    EXPECT_GT(distintos_entre(otra, placidus, x0, y0, lado, lado, 40), 400) << "not Placidus's";
+    p.cerrar();
+  }
   fs::remove_all(raiz);
 }
 

@@ -8,6 +8,12 @@ velmor_dbus_xtests(velmor_app_fendrix DEPS PkgConfig::VELMOR_APP_ATSPI platform_
                    fendrix_widget_testing platform_gpu_testing platform_accessibility fendrix_ui)
 if(TARGET velmor_app_fendrix_busxtests)
   add_dependencies(velmor_app_fendrix_busxtests velmor_app_fendrix_host velmor_chrome_demo velmor_app_fendrix_programa)
+  # The program's print goes to the stand-in viewer of cmake/print.cmake.
+  if(TARGET velmor_app_fendrix_visor_falso)
+    add_dependencies(velmor_app_fendrix_busxtests velmor_app_fendrix_visor_falso)
+  endif()
+  target_compile_definitions(velmor_app_fendrix_busxtests PRIVATE
+                             VELMOR_VISOR_FALSO_DIR="${CMAKE_CURRENT_BINARY_DIR}/visor_falso")
   target_compile_definitions(velmor_app_fendrix_busxtests PRIVATE VELMOR_APP_HOST="$<TARGET_FILE:velmor_app_fendrix_host>"
                              FENDRIX_UI_DEMO="$<TARGET_FILE:velmor_chrome_demo>"
                              VELMOR_APP_PROGRAMA="$<TARGET_FILE:velmor_app_fendrix_programa>")

@@ -61,28 +61,33 @@ std::unique_ptr<Respuesta> lugar_de_respuesta() {
 bool hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int valor_hex(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
-std::optional<fs::path> leer_respuesta(const fs::path& file) {
+detail::Resultado leer_respuesta(const fs::path& file) {
+  using detail::Desenlace;
+  const detail::Resultado sin_respuesta{Desenlace::SinRespuesta, std::nullopt};
   auto bytes = platform_atomic_file::read_whole(file);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return sin_respuesta;
   auto v = platform_json::parse(*bytes);
-  if (!v) return std::nullopt;
+  if (!v) return sin_respuesta;
   const auto* obj = v->get<platform_json::Value::Object>();
-  if (obj == nullptr) return std::nullopt;
+  if (obj == nullptr) return sin_respuesta;
   const platform_json::Value* response = nullptr;
   const platform_json::Value* uris = nullptr;
   for (const auto& m : *obj) {
     if (m.key == "response") response = &m.value;
     if (m.key == "uris") uris = &m.value;
   }
-  // Only the integer 0: not 0.0, not "0".
-  if (response == nullptr || response->kind() != platform_json::Value::Kind::Integer ||
-      *response->get<std::int64_t>() != 0)
-    return std::nullopt;
+  // Only the integer 0 is a choice: not 0.0, not "0"; another integer is a cancel.
+  if (response == nullptr || response->kind() != platform_json::Value::Kind::Integer) return sin_respuesta;
+  if (*response->get<std::int64_t>() != 0) return {Desenlace::Nada, std::nullopt};
   const auto* list = uris != nullptr ? uris->get<platform_json::Value::Array>() : nullptr;
-  if (list == nullptr) return std::nullopt;
+  if (list == nullptr) return sin_respuesta;
   for (const auto& e : *list)
-    if (const auto* s = e.get<std::string>()) return uri_to_path(*s);
-  return std::nullopt;
+    if (const auto* s = e.get<std::string>()) {
+      auto ruta = uri_to_path(*s);
+      if (!ruta) return sin_respuesta;
+      return {Desenlace::Elegido, std::move(ruta)};
+    }
+  return sin_respuesta;
 }
 
 }  // namespace
@@ -99,12 +104,12 @@ std::string programa(const std::optional<fs::path>& exe) {
 }
 }  // namespace detail
 
-std::optional<fs::path> run(bool save_mode, std::string_view start_folder, std::string_view title,
-                            const std::optional<std::string>& suggested_name,
-                            const std::optional<std::string>& filter) {
+detail::Resultado detail::ejecutar(bool save_mode, std::string_view start_folder, std::string_view title,
+                                   const std::optional<std::string>& suggested_name,
+                                   const std::optional<std::string>& filter) {
   const std::lock_guard<std::mutex> una(g_una_a_la_vez);
   auto respuesta = lugar_de_respuesta();
-  if (!respuesta) return std::nullopt;
+  if (!respuesta) return {};
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   platform_async::Command cmd(detail::programa(ec ? std::nullopt : std::optional<fs::path>(exe)));
@@ -117,15 +122,21 @@ std::optional<fs::path> run(bool save_mode, std::string_view start_folder, std::
   cmd.stdout_to(platform_async::Stdio::Inherit).stderr_to(platform_async::Stdio::Inherit);
 
   auto runtime = platform_async::Runtime::current_thread();
-  if (!runtime) return std::nullopt;
+  if (!runtime) return {};
   auto child = platform_async::spawn(cmd);
   if (!child) {
     fmt::print(stderr, "{}\n", volka_localize::t("velmor-no-filechooser"));
     respuesta->remove_file = false;  // the answer file is left alone
-    return std::nullopt;
+    return {detail::Desenlace::SinPrograma, std::nullopt};
   }
   (void)runtime->block_on(child->wait());  // the exit status says nothing we use
   return leer_respuesta(respuesta->file);
+}
+
+std::optional<fs::path> run(bool save_mode, std::string_view start_folder, std::string_view title,
+                            const std::optional<std::string>& suggested_name,
+                            const std::optional<std::string>& filter) {
+  return detail::ejecutar(save_mode, start_folder, title, suggested_name, filter).ruta;
 }
 
 std::optional<fs::path> open_file(std::string_view start_folder, std::string_view title,

@@ -1,13 +1,29 @@
 #pragma once
 // The chooser program for an executable's path: "tesvar-filechooser" beside
 // it when its status can be read, else the bare name for PATH.
+//
+// ejecutar(...) is run with what it came to, for callers that tell the user
+// when the chooser could not start (SinPrograma) or ended without a usable
+// answer (SinRespuesta: no answer file, not JSON, no integer "response", or
+// "response" 0 without a file URI); Nada is any other "response" (the user
+// cancelled), Elegido a path.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmor_app_fendrix::filechooser::detail {
 
 std::string programa(const std::optional<std::filesystem::path>& exe);
+
+enum class Desenlace { Elegido, Nada, SinPrograma, SinRespuesta };
+struct Resultado {
+  Desenlace desenlace = Desenlace::SinRespuesta;
+  std::optional<std::filesystem::path> ruta;
+};
+
+Resultado ejecutar(bool save_mode, std::string_view start_folder, std::string_view title,
+                   const std::optional<std::string>& suggested_name, const std::optional<std::string>& filter);
 
 }  // namespace velmor_app_fendrix::filechooser::detail

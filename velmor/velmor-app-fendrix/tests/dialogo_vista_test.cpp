@@ -19,6 +19,7 @@
 #include "velmor_app_fendrix/library.hpp"
 #include "velmor_app_fendrix/model.hpp"
 #include "velmor_model/ids.hpp"
+#include "volka_localize/localize.hpp"
 
 namespace dialogo_vista_prueba {
 
@@ -52,7 +53,7 @@ const Vista* con_texto(const Vista& v, const std::string& t) {
 // What a row of the card is: its label cell's text for a field row, else a
 // name for the other kinds of row.
 std::string que_fila(const Vista& f) {
-  if (f.style.size.height == Dimension::length(278.0f)) return "calendario";
+  if (f.style.size.height == Dimension::length(310.0f)) return "calendario";
   if (f.style.size.height == Dimension::length(24.0f)) return "lista";
   if (f.style.size.height == Dimension::length(18.0f)) return "lugar";
   if (f.style.margin.top == Dimension::length(6.0f)) return "pie";
@@ -157,7 +158,11 @@ TEST(DialogOverlay, TheCardOverTheBackdropWhoseClickIsSwallowed) {
   EXPECT_TRUE(t.painter);
   EXPECT_FALSE(t.background);
   EXPECT_FALSE(t.semantics);
-  EXPECT_FALSE(d.fondo.semantics);
+  // To a screen reader the ground is the dialog, named by its title.
+  ASSERT_TRUE(d.fondo.semantics);
+  EXPECT_EQ(d.fondo.semantics->role, fendrix_compositor::Role::Dialog);
+  ASSERT_TRUE(d.fondo.semantics->label);
+  EXPECT_EQ(*d.fondo.semantics->label, volka_localize::t("velmor-new-chart"));
 }
 
 TEST(DialogOverlay, NewChartRowsInOrderAndWhatOpensBetweenThem) {
@@ -240,8 +245,8 @@ TEST(DialogOverlay, TheFocusedFieldIsTheInputTheOthersClickableBoxes) {
   }
 }
 
-// Every field and both buttons reachable by role and name, whichever field
-// is being edited.
+// Every field and button reachable by role and name, whichever field is
+// being edited.
 void accesibles(const Vista& v, std::vector<std::string>& out) {
   if (v.semantics && v.semantics->label &&
       (v.semantics->role == fendrix_compositor::Role::TextInput || v.semantics->role == fendrix_compositor::Role::Button))
@@ -250,8 +255,11 @@ void accesibles(const Vista& v, std::vector<std::string>& out) {
 }
 
 TEST(DialogOverlay, EveryFieldAndButtonHasItsRoleAndName) {
-  const std::vector<std::string> esperado{"campo Contacto", "campo Etiqueta", "campo Fecha", "campo Hora",
-                                          "campo Ciudad",   "boton Cancelar", "boton Crear"};
+  const std::vector<std::string> esperado{"campo Contacto",       "boton Tipo: radix",    "campo Etiqueta",
+                                          "campo Fecha",          "boton Calendario",     "campo Hora",
+                                          "boton Una hora más",   "boton Una hora menos", "boton Un minuto más",
+                                          "boton Un minuto menos", "campo Ciudad",        "boton Cancelar",
+                                          "boton Crear"};
   for (const dg::DialogField foco : {dg::DialogField::Contact, dg::DialogField::Time, dg::DialogField::City}) {
     std::vector<std::string> hallados;
     accesibles(dibujar(con_carta({}, foco)).tarjeta(), hallados);

@@ -19,6 +19,7 @@
 
 #include "nav_biblioteca.hpp"
 #include "velmor_app_fendrix/persist.hpp"
+#include "volka_localize/localize.hpp"
 
 namespace nav_grupos_prueba {
 namespace {
@@ -168,6 +169,49 @@ TEST_F(GroupFlows, ExportWithAChartSelected) {
   EXPECT_EQ(b.m.notice, "Grupo exportado a " + out.string());
   EXPECT_EQ(b.m.status, std::nullopt);
   EXPECT_EQ(leer_con_python(out), "G Familia\n  C Ana: natal Ana, retorno Ana\n  G Primos\n    C Luis: natal Luis\n");
+  EXPECT_EQ(b.conteos(), kConteosIniciales);
+}
+
+// A chooser that cannot start, or ends without an answer, is told on the
+// status line through the message; a cancel is not.
+TEST_F(GroupFlows, AMissingOrSilentChooserIsToldButACancelIsNot) {
+  b.m.selected = B::h(b.ana_natal);
+  const fs::path vacio = b.hogar.root() / "sin-programas";
+  fs::create_directory(vacio);
+  struct Caso {
+    std::string path;
+    std::optional<std::string> respuesta;
+    std::optional<std::string> fallo;
+  };
+  const Caso casos[] = {
+      {vacio.string(), std::nullopt, volka_localize::t("velmor-filechooser-not-started")},
+      {VELMOR_CHOOSER_FALSO_DIR, std::nullopt, volka_localize::t("velmor-filechooser-failed")},
+      {VELMOR_CHOOSER_FALSO_DIR, R"({"response":0,"uris":[]})", volka_localize::t("velmor-filechooser-failed")},
+      {VELMOR_CHOOSER_FALSO_DIR, R"({"response":1,"uris":[]})", std::nullopt},
+  };
+  for (const Caso& c : casos) {
+    ::setenv("PATH", c.path.c_str(), 1);
+    if (c.respuesta) {
+      ::setenv("VELMOR_FC_ANSWER", c.respuesta->c_str(), 1);
+    } else {
+      ::unsetenv("VELMOR_FC_ANSWER");
+    }
+    for (const bool guardar : {true, false}) {
+      const std::size_t before = buzon.cuantos();
+      if (guardar) {
+        nav_ops::request_export_group(b.m, buzon.handle());
+      } else {
+        nav_ops::request_import_group(b.m.store, buzon.handle());
+      }
+      const auto msgs = buzon.esperar(before + 1);
+      ASSERT_GT(msgs.size(), before);
+      const auto* exp = std::get_if<msg::GroupExportTo>(&msgs[before]);
+      const auto* imp = std::get_if<msg::GroupImportFrom>(&msgs[before]);
+      ASSERT_TRUE(guardar ? exp != nullptr : imp != nullptr);
+      EXPECT_EQ(guardar ? exp->path : imp->path, std::nullopt);
+      EXPECT_EQ(guardar ? exp->fallo : imp->fallo, c.fallo) << c.path << " " << c.respuesta.value_or("-");
+    }
+  }
   EXPECT_EQ(b.conteos(), kConteosIniciales);
 }
 

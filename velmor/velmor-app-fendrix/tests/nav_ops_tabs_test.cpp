@@ -149,9 +149,12 @@ TEST_F(Pestanas, ActivateTodayAndKeylessTabs) {
 TEST_F(Pestanas, CargarFailures) {
   const auto gone = ids_[2];
   ASSERT_TRUE(m_.store->delete_chart(*velmor_model::ChartId::from_str(gone)).has_value());
-  for (const std::string& text : {std::string("xyz"), gone}) {
+  // A text that is no identifier has nothing to add; a chart gone, the store's reason.
+  for (const auto& [text, status] :
+       {std::pair{std::string("xyz"), std::string("no se pudo cargar carta: xyz")},
+        std::pair{gone, "no se pudo cargar carta: " + gone + " · not found: chart " + gone}}) {
     nav_ops::do_cargar(m_, text);
-    EXPECT_EQ(m_.status, "no se pudo cargar carta: " + text);
+    EXPECT_EQ(m_.status, status);
     EXPECT_EQ(m_.tabs.size(), 1u);
   }
   m_.store.reset();

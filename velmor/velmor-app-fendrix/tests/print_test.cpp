@@ -1,5 +1,6 @@
 // The print on lavapipe with the validation layer on: each case with a fresh
-// TMPDIR and a stand-in "xdg-open" first on PATH that records its arguments.
+// TMPDIR, no XDG_RUNTIME_DIR, and a stand-in "xdg-open" first on PATH that
+// records its arguments.
 // The file is decoded by libpng's reader and checked by pngcheck, and its
 // pixels are compared with the sheet as the window's headless frame paints
 // it; the failures; and the print started off the main thread.
@@ -123,6 +124,7 @@ class Imprimir : public ::testing::Test {
     args_ = dir_ / "visor-args";
     fs::create_directory(tmp_);
     ::setenv("TMPDIR", tmp_.c_str(), 1);
+    ::unsetenv("XDG_RUNTIME_DIR");
     ::setenv("PATH", (std::string(VELMOR_VISOR_FALSO_DIR) + ":/usr/bin:/bin").c_str(), 1);
     ::setenv("VELMOR_VISOR_ARGS", args_.c_str(), 1);
     ::unsetenv("FENDRIX_GPU_BACKEND");
@@ -136,7 +138,8 @@ class Imprimir : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  fs::path hoja_png() const { return tmp_ / "velmor-hoja.png"; }
+  // The user's own directory in the temporary directory.
+  fs::path hoja_png() const { return tmp_ / ("velmor-" + std::to_string(::geteuid())) / "velmor-hoja.png"; }
 
   // The viewer's calls so far, each its argument list; with `n`, polls
   // until n calls have come (the viewer runs after the print returns).
@@ -158,7 +161,8 @@ class Imprimir : public ::testing::Test {
     }
   }
 
-  static constexpr const char* kVars[] = {"TMPDIR", "PATH", "VELMOR_VISOR_ARGS", "FENDRIX_GPU_BACKEND"};
+  static constexpr const char* kVars[] = {"TMPDIR", "XDG_RUNTIME_DIR", "PATH", "VELMOR_VISOR_ARGS",
+                                          "FENDRIX_GPU_BACKEND"};
   std::vector<std::pair<const char*, std::optional<std::string>>> antes_;
   fs::path dir_, tmp_, args_;
   std::size_t avisos_antes_ = 0;
@@ -282,7 +286,7 @@ TEST_F(Imprimir, TwoPrintsOverwriteTheSameFileAndSayTheSame) {
   EXPECT_EQ(avisos, (std::vector<std::string>{esperado, esperado}));
   EXPECT_FALSE(m.status);
   std::size_t archivos = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp_)) ++archivos;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(hoja_png().parent_path())) ++archivos;
   EXPECT_EQ(archivos, 1u) << "one file, no temporary left beside it";
   EXPECT_EQ(llamadas(2).size(), 2u);
 }
@@ -305,6 +309,8 @@ TEST_F(Imprimir, Failures) {
   // picture, the victim untouched.
   const fs::path victima = dir_ / "victima.txt";
   std::ofstream(victima) << "no me toques";
+  ASSERT_TRUE(fs::create_directory(hoja_png().parent_path()));
+  fs::permissions(hoja_png().parent_path(), fs::perms::owner_all);
   fs::create_symlink(victima, hoja_png());
   ASSERT_TRUE(pr::imprimir_carta(hoja(0)));
   EXPECT_FALSE(fs::is_symlink(hoja_png()));
@@ -321,6 +327,63 @@ TEST_F(Imprimir, Failures) {
   EXPECT_TRUE(sin_visor.error().starts_with("no se pudo abrir el visor: ")) << sin_visor.error();
   EXPECT_TRUE(sin_visor.error().ends_with("(la hoja quedó en " + hoja_png().string() + ")")) << sin_visor.error();
   EXPECT_TRUE(leer_png(hoja_png()));
+}
+
+std::uint32_t modo(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The sheet holds a birth date, time and place: a directory only the user
+// may enter (0700) and a file only the user may read (0600), in the runtime
+// directory when there is one, else in the temporary directory. Names that
+// another user took first there neither stop the print nor get the picture.
+TEST_F(Imprimir, TheSheetIsTheUsersAlone) {
+  const fs::path run = dir_ / "run";
+  fs::create_directory(run);
+  fs::permissions(run, fs::perms::owner_all);
+  struct Caso {
+    const char* que;
+    std::optional<std::string> runtime;
+    fs::path esperado;
+  };
+  const Caso casos[] = {{"unset", std::nullopt, hoja_png()},
+                        {"set", run.string(), run / "velmor" / "velmor-hoja.png"},
+                        {"empty, as unset", "", hoja_png()},
+                        {"relative, as unset", "run", hoja_png()}};
+  for (const Caso& c : casos) {
+    if (c.runtime) ::setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+    const auto r = pr::imprimir_carta(hoja(0));
+    ASSERT_TRUE(r) << c.que << ": " << r.error();
+    EXPECT_EQ(*r, c.esperado) << c.que;
+    EXPECT_EQ(modo(r->parent_path()), 0700u) << c.que;
+    EXPECT_EQ(modo(*r), 0600u) << c.que;
+    EXPECT_TRUE(leer_png(*r)) << c.que;
+  }
+  ::unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(llamadas(4).size(), 4u);
+
+  // Another user's file under the old shared name, and another user's
+  // directory (or a link) under the user's directory's name.
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's files takes root";
+  constexpr uid_t kNadie = 65534;
+  fs::remove_all(hoja_png().parent_path());
+  const fs::path plantada = tmp_ / "velmor-hoja.png";
+  std::ofstream(plantada) << "ajeno";
+  ASSERT_EQ(::chown(plantada.c_str(), kNadie, kNadie), 0);
+  ASSERT_TRUE(fs::create_directory(hoja_png().parent_path()));
+  ASSERT_EQ(::chown(hoja_png().parent_path().c_str(), kNadie, kNadie), 0);
+  fs::permissions(hoja_png().parent_path(), fs::perms::all);
+  const auto r = pr::imprimir_carta(hoja(0));
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->parent_path().parent_path(), tmp_);
+  EXPECT_TRUE(r->parent_path().filename().string().starts_with(hoja_png().parent_path().filename().string() + "-"));
+  EXPECT_EQ(modo(r->parent_path()), 0700u);
+  EXPECT_EQ(modo(*r), 0600u);
+  EXPECT_TRUE(fs::is_empty(hoja_png().parent_path())) << "nothing written into the other user's directory";
+  std::ifstream f(plantada);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "ajeno");
 }
 
 // Through update: PrintSheet starts the job and returns at once; the answer

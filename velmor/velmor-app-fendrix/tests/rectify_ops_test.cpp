@@ -131,7 +131,7 @@ TEST_F(RectOps, ApplyCarriesDaysAndRewritesTheChart) {
     SCOPED_TRACE(c.nombre);
     cargar(c.inicio);
     m.time_offset = 15;
-    m.rect_sweep = mdl::RectSweep{{{-60, 2.0f}, {0, 1.0f}, {60, 3.0f}}, c.mejor_s, 1.0f};
+    m.rect_sweep = mdl::RectSweep{{{-60, 2.0f}, {0, 1.0f}, {60, 3.0f}}, c.mejor_s, 1.0f, ops::origen_actual(m)};
     ops::apply_rectify(m);
 
     const auto& b = m.chart.birth_data;
@@ -161,7 +161,7 @@ TEST_F(RectOps, ApplyCarriesDaysAndRewritesTheChart) {
 TEST_F(RectOps, ApplyWithNoTabStillUpdatesTheCurrentChart) {
   cargar(lima_0517(8, 0, 0));
   m.tabs.clear();
-  m.rect_sweep = mdl::RectSweep{{{0, 1.0f}}, -95, 1.0f};
+  m.rect_sweep = mdl::RectSweep{{{0, 1.0f}}, -95, 1.0f, ops::origen_actual(m)};
   ops::apply_rectify(m);
   EXPECT_EQ(m.chart.birth_data.hour, 7u);
   EXPECT_EQ(m.chart.birth_data.minute, 58u);
@@ -230,10 +230,11 @@ TEST_F(RectOps, SweepWithStatementsAloneRuns) {
   EXPECT_FALSE(m.status.has_value());
 }
 
-TEST_F(RectOps, SweepFailureKeepsTheEarlierResult) {
+// A new sweep drops the one shown: its best offset is no answer to the new
+// run, whatever the run gives.
+TEST_F(RectOps, SweepFailureLeavesNoEarlierResult) {
   cargar(lima_0517());
-  const mdl::RectSweep antes{{{0, 1.0f}, {60, 0.5f}}, 60, 0.5f};
-  m.rect_sweep = antes;
+  m.rect_sweep = mdl::RectSweep{{{0, 1.0f}, {60, 0.5f}}, 60, 0.5f};
   m.chart = refusada();
   m.rect_ages = {20.0};
   ops::run_rectify(m, buzon.handle());
@@ -242,7 +243,7 @@ TEST_F(RectOps, SweepFailureKeepsTheEarlierResult) {
   const auto directo = velmor_engine::rectificar(m.chart, eventos, {}, 120, "naibod");
   ASSERT_FALSE(directo.has_value());
   EXPECT_EQ(m.status, "rectificar: " + velmor_engine::display(directo.error()));
-  EXPECT_EQ(m.rect_sweep, antes);
+  EXPECT_FALSE(m.rect_sweep.has_value());
 }
 
 // A job's answer counts only for the chart (and, for touches and triggers,

@@ -174,18 +174,37 @@ struct CasoUm {
 
 TEST(UpdateMarco, Casos) {
   const std::vector<CasoUm> casos = {
-      {"AnimFrame keeps the notice a message set; Refresh clears it",
+      {"the messages that come on their own keep a notice; the user's next act clears it",
        [](auto&, vm::Model& m, up::Handle& h) {
-         m.notice = "aviso";
-         enviar(m, msg::AnimFrame{}, h);
-         EXPECT_EQ(m.notice, "aviso");
-         for (vm::Msg keep : {vm::Msg{msg::AstroReady{0, nullptr}}, vm::Msg{msg::StarsReady{0, nullptr}},
-                              vm::Msg{msg::MenuToggle{}}}) {
+         enviar(m, msg::MenuPick{vm::MenuKind::Ayuda, 0}, h);  // "velmor-about": a notice
+         ASSERT_TRUE(m.notice.has_value());
+         const std::string aviso = *m.notice;
+         ASSERT_TRUE(m.notice_desde.has_value());
+         for (vm::Msg keep : {vm::Msg{msg::AnimFrame{}}, vm::Msg{msg::AstroReady{0, nullptr}},
+                              vm::Msg{msg::StarsReady{0, nullptr}}, vm::Msg{msg::MenuToggle{}},
+                              vm::Msg{msg::AnimTick{}}, vm::Msg{msg::HourTick{}}, vm::Msg{msg::Refresh{}},
+                              vm::Msg{msg::SaveUi{}}, vm::Msg{msg::ChartFileChanged{}},
+                              vm::Msg{msg::WindowSize{800.0f, 600.0f}}}) {
+           const std::size_t tag = keep.index();
            enviar(m, std::move(keep), h);
-           EXPECT_EQ(m.notice, "aviso");
+           EXPECT_EQ(m.notice, aviso) << "tag " << tag;
          }
-         enviar(m, msg::Refresh{}, h);
+         enviar(m, msg::ChartViewPick{vm::ChartView::Uraniano}, h);
          EXPECT_EQ(m.notice, std::nullopt);
+         // A notice outlives the ticks for kAvisoDura, no longer.
+         enviar(m, msg::MenuPick{vm::MenuKind::Ayuda, 0}, h);
+         *m.notice_desde -= up::kAvisoDura - std::chrono::milliseconds(500);
+         enviar(m, msg::AnimTick{}, h);
+         EXPECT_EQ(m.notice, aviso);
+         *m.notice_desde -= std::chrono::seconds(1);
+         enviar(m, msg::AnimTick{}, h);
+         EXPECT_EQ(m.notice, std::nullopt);
+         EXPECT_TRUE(m.cambio_visible) << "the tick that takes the notice away asks for its frame";
+         // One set outside update waits for the user.
+         m.notice = "aviso";
+         m.notice_desde.reset();
+         enviar(m, msg::AnimTick{}, h);
+         EXPECT_EQ(m.notice, "aviso");
        }},
       {"the right drawer open, its active item moved off the rail",
        [](auto&, vm::Model& m, up::Handle& h) {

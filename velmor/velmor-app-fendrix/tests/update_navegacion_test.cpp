@@ -135,6 +135,15 @@ TEST(UpdateNav, NavigationTable) {
          EXPECT_EQ(t.b.m.status, std::nullopt);
          EXPECT_EQ(t.b.m.notice, std::nullopt);
        }},
+      {"GroupExportTo and GroupImportFrom with the chooser's failure",
+       [](Banco& t) {
+         const auto nav = t.b.m.nav;
+         t.enviar(msg::GroupExportTo{std::nullopt, "El selector de archivos terminó sin dar una respuesta"});
+         EXPECT_EQ(t.b.m.status, "El selector de archivos terminó sin dar una respuesta");
+         t.enviar(msg::GroupImportFrom{std::nullopt, "No se pudo abrir el selector de archivos"});
+         EXPECT_EQ(t.b.m.status, "No se pudo abrir el selector de archivos");
+         EXPECT_EQ(t.b.m.nav, nav);
+       }},
       {"NavNewChart with a key",
        [](Banco& t) {
          t.b.m.selected = B::g(t.b.primos);

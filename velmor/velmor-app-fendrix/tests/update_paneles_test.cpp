@@ -237,6 +237,14 @@ TEST(UpdatePaneles, MenusYPaneles) {
          t.enviar(msg::PrintScroll{-1e9f});
          EXPECT_EQ(t.m.print_scroll, 0.0f);
        }},
+      {"a central area painted 490 × 400: the page scaled to 0.75 scrolls to its foot in the pane's 304",
+       [](BancoPaneles& t) {
+         t.m.window_size = {900.0f, 860.0f};
+         t.m.center_rect->poner({200.0f, 88.0f, 490.0f, 400.0f});
+         const float pagina = velmor_app_fendrix::chrome::impresion::print_sheet_h(t.m.render);
+         EXPECT_FALSE(t.guarda(msg::PrintScroll{1e6f}));
+         EXPECT_FLOAT_EQ(t.m.print_scroll, pagina * 0.75f - 304.0f);
+       }},
       {"NavResize +1000 and ToolsResize +1000 give 460 and 240, not saved",
        [](BancoPaneles& t) {
          EXPECT_FALSE(t.guarda(msg::NavResize{1000.0f}));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <type_traits>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -183,6 +185,50 @@ TEST(VelmorTeclas, CtrlSPicksTheFileMenusSaveEntryInEitherCase) {
   const std::string espera = fmt::format("MenuPick 0 {}", entrada_de_guardar(m));
   EXPECT_EQ(texto(Velmor{}.on_key(m, letra("s", kCtrl))), espera);
   EXPECT_EQ(texto(Velmor{}.on_key(m, letra("S", kCtrlShift))), espera);
+}
+
+// Every shortcut a menu shows picks the first entry that shows it, as the
+// pointer would, in either case; with a field focused or a menu open it is
+// no shortcut; a letter no menu shows does nothing.
+TEST(VelmorTeclas, EveryShortcutTheMenusShowPicksItsEntry) {
+  vm::Model m;
+  m.wheel_pick = "sun";
+  m.selected = "g:1";
+  std::vector<std::string> vistos;
+  for (std::size_t k = 0; k < vm::kMenuKindTitle.size(); ++k) {
+    const auto kind = static_cast<vm::MenuKind>(k);
+    const auto e = velmor_app_fendrix::chrome::menu::menu_entries(kind, m);
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      if (!e[i].shortcut || std::ranges::find(vistos, std::string(*e[i].shortcut)) != vistos.end()) continue;
+      const std::string atajo(*e[i].shortcut);
+      vistos.push_back(atajo);
+      SCOPED_TRACE(atajo);
+      ASSERT_TRUE(atajo.starts_with("Ctrl+") && atajo.size() == 6);
+      const std::string mayuscula = atajo.substr(5);
+      const std::string minuscula(1, static_cast<char>(mayuscula[0] - 'A' + 'a'));
+      const std::string espera = fmt::format("MenuPick {} {}", k, i);
+      EXPECT_EQ(texto(Velmor{}.on_key(m, letra(minuscula, kCtrl))), espera);
+      EXPECT_EQ(texto(Velmor{}.on_key(m, letra(mayuscula, kCtrlShift))), espera);
+      vm::Model con_campo;
+      con_campo.renaming = "g:1";
+      EXPECT_EQ(texto(Velmor{}.on_key(con_campo, letra(minuscula, kCtrl))), con_tecla<ms::RenameKey>());
+      con_campo.renaming.reset();
+      con_campo.afirmacion_focus = true;
+      EXPECT_EQ(texto(Velmor{}.on_key(con_campo, letra(minuscula, kCtrl))), con_tecla<ms::AfirmacionKey>());
+      vm::Model con_menu;
+      con_menu.open_menu = vm::MenuKind::Vista;
+      EXPECT_EQ(texto(Velmor{}.on_key(con_menu, letra(minuscula, kCtrl))), "none");
+    }
+  }
+  EXPECT_EQ(vistos, (std::vector<std::string>{"Ctrl+S", "Ctrl+P"}));
+  const auto imprimir = velmor_app_fendrix::chrome::menu::menu_entries(vm::MenuKind::Archivo, m);
+  const auto pulsada = Velmor{}.on_key(m, letra("p", kCtrl));
+  ASSERT_TRUE(pulsada.has_value());
+  const auto* p = std::get_if<ms::MenuPick>(&*pulsada);
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(imprimir[p->entry].command.as<vm::MenuCmd::Print>(), nullptr);
+  EXPECT_EQ(texto(Velmor{}.on_key(m, letra("q", kCtrl))), "none");
+  EXPECT_EQ(texto(Velmor{}.on_key(m, letra("p"))), "none");
 }
 
 TEST(VelmorRueda, PanWithAModifierElseZoomAtThePointer) {

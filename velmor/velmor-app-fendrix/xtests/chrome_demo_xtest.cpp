@@ -166,8 +166,11 @@ TEST(ChromeDemo, PrintPaneButtonsAndScroll) {
   std::string tmp = (std::filesystem::temp_directory_path() / "velmor-demo-hoja-XXXXXX").string();
   ASSERT_NE(::mkdtemp(tmp.data()), nullptr);
   const std::string args = tmp + "/visor-args";
-  Demo demo("hoja", {"TMPDIR=" + tmp, "PATH=" VELMOR_VISOR_FALSO_DIR ":/usr/bin:/bin", "VELMOR_VISOR_ARGS=" + args,
-                     "FENDRIX_UI_SLOW_MS=50"});
+  // An empty runtime directory counts as none: the sheet goes into the
+  // user's own directory in that TMPDIR.
+  const std::string hoja = tmp + "/velmor-" + std::to_string(::geteuid()) + "/velmor-hoja.png";
+  Demo demo("hoja", {"TMPDIR=" + tmp, "XDG_RUNTIME_DIR=", "PATH=" VELMOR_VISOR_FALSO_DIR ":/usr/bin:/bin",
+                     "VELMOR_VISOR_ARGS=" + args, "FENDRIX_UI_SLOW_MS=50"});
   ASSERT_TRUE(demo.d);
   const Plano p("hoja");
   const auto imprimir = p.rect("Imprimir hoja…");
@@ -201,7 +204,7 @@ TEST(ChromeDemo, PrintPaneButtonsAndScroll) {
 
   // The status line as the headless frame paints it with that notice.
   auto con_aviso = velmor_chrome_demo::modelo("hoja");
-  con_aviso.notice = "Hoja rasterizada y abierta para imprimir (" + tmp + "/velmor-hoja.png)";
+  con_aviso.notice = "Hoja rasterizada y abierta para imprimir (" + hoja + ")";
   const fendrix_widget_testing::Cuadro<velmor_chrome_demo::Msg> esperado(velmor_chrome_demo::cuerpo(con_aviso), 1200, 860);
   const auto px = esperado.pixeles({0, 0, 0, 1});
   const auto estado = esperado.rect(fendrix_widget_testing::Busca::texto(*con_aviso.notice));
@@ -220,7 +223,7 @@ TEST(ChromeDemo, PrintPaneButtonsAndScroll) {
   const auto listo = demo.foto("velmor-chrome-hoja-impresa", igual_al_plano);
   EXPECT_TRUE(igual_al_plano(listo)) << "the status line reads " << *con_aviso.notice;
   EXPECT_GT(estado->w, 300) << "a long line of text, not an empty strip";
-  EXPECT_TRUE(std::filesystem::is_regular_file(tmp + "/velmor-hoja.png"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(hoja));
   EXPECT_THAT(demo.h.output(), ::testing::Not(::testing::HasSubstr("update bloqueó el hilo de UI")));
 
   demo.clic(modo.x + modo.w / 2, modo.y + modo.h / 2);
@@ -341,11 +344,17 @@ struct Sabana {
   Plano p{"sabana"};
   fendrix_compositor::PaintRect r = lienzo_gpu(p);
   Rgb fondo = rgb_de(velmor_app_fendrix::chrome::graficas::canvas_background(p.m));
-  std::vector<gd::TextoRotulo> rotulos =
-      gd::sabana_rotulos(velmor_corpus::sabana::sabana(p.m.corpus.arquetipos,
-                                                       velmor_engine::corpus_inputs(p.m.render).first,
-                                                       velmor_app_fendrix::sabana_gpu::aspectos_con_orbe(p.m.render)),
-                         r, orientacion(p.m), gd::sabana_distance(p.m.zoom), p.m.theme.fg_muted);
+  velmor_corpus::sabana::Sabana hoja =
+      velmor_corpus::sabana::sabana(p.m.corpus.arquetipos, velmor_engine::corpus_inputs(p.m.render).first,
+                                    velmor_app_fendrix::sabana_gpu::aspectos_con_orbe(p.m.render));
+  // Where the overlay draws them: by the camera fitted to the relief, then moved apart.
+  std::vector<gd::TextoRotulo> rotulos = gd::sabana_colocados(
+      gd::sabana_rotulos(hoja, r, orientacion(p.m),
+                         gd::sabana_fit_distance(orientacion(p.m), r, p.m.zoom,
+                                                 gd::sabana_bordes(velmor_app_fendrix::sabana_gpu::malla(
+                                                     hoja, velmor_app_fendrix::chrome::graficas::graphics_palette(p.m)))),
+                         p.m.theme.fg_muted),
+      r, fendrix_widget_testing::tipografo());
   bool dibujada(const platform_gpu_testing::Screenshot& s) const {
     return s.width >= 1200 && en_rampa(s, r) > 500;
   }

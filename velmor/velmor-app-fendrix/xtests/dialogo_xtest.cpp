@@ -406,7 +406,9 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
     const auto con_calendario = [&](const pgt::Screenshot& s) { return cuantos(s, dias, rgb_de(tema.fg_text), 40) > 60; };
     const auto borde = [&](const pgt::Screenshot& s) {
       const int x = static_cast<int>(t8.x + t8.w / 2);
-      for (int y = kEstadoY + 24; y < static_cast<int>(s.height); ++y)
+      // From the status line's top: at the card's middle, right of the
+      // host's 500-px status box, the veil runs down to the card.
+      for (int y = kEstadoY; y < static_cast<int>(s.height); ++y)
         if (!cerca_de(s.at(x, y), velado, 6)) return y;
       return -1;
     };
@@ -418,7 +420,7 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
     });
     pgt::save_png(s8, "velmor_app_dialogo_calendario");
     ASSERT_TRUE(con_calendario(s8)) << "the month's days";
-    EXPECT_NEAR(p8b.tarjeta().h - t8.h, 278.0f + 8.0f, 0.5f);
+    EXPECT_NEAR(p8b.tarjeta().h - t8.h, 310.0f + 8.0f, 0.5f);
     EXPECT_NEAR(borde(s8), p8b.tarjeta().y, 2) << "the card grown by the block";
     h.clic(centro(p8b.etiqueta("5 de marzo de 1990")));
     ASSERT_TRUE(h.escribio("formulario: fecha=1990-03-05 hora=09:05 tipo=8 contacto=Ana lugar=Lima, PE")) << h.salida();

@@ -1,5 +1,5 @@
 // Rotations, products and spherical conversions against ERFA, which follows
-// the same SOFA conventions; the Part's arithmetic order matches ERFA's to
+// the same SOFA conventions; our arithmetic order matches ERFA's to
 // within a few ulps, so 1e-15 is the stated bound.
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // velmor_engine_svg/lima_wheel.png, for a person to look at.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,8 +55,9 @@ TEST(WheelSvg, LimaRecordToPicture) {
   for (std::size_t i = 0; i < glyphs.size(); ++i) EXPECT_EQ(wheel.hits.bodies[i].key, glyphs[i].key);
 
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / "velmor_engine_svg";
-  fs::create_directories(dir);
+  std::string made = (fs::temp_directory_path() / "velmor_engine_svg-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const fs::path dir = made;
   const fs::path svg = dir / "lima_wheel.svg";
   const fs::path png = dir / "lima_wheel.png";
   {
@@ -68,6 +70,7 @@ TEST(WheelSvg, LimaRecordToPicture) {
   EXPECT_EQ(std::system(("rsvg-convert -b white -o '" + png.string() + "' '" + svg.string() + "'").c_str()), 0);
   ASSERT_TRUE(fs::exists(png));
   EXPECT_GT(fs::file_size(png), 10'000u);  // a drawn wheel, not an empty canvas
+  fs::remove_all(dir);
 }
 
 // Screen point back to the longitude it draws (S = 600, rotation 0).

@@ -411,6 +411,41 @@ TEST(SphereCompose, RendersThroughTheSvgWriter) {
   }
 }
 
+// The texts of a composed sphere (signs, bodies, angles, constellation and
+// star names) lie apart from each other and inside the square, from every
+// side a user turns it to; the bodies' symbols are all kept.
+TEST(SphereCompose, TextsNeverCoverEachOther) {
+  const RenderModel m = lima_chart();
+  s3::SphereOpts o;
+  for (const s3::SphereView v : {s3::SphereView{26.0f, -64.0f}, s3::SphereView{0.0f, -55.0f}, s3::SphereView{120.0f, -10.0f},
+                                 s3::SphereView{-60.0f, -145.0f}}) {
+    const auto commands = s3::compose::compose_sphere(m, v, o);
+    std::vector<DrawCommand::Text> textos;
+    for (const DrawCommand& c : commands)
+      if (const auto* t = std::get_if<DrawCommand::Text>(&c.value)) textos.push_back(*t);
+    ASSERT_GT(textos.size(), 16u);
+    std::size_t vacios = 0;
+    for (const auto& t : textos) vacios += t.text.empty();
+    EXPECT_EQ(vacios, 0u) << "every text kept whole";
+    const auto caja = [](const DrawCommand::Text& t) {
+      std::size_t n = 0;
+      for (const char ch : t.text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+      const float w = std::max(0.6f * static_cast<float>(n), 1.0f) * t.size;
+      return std::array<float, 4>{t.x - w / 2, t.y - t.size / 2, t.x + w / 2, t.y + t.size / 2};
+    };
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+      const auto a = caja(textos[i]);
+      EXPECT_GE(a[0], -1e-3f) << textos[i].text;
+      EXPECT_LE(a[2], o.size + 1e-3f) << textos[i].text;
+      for (std::size_t j = i + 1; j < textos.size(); ++j) {
+        const auto b = caja(textos[j]);
+        EXPECT_FALSE(a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3])
+            << textos[i].text << " / " << textos[j].text << " at " << v.yaw << " " << v.pitch;
+      }
+    }
+  }
+}
+
 // The view's JSON form: object or array; a wrong shape names the record.
 TEST(SphereCompose, ViewReadsFromJson) {
   namespace pj = platform_json;

@@ -127,6 +127,29 @@ TEST(Wheel, ModelWithoutLayersDrawsTheBareWheel) {
 }
 
 // Layers of kinds the wheel does not draw leave the bare wheel unchanged.
+// The angle texts stand beyond the ring, near the square's edge: whatever
+// the ascendant, each lies inside the drawing (its width at 0.6 of its size
+// a letter, Inter's and DejaVu's mean for these capitals and lower-case).
+TEST(Wheel, AngleTextsStayInsideTheSquare) {
+  for (const float asc : {0.0f, 1.5f, 45.0f, 90.0f, 178.0f, 200.0f, 271.0f}) {
+    for (const float size : {360.0f, 720.0f}) {
+      CompositionOpts o;
+      o.size = size;
+      const std::array<float, 4> a{asc, asc + 90.0f, asc + 180.0f, asc + 270.0f};
+      const WheelDrawing d = compose_wheel_with_hits(model_with({}, a), o);
+      const auto texts = all_of<DrawCommand::Text>(d.commands);
+      ASSERT_EQ(texts.size(), 4u);
+      for (const auto& t : texts) {
+        const float media = 0.3f * t.size * static_cast<float>(t.text.size());
+        EXPECT_GE(t.x - media, 0.0f) << t.text << " at " << asc << ", " << size;
+        EXPECT_LE(t.x + media, size) << t.text << " at " << asc << ", " << size;
+        EXPECT_GE(t.y - 0.5f * t.size, 0.0f) << t.text;
+        EXPECT_LE(t.y + 0.5f * t.size, size) << t.text;
+      }
+    }
+  }
+}
+
 TEST(Wheel, LotsStarsMidpointsAndOuterLayersAreNotDrawn) {
   std::vector<Layer> layers;
   for (LayerKind kind : {LayerKind::Lots, LayerKind::Stars, LayerKind::Midpoints, LayerKind::Outer}) {
@@ -142,7 +165,7 @@ TEST(Wheel, FrameGeometryAndZoom) {
     float scale;
     float lon;          // the lone natal body
     float ic;           // imum coeli
-    float s;            // effective zoom the Part gives
+    float s;            // effective zoom: the scale, at least 0.1 (NaN gives 0.1)
     float dx, dy;       // expected body point − centre, in units of 0.7R
   };
   // S = 600, Asc 0, rotation 0: λ 0 on the left, λ 90 straight below.

@@ -50,13 +50,20 @@ StoreResult<void> execute_void(const Store::Cell& cell, std::string_view sql, st
   return {};
 }
 
-// A deletion that matched no row is not a success.
-StoreResult<void> delete_one(const Store::Cell& cell, std::string_view sql, std::string_view noun,
-                             const std::string& id) {
-  auto changed = execute(cell, sql, {id});
+// A statement on one row by its id (`params` begins with the id): matching
+// no row is not a success. SQLite counts a row an UPDATE matched even when
+// its values stay the same, so only a missing row gives 0.
+StoreResult<void> change_one(const Store::Cell& cell, std::string_view sql, std::string_view noun,
+                             const std::string& id, std::initializer_list<Param> params) {
+  auto changed = execute(cell, sql, params);
   if (!changed) return std::unexpected(std::move(changed.error()));
   if (*changed == 0) return std::unexpected(StoreError{StoreError::NotFound{fmt::format("{} {}", noun, id)}});
   return {};
+}
+
+StoreResult<void> delete_one(const Store::Cell& cell, std::string_view sql, std::string_view noun,
+                             const std::string& id) {
+  return change_one(cell, sql, noun, id, {id});
 }
 
 StoreError model_error(const vm::ModelError& e) { return StoreError{StoreError::Model{e}}; }
@@ -283,14 +290,16 @@ StoreResult<Listed<vm::Group>> Store::list_all_groups() const {
 StoreResult<void> Store::rename_group(const vm::GroupId& group, std::string_view name) const {
   VELMOR_TRY(ok, valid(vm::validate_text("name", name)));
   const auto hold = cell_->hold();
-  return execute_void(*cell_, "UPDATE groups SET name = ?2 WHERE id = ?1", {group.to_string(), name});
+  const std::string id = group.to_string();
+  return change_one(*cell_, "UPDATE groups SET name = ?2 WHERE id = ?1", "group", id, {id, name});
 }
 
 StoreResult<void> Store::move_group(const vm::GroupId& group, const std::optional<vm::GroupId>& new_parent) const {
   const auto hold = cell_->hold();
   const auto parent_text = id_text(new_parent);
-  return execute_void(*cell_, "UPDATE groups SET parent_id = ?2 WHERE id = ?1",
-                      {group.to_string(), text_or_null(parent_text)});
+  const std::string id = group.to_string();
+  return change_one(*cell_, "UPDATE groups SET parent_id = ?2 WHERE id = ?1", "group", id,
+                    {id, text_or_null(parent_text)});
 }
 
 StoreResult<void> Store::delete_group(const vm::GroupId& group) const {
@@ -335,14 +344,16 @@ StoreResult<Listed<vm::Contact>> Store::list_all_contacts() const {
 StoreResult<void> Store::rename_contact(const vm::ContactId& contact, std::string_view name) const {
   VELMOR_TRY(ok, valid(vm::validate_text("name", name)));
   const auto hold = cell_->hold();
-  return execute_void(*cell_, "UPDATE contacts SET name = ?2 WHERE id = ?1", {contact.to_string(), name});
+  const std::string id = contact.to_string();
+  return change_one(*cell_, "UPDATE contacts SET name = ?2 WHERE id = ?1", "contact", id, {id, name});
 }
 
 StoreResult<void> Store::move_contact(const vm::ContactId& contact, const std::optional<vm::GroupId>& group) const {
   const auto hold = cell_->hold();
   const auto group_text = id_text(group);
-  return execute_void(*cell_, "UPDATE contacts SET group_id = ?2 WHERE id = ?1",
-                      {contact.to_string(), text_or_null(group_text)});
+  const std::string id = contact.to_string();
+  return change_one(*cell_, "UPDATE contacts SET group_id = ?2 WHERE id = ?1", "contact", id,
+                    {id, text_or_null(group_text)});
 }
 
 StoreResult<void> Store::delete_contact(const vm::ContactId& contact) const {
@@ -401,14 +412,16 @@ StoreResult<void> Store::update_chart(const vm::ChartId& chart, std::string_view
   const auto hold = cell_->hold();
   const std::string birth_json = pj::to_compact(birth_data);
   const std::string config_json = pj::to_compact(config);
-  return execute_void(*cell_, "UPDATE charts SET label = ?2, birth_data_json = ?3, config_json = ?4 WHERE id = ?1",
-                      {chart.to_string(), label, birth_json, config_json});
+  const std::string id = chart.to_string();
+  return change_one(*cell_, "UPDATE charts SET label = ?2, birth_data_json = ?3, config_json = ?4 WHERE id = ?1",
+                    "chart", id, {id, label, birth_json, config_json});
 }
 
 StoreResult<void> Store::rename_chart(const vm::ChartId& chart, std::string_view label) const {
   VELMOR_TRY(ok, valid(vm::validate_text("label", label)));
   const auto hold = cell_->hold();
-  return execute_void(*cell_, "UPDATE charts SET label = ?2 WHERE id = ?1", {chart.to_string(), label});
+  const std::string id = chart.to_string();
+  return change_one(*cell_, "UPDATE charts SET label = ?2 WHERE id = ?1", "chart", id, {id, label});
 }
 
 StoreResult<void> Store::delete_chart(const vm::ChartId& chart) const {

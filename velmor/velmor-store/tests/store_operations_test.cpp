@@ -2,8 +2,8 @@
 // settings; orders and cascades; failures that must leave the rows intact.
 //   1. chart create → get equal; kind column holds the quoted JSON (Python)
 //   2. unknown contact → FK error; Synastry without related → Model; both write nothing
-//   3. get of a missing id → NotFound; renames/moves of missing ids succeed,
-//      deletions that delete nothing → NotFound
+//   3. get, update, rename, move and delete of a missing id → NotFound, and
+//      nothing written
 //   4. update_chart changes label, birth data and config only
 //   5. contacts Alpha, beta, Ángel; groups by sort order then name; the
 //      whole-table lists file as the per-parent lists, ties by rowid; chart
@@ -156,20 +156,41 @@ TEST_F(StoreFile, MissingRows) {
   EXPECT_EQ(debug(r.error()), "NotFound(\"chart 01ARYZ6S41TSV4RRFFQ69G5FAV\")");
 
   ASSERT_TRUE(store().create_contact(std::nullopt, "Ana", std::nullopt).has_value());
-  const std::string rows = dump_rows(db_);
-  EXPECT_TRUE(store().rename_chart(ghost, "x").has_value());
-  EXPECT_TRUE(store().update_chart(ghost, "x", lima_1990(), {}).has_value());
-  EXPECT_TRUE(store().move_contact(vm::ContactId::create(), std::nullopt).has_value());
-  EXPECT_TRUE(store().rename_contact(vm::ContactId::create(), "x").has_value());
-  EXPECT_TRUE(store().rename_group(vm::GroupId::create(), "x").has_value());
-  EXPECT_TRUE(store().move_group(vm::GroupId::create(), std::nullopt).has_value());
-  // A deletion that deletes nothing says so.
-  EXPECT_EQ(display(store().delete_chart(ghost).error()), "not found: chart 01ARYZ6S41TSV4RRFFQ69G5FAV");
+  // A change that meets no row says so, like a deletion that deletes nothing:
+  // saving into a chart deleted meanwhile must not read as saved.
+  const std::string chart = "chart 01ARYZ6S41TSV4RRFFQ69G5FAV";
   const auto nobody = vm::ContactId::create();
-  EXPECT_EQ(display(store().delete_contact(nobody).error()), "not found: contact " + nobody.to_string());
+  const std::string contact = "contact " + nobody.to_string();
   const auto nowhere = vm::GroupId::create();
-  EXPECT_EQ(display(store().delete_group(nowhere).error()), "not found: group " + nowhere.to_string());
-  EXPECT_EQ(dump_rows(db_), rows);
+  const std::string group = "group " + nowhere.to_string();
+  // A real group as the new parent, so the move fails on its missing row
+  // rather than on the parent's foreign key.
+  const auto parent = store().create_group(std::nullopt, "Padre", std::nullopt);
+  ASSERT_TRUE(parent.has_value());
+  const std::string before = dump_rows(db_);
+  const struct {
+    const char* what;
+    velmor_store::StoreResult<void> result;
+    std::string missing;
+  } cases[] = {
+      {"update_chart", store().update_chart(ghost, "x", lima_1990(), {}), chart},
+      {"rename_chart", store().rename_chart(ghost, "x"), chart},
+      {"delete_chart", store().delete_chart(ghost), chart},
+      {"rename_contact", store().rename_contact(nobody, "x"), contact},
+      {"move_contact", store().move_contact(nobody, parent->id), contact},
+      {"move_contact to the top", store().move_contact(nobody, std::nullopt), contact},
+      {"delete_contact", store().delete_contact(nobody), contact},
+      {"rename_group", store().rename_group(nowhere, "x"), group},
+      {"move_group", store().move_group(nowhere, parent->id), group},
+      {"move_group to the top", store().move_group(nowhere, std::nullopt), group},
+      {"delete_group", store().delete_group(nowhere), group},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.result.has_value()) << c.what;
+    EXPECT_TRUE(c.result.error().as<velmor_store::StoreError::NotFound>() != nullptr) << c.what;
+    EXPECT_EQ(display(c.result.error()), "not found: " + c.missing) << c.what;
+  }
+  EXPECT_EQ(dump_rows(db_), before);
   EXPECT_TRUE(store().charts_under_group(vm::GroupId::create())->rows.empty());
 }
 

@@ -8,6 +8,7 @@
 #include "platform_atomic_file/atomic_file.hpp"
 #include "platform_unicode/utf8.hpp"
 #include "platform_unicode/white_space.hpp"
+#include "platform_xdg/xdg.hpp"
 
 namespace ia_latido {
 
@@ -30,7 +31,7 @@ void write_line(const fs::path& file, const std::string& line) {
 }  // namespace
 
 fs::path raiz() {
-  if (const char* run = std::getenv("XDG_RUNTIME_DIR")) return fs::path(run) / "dorvenka-ia";
+  if (const auto run = platform_xdg::runtime_dir()) return *run / "dorvenka-ia";
   // The effective uid, not the UID variable: shells set that without exporting
   // it, and every user would then share (and the first one own) "dorvenka-ia-0".
   return temporary_directory() / ("dorvenka-ia-" + std::to_string(::geteuid()));

@@ -107,6 +107,9 @@ TEST_F(Beacon, TheRootFromTheEnvironment) {
       // The real uid, whatever UID says (shells do not export it).
       {nullptr, nullptr, tmp / ("dorvenka-ia-" + std::to_string(::geteuid()))},
       {nullptr, "1234", tmp / ("dorvenka-ia-" + std::to_string(::geteuid()))},
+      // Empty and relative values are no directory of the user's: as unset.
+      {"", nullptr, tmp / ("dorvenka-ia-" + std::to_string(::geteuid()))},
+      {"run", nullptr, tmp / ("dorvenka-ia-" + std::to_string(::geteuid()))},
   };
   ::setenv("TMPDIR", tmp.c_str(), 1);
   for (const auto& c : cases) {

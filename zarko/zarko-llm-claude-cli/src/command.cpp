@@ -11,6 +11,7 @@
 #include "platform_base64/base64.hpp"
 #include "platform_unicode/utf8.hpp"
 #include "platform_unicode/white_space.hpp"
+#include "platform_xdg/xdg.hpp"
 #include "zarko_llm_claude_cli/claude_cli.hpp"
 
 namespace zarko_llm_claude_cli {
@@ -48,9 +49,9 @@ bool write_new_file(const fs::path& path, std::string_view bytes) {
 // The directory the program runs in and its image files lie in. The program
 // loads settings, hooks and instructions from its working directory without
 // asking, so that directory must be one no other local user can write: made
-// with mkdtemp (0700) under XDG_RUNTIME_DIR when that is set, else in the
-// temporary directory; once per process, again only when it has vanished, and
-// removed with what it holds when the process ends.
+// with mkdtemp (0700) under XDG_RUNTIME_DIR when that is an absolute path,
+// else in the temporary directory; once per process, again only when it has
+// vanished, and removed with what it holds when the process ends.
 class PrivateDirs {
  public:
   ~PrivateDirs() {
@@ -80,7 +81,7 @@ class PrivateDirs {
   }
   static std::vector<fs::path> bases() {
     std::vector<fs::path> out;
-    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr && *run != '\0') out.emplace_back(run);
+    if (auto run = platform_xdg::runtime_dir()) out.push_back(std::move(*run));
     std::error_code ec;
     if (fs::path tmp = fs::temp_directory_path(ec); !ec) out.push_back(std::move(tmp));
     return out;

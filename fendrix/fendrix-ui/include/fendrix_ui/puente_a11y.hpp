@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "fendrix_ui/identidad.hpp"
 #include "fendrix_ui/runtime.hpp"
 #include "platform_accessibility/adapter.hpp"
 
@@ -34,7 +35,7 @@ class PuenteA11y {
   PuenteA11y(std::shared_ptr<const platform_window::Window> window, const ManejadoresA11y& m,
              std::unique_ptr<platform_accessibility::Backend> backend)
       : adapter_(std::make_unique<platform_accessibility::Adapter>(
-            std::move(window), platform_accessibility::AppInfo{kAppA11y, kToolkitA11y, kVersionToolkitA11y},
+            std::move(window), platform_accessibility::AppInfo{identidad().app, kToolkitA11y, kVersionToolkitA11y},
             handlers_puente(m), std::move(backend))) {}
 
   bool activo() const { return adapter_->is_active(); }

@@ -59,6 +59,7 @@
 #include "fendrix_ui/eventloop/teclado.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
 #include "fendrix_ui/handle.hpp"
+#include "fendrix_ui/identidad.hpp"
 #include "fendrix_ui/native_window.hpp"
 #include "fendrix_ui/records.hpp"
 #include "platform_base/overloaded.hpp"
@@ -225,9 +226,9 @@ class Runtime final : public platform_window::ApplicationHandler<UserEvent<typen
     if (state) return;
     eventloop::timing_hito("resumed:entrada");
     platform_window::WindowAttributes attrs;
-    attrs.title = kTituloVentana;
-    attrs.logical_width = kAnchoVentana;
-    attrs.logical_height = kAltoVentana;
+    attrs.title = identidad().titulo;
+    attrs.logical_width = identidad().ancho;
+    attrs.logical_height = identidad().alto;
     attrs.visible = false;
     auto creada = loop.create_window(attrs);
     if (!creada) platform_base::stop("create window: " + creada.error());

@@ -67,5 +67,35 @@ TEST(Segmented, EdgesAndTheSharedPick) {
   for (std::size_t i = 1; i <= 3; ++i) EXPECT_EQ(a.base().m.nodes[i].on_click, b.base().m.nodes[i].on_click) << i;
 }
 
+// The compact form: each segment shows its view (an icon), is named by its
+// label for a screen reader and as a tool tip, and clicks as the labelled one.
+TEST(Segmented, CompactSegmentsNamedByTheirLabels) {
+  std::vector<fc::View<int>> iconos;
+  for (int i = 0; i < 3; ++i) {
+    fc::View<int> icono;
+    icono.style.size = {fl::Dimension::length(12.0f), fl::Dimension::length(12.0f)};
+    iconos.push_back(std::move(icono));
+  }
+  const Cuadro<int> c(
+      segmented_view_with<int>(kEtiquetas, std::move(iconos), 2, [](std::size_t i) { return int(i) + 10; }, kPaleta),
+      120, 40);
+  const auto& nodos = c.base().m.nodes;
+  ASSERT_EQ(nodos.size(), 7u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::size_t i = 1 + 2 * k;
+    ASSERT_TRUE(nodos[i].semantics);
+    EXPECT_EQ(nodos[i].semantics->role, fc::Role::Tab);
+    EXPECT_EQ(*nodos[i].semantics->label, kEtiquetas[k]);
+    EXPECT_EQ(nodos[i].rare().tooltip, std::string(kEtiquetas[k]));
+    EXPECT_EQ(nodos[i].semantics->pressed, k == 2);
+    EXPECT_FALSE(nodos[i].text) << "no text on screen";
+    const auto r = *c.rect_de(i);
+    EXPECT_EQ(c.clic(r.x + r.w / 2, r.y + r.h / 2), std::optional<int>(int(k) + 10));
+    const auto icono = *c.rect_de(i + 1);
+    EXPECT_GE(icono.x, r.x);
+    EXPECT_LE(icono.x + icono.w, r.x + r.w) << "the icon inside its segment";
+  }
+}
+
 }  // namespace
 }  // namespace fendrix_widget_segmented

@@ -12,7 +12,9 @@
 #include <map>
 #include <set>
 #include <span>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "fendrix_hal/aviso.hpp"
 #include "fendrix_widget_text_editor_core/highlight.hpp"
@@ -106,36 +108,265 @@ class ByteColumns {
   std::size_t column_ = 0;
 };
 
-// How deep the parser's stack may grow on the text: the bracket depth plus
-// the tokens since the last line feed, comma or semicolon, where a run of
-// letters, digits, "_" and non-ASCII bytes is one token and every other
-// ASCII punctuation character another. Prefix operators ("*", "-", "<"),
-// keywords that take an operand ("not not …", "return return …") and
-// right-associative chains ("a = a = …", "a ** a ** …") all keep their
-// operands on the stack until the chain ends. Strings and comments count
-// too, so this errs on the deep side.
-std::size_t nesting_of(std::string_view text) {
-  std::size_t depth = 0, run = 0, deepest = 0;
-  bool in_word = false;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool word = c >= 0x80 || c == '_' || std::isalnum(c);
-    if (word) {
-      if (!in_word) ++run;
-    } else if (c == '(' || c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ')' || c == ']' || c == '}') {
-      if (depth > 0) --depth;
-    } else if (c == '\n' || c == ',' || c == ';') {
-      run = 0;
-    } else if (c < 0x80 && std::ispunct(c) && c != '"' && c != '\'' && c != '`') {
-      ++run;
+// How deep the parser's stack may grow on the text, measured without parsing
+// it. Four parts, summed at every point and the largest sum taken:
+// - the brackets still open, matched by kind: a closer whose kind is open
+//   closes it and whatever opened after it, one that matches nothing stays
+//   unmatched;
+// - everything the parser has to recover from, over the whole text: each
+//   unmatched closer, each opener closed by a closer of another kind, each
+//   operator (or Python operator word) right before a ",", ";" or closer,
+//   and each ",," (the library keeps what error recovery skips on its stack,
+//   so "(]" or "-," repeated grow it as deep nesting does);
+// - the tokens since the statement last surely ended: a "," or ";", or a
+//   line break after a word that is not a keyword, a number, a closing
+//   bracket or a string, since the grammars read a line break after an
+//   operator or a keyword as white space ("not" at the end of one line and
+//   its operand on the next);
+// - the openers of a chain that a "," does not end: "=" and, in Python,
+//   "lambda", in Rust "|" and "<" (a closure's or a generic's commas), cleared
+//   at ";" or such a line break only.
+// Strings and comments hold no tokens (f-strings do), but the brackets in them
+// count, so that a misread quote never hides an opener. A word is a run of
+// letters, digits, "_" and non-ASCII bytes; every other ASCII punctuation
+// character is a token of its own.
+class MedidaAnidamiento {
+ public:
+  MedidaAnidamiento(std::string_view text, Language l) : text_(text), python_(l == Language::Python) {}
+
+  std::size_t medir() {
+    const std::size_t n = text_.size();
+    while (i_ < n) {
+      const auto c = static_cast<unsigned char>(text_[i_]);
+      if (es_palabra(c)) {
+        palabra();
+      } else if (c == '\n') {
+        if (ender_) run_ = sticky_ = 0;
+        ++i_;
+      } else if (python_ && c == '#') {
+        hasta_fin_de_linea();
+      } else if (!python_ && c == '/' && sigue('/')) {
+        hasta_fin_de_linea();
+      } else if (!python_ && c == '/' && sigue('*')) {
+        comentario_de_bloque();
+      } else if (c == '"' || (python_ && c == '\'')) {
+        cadena(c, false);
+      } else if (!python_ && c == '\'') {
+        comilla_simple_rust();
+      } else {
+        signo(c);
+        ++i_;
+      }
+      nota();
     }
-    in_word = word;
-    deepest = std::max(deepest, depth + run);
+    return deepest_;
   }
-  return deepest;
-}
+
+ private:
+  static bool es_palabra(unsigned char c) { return c >= 0x80 || c == '_' || std::isalnum(c); }
+  bool sigue(char c, std::size_t k = 1) const { return i_ + k < text_.size() && text_[i_ + k] == c; }
+  void nota() { deepest_ = std::max(deepest_, abiertos_.size() + recuperados_ + run_ + sticky_); }
+
+  void palabra() {
+    const std::size_t start = i_;
+    while (i_ < text_.size() && es_palabra(static_cast<unsigned char>(text_[i_]))) ++i_;
+    const std::string_view w = text_.substr(start, i_ - start);
+    // A string prefix: the quote right after the word opens the string.
+    if (i_ < text_.size() && (text_[i_] == '"' || (python_ && text_[i_] == '\'')) && w.size() <= 3) {
+      if (python_ && w.find_first_not_of("rRbBuUfF") == std::string_view::npos) {
+        cadena(text_[i_], w.find_first_of("fF") != std::string_view::npos);
+        return;
+      }
+      if (!python_ && (w == "b" || w == "c")) {
+        cadena(text_[i_], false);
+        return;
+      }
+    }
+    if (!python_ && (w == "r" || w == "br" || w == "cr") && i_ < text_.size() &&
+        (text_[i_] == '#' || text_[i_] == '"') && cadena_cruda_rust()) {
+      return;
+    }
+    ++run_;
+    // Python's operator words want an operand as "-" does.
+    operador_ = python_ && (w == "not" || w == "and" || w == "or" || w == "in" || w == "is" || w == "await");
+    if (python_) {
+      if (w == "lambda") ++sticky_;
+      ender_ = w == "True" || w == "False" || w == "None" ||
+               !(in(w, kPythonKeywords) || w == "print" || w == "exec" || w == "type");
+    } else {
+      // After a lifetime's quote the name is no operand.
+      ender_ = !tras_tilde_ && (w == "self" || w == "Self" || !(in(w, kRustKeywords) || w == "yield" || w == "raw"));
+    }
+    tras_tilde_ = false;
+  }
+
+  // Brackets, and every other ASCII punctuation character as a token. An
+  // operator right before a ",", ";" or closer lacks its operand: the parser
+  // recovers there ("-,", "(-)" repeated nest its tree as deep).
+  void signo(unsigned char c) {
+    const char prev = i_ > 0 ? text_[i_ - 1] : ' ';
+    const char next = i_ + 1 < text_.size() ? text_[i_ + 1] : ' ';
+    if (c == '(' || c == '[' || c == '{') {
+      solo_corchetes(c);
+      ender_ = operador_ = false;
+    } else if (c == ')' || c == ']' || c == '}') {
+      if (operador_) ++recuperados_;
+      solo_corchetes(c);
+      ender_ = true;
+      operador_ = false;
+    } else if (c == ',' || c == ';') {
+      if (operador_ || (c == ',' && prev == ',')) ++recuperados_;
+      run_ = 0;
+      if (c == ';') sticky_ = 0;
+      ender_ = operador_ = false;
+    } else if (python_ && c == '.' && next == '.' && i_ + 2 < text_.size() && text_[i_ + 2] == '.') {
+      i_ += 2;  // the ellipsis, an operand
+      ++run_;
+      ender_ = true;
+      operador_ = false;
+    } else if (c < 0x80 && std::ispunct(c)) {
+      ++run_;
+      // Postfix or closing: Rust's "?", a macro's repetition after ")",
+      // a generic's ">", and the ranges and slices before a closer.
+      const bool postfix = c == '>' || (python_ ? c == ':' : c == '.' || c == '?' || (prev == ')' && (c == '*' || c == '+')));
+      ender_ = !python_ && (c == '?' || (prev == ')' && (c == '*' || c == '+')));
+      operador_ = !postfix;
+      const bool asignacion = c == '=' && next != '=' && next != '>' && prev != '=' && prev != '!' && prev != '<' &&
+                              prev != '>';
+      if (asignacion || (!python_ && (c == '|' || c == '<'))) ++sticky_;
+    }
+  }
+
+  // Brackets inside strings and comments, counted as in code.
+  void solo_corchetes(unsigned char c) {
+    constexpr std::string_view kAbre = "([{", kCierra = ")]}";
+    if (const std::size_t k = kAbre.find(static_cast<char>(c)); k != std::string_view::npos) {
+      abiertos_.push_back(static_cast<char>(k));
+      ++por_clase_[k];
+      nota();
+    } else if (const std::size_t k = kCierra.find(static_cast<char>(c)); k != std::string_view::npos) {
+      cerrar(k);
+    }
+  }
+
+  void cerrar(std::size_t k) {
+    if (por_clase_[k] == 0) {
+      ++recuperados_;
+      return;
+    }
+    // Whatever opened after the last opener of this kind is left unclosed.
+    while (static_cast<std::size_t>(abiertos_.back()) != k) {
+      --por_clase_[static_cast<std::size_t>(abiertos_.back())];
+      abiertos_.pop_back();
+      ++recuperados_;
+    }
+    --por_clase_[k];
+    abiertos_.pop_back();
+  }
+
+  void hasta_fin_de_linea() {
+    while (i_ < text_.size() && text_[i_] != '\n') solo_corchetes(static_cast<unsigned char>(text_[i_++]));
+  }
+
+  // Rust's block comments nest.
+  void comentario_de_bloque() {
+    std::size_t depth = 0;
+    while (i_ < text_.size()) {
+      if (text_[i_] == '/' && sigue('*')) {
+        ++depth;
+        i_ += 2;
+      } else if (text_[i_] == '*' && sigue('/')) {
+        i_ += 2;
+        if (--depth == 0) return;
+      } else {
+        solo_corchetes(static_cast<unsigned char>(text_[i_++]));
+      }
+    }
+  }
+
+  // A string from its opening quote at i_: Python's triple-quoted ones and
+  // Rust's span lines, Python's single-quoted ones end at the line's end. An
+  // f-string's text counts as code (its fields hold expressions).
+  void cadena(char q, bool formato) {
+    const bool triple = python_ && sigue(q) && sigue(q, 2);
+    i_ += triple ? 3 : 1;
+    while (i_ < text_.size()) {
+      const char c = text_[i_];
+      if (c == '\\') {
+        i_ += 2;
+        continue;
+      }
+      if (c == q && (!triple || (sigue(q) && sigue(q, 2)))) {
+        i_ += triple ? 3 : 1;
+        break;
+      }
+      if (c == '\n' && python_ && !triple) {
+        ender_ = false;  // unterminated: the line's end ends nothing
+        return;
+      }
+      const auto u = static_cast<unsigned char>(c);
+      if (!formato || c == '\n') {
+        solo_corchetes(u);
+      } else if (!es_palabra(u)) {
+        signo(u);
+      } else if (i_ == 0 || !es_palabra(static_cast<unsigned char>(text_[i_ - 1]))) {
+        ++run_;
+      }
+      ++i_;
+      nota();
+    }
+    ender_ = true;
+    operador_ = false;
+  }
+
+  // r"…", r#"…"#: at the '#' or '"' after the prefix.
+  bool cadena_cruda_rust() {
+    std::size_t j = i_, hashes = 0;
+    while (j < text_.size() && text_[j] == '#') ++j, ++hashes;
+    if (j >= text_.size() || text_[j] != '"') return false;
+    const std::string cierre = "\"" + std::string(hashes, '#');
+    const std::size_t end = text_.find(cierre, j + 1);
+    const std::size_t stop = end == std::string_view::npos ? text_.size() : end + cierre.size();
+    for (std::size_t k = j + 1; k < std::min(stop, text_.size()); ++k) solo_corchetes(static_cast<unsigned char>(text_[k]));
+    i_ = stop;
+    ender_ = true;
+    operador_ = false;
+    return true;
+  }
+
+  // A character literal ('a', '\n', '\u{1F600}') or the quote of a lifetime.
+  void comilla_simple_rust() {
+    std::size_t j = i_ + 1;
+    if (j < text_.size() && text_[j] == '\\') {
+      j += 2;
+      while (j < text_.size() && j < i_ + 12 && text_[j] != '\'' && text_[j] != '\n') ++j;
+    } else if (j < text_.size()) {
+      j += platform_unicode::decode_utf8(text_, j).length;
+    }
+    if (j < text_.size() && text_[j] == '\'') {
+      for (std::size_t k = i_ + 1; k < j; ++k) solo_corchetes(static_cast<unsigned char>(text_[k]));
+      i_ = j + 1;
+      ender_ = true;
+      operador_ = false;
+      return;
+    }
+    ++i_;  // a lifetime or label: its name follows as a word
+    ender_ = false;
+    tras_tilde_ = true;
+  }
+
+  std::string_view text_;
+  bool python_;
+  std::size_t i_ = 0;
+  std::vector<char> abiertos_;  // 0, 1, 2 for "(", "[", "{"
+  std::array<std::size_t, 3> por_clase_{};
+  std::size_t recuperados_ = 0, run_ = 0, sticky_ = 0, deepest_ = 0;
+  bool ender_ = true;       // the last token can end a statement
+  bool operador_ = false;   // the last token is an operator awaiting an operand
+  bool tras_tilde_ = false; // the last character was a lifetime's quote
+};
+
+constexpr std::uint64_t kPlazoBaseMicros = 1'000'000, kPlazoPorByteMicros = 10;
 
 TSInputEdit to_ts(const InputEdit& e) {
   return TSInputEdit{e.start_byte,
@@ -232,7 +463,7 @@ Lines highlight_treesitter(Language l, std::string_view text, KindFn kind, Owner
   // entries (nested brackets, prefix operators or keywords); a text far below that
   // depth and size still parses, anything beyond is coloured by the
   // tokenizer and its owner told so once.
-  const std::size_t depth = nesting_of(text);
+  const std::size_t depth = MedidaAnidamiento(text, l).medir();
   if (text.size() > kMaxTreeSitterBytes || depth > kMaxTreeSitterNesting) {
     TREE_CACHE.erase(key);
     if (TOO_DEEP_NOTED.insert(key).second) {
@@ -252,7 +483,23 @@ Lines highlight_treesitter(Language l, std::string_view text, KindFn kind, Owner
   if (const auto it = TREE_CACHE.find(key); it != TREE_CACHE.end()) old.reset(ts_tree_copy(it->second.get()));
   std::string_view source = text;
   const TSInput input{&source, read_text, TSInputEncodingUTF8};
+  // Error recovery can take minutes on a few kilobytes ("-," repeated ten
+  // thousand times takes 100 s): the parse gets a second plus 10 µs a byte
+  // (a well-formed 4 MiB file takes about 3 s, under the sanitizers and a
+  // loaded machine several times that), and past that the tokenizer colours
+  // the text.
+  ts_parser_set_timeout_micros(parser.get(), kPlazoBaseMicros + kPlazoPorByteMicros * text.size());
   TreeTS tree(ts_parser_parse(parser.get(), old.get(), input));
+  if (!tree && ts_parser_language(parser.get()) != nullptr) {
+    ts_parser_reset(parser.get());
+    TREE_CACHE.erase(key);
+    if (TOO_DEEP_NOTED.insert(key).second) {
+      fendrix_hal::aviso::escribir(
+          "text-editor-core: {}: el analizador no terminó los {} bytes en {} ms; se colorea con el tokenizador",
+          rotulo(l), text.size(), (kPlazoBaseMicros + kPlazoPorByteMicros * text.size()) / 1000);
+    }
+    return sintaxis::tokenizar(text, l == Language::Python ? sintaxis::PYTHON : sintaxis::RUST);
+  }
   if (!tree) return plain_lines(text);
   const TSNode root = ts_tree_root_node(tree.get());
   TREE_CACHE[key] = std::move(tree);

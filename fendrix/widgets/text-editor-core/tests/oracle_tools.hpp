@@ -9,8 +9,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform_unicode/utf8.hpp"
 
@@ -25,6 +27,24 @@ inline std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
+// A directory of this test program's own, made on first use and removed
+// when the program ends.
+inline const std::filesystem::path& own_dir() {
+  struct Own {
+    std::filesystem::path path;
+    Own() {
+      std::string t = (std::filesystem::temp_directory_path() / "text-editor-core-XXXXXX").string();
+      if (::mkdtemp(t.data()) != nullptr) path = t;
+    }
+    ~Own() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Own own;
+  return own.path;
+}
+
 inline std::string output_of(const std::string& command) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string out;
@@ -35,9 +55,9 @@ inline std::string output_of(const std::string& command) {
   return out;
 }
 
-// Runs a Python script, saved under `name` in the test's temporary directory, with arguments.
+// Runs a Python script, saved under `name` in own_dir(), with arguments.
 inline std::string run_python(const std::string& name, const std::string& script, const std::string& args) {
-  const std::filesystem::path py = std::filesystem::path(testing::TempDir()) / name;
+  const std::filesystem::path py = own_dir() / name;
   std::ofstream(py) << script;
   return output_of(std::string(VELMOR_PYTHON) + " " + py.string() + " " + args);
 }

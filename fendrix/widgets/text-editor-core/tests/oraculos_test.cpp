@@ -77,7 +77,7 @@ TEST(LexerOracles, JsonFunctionSpansAreTheObjectKeys) {
   const std::string text = slurp(kData / "sample.json");
   const hl::Lines spans = sx::json::json(text);
   const std::vector<std::string_view> lines = hl::iterate_lines(text);
-  const std::filesystem::path dir = testing::TempDir();
+  const std::filesystem::path dir = oracle_tools::own_dir();
   {
     std::ofstream out(dir / "json_functions.txt");
     for (std::size_t l = 0; l < lines.size(); ++l) {
@@ -101,7 +101,7 @@ TEST(LexerOracles, JsonFunctionSpansAreTheObjectKeys) {
 }
 
 TEST(LexerOracles, DiffOfTwoFiles) {
-  const std::filesystem::path dir = testing::TempDir();
+  const std::filesystem::path dir = oracle_tools::own_dir();
   std::ofstream(dir / "before.txt") << "uno\ndos\ntres\ncuatro\n";
   std::ofstream(dir / "after.txt") << "uno\nDOS\ntres\ncuatro\ncinco\n";
   const std::string text = oracle_tools::output_of("diff -u " + (dir / "before.txt").string() + " " + (dir / "after.txt").string());

@@ -108,9 +108,11 @@ TEST_P(ParserDepth, TextNestedPastItGoesToTheTokenizer) {
   // owner's tree is invalidated after it: the two paths of the old fault.
   h.highlight("x = (1)\n", owner);
   ASSERT_NE(hl::tree_string(lang, owner), "");
-  const std::vector<std::string> deep = {
-      std::string(65'535, '('), nested(65'535), "x = " + std::string(65'535, '*') + "y",
-      openers::repeated("*/", 65'536), openers::repeated("<", 65'536)};
+  // ("*/" repeated is a Python chain of operators; in Rust its second
+  // character opens one nested comment, as the parser reads it too.)
+  std::vector<std::string> deep = {std::string(65'535, '('), nested(65'535), "x = " + std::string(65'535, '*') + "y",
+                                   openers::repeated("<", 65'536)};
+  if (lang == Language::Python) deep.push_back(openers::repeated("*/", 65'536));
   for (const std::string& text : deep) {
     ASSERT_TRUE(tiles(text, h.highlight(text, owner))) << text.substr(0, 8);
     EXPECT_EQ(hl::tree_string(lang, owner), "");
@@ -170,6 +172,59 @@ TEST_P(ParserDepth, TextAtTheLimitStillParses) {
   EXPECT_TRUE(captura.lineas()[0].find(": 20001 bytes con 10001 niveles") != std::string::npos) << captura.lineas()[0];
 }
 
+// What the parser has to recover from counts as nesting: pairs of brackets
+// of different kinds, closers that match nothing and operators without an
+// operand kept its error-recovery stack growing past 65,535 entries (and
+// the process aborted in ts_tree_delete) while the brackets' depth stayed 1.
+TEST_P(ParserDepth, WhatTheParserRecoversFromGoesToTheTokenizer) {
+  const Language lang = GetParam();
+  const bool python = lang == Language::Python;
+  fendrix_hal::aviso::CapturaAvisos captura;
+  const std::vector<std::string> texts = {
+      openers::repeated("(]", 2 * 10'000), openers::repeated("(]", 2 * 35'000), openers::repeated("(]", 2 * 200'000),
+      openers::repeated("[)", 2 * 70'000), openers::repeated("{)", 2 * 70'000), openers::repeated("(\n]", 3 * 70'000),
+      openers::repeated("[(])", 4 * 40'000), openers::repeated("(-)", 3 * 20'000),
+      // Chains that go on across lines: the grammars skip a line break
+      // after an operator, a keyword or a comment's operator.
+      openers::repeated(python ? "not\n" : "yield\n", (python ? 4 : 6) * 70'000),
+      openers::repeated(python ? "-#a\n" : "-//a\n", (python ? 4 : 5) * 70'000),
+      openers::repeated(python ? "**\"\"\"\n\"\"\"" : "=\"\n\"", (python ? 9 : 4) * 70'000),
+      openers::repeated(python ? "lambda a,:" : "|a,|", (python ? 10 : 4) * 70'000)};
+  for (const std::string& text : texts) {
+    const hl::Owner owner = hl::nuevo_propietario();
+    ASSERT_TRUE(tiles(text, hl::Highlighter{lang}.highlight(text, owner))) << text.substr(0, 8);
+    EXPECT_EQ(hl::tree_string(lang, owner), "") << text.substr(0, 8);
+  }
+  const std::vector<std::string> lines = captura.lineas();
+  ASSERT_EQ(lines.size(), texts.size());
+  // "(]" 10,000 times: 10,000 openers left open and 10,000 closers that
+  // match nothing.
+  EXPECT_EQ(lines[0], "text-editor-core: " + std::string(hl::rotulo(lang)) +
+                          ": 20000 bytes con 20000 niveles de anidamiento superan lo que el analizador admite "
+                          "(4194304 bytes, 10000 niveles); se colorea con el tokenizador");
+}
+
+// Error recovery on a few kilobytes can run for minutes without growing
+// deep ("-;" 3,000 times: 12 s in Python; "**," 3,000 times: 46 s in Rust):
+// the parse is cut short and the tokenizer colours the text.
+TEST_P(ParserDepth, AParseThatRunsTooLongGoesToTheTokenizer) {
+  const Language lang = GetParam();
+  fendrix_hal::aviso::CapturaAvisos captura;
+  const std::string text = openers::repeated(lang == Language::Python ? "-;" : "**,", (lang == Language::Python ? 2 : 3) * 3'000);
+  const hl::Owner owner = hl::nuevo_propietario();
+  ASSERT_TRUE(tiles(text, hl::Highlighter{lang}.highlight(text, owner)));
+  EXPECT_EQ(hl::tree_string(lang, owner), "");
+  // The parser starts afresh on the next text.
+  const hl::Owner other = hl::nuevo_propietario();
+  EXPECT_EQ(span_text::render(hl::Highlighter{lang}.highlight("x", other)), "I0-1");
+  EXPECT_NE(hl::tree_string(lang, other), "");
+  hl::invalidate_tree_cache(lang, other);
+  ASSERT_EQ(captura.lineas().size(), 1u);
+  EXPECT_TRUE(captura.lineas()[0].starts_with("text-editor-core: " + std::string(hl::rotulo(lang)) + ": el analizador no terminó los " +
+                                              std::to_string(text.size()) + " bytes en 10"))
+      << captura.lineas()[0];
+}
+
 INSTANTIATE_TEST_SUITE_P(RustAndPython, ParserDepth, ::testing::Values(Language::Rust, Language::Python),
                          [](const auto& info) { return std::string(hl::rotulo(info.param)); });
 
@@ -185,9 +240,28 @@ TEST(Regresiones, TextPastTheParsersSizeGoesToTheTokenizer) {
   ASSERT_EQ(span_text::render(h.highlight(text, owner)), "C0-4194303 | K0-2");
   EXPECT_EQ(hl::tree_string(Language::Rust, owner), "");
   ASSERT_EQ(captura.lineas().size(), 1u);
-  EXPECT_TRUE(captura.lineas()[0].starts_with("text-editor-core: Rust: 4194306 bytes con 3 niveles"))
+  EXPECT_TRUE(captura.lineas()[0].starts_with("text-editor-core: Rust: 4194306 bytes con 1 niveles"))
       << captura.lineas()[0];
   hl::invalidate_tree_cache(Language::Rust, owner);
+}
+
+// Deep but legal nesting in a file of nearly 4 MiB: measured below the limit,
+// so the parser still colours it, and neither notice is written.
+TEST(Regresiones, ALargeWellFormedFileStillParses) {
+  fendrix_hal::aviso::CapturaAvisos captura;
+  std::string text = "x = " + nested(9'000) + "\n";
+  for (int i = 0; text.size() < hl::kMaxTreeSitterBytes - 1'000; ++i) {
+    text += "def f" + std::to_string(i) + "(a, b):\n    x = " + nested(400) +
+            "\n    return [a, b, {'k': (x + 2) * 3}]  # (see f0\n\n";
+  }
+  const hl::Owner owner = hl::nuevo_propietario();
+  const hl::Lines got = hl::Highlighter{Language::Python}.highlight(text, owner);
+  ASSERT_TRUE(tiles(text, got));
+  EXPECT_TRUE(captura.lineas().empty()) << captura.lineas()[0];
+  // "def" and the function's name as the grammar classes them.
+  ASSERT_GT(got.size(), 2u);
+  EXPECT_EQ(span_text::render({got[1]}).substr(0, 10), "K0-3 P3-4 ") << span_text::render({got[1]});
+  hl::invalidate_tree_cache(Language::Python, owner);
 }
 
 class Openers : public ::testing::TestWithParam<std::size_t> {};

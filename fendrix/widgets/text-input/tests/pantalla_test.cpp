@@ -1,12 +1,14 @@
 // Four fields mounted, laid out, painted and rasterised as a new user of the
 // widget would: empty with its placeholder, focused with text and caret,
 // masked, and a selection running past the box. The picture is written as
-// PNG into the test's temporary directory.
+// PNG into a directory of the test's own and removed.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "fendrix_compositor/accesible.hpp"
 #include "fendrix_compositor/render/medicion_texto.hpp"
@@ -83,8 +85,13 @@ TEST(TextFieldScreen, FourFieldsInOneScene) {
   }
   vr::Pixmap pixmap = vr::Pixmap::create(kW, kH);
   ASSERT_TRUE(vr::Rasterizer{}.render(scene, pixmap, vs::Color{1, 1, 1, 1}));
-  const auto png = std::filesystem::path(testing::TempDir()) / "campos-de-texto.png";
+  // Written into a directory of this run's own, removed afterwards.
+  std::string dir = (std::filesystem::temp_directory_path() / "campos-de-texto-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const auto png = std::filesystem::path(dir) / "campos-de-texto.png";
   EXPECT_TRUE(write_png(pixmap, png)) << png;
+  EXPECT_GT(std::filesystem::file_size(png), 0u);
+  std::filesystem::remove_all(dir);
 
   const auto rgb = [&](std::uint32_t x, std::uint32_t y) {
     const auto v = pixmap.at(x, y);

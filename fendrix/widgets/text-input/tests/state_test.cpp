@@ -4,6 +4,7 @@
 #include "fendrix_widget_text_input/state.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -168,8 +169,9 @@ std::vector<std::string> lines_in(const std::filesystem::path& p) {
 // The log's counter is process-wide, so every expectation on it is here, in order.
 TEST(TextFieldJitterLog, PrivateFileCountedReports) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::path(testing::TempDir()) / "jitter";
-  fs::remove_all(root);
+  std::string made = (fs::temp_directory_path() / "jitter-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const fs::path root = made;
   const fs::path run = root / "run", other = root / "other";
   fs::create_directories(run);
   fs::create_directories(other);
@@ -216,6 +218,7 @@ TEST(TextFieldJitterLog, PrivateFileCountedReports) {
   for (int i = 0; i < 250; ++i) ti::rico::avisar_ancho_inestable(10.0f, 20.0f);
   EXPECT_EQ(lines_in(log).size(), 200u - 2u);  // #0 and #4 were not written here
   unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(root);
 }
 
 }  // namespace

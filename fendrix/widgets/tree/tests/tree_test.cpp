@@ -110,8 +110,13 @@ TEST(TreeRows, ToggleLabelAndMessages) {
   EXPECT_EQ(hoja.clic(toggle.x + 8, toggle.y + 13), std::optional<M>("activar")) << "falls through to the row";
   EXPECT_EQ(hoja.clic_derecho(150, 17), std::optional<M>("contexto"));
   EXPECT_EQ(hoja.doble_toque(150, 17), std::optional<M>("doble"));
-  EXPECT_EQ(nodos[3].text->max_lines, std::optional<std::size_t>(1));
-  EXPECT_TRUE(nodos[3].text->ellipsis);
+  EXPECT_EQ(nodos[4].text->max_lines, std::optional<std::size_t>(1));
+  EXPECT_TRUE(nodos[4].text->ellipsis);
+  // The label's text inside its padding: 6 after the toggle, 8 before the row's end.
+  const auto caja = *hoja.rect_de(3), texto = *hoja.rect_de(4);
+  EXPECT_EQ(texto.x, toggle.x + toggle.w + 6.0f);
+  EXPECT_EQ(texto.x + texto.w, caja.x + caja.w - 8.0f);
+  EXPECT_EQ(hoja.clic(texto.x + 4, texto.y + 4), std::optional<M>("activar")) << "the text clicks as its row";
 
   for (const bool abierto : {false, true}) {
     const Cuadro<M> c(tree_view_con(arbol_de(filas(fila("Casa", 0, true, abierto))), {}, {}), 300, 200);

@@ -9,11 +9,13 @@
 //   data_home()         XDG_DATA_HOME, else home/.local/share
 //   state_home()        XDG_STATE_HOME, else home/.local/state
 //   project_dirs(name)  each of the three homes joined with `name`
+//   runtime_dir()       XDG_RUNTIME_DIR when it is an absolute path, else none
+//                       (each caller picks its own place without it)
 //
-// A relative or empty variable is ignored, as the specification asks. Every
-// call reads the environment anew; nothing is cached. This is the project's
-// one home of these lookups; XDG_RUNTIME_DIR is not among them, since each
-// caller of it fixes its own rule.
+// A relative or empty variable is ignored, as the XDG Base Directory
+// Specification asks: a relative one would put files where the working
+// directory happens to be. Every call reads the environment anew; nothing is
+// cached. This is the program's one home of these lookups.
 
 #include <filesystem>
 #include <optional>
@@ -25,6 +27,7 @@ std::optional<std::filesystem::path> home_dir();
 std::optional<std::filesystem::path> config_home();
 std::optional<std::filesystem::path> data_home();
 std::optional<std::filesystem::path> state_home();
+std::optional<std::filesystem::path> runtime_dir();
 
 // Each present home joined with the project's name.
 struct ProjectDirs {

@@ -18,16 +18,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "drun_host/messages.hpp"
 #include "velmor_app_fendrix/model/vocabulario.hpp"
 
 namespace velmor_app_fendrix {
-
-inline constexpr std::string_view kHostAppId = "dorvenka.velmor";
-inline constexpr std::string_view kHostTitle = "Velmor";
 
 drun_host::HostedTooth dock_item_tooth(model::DockItem item);
 std::vector<drun_host::HostedTooth> hosted_teeth(std::span<const model::DockItem> left,

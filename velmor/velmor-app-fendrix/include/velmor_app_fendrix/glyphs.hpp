@@ -6,6 +6,7 @@
 //   cell<M>(cmds, s)                 an s × s node (shrink 0) whose canvas child
 //                                    fills it and draws the s × s list one to one
 //   icon_view<M>(kind, s, colour)    one of the IconKind drawings
+//   view_icon_view<M>(view, s, colour)  the drawing of one of the central area's views
 //   body_view<M>(key, s, colour)     the body glyph, or its abbreviation text in
 //                                    a 1.3 s × s node for a key without a glyph
 //   sign_view<M>, aspect_view_pal<M> sign and aspect glyphs centred, 0.82 s high
@@ -72,6 +73,9 @@ namespace detail {
 
 float grosor(float s);
 std::vector<DrawCommand> icon_commands(IconKind kind, float s, Rgba color);
+// The central area's nine views as small drawings, by view index (0 the
+// wheel … 8 the page; past 8 the page).
+std::vector<DrawCommand> view_icon_commands(std::size_t view, float s, Rgba color);
 // The glyph key a body key is drawn with; none for the text fallback.
 std::optional<std::string_view> body_glyph_key(std::string_view key);
 std::vector<DrawCommand> body_commands(std::string_view glyph_key, float s, Rgba color);
@@ -103,6 +107,11 @@ fendrix_compositor::View<M> cell(std::vector<DrawCommand> commands, float size) 
 template <class M>
 fendrix_compositor::View<M> icon_view(IconKind kind, float size, const Rgba& color) {
   return cell<M>(detail::icon_commands(kind, size, color), size);
+}
+
+template <class M>
+fendrix_compositor::View<M> view_icon_view(std::size_t view, float size, const Rgba& color) {
+  return cell<M>(detail::view_icon_commands(view, size, color), size);
 }
 
 template <class M>

@@ -21,6 +21,7 @@
 // none or not on its rail reads as the rail's first item.
 
 #include <array>
+#include <chrono>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -169,12 +170,26 @@ struct OpenTab {
   velmor_render::RenderModel render{};
 };
 
+// What a rectification result was computed from: the library key of the tab
+// it ran on (none for a keyless tab), that chart's id, birth data and
+// settings, and the generation of the chart shown (Model::rect_gen), which
+// every tab switch and every change of the chart's data moves on.
+struct RectOrigen {
+  std::optional<std::string> tab_key{};
+  velmor_model::ChartId chart_id{};
+  velmor_model::StoredBirthData birth_data{};
+  velmor_model::StoredChartConfig config{};
+  std::uint64_t gen = 0;
+  bool operator==(const RectOrigen&) const = default;
+};
+
 // The last run of the birth-time sweep: (offset s, error) over the window,
-// the best offset and its error.
+// the best offset and its error, and what it was computed from.
 struct RectSweep {
   std::vector<std::pair<std::int64_t, float>> profile{};
   std::int64_t best_offset_s = 0;
   float best_error = 0.0f;
+  RectOrigen origen{};
   bool operator==(const RectSweep&) const = default;
 };
 
@@ -241,7 +256,10 @@ struct Model {
   velmor_corpus::Corpus corpus{};
   VelmorConfig cfg{};  // saved
   std::optional<std::string> status{};  // the error line, shown as "error: …"; stays until replaced
-  std::optional<std::string> notice{};  // the status line; cleared before most messages
+  std::optional<std::string> notice{};  // the status line; cleared by the user's next act
+  // When update last saw `notice` change; none for a notice set elsewhere,
+  // which only the user's next act clears.
+  std::optional<std::chrono::steady_clock::time_point> notice_desde{};
   std::vector<OpenTab> tabs = std::vector<OpenTab>(1);
   std::size_t active_tab = 0;
   std::optional<std::size_t> partner_tab{};
@@ -258,6 +276,10 @@ struct Model {
   std::optional<std::string> cut_key{};
   std::optional<std::string> nav_ctx_key{};
   std::optional<std::string> hoy_key{};
+  // The selection as the active tab found it when it was activated; a tab
+  // that holds no library chart never saves into it (a click in the tree
+  // clears it).
+  std::optional<std::string> seleccion_al_activar{};
 
   // --- GPU slots and painted rectangles ---
   std::shared_ptr<sphere_gpu::SlotState> sphere_gpu{};  // sphere_gpu::slot(), made by the constructor
@@ -304,6 +326,7 @@ struct Model {
   std::optional<std::size_t> rect_cusp{};
   std::optional<std::uint8_t> rect_house{};
   RectBusy rect_busy{};     // the rectification jobs under way
+  std::uint64_t rect_gen = 0;  // moved on by olvidar_rectificacion
   bool print_busy = false;  // the printing job under way
 
   // --- dialogs and text fields ---
@@ -365,6 +388,22 @@ struct Model {
   const library::NavNode* node(std::string_view key) const;
   const library::NavNode* selected_node() const;
   velmor_model::HouseSystem active_house_system() const;
+
+  // --- the chart on screen ---
+  // The chart of tab i replaced (with no tab open, the current chart). When
+  // i is the active tab (read as active_house_system reads it), the current
+  // chart takes it too: the chart on screen, the one saved and the one
+  // recomputed stay one chart. A new id, birth data or settings drop the
+  // rectification results (olvidar_rectificacion); a new label keeps them.
+  // An index past the tabs changes nothing. Keys, render models and files
+  // are the caller's.
+  void poner_carta_en(std::size_t i, velmor_model::Chart c);
+  // The same for the active tab.
+  void poner_carta(velmor_model::Chart c);
+  // The sweep, the cusp touches, the triggers and the directions dropped, and
+  // rect_gen moved on, so a job still running answers for a chart no longer
+  // shown.
+  void olvidar_rectificacion();
 };
 
 }  // namespace velmor_app_fendrix::model

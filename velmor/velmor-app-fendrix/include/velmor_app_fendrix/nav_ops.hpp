@@ -9,17 +9,23 @@
 //   compute_render(m, chart)   engine::compute with the model's options and
 //                              partner (partner_tab's chart when it names a
 //                              tab); the error text is dropped
-//   activate_tab(m, i)         makes tab i current: chart, chart_key and the
-//                              selected node ("h:" + id, or the today key),
-//                              the current-chart file written, every tab
-//                              recomputed, the astronomy and stars marked
-//                              dirty. i past the end does nothing
+//   activate_tab(m, i)         makes tab i current: chart (Model::poner_carta),
+//                              chart_key and the selected node ("h:" + id, or
+//                              the today key; a keyless tab keeps the one it
+//                              finds, as seleccion_al_activar), the current-
+//                              chart file written, every tab recomputed, the
+//                              astronomy and stars marked dirty; another tab
+//                              than the active one drops the rectification
+//                              results. i past the end does nothing
 //   close_chart_tab(m, i)      removes tab i and activates its neighbour; the
 //                              only tab becomes a keyless copy of the current
-//                              chart
+//                              chart; the active tab's results stay unless it
+//                              was the one closed
 //   do_cargar(m, id)           the library chart id: its tab when open, else a
 //                              new tab from the store; on any failure status
-//                              "no se pudo cargar carta: {id}"
+//                              "no se pudo cargar carta: {id}", followed by
+//                              " · " and the store's reason when it gave one
+//                              (a row that no longer decodes, a chart gone)
 //   open_hoy_chart(m, key, label, lat, lon)
 //                              the chart of this moment at the place, in the
 //                              key's tab (refreshed in place) and current;
@@ -37,7 +43,8 @@
 //                              library chart opens in its tab
 //   start_rename / commit_rename
 //                              the label into rename_input; the text stored
-//                              exactly as typed, none when only white space
+//                              exactly as typed, none when only white space;
+//                              a chart's open tabs take the new label
 //   new_group(m)               "Grupo nuevo" under the selected group (else at
 //                              the top level), its rename field open
 //   delete_selected(m)         the node and everything under it, unasked

@@ -2,7 +2,7 @@
 // velmor_app_fendrix::print — the print sheet as a picture for the system's
 // viewer: a GPU device of its own, the sheet laid out, painted at 2.5 times
 // its logical size, read back, encoded as PNG, written as "velmor-hoja.png"
-// in the temporary directory and handed to "xdg-open".
+// (mode 0600) in a directory of the user's own and handed to "xdg-open".
 //
 //   HojaParaImprimir          copies of what the sheet reads (chart, render,
 //                             settings), so a worker thread owns its input
@@ -16,6 +16,11 @@
 //   medidas(w, h)             the picture's size from the root rectangle and
 //                             the read-back row lengths
 //   codificar_png(rgba, w, h) 8-bit RGBA, no interlace, libpng's defaults
+//   directorio_de_hojas()     "velmor" in XDG_RUNTIME_DIR, else
+//                             "velmor-{euid}" in the temporary directory;
+//                             created 0700, used only when it is a directory
+//                             of the user's, not a link (its mode made 0700),
+//                             else a fresh mkdtemp directory beside the name
 //   abrir_visor(path)         "xdg-open" with the path as its one argument,
 //                             without a shell; the child reaped on a
 //                             detached thread
@@ -88,6 +93,7 @@ Medidas medidas(float ancho_logico, float alto_logico);
 std::expected<Bytes, std::string> codificar_png(std::span<const std::uint8_t> rgba, std::uint32_t ancho,
                                                 std::uint32_t alto);
 
+std::expected<std::filesystem::path, std::string> directorio_de_hojas();
 std::expected<void, std::string> abrir_visor(const std::filesystem::path& path);
 
 using Handle = fendrix_ui::Handle<model::Msg>;

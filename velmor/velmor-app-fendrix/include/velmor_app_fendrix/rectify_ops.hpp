@@ -33,11 +33,17 @@
 //   2. A job never sees the model. It posts RectReady with a shared, read-only
 //      RectResultado: its kind, where it started from and the engine's
 //      answers, each either a value or the display text of the EngineError.
-//   3. al_terminar applies an answer only while the current chart still has
-//      the id and birth data the job started from and, for touches and
-//      triggers, the same jog offset; otherwise the notice kDescartado and
-//      nothing else changes, so a sweep of another chart is never kept for
-//      this one.
+//   3. al_terminar applies an answer only while the chart on screen is still
+//      the one the job started from (origen_actual: the tab's key, the
+//      chart's id, birth data and settings, and rect_gen, which every tab
+//      switch and chart change moves on) and, for touches and triggers, the
+//      jog offset is the same; otherwise the notice kDescartado and nothing
+//      else changes, so a sweep of another chart is never kept for this one.
+//      A new sweep drops the one shown.
+//   6. apply_rectify writes only a sweep whose origin is the chart on screen
+//      (Model::poner_carta drops the results when it changes); a missing or
+//      stale one changes nothing and puts "velmor-rect-needs-sweep" on the
+//      error line.
 //   4. Success and failure as the operations give them: the sweep's result
 //      replaces rect_sweep and the notice "Rectificación: …", a failure the
 //      error line "rectificar: …" with the earlier result kept; the touches
@@ -84,10 +90,15 @@ std::string_view clave_de_arco(bool naibod);
 
 // What a job started from, compared against the model when its answer comes.
 struct Origen {
-  velmor_model::ChartId id{};
-  velmor_model::StoredBirthData birth_data{};
+  model::RectOrigen de{};
   std::int64_t time_offset = 0;  // minutes
 };
+
+// The chart on screen as a rectification result records it.
+model::RectOrigen origen_actual(const model::Model& m);
+// Whether a result of `a` still holds for `b`: equal but for a NaN second,
+// which equals itself here.
+bool mismo_origen(const model::RectOrigen& a, const model::RectOrigen& b);
 
 // The F (natal cusps) and H (topocentric cusps, ascensional) touch lists.
 struct ToquesFH {
@@ -120,6 +131,7 @@ struct PedidoBarrido {
   std::vector<double> edades{};  // years, in list order
   std::vector<velmor_corpus::semantica::Afirmacion> afirmaciones{};
   bool naibod = true;
+  model::RectOrigen de{};  // the chart on screen when the job started
 };
 struct PedidoToques {
   velmor_model::Chart chart{};
@@ -127,12 +139,14 @@ struct PedidoToques {
   double edad = 0.0;             // years
   std::vector<float> cuspides{};       // natal, empty when the chart on display has none
   std::vector<float> cuspides_topo{};  // topocentric, likewise
+  model::RectOrigen de{};
 };
 struct PedidoTriggers {
   velmor_model::Chart chart{};
   std::int64_t time_offset = 0;  // minutes; the directions do not use it
   double edad = 0.0;             // years
   bool naibod = true;
+  model::RectOrigen de{};
 };
 
 void run_rectify(model::Model& m, const Handle& h);

@@ -9,6 +9,10 @@
 //                              coloured low + v(high − low), v the cell clamped
 //                              to [0, 1]; empty for one row or column, and for
 //                              more than 65,536 cells (u16 indices)
+//   sombreada(mesh, columns, palette)  the same mesh coloured to read as a relief:
+//                              the ramp stretched over the sheet's own heights
+//                              and each vertex lit by a light from the front
+//                              left above (a flat sheet keeps the ramp's colour)
 //   resumen(sheet)             "R cuerpos × C dimensiones · pico: fila en eje (N%)"
 //   al_escenario(p), marco()   the sheet's frame laid into the scene: (x, y, z) → (x, −z, y)
 //   project_label(p, rect, q, d)  the screen point of a point of the sheet's frame, or none
@@ -53,6 +57,7 @@ struct Malla {
 
 std::vector<velmor_corpus::sabana::AspectoConOrbe> aspectos_con_orbe(const velmor_render::RenderModel& model);
 Malla malla(const velmor_corpus::sabana::Sabana& sheet, const velmor_render::palette::Palette& palette);
+Malla sombreada(Malla mesh, std::size_t columns, const velmor_render::palette::Palette& palette);
 std::string resumen(const velmor_corpus::sabana::Sabana& sheet);
 
 constexpr fendrix_3d::math::Vec3 al_escenario(const fendrix_3d::math::Vec3& p) { return {p.x, -p.z, p.y}; }

@@ -25,8 +25,9 @@
 //   Panel, kCatalogo           title, category, rows and tile of each ToolPanel,
 //                              indexed by its value; kPanelesDe gives the order
 //   titulo_de(cat)             the category's title upper-cased ("ANÁLISIS")
-//   viewport_h(window_h)       max(window_h − 30 − 22, 60): under the menu bar
-//                              and above the status line
+//   viewport_h(window_h)       max(window_h − 30 − 22 − 40, 60): under the menu
+//                              bar and the dock drawer's header, above the
+//                              status line
 //   filas_de_frases(phrases)   Σ max(⌈c / 48⌉, 1) + 1
 //   filas_de_lectura(render)   R: those of the reading tile's phrases, 0
 //                              without house cusps

@@ -4,8 +4,10 @@
 // thread only.
 //
 //   update(m, msg, h)      the frame of every message, in order:
-//                          1. `notice` cleared, except for ConfigChanged,
-//                             MenuToggle, AnimFrame, AstroReady, StarsReady
+//                          1. `notice` cleared by the user's acts; the
+//                             messages that come on their own (conserva_aviso:
+//                             ticks, watchers, job results, saves) keep it
+//                             until kAvisoDura has passed since it was set
 //                          2. the handler of the message's payload, one
 //                             std::visit (the groups of update/grupos.hpp)
 //                          3. save_ui when the handler says so
@@ -55,9 +57,10 @@
 //                          recompute. Other values change nothing
 //   do_imprimir(m, h)      print::imprimir_en_hilo: the sheet printed on a
 //                          worker that answers with PrintReady
-//   recargar_de_disco(m)   the current-chart file's chart into `chart` and the
-//                          active tab, everything recomputed, both jobs asked
-//                          for; false, and nothing changed, without a chart
+//   recargar_de_disco(m)   the current-chart file's chart on screen
+//                          (Model::poner_carta), everything recomputed, both
+//                          jobs asked for; false, and nothing changed, without
+//                          a chart
 //   apply_cmd(m, cmd, h)   runs a menu entry's command (below); never looks at
 //                          the entry's enabled flag
 //
@@ -66,13 +69,19 @@
 //   NewExample        the example chart in a new keyless tab, computed with
 //                     the current options and activated; notice
 //                     "velmor-example-opened"
-//   SaveToLibrary     a selected library chart overwritten with `chart`
-//                     (notice "Carta guardada: {}"); a selected contact gets
-//                     `chart` as a new natal chart, which is selected, shown
-//                     under the unfolded contact and bound to the active tab
-//                     (notice "Carta creada: {}"); nothing or a group
-//                     selected: status "velmor-save-pick"; the today keys or
-//                     no store: nothing; a store failure: status "guardar: {}"
+//   SaveToLibrary     a chart selected: `chart` overwrites the library chart
+//                     the active tab was opened from, or, for a tab from no
+//                     library chart, the selected one (notice "Carta
+//                     guardada: {}"); a selected contact gets `chart` as a
+//                     new natal chart, which is selected, shown under the
+//                     unfolded contact and bound to the active tab (notice
+//                     "Carta creada: {}"). Nothing or a group selected, or,
+//                     on a tab from no library chart, the node it found
+//                     selected when it was activated: status
+//                     "velmor-save-pick"; no store: status
+//                     "velmor-save-no-library"; the today keys: nothing; a
+//                     store failure (a chart deleted meanwhile among them):
+//                     status "guardar: {}"
 //   Duplicate, DeleteSelection   nav_ops::do_duplicar / delete_selected
 //   ReloadFromDisk    recargar_de_disco whoever wrote the file; notice
 //                     "velmor-chart-reloaded" when it read a chart
@@ -87,6 +96,7 @@
 //   Print             do_imprimir
 //   About             notice: the one-line description of the program
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -96,6 +106,9 @@
 #include "velmor_app_fendrix/update/paso.hpp"
 
 namespace velmor_app_fendrix::update {
+
+// How long a notice outlives the messages that come on their own.
+inline constexpr std::chrono::seconds kAvisoDura{6};
 
 model::Model update(model::Model m, model::Msg msg, Handle& h);
 bool sin_manejador(std::size_t tag);

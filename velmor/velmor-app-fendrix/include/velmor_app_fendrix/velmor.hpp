@@ -9,7 +9,9 @@
 //   view_overlay(m)  the first of the dialog, a dock's layout-options popup
 //                    and the open menu, with the city drop-down stacked on top
 //   on_key(m, k)     the field that has the keyboard first (dialog, statement,
-//                    rename), then the dock shortcuts and the menu keys
+//                    rename), then the dock shortcuts and the menu keys; with
+//                    no menu open, Ctrl+W closes the active tab and any
+//                    Ctrl+<letter> a menu entry shows picks that entry
 //   on_wheel(m, dx, dy, x, y, mods)   pan with ctrl or alt, else zoom; over
 //                    the map and the sky at the pointer; nothing outside the
 //                    painted central area

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fendrix_layout/style.hpp"
+#include "fendrix_text/draw.hpp"
 #include "velmor_app_fendrix/update/vista.hpp"
 #include "velmor_app_fendrix/view/filas.hpp"
 #include "volka_localize/localize.hpp"
@@ -51,6 +52,33 @@ std::size_t indice_de_casas(velmor_model::HouseSystem system) {
   for (std::size_t i = 0; i < update::kSistemasDeCasas.size(); ++i)
     if (update::kSistemasDeCasas[i].value == system) return i;
   return update::kSistemasDeCasas.size();
+}
+
+float ancho_del_panel(const model::Model& m) {
+  const auto& izquierda = m.dock_left;
+  const bool a_la_izquierda =
+      std::find(izquierda.begin(), izquierda.end(), model::DockItem::Sistema) != izquierda.end();
+  const float cajon = (a_la_izquierda ? m.left_sidebar : m.right_sidebar).width;
+  return std::max(cajon - 2.0f * 4.0f - 12.0f - 12.0f, 0.0f);
+}
+
+std::size_t segmentos_por_fila(std::span<const std::string_view> labels, float lado, float disponible) {
+  const std::size_t n = labels.size();
+  for (std::size_t filas = 1; filas < n; ++filas) {
+    // A row shares its width equally: each segment as wide as the row's
+    // widest label wants, and half a pixel for the layout's rounding.
+    const std::size_t por = (n + filas - 1) / filas;
+    float mas_ancha = 0.0f;
+    for (std::size_t desde = 0; desde < n; desde += por) {
+      const std::size_t k = std::min(n, desde + por) - desde;
+      float segmento = 0.0f;
+      for (std::size_t i = desde; i < desde + k; ++i)
+        segmento = std::max(segmento, fendrix_text::text_width(labels[i], 11.5f) + 2.0f * lado + 0.5f);
+      mas_ancha = std::max(mas_ancha, 4.0f + static_cast<float>(k) * segmento + 2.0f * static_cast<float>(k - 1));
+    }
+    if (mas_ancha <= disponible) return por;
+  }
+  return 1;
 }
 
 fendrix_widget_segmented::SegmentedPalette paleta_segmentada(const Theme& theme) {
@@ -119,17 +147,27 @@ Vista config_view(const model::Model& m, const Theme& theme) {
       [](std::size_t i) -> Msg { return ms::HarmonicSet{detail::kArmonicos[i]}; }, seg));
 
   h.push_back(view::section_label<Msg>("Casas", theme));
-  Vista casas = fs::segmented_view<Msg>(std::span<const std::string_view>(kEtiquetasCasas),
-                                        detail::indice_de_casas(m.active_house_system()),
-                                        [](std::size_t i) -> Msg { return ms::HouseSystemPick{i}; }, seg);
   // Eight labels with the segments' usual 8-px sides need about 374 px, more
   // than the tile has in the 360-px tools column: "Topo" would be cut off.
-  // Sides of 4 px fit them all (about 310 px).
-  for (Vista& segmento : casas.children) {
-    segmento.style.padding.left = fl::LengthPercentage::length(4.0f);
-    segmento.style.padding.right = fl::LengthPercentage::length(4.0f);
+  // Sides of 3.5 px fit them all (about 320 px with the whole pixels the
+  // layout rounds to); a narrower column takes them in as many rows as it
+  // needs, each row a control of its own.
+  const std::span<const std::string_view> casas(kEtiquetasCasas);
+  const std::size_t elegida = detail::indice_de_casas(m.active_house_system());
+  constexpr float kLado = 3.5f;
+  const std::size_t por_fila = detail::segmentos_por_fila(casas, kLado, detail::ancho_del_panel(m));
+  for (std::size_t desde = 0; desde < casas.size(); desde += por_fila) {
+    const std::size_t n = std::min(por_fila, casas.size() - desde);
+    Vista fila = fs::segmented_view<Msg>(
+        casas.subspan(desde, n), elegida >= desde ? elegida - desde : casas.size(),
+        [desde](std::size_t i) -> Msg { return ms::HouseSystemPick{desde + i}; }, seg);
+    for (Vista& segmento : fila.children) {
+      segmento.style.padding.left = fl::LengthPercentage::length(kLado);
+      segmento.style.padding.right = fl::LengthPercentage::length(kLado);
+    }
+    if (desde > 0) fila.style.margin.top = fl::Dimension::length(2.0f);
+    h.push_back(std::move(fila));
   }
-  h.push_back(std::move(casas));
 
   h.push_back(view::section_label<Msg>("Rueda", theme));
   const std::pair<std::string, bool> opciones[] = {

@@ -100,6 +100,21 @@ std::vector<DockItem> dock_teeth(std::uint8_t rail, const model::Model& m) {
   return out;
 }
 
+// What dock_sidebar draws, measured without building it.
+float dock_span(std::uint8_t rail, const model::Model& m) {
+  rail = rail == 0 ? 0 : 1;
+  if (lista(rail, m).empty() || !mostrada(rail, m)) return 0.0f;
+  const bool abierto = dock_drawer_open(rail, m);
+  const rs::state::RagSidebarState& s = estado(rail, m);
+  if (m.delegate_sidebar) return abierto ? s.width : 0.0f;
+  if (s.auto_hide && !s.rail_shown && !abierto) return 5.0f;
+  return kDockToothSize + (abierto ? s.width : 0.0f);
+}
+
+float center_width(const model::Model& m) {
+  return std::max(m.window_size[0] - dock_span(0, m) - dock_span(1, m), 0.0f);
+}
+
 std::optional<Vista> dock_sidebar(std::uint8_t rail, const model::Model& m, const fendrix_theme::Theme& theme) {
   rail = rail == 0 ? 0 : 1;
   if (lista(rail, m).empty() || !mostrada(rail, m)) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <numbers>
 #include <span>
 
 #include <fmt/format.h>
@@ -12,6 +13,8 @@
 #include "fendrix_widget_segmented/segmented.hpp"
 #include "kirvan_geo_core/tipos.hpp"
 #include "velmor_app_fendrix/astrocarto.hpp"
+#include "fendrix_text/draw.hpp"
+#include "velmor_app_fendrix/chrome/dock.hpp"
 #include "velmor_app_fendrix/chrome/graficas/armonico.hpp"
 #include "velmor_app_fendrix/chrome/graficas/cielo.hpp"
 #include "velmor_app_fendrix/chrome/graficas/dial.hpp"
@@ -41,8 +44,9 @@ fl::LengthPercentage gf_lp(float v) { return fl::LengthPercentage::length(v); }
 
 Rgba gf_rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-// A fixed-size button of the canvases' control rows.
-Vista gf_boton(Vista contenido, float w, Msg mensaje, const fendrix_theme::Theme& theme) {
+// A fixed-size button of the canvases' control rows, named for a screen
+// reader by `nombre` (the drawing alone says nothing to one).
+Vista gf_boton(Vista contenido, float w, Msg mensaje, std::string nombre, const fendrix_theme::Theme& theme) {
   Vista b = Vista{}.with_children({});
   b.children.push_back(std::move(contenido));
   b.style.size = {gf_px(w), gf_px(24.0f)};
@@ -52,7 +56,7 @@ Vista gf_boton(Vista contenido, float w, Msg mensaje, const fendrix_theme::Theme
   b.corner_radius = 4.0;
   b.background = theme.bg_panel;
   b.hover_background = theme.bg_row_hover;
-  return std::move(b).role(fc::Role::Button).with_on_click(std::move(mensaje));
+  return std::move(b).role(fc::Role::Button).aria_label(std::move(nombre)).with_on_click(std::move(mensaje));
 }
 
 Vista gf_fila_controles(std::vector<Vista> hijos) {
@@ -180,8 +184,8 @@ Vista gf_tab_strip(const model::Model& m, const fendrix_theme::Theme& theme) {
   espacio.style.flex_grow = 1.0f;
   strip.children.push_back(std::move(espacio));
 
-  Vista etiqueta = Vista{}.with_text(volka_localize::t(m.tile_mode ? "velmor-tabs" : "velmor-mosaic"), 11.0f,
-                                     theme.fg_muted);
+  std::string rotulo_toggle = volka_localize::t(m.tile_mode ? "velmor-tabs" : "velmor-mosaic");
+  Vista etiqueta = Vista{}.with_text(rotulo_toggle, 11.0f, theme.fg_muted);
   etiqueta.style.size = {kGfAuto, kGfLleno};
   etiqueta.style.align_items = fl::AlignItems::Center;
   Vista toggle = Vista{}.with_children({});
@@ -196,18 +200,45 @@ Vista gf_tab_strip(const model::Model& m, const fendrix_theme::Theme& theme) {
   toggle.style.justify_content = fl::JustifyContent::Center;
   toggle.style.flex_shrink = 0.0f;
   toggle.hover_background = theme.bg_row_hover;
-  strip.children.push_back(std::move(toggle).role(fc::Role::Button).with_on_click(ms::TileModeToggle{}));
+  strip.children.push_back(
+      std::move(toggle).role(fc::Role::Button).aria_label(std::move(rotulo_toggle)).with_on_click(ms::TileModeToggle{}));
   return strip;
+}
+
+// The selector's nine labels as they are laid out, with each segment's
+// padding and the control's gaps and padding: what the control needs.
+float gf_ancho_rotulos() {
+  static const float kAncho = [] {
+    float w = 4.0f + 2.0f * static_cast<float>(model::kChartViewLabel.size() - 1);
+    for (std::string_view l : model::kChartViewLabel) w += fendrix_text::text_width(l, 11.5f) + 16.0f;
+    return w;
+  }();
+  return kAncho;
 }
 
 Vista gf_selector(const model::Model& m, const fendrix_theme::Theme& theme) {
   const fendrix_widget_segmented::SegmentedPalette pal{theme.bg_button, theme.bg_panel, theme.fg_text, theme.fg_muted,
                                                        theme.bg_row_hover};
   const std::span<const std::string_view> labels(model::kChartViewLabel);
+  const auto elegido = static_cast<std::size_t>(m.chart_view);
+  const auto pick = [](std::size_t i) { return selector_pick(i); };
+  // A central area narrowed by the docks cannot give the 520 px: the
+  // control then shows the views' drawings, each named by its label (the
+  // screen reader's name and the tool tip), rather than cut labels.
+  const float libre = std::max(dock::center_width(m) - 16.0f, 0.0f);
+  const bool compacto = libre < std::min(kSelectorW, gf_ancho_rotulos());
   Vista caja = Vista{}.with_children({});
-  caja.children.push_back(fendrix_widget_segmented::segmented_view<Msg>(
-      labels, static_cast<std::size_t>(m.chart_view), [](std::size_t i) { return selector_pick(i); }, pal));
-  caja.style.size = {gf_px(520.0f), kGfLleno};
+  if (compacto) {
+    std::vector<Vista> iconos;
+    iconos.reserve(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      iconos.push_back(glyphs::view_icon_view<Msg>(i, 15.0f, gf_rgba(i == elegido ? theme.fg_text : theme.fg_muted)));
+    caja.children.push_back(
+        fendrix_widget_segmented::segmented_view_with<Msg>(labels, std::move(iconos), elegido, pick, pal));
+  } else {
+    caja.children.push_back(fendrix_widget_segmented::segmented_view<Msg>(labels, elegido, pick, pal));
+  }
+  caja.style.size = {gf_px(compacto ? std::min(libre, kSelectorCompactoW) : kSelectorW), kGfLleno};
   caja.style.align_items = fl::AlignItems::Center;
   caja.style.flex_shrink = 0.0f;
 
@@ -384,12 +415,12 @@ Vista zoom_controls(const model::Model& m, const fendrix_theme::Theme& theme) {
   etiqueta.style.flex_shrink = 0.0f;
   std::vector<Vista> hijos;
   hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::ZoomOut, 15.0f, theme.fg_text), 26.0f,
-                           ms::GraphicZoom{0.8f}, theme));
+                           ms::GraphicZoom{0.8f}, volka_localize::t("velmor-a11y-zoom-out"), theme));
   hijos.push_back(std::move(etiqueta));
   hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::ZoomIn, 15.0f, theme.fg_text), 26.0f,
-                           ms::GraphicZoom{1.25f}, theme));
+                           ms::GraphicZoom{1.25f}, volka_localize::t("velmor-a11y-zoom-in"), theme));
   hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::Refresh, 15.0f, theme.fg_text), 26.0f, ms::GraphicReset{},
-                           theme));
+                           volka_localize::t("velmor-a11y-zoom-reset"), theme));
   return gf_fila_controles(std::move(hijos));
 }
 
@@ -397,22 +428,57 @@ Vista sphere_controls(const model::Quat& north, const fendrix_theme::Theme& them
   struct Flecha {
     glyphs::IconKind kind;
     float dx, dy;
+    const char* nombre;
   };
-  static constexpr std::array<Flecha, 4> kFlechas = {{{glyphs::IconKind::ArrowLeft, -15.0f, 0.0f},
-                                                      {glyphs::IconKind::ArrowRight, 15.0f, 0.0f},
-                                                      {glyphs::IconKind::ArrowUp, 0.0f, -15.0f},
-                                                      {glyphs::IconKind::ArrowDown, 0.0f, 15.0f}}};
+  static constexpr std::array<Flecha, 4> kFlechas = {
+      {{glyphs::IconKind::ArrowLeft, -15.0f, 0.0f, "velmor-a11y-orbit-left"},
+       {glyphs::IconKind::ArrowRight, 15.0f, 0.0f, "velmor-a11y-orbit-right"},
+       {glyphs::IconKind::ArrowUp, 0.0f, -15.0f, "velmor-a11y-orbit-up"},
+       {glyphs::IconKind::ArrowDown, 0.0f, 15.0f, "velmor-a11y-orbit-down"}}};
   std::vector<Vista> hijos;
   for (const Flecha& f : kFlechas)
-    hijos.push_back(gf_boton(gf_glifo(f.kind, 14.0f, theme.fg_text), 30.0f, ms::SphereDrag{f.dx, f.dy}, theme));
-  hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::Refresh, 14.0f, theme.fg_text), 30.0f, ms::SphereReset{}, theme));
-  hijos.push_back(gf_boton(Vista{}.with_text("N", 13.0f, theme.fg_text), 30.0f, ms::SphereOrient{north}, theme));
+    hijos.push_back(gf_boton(gf_glifo(f.kind, 14.0f, theme.fg_text), 30.0f, ms::SphereDrag{f.dx, f.dy},
+                             volka_localize::t(f.nombre), theme));
+  hijos.push_back(gf_boton(gf_glifo(glyphs::IconKind::Refresh, 14.0f, theme.fg_text), 30.0f, ms::SphereReset{},
+                           volka_localize::t("velmor-a11y-orbit-reset"), theme));
+  hijos.push_back(gf_boton(Vista{}.with_text("N", 13.0f, theme.fg_text), 30.0f, ms::SphereOrient{north},
+                           volka_localize::t("velmor-a11y-orbit-north"), theme));
   return gf_fila_controles(std::move(hijos));
 }
 
+// The vector sphere keeps the ecliptic in its x-y plane with the north pole
+// on +z; the GPU sphere's scene has the pole on +y and longitude 90° on -z.
+// A point (X, Y, Z) of that scene is (X, -Z, Y) here. The viewpoint is the
+// GPU camera's eye; of the two yaw and pitch pairs that look from it (a
+// half turn apart about the line of sight) the one whose screen up is
+// nearer the camera's up is taken, so that both spheres show the same side
+// of the sky the same way up (the vector sphere cannot roll: a rolled
+// camera is matched up to its roll).
 velmor_render::sphere3d::SphereView sphere_view_of(const model::Quat& q) {
-  const model::YawPitch yp = model::orient_to_yaw_pitch(q);
-  return {yp.yaw, yp.pitch};
+  const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  if (!std::isfinite(n) || n < 1e-6f) return {0.0f, 0.0f};
+  const float x = -q.x / n, y = -q.y / n, z = -q.z / n, w = q.w / n;
+  // t turned by the inverse of q.
+  const auto girar = [&](float tx, float ty, float tz) {
+    const float d = x * tx + y * ty + z * tz, uu = x * x + y * y + z * z;
+    return std::array<float, 3>{2.0f * d * x + (w * w - uu) * tx + 2.0f * w * (y * tz - z * ty),
+                                2.0f * d * y + (w * w - uu) * ty + 2.0f * w * (z * tx - x * tz),
+                                2.0f * d * z + (w * w - uu) * tz + 2.0f * w * (x * ty - y * tx)};
+  };
+  const auto ojo = girar(0.0f, 0.0f, 1.0f), arriba3 = girar(0.0f, 1.0f, 0.0f), derecha3 = girar(1.0f, 0.0f, 0.0f);
+  const std::array<float, 3> v{ojo[0], -ojo[2], ojo[1]}, arriba{arriba3[0], -arriba3[2], arriba3[1]};
+  // The eye (sin ψ sin θ, cos ψ sin θ, cos θ); screen up (sin ψ cos θ, cos ψ cos θ, −sin θ).
+  float pitch = std::acos(std::clamp(v[2], -1.0f, 1.0f));
+  // Looking along the pole, the yaw is the one that keeps the camera's right.
+  float yaw = std::hypot(v[0], v[1]) > 1e-6f ? std::atan2(v[0], v[1]) : std::atan2(derecha3[2], derecha3[0]);
+  const float sube = std::sin(yaw) * std::cos(pitch) * arriba[0] + std::cos(yaw) * std::cos(pitch) * arriba[1] -
+                     std::sin(pitch) * arriba[2];
+  if (sube < 0.0f) {
+    yaw += yaw > 0.0f ? -std::numbers::pi_v<float> : std::numbers::pi_v<float>;
+    pitch = -pitch;
+  }
+  constexpr float kGrados = 57.29578f;
+  return {yaw * kGrados, pitch * kGrados};
 }
 
 velmor_render::draw::Rgba sign_color_theme(const model::Model& m, std::size_t sign_index) {
@@ -491,7 +557,8 @@ Vista wheel_node(velmor_render::draw::WheelDrawing drawing, float size, Color ba
       });
   lienzo.raro().on_right_click_screen = fc::share<std::optional<Msg>(float, float, float, float)>(
       [](float x, float y, float, float) -> std::optional<Msg> { return ms::CtxOpen{x, y}; });
-  return lienzo;
+  // To a screen reader the wheel is a picture; its clicks are the pointer's.
+  return std::move(lienzo).role(fc::Role::Image).aria_label(volka_localize::t("velmor-a11y-wheel"));
 }
 
 }  // namespace detail

@@ -1,6 +1,10 @@
 #include "velmor_app_fendrix/chrome/impresion.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <system_error>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "fendrix_layout/style.hpp"
+#include "platform_geometry/affine.hpp"
 #include "fendrix_widget_panel/panel.hpp"
 #include "fendrix_widget_scroll/scroll.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
@@ -195,7 +200,7 @@ Vista tabla(const std::vector<view::AspRow>& filas, const velmor_render::RenderM
 
 Vista boton(std::string etiqueta, float alto, float size, Msg mensaje, const fendrix_theme::Theme& theme) {
   Vista b = Vista{}.with_children({});
-  b.children.push_back(Vista{}.text_aligned(std::move(etiqueta), size, theme.fg_text, TextAlign::Center));
+  b.children.push_back(Vista{}.text_aligned(etiqueta, size, theme.fg_text, TextAlign::Center));
   b.style.size = {px(190.0f), px(alto)};
   b.style.margin.bottom = px(10.0f);
   b.style.flex_shrink = 0.0f;
@@ -204,7 +209,7 @@ Vista boton(std::string etiqueta, float alto, float size, Msg mensaje, const fen
   b.corner_radius = 4.0;
   b.background = theme.bg_button;
   b.hover_background = theme.bg_button_hover;
-  return std::move(b).role(fc::Role::Button).with_on_click(std::move(mensaje));
+  return std::move(b).role(fc::Role::Button).aria_label(std::move(etiqueta)).with_on_click(std::move(mensaje));
 }
 
 }  // namespace
@@ -259,25 +264,60 @@ float print_sheet_h(const velmor_render::RenderModel& render) {
 
 float print_viewport_h(float window_height) { return std::max(window_height - 30.0f - 30.0f - 22.0f - 60.0f, 80.0f); }
 
-Vista print_view(const model::Model& m, const fendrix_theme::Theme& theme) {
-  const float alto = print_sheet_h(m.render);
-  const float visible = print_viewport_h(m.window_size[1]);
-  Vista contenido = Vista{}.with_children({});
-  contenido.children.push_back(print_page(m, m.render, m.cfg));
-  contenido.style.flex_direction = fl::FlexDirection::Column;
-  contenido.style.size = {kLleno, kAuto};
-  contenido.style.align_items = fl::AlignItems::Center;
+PrintFit print_fit(float pane_w, float pane_h, float sheet_h) {
+  PrintFit f;
+  f.scale = std::clamp((pane_w - kPrintBarRoom) / kPageW, kPrintMinScale, 1.0f);
+  if (!std::isfinite(f.scale)) f.scale = 1.0f;
+  f.content_h = sheet_h * f.scale;
+  f.viewport_h = std::max(pane_h, 1.0f);
+  return f;
+}
 
+PrintFit print_fit_of(const model::Model& m) {
+  std::optional<model::Rect4> area;
+  try {
+    if (m.center_rect) area = m.center_rect->leer();
+  } catch (const std::system_error&) {
+    area.reset();
+  }
+  if (area && area->w > 0.5f && area->h > 0.5f)
+    return print_fit(area->w - 16.0f, area->h - kPrintPaneChrome, print_sheet_h(m.render));
+  return {1.0f, print_sheet_h(m.render), print_viewport_h(m.window_size[1])};
+}
+
+// The page scaled to the width the pane gives it and scrolled vertically to
+// its foot: the pane reads its own laid-out size (a layout builder), so a
+// central area narrowed by both docks shows the whole page, smaller.
+Vista print_view(const model::Model& m, const fendrix_theme::Theme& theme) {
+  auto pagina = std::make_shared<Vista>(print_page(m, m.render, m.cfg));
   const fendrix_widget_scroll::ScrollPalette estilo{theme.bg_panel_alt, theme.border, theme.accent, 10.0f, 48.0f,
                                                     0.55f};
-  Vista host = Vista{}.with_children({});
-  host.children.push_back(fendrix_widget_scroll::scroll_y<Msg>(
-      fendrix_widget_scroll::clamp_offset(m.print_scroll, alto, visible), alto, visible, std::move(contenido), estilo,
-      &Msg::PrintScroll));
+  Vista host;
   host.style.size = {kLleno, fl::Dimension::percent(0.0f)};
   host.style.flex_grow = 1.0f;
   host.style.flex_shrink = 1.0f;
   host.style.min_size = {px(0.0f), px(0.0f)};
+  host.style.flex_direction = fl::FlexDirection::Column;
+  host.raro().layout_builder = fc::share<Vista(float, float)>(
+      [pagina, alto = print_sheet_h(m.render), scroll = m.print_scroll, estilo](float w, float h) -> Vista {
+        // Each frame's tree is built afresh, so its builder runs once.
+        Vista hoja = pagina ? std::move(*pagina) : Vista{};
+        const PrintFit f = print_fit(w, h, alto);
+        Vista caja = Vista{}.with_children({});
+        hoja.raro().transform = platform_geometry::Affine::scale(f.scale, f.scale);
+        hoja.raro().transform_origin = std::array<double, 4>{0.0, 0.0, 0.0, 0.0};
+        caja.children.push_back(std::move(hoja));
+        caja.style.size = {px(kPageW * f.scale), px(f.content_h)};
+        caja.style.flex_shrink = 0.0f;
+        Vista contenido = Vista{}.with_children({});
+        contenido.children.push_back(std::move(caja));
+        contenido.style.flex_direction = fl::FlexDirection::Column;
+        contenido.style.size = {kLleno, kAuto};
+        contenido.style.align_items = fl::AlignItems::Center;
+        return fendrix_widget_scroll::scroll_y<Msg>(fendrix_widget_scroll::clamp_offset(scroll, f.content_h, f.viewport_h),
+                                                    f.content_h, f.viewport_h, std::move(contenido), estilo,
+                                                    &Msg::PrintScroll);
+      });
 
   Vista pane = Vista{}.with_children({});
   pane.children.reserve(3);

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fendrix_layout/style.hpp"
+#include "fendrix_text/draw.hpp"
 #include "fendrix_widget_scroll/scroll.hpp"
 #include "fendrix_widget_text_input/view.hpp"
 #include "fendrix_widget_tree/tree.hpp"
@@ -83,12 +86,11 @@ Vista nav_toolbar(std::string texto, Msg msg, bool enabled, const fendrix_theme:
   return std::move(b).role(fc::Role::Button).aria_label(texto).aria_disabled(!enabled);
 }
 
-// The icon form: no text on screen, so the label is what a screen reader says.
-Vista nav_toolbar(IconKind kind, std::string_view nombre, Msg msg, bool enabled, bool destructive,
-                  const fendrix_theme::Theme& th) {
-  const Color& c = !enabled ? th.fg_muted : destructive ? th.fg_destructive : th.fg_text;
+// A 24 × 22 button holding a drawing: no text on screen, so the label is
+// what a screen reader says.
+Vista boton_de_dibujo(Vista dibujo, std::string_view nombre, Msg msg, bool enabled, const fendrix_theme::Theme& th) {
   Vista b = Vista{}.with_children({});
-  b.children.push_back(glifo(kind, 15.0f, c));
+  b.children.push_back(std::move(dibujo));
   b.style.size = {px(24.0f), px(22.0f)};
   b.style.align_items = fl::AlignItems::Center;
   b.style.justify_content = fl::JustifyContent::Center;
@@ -99,6 +101,13 @@ Vista nav_toolbar(IconKind kind, std::string_view nombre, Msg msg, bool enabled,
     b.on_click = std::move(msg);
   }
   return std::move(b).role(fc::Role::Button).aria_label(nombre).aria_disabled(!enabled);
+}
+
+// The icon form.
+Vista nav_toolbar(IconKind kind, std::string_view nombre, Msg msg, bool enabled, bool destructive,
+                  const fendrix_theme::Theme& th) {
+  const Color& c = !enabled ? th.fg_muted : destructive ? th.fg_destructive : th.fg_text;
+  return boton_de_dibujo(glifo(kind, 15.0f, c), nombre, std::move(msg), enabled, th);
 }
 
 Vista cabecera(const fendrix_theme::Theme& th) {
@@ -119,13 +128,47 @@ Vista cabecera(const fendrix_theme::Theme& th) {
   return fila;
 }
 
+// The icon form of a text button: the kind's own drawing (faded when it
+// cannot act), the text its tool tip and its accessible name.
+Vista nav_toolbar_icono(Vista icono, const std::string& texto, Msg msg, bool enabled, const fendrix_theme::Theme& th) {
+  Vista b = boton_de_dibujo(std::move(icono), texto, std::move(msg), enabled, th);
+  b.alpha = enabled ? std::nullopt : std::optional<float>(0.45f);
+  return std::move(b).tooltip(texto);
+}
+
+// The drawer's width on the side that holds the tree: the panel's own.
+float ancho_del_cajon(const model::Model& m) {
+  const bool izquierda = std::find(m.dock_left.begin(), m.dock_left.end(), model::DockItem::Arbol) != m.dock_left.end();
+  return (izquierda ? m.left_sidebar : m.right_sidebar).width;
+}
+
+// What the toolbar wants with the three text buttons: its padding and
+// gaps, the four icon buttons and each text button's glyph, padding and text.
+float ancho_con_textos(std::span<const std::string> textos) {
+  float w = 12.0f + 6.0f * 2.0f + 4.0f * 24.0f;
+  for (const std::string& t : textos) w += 3.0f + 13.0f + 5.0f + fendrix_text::text_width(t, 11.0f);
+  return w;
+}
+
 Vista barra(const model::Model& m, const fendrix_theme::Theme& th) {
   const bool sel = m.selected.has_value();
+  const std::array<std::string, 3> textos{"grupo", "contacto", volka_localize::t("velmor-tile-carta")};
+  // A drawer too narrow for the words shows the three as drawings with
+  // their names as tool tips, rather than words cut mid-letter.
+  const bool iconos = ancho_con_textos(textos) > ancho_del_cajon(m);
   Vista fila = Vista{}.with_children({});
   fila.children.reserve(7);
-  fila.children.push_back(nav_toolbar("grupo", ms::NavNewGroup{}, true, th));
-  fila.children.push_back(nav_toolbar("contacto", ms::ContactNew{}, true, th));
-  fila.children.push_back(nav_toolbar(volka_localize::t("velmor-tile-carta"), ms::ChartNew{}, sel, th));
+  if (iconos) {
+    fila.children.push_back(nav_toolbar_icono(glyphs::group_icon_view<Msg>(17.0f), textos[0], ms::NavNewGroup{}, true, th));
+    fila.children.push_back(
+        nav_toolbar_icono(glyphs::contact_icon_view<Msg>(17.0f), textos[1], ms::ContactNew{}, true, th));
+    fila.children.push_back(nav_toolbar_icono(
+        glyphs::chart_kind_colored<Msg>(velmor_model::ChartKind::Natal, 17.0f), textos[2], ms::ChartNew{}, sel, th));
+  } else {
+    fila.children.push_back(nav_toolbar(textos[0], ms::NavNewGroup{}, true, th));
+    fila.children.push_back(nav_toolbar(textos[1], ms::ContactNew{}, true, th));
+    fila.children.push_back(nav_toolbar(textos[2], ms::ChartNew{}, sel, th));
+  }
   fila.children.push_back(nav_toolbar(IconKind::Pencil, "Renombrar", ms::RenameStart{}, sel, false, th));
   fila.children.push_back(nav_toolbar(IconKind::Scissors, "Cortar", ms::NavCut{}, sel, false, th));
   fila.children.push_back(nav_toolbar(IconKind::Clipboard, "Pegar", ms::NavPaste{}, m.cut_key.has_value(), false, th));
@@ -158,7 +201,9 @@ Vista pildora(const std::string& key, const fendrix_theme::Theme& th) {
   return std::move(b).role(fc::Role::Button).aria_label("Nueva");
 }
 
-Vista mas(const std::string& key, const fendrix_theme::Theme& th) {
+// The row's plus: a new chart in the row's group or contact, named for a
+// screen reader after the row.
+Vista mas(const std::string& key, const std::string& nombre, const fendrix_theme::Theme& th) {
   Vista b = Vista{}.with_children({});
   b.children.push_back(glifo(IconKind::Plus, 13.0f, th.accent));
   b.style.size = {px(20.0f), px(20.0f)};
@@ -167,7 +212,8 @@ Vista mas(const std::string& key, const fendrix_theme::Theme& th) {
   b.corner_radius = 5.0;
   b.hover_background = th.bg_row_hover;
   b.on_click = ms::NavNewChart{key};
-  return b;
+  return std::move(b).role(fc::Role::Button).aria_label(
+      volka_localize::t_args("velmor-a11y-new-chart-in", {{"nombre", nombre}}));
 }
 
 Vista etiqueta_de_tipo(std::optional<velmor_model::ChartKind> kind, const fendrix_theme::Theme& th) {
@@ -228,7 +274,7 @@ fendrix_widget_tree::TreeRow<Msg> fila(const model::Model& m, const library::Nav
   else if (n.kind == library::NavKind::Group && n.depth == 0 && n.label == "Cartas")
     r.trailing = pildora(n.key, th);
   else
-    r.trailing = mas(n.key, th);
+    r.trailing = mas(n.key, n.label, th);
   return r;
 }
 

@@ -343,12 +343,13 @@ void afirmaciones(std::vector<Vista>& out, const model::Model& m, const Theme& t
   static const Sink kSink{Sink::Events{fendrix_compositor::share<Msg(fendrix_widget_text_input::TextInputEvent)>(
       [](fendrix_widget_text_input::TextInputEvent ev) { return Msg::AfirmacionInput(std::move(ev)); })}};
   Vista campo = fendrix_widget_text_input::build_input<Msg>(
-      m.afirmacion_input, volka_localize::t("velmor-afirmacion-placeholder"), m.afirmacion_focus, pal, kSink, true);
+      m.afirmacion_input, volka_localize::t("velmor-afirmacion-placeholder"), m.afirmacion_focus, pal, kSink, true)
+                      .aria_label(volka_localize::t("velmor-a11y-statement"));
   campo.style.flex_grow = 1.0f;
   campo.style.flex_shrink = 1.0f;
   std::vector<Vista> f;
   f.push_back(std::move(campo));
-  f.push_back(mini_btn("＋", ms::AfirmacionSubmit{}, true, th));
+  f.push_back(mini_btn("＋", ms::AfirmacionSubmit{}, true, th, volka_localize::t("velmor-a11y-statement-add")));
   Vista fila_campo = fila_botones(std::move(f));
   // The field is 34 high; the row grows to hold it.
   fila_campo.style.size.height = fl::Dimension::automatic();
@@ -368,7 +369,7 @@ void afirmaciones(std::vector<Vista>& out, const model::Model& m, const Theme& t
                 : j == Juicio::Contra ? celda("✗", 16.0f, 11.5f, th.fg_destructive, TextAlign::Center)
                                       : celda("·", 16.0f, 11.5f, th.fg_muted, TextAlign::Center));
     r.push_back(view::texto_en_fila<Msg>(fmt::format("{}  · casa {}", a.texto, a.casa), 10.5f, th.fg_text));
-    r.push_back(mini_btn("✕", ms::AfirmacionRemove{i}, true, th));
+    r.push_back(mini_btn("✕", ms::AfirmacionRemove{i}, true, th, volka_localize::t("velmor-a11y-statement-remove")));
     out.push_back(fila_botones(std::move(r)));
     if (!a.palabras.empty()) {
       std::string claves;
@@ -422,7 +423,8 @@ struct PintorPerfil {
 
 }  // namespace
 
-Vista mini_btn(std::string label, Msg message, bool enabled, const Theme& theme) {
+Vista mini_btn(std::string label, Msg message, bool enabled, const Theme& theme, std::optional<std::string> name) {
+  std::string nombre = name ? std::move(*name) : label;
   Vista b = Vista{}.text_aligned(std::move(label), 11.0f, enabled ? theme.fg_text : theme.fg_muted, TextAlign::Center);
   b.style.size.height = fl::Dimension::length(22.0f);
   b.style.padding.left = fl::LengthPercentage::length(6.0f);
@@ -434,6 +436,7 @@ Vista mini_btn(std::string label, Msg message, bool enabled, const Theme& theme)
   b.style.justify_content = fl::JustifyContent::Center;
   b.background = theme.bg_panel;
   b.corner_radius = 4.0;
+  b = std::move(b).role(fendrix_compositor::Role::Button).aria_label(std::move(nombre)).aria_disabled(!enabled);
   if (!enabled) return b;
   b.hover_background = theme.bg_row_hover;
   return std::move(b).with_on_click(std::move(message));
@@ -509,9 +512,13 @@ std::vector<Vista> control_b_rows_con(const gc::CuestionarioB& q, std::optional<
     std::vector<Vista> r;
     r.push_back(view::txt_cell<Msg>(fmt::format("{}. {}", c.casa, signos), 118.0f, 11.0f, color, TextAlign::Start));
     for (const auto& [texto, valor] : {std::pair{"sí", std::uint8_t{1}}, {"no", std::uint8_t{2}}, {"?", std::uint8_t{3}}}) {
-      r.push_back(mini_btn(texto, ms::QuestionAnswer{c.casa, valor}, respuesta != valor, theme));
+      r.push_back(mini_btn(texto, ms::QuestionAnswer{c.casa, valor}, respuesta != valor, theme,
+                           valor == 3 ? std::optional(volka_localize::t("velmor-a11y-unsure")) : std::nullopt));
     }
-    r.push_back(mini_btn(abierta ? "▾" : "▸", ms::QuestionHouseToggle{c.casa}, !c.preguntas.empty(), theme));
+    const std::string casa = fmt::format("{}", c.casa);
+    r.push_back(mini_btn(abierta ? "▾" : "▸", ms::QuestionHouseToggle{c.casa}, !c.preguntas.empty(), theme,
+                         volka_localize::t_args(abierta ? "velmor-a11y-house-close" : "velmor-a11y-house-open",
+                                                {{"casa", casa}})));
     out.push_back(view::cells_row<Msg>(std::move(r)));
     if (!abierta) continue;
     for (const std::string& p : c.preguntas) out.push_back(envuelta("· " + p, 10.0f, theme.fg_muted));

@@ -11,8 +11,8 @@
 
 // g++ 12 follows the push of a DrawCommand into the variant's move and reports
 // the Polygon alternative's members "maybe uninitialized" when this file is
-// compiled beside certain others in one unity batch; only the Line and Circle
-// alternatives are ever built here, each fully initialised.
+// compiled beside certain others in one unity batch; every command built here
+// (lines, circles, polygons and paths) is fully initialised.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
@@ -185,6 +185,51 @@ std::vector<DrawCommand> icon_commands(IconKind kind, float s, Rgba color) {
       break;
     case IconKind::ZoomOut: lupa(k); break;
     case IconKind::TriangleLeft: k.relleno({{0.5f, 1}, {1.4f, 0.5f}, {1.4f, 1.5f}}, color); break;
+  }
+  return std::move(k.out);
+}
+
+std::vector<DrawCommand> view_icon_commands(std::size_t view, float s, Rgba color) {
+  Trazo k{s / 2.0f, color, grosor(s)};
+  switch (view) {
+    case 0:  // the wheel: two rings and the axis
+      k.circulo({1, 1}, 0.62f, k.t);
+      k.circulo({1, 1}, 0.3f, 0.8f * k.t);
+      k.linea({0.38f, 1}, {1.62f, 1}, 0.8f * k.t);
+      break;
+    case 1:  // the 90° dial: a ring, its pointer and the quarter marks
+      k.circulo({1, 1}, 0.6f, k.t);
+      k.lineas({{{1, 1}, {1, 0.3f}}, {{1.45f, 1}, {1.65f, 1}}, {{0.35f, 1}, {0.55f, 1}}, {{1, 1.45f}, {1, 1.65f}}});
+      break;
+    case 2:  // the harmonic wheel: a ring with five petals' points
+      k.circulo({1, 1}, 0.62f, 0.8f * k.t);
+      k.poligono({{1, 0.45f}, {1.52f, 0.83f}, {1.32f, 1.45f}, {0.68f, 1.45f}, {0.48f, 0.83f}});
+      break;
+    case 3:  // the map: a frame with a curve across it
+      k.rect({0.35f, 0.5f}, {1.65f, 1.5f});
+      k.lineas({{{0.35f, 1.2f}, {0.8f, 0.8f}}, {{0.8f, 0.8f}, {1.2f, 1.2f}}, {{1.2f, 1.2f}, {1.65f, 0.8f}}});
+      break;
+    case 4:  // the 2.5D sphere: a circle and its tilted equator
+      k.circulo({1, 1}, 0.62f, k.t);
+      k.lineas({{{0.38f, 1}, {0.7f, 1.18f}}, {{0.7f, 1.18f}, {1.3f, 1.18f}}, {{1.3f, 1.18f}, {1.62f, 1}}});
+      break;
+    case 5:  // the 3D sphere: a circle, its equator and a meridian
+      k.circulo({1, 1}, 0.62f, k.t);
+      k.linea({0.38f, 1}, {1.62f, 1}, 0.8f * k.t);
+      k.lineas({{{1, 0.38f}, {0.78f, 1}}, {{0.78f, 1}, {1, 1.62f}}});
+      break;
+    case 6:  // the sky: the horizon's disc with a star
+      k.circulo({1, 1}, 0.62f, 0.8f * k.t);
+      k.lineas({{{1, 0.62f}, {1, 1.1f}}, {{0.76f, 0.86f}, {1.24f, 0.86f}}});
+      break;
+    case 7:  // the relief: a ridge over its ground
+      k.lineas({{{0.35f, 1.4f}, {0.75f, 0.9f}}, {{0.75f, 0.9f}, {1.05f, 1.15f}}, {{1.05f, 1.15f}, {1.35f, 0.6f}},
+                {{1.35f, 0.6f}, {1.65f, 1.4f}}, {{0.35f, 1.55f}, {1.65f, 1.55f}}});
+      break;
+    default:  // the page: a sheet with a folded corner and lines
+      k.poligono({{0.5f, 0.35f}, {1.2f, 0.35f}, {1.5f, 0.65f}, {1.5f, 1.65f}, {0.5f, 1.65f}});
+      k.lineas({{{0.7f, 1.0f}, {1.3f, 1.0f}}, {{0.7f, 1.3f}, {1.3f, 1.3f}}});
+      break;
   }
   return std::move(k.out);
 }

@@ -53,7 +53,9 @@ constexpr float kAnchoTarjeta = 420.0f;
 constexpr float kAnchoRotulo = 112.0f;
 constexpr float kHuecoFila = 6.0f;
 constexpr std::size_t kMaxContactos = 6;
-constexpr float kAltoCalendario = 278.0f;
+// The calendar with its year row is 296 high (264 without): its block keeps
+// 7 above and below it, so that the calendar never spills out of the card.
+constexpr float kAltoCalendario = 296.0f + 14.0f;
 
 // The kinds the form offers, in the order the list shows them; the mundane
 // chart (13) belongs to no contact and is never offered.
@@ -167,6 +169,7 @@ Vista field_row(std::string label, const model::Model& m, const Dialog& d, Dialo
 Vista picker_row(Vista glifo, std::string label, bool checked, Msg msg, const Theme& theme) {
   Vista marca = checked ? Vista{}.with_text("✓", 11.0f, theme.accent) : Vista{};
   std::vector<Vista> hijos;
+  std::string nombre = label;
   hijos.push_back(centrado(std::move(marca), Dimension::length(16.0f), Dimension::percent(1.0f)));
   hijos.push_back(centrado(std::move(glifo), Dimension::length(18.0f), Dimension::length(18.0f)));
   hijos.push_back(texto_creciente(std::move(label), 11.5f, theme.fg_text));
@@ -175,7 +178,11 @@ Vista picker_row(Vista glifo, std::string label, bool checked, Msg msg, const Th
   f.style.padding.right = LengthPercentage::length(8.0f);
   f.hover_background = theme.bg_row_hover;
   f.corner_radius = 4.0;
-  return std::move(f).with_on_click(std::move(msg));
+  return std::move(f)
+      .role(fendrix_compositor::Role::ListItem)
+      .aria_label(std::move(nombre))
+      .aria_checked(checked)
+      .with_on_click(std::move(msg));
 }
 
 // Only A–Z against a–z: a name that differs from a contact's in the case of
@@ -226,7 +233,11 @@ Vista kind_row(const NewChartForm& f, const Theme& theme) {
   boton.children.push_back(texto_creciente(std::string(nombre_tipo(f.kind)), 12.0f, theme.fg_text));
   boton.children.push_back(centrado(Vista{}.with_text(f.kind_open ? "▴" : "▾", 10.0f, theme.fg_muted),
                                     Dimension::length(14.0f), Dimension::percent(1.0f)));
-  boton = std::move(boton).with_on_click(Msg(mm::ChartKindToggle{}));
+  boton = std::move(boton)
+              .role(fendrix_compositor::Role::Button)
+              .aria_label("Tipo: " + std::string(nombre_tipo(f.kind)))
+              .aria_expanded(f.kind_open)
+              .with_on_click(Msg(mm::ChartKindToggle{}));
   std::vector<Vista> hijos;
   hijos.push_back(label_cell("Tipo", theme));
   hijos.push_back(std::move(boton));
@@ -252,7 +263,10 @@ Vista date_row(const model::Model& m, const Dialog& d, const Theme& theme) {
   std::vector<Vista> hijos;
   hijos.push_back(label_cell("Fecha", theme));
   hijos.push_back(input_slot("Fecha", m, d, DialogField::Date, theme));
-  hijos.push_back(std::move(boton).with_on_click(Msg(mm::CalendarToggle{})));
+  hijos.push_back(std::move(boton)
+                      .role(fendrix_compositor::Role::Button)
+                      .aria_label(volka_localize::t("velmor-a11y-calendar"))
+                      .with_on_click(Msg(mm::CalendarToggle{})));
   return fila(std::move(hijos), 30.0f, kHuecoFila);
 }
 
@@ -293,7 +307,12 @@ Vista mini_step(bool up, bool hours, const Theme& theme) {
   paso.background = theme.bg_panel;
   paso.hover_background = theme.bg_row_hover;
   paso.corner_radius = 3.0;
-  return std::move(paso).with_on_click(Msg(mm::DialogTimeStep{static_cast<std::uint8_t>(hours), up ? 1 : -1}));
+  const char* nombre = hours ? (up ? "velmor-a11y-hour-up" : "velmor-a11y-hour-down")
+                             : (up ? "velmor-a11y-minute-up" : "velmor-a11y-minute-down");
+  return std::move(paso)
+      .role(fendrix_compositor::Role::Button)
+      .aria_label(volka_localize::t(nombre))
+      .with_on_click(Msg(mm::DialogTimeStep{static_cast<std::uint8_t>(hours), up ? 1 : -1}));
 }
 
 Vista time_row(const model::Model& m, const Dialog& d, const Theme& theme) {
@@ -441,7 +460,9 @@ std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::
   fondo.style.align_items = fl::AlignItems::Center;
   fondo.style.justify_content = fl::JustifyContent::Center;
   fondo.background = theme.bg_app.with_alpha(0.6f);
-  return std::move(fondo).with_on_click(Msg(mm::Refresh{}));
+  // The ground keeps the window's clicks away while the dialog is open; to a
+  // screen reader it is the dialog, named by its title.
+  return std::move(fondo).role(fendrix_compositor::Role::Dialog).aria_label(titulo(d)).with_on_click(Msg(mm::Refresh{}));
 }
 
 }  // namespace velmor_app_fendrix::dialog

@@ -87,4 +87,38 @@ velmor_model::HouseSystem Model::active_house_system() const {
   return tabs[std::min(active_tab, tabs.size() - 1)].chart.config.house_system;
 }
 
+void Model::poner_carta_en(std::size_t i, velmor_model::Chart c) {
+  const bool activa = tabs.empty() || i == std::min(active_tab, tabs.size() - 1);
+  if (!tabs.empty()) {
+    if (i >= tabs.size()) return;
+    if (!activa) {
+      tabs[i].chart = std::move(c);
+      return;
+    }
+    tabs[i].chart = c;
+  }
+  // The second apart: a NaN second left as it was is no change.
+  const double s0 = chart.birth_data.second, s1 = c.birth_data.second;
+  const bool mismo_segundo = s0 == s1 || (s0 != s0 && s1 != s1);
+  velmor_model::StoredBirthData antes = chart.birth_data, despues = c.birth_data;
+  antes.second = despues.second = 0.0;
+  if (c.id != chart.id || antes != despues || !mismo_segundo || c.config != chart.config) {
+    olvidar_rectificacion();
+  }
+  chart = std::move(c);
+}
+
+void Model::poner_carta(velmor_model::Chart c) {
+  poner_carta_en(tabs.empty() ? 0 : std::min(active_tab, tabs.size() - 1), std::move(c));
+}
+
+void Model::olvidar_rectificacion() {
+  rect_sweep.reset();
+  toques.clear();
+  toques_topo.clear();
+  triggers.clear();
+  direcciones.clear();
+  ++rect_gen;
+}
+
 }  // namespace velmor_app_fendrix::model

@@ -14,6 +14,13 @@ void close_chart_tab(model::Model& m, std::size_t index) {
     const std::size_t n = m.tabs.size();
     next = index < h ? h - 1 : (h < n ? h : n - 1);
   }
+  if (index == h) {
+    // The active tab went: whatever comes next is another tab.
+    m.olvidar_rectificacion();
+  } else {
+    // The active tab stays, only its place moves: its results are still its own.
+    m.active_tab = next;
+  }
   activate_tab(m, next);
 }
 

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "filechooser_detalle.hpp"
 #include "velmor_app_fendrix/filechooser.hpp"
 #include "velmor_app_fendrix/library.hpp"
 #include "velmor_app_fendrix/nav_ops.hpp"
@@ -20,6 +21,17 @@ std::string carpeta_inicial() {
   return home != nullptr && *home != '\0' ? std::string(home) : std::string("/");
 }
 
+// The chooser's outcome as the message's path and, when it could not start
+// or answered with nothing usable, the status text that says so.
+template <class M>
+M respuesta_del_selector(const filechooser::detail::Resultado& r) {
+  using filechooser::detail::Desenlace;
+  std::optional<std::string> fallo;
+  if (r.desenlace == Desenlace::SinPrograma) fallo = volka_localize::t("velmor-filechooser-not-started");
+  if (r.desenlace == Desenlace::SinRespuesta) fallo = volka_localize::t("velmor-filechooser-failed");
+  return M{r.ruta, std::move(fallo)};
+}
+
 }  // namespace
 
 void request_export_group(model::Model& m, const Handle& handle) {
@@ -35,7 +47,8 @@ void request_export_group(model::Model& m, const Handle& handle) {
   name += ".json";
   // The worker holds the chooser's arguments only: no store, no model.
   handle.spawn([folder = carpeta_inicial(), name = std::move(name)]() -> model::Msg {
-    return model::msg::GroupExportTo{filechooser::run(true, folder, "Exportar grupo", name, std::string(kFiltro))};
+    return respuesta_del_selector<model::msg::GroupExportTo>(
+        filechooser::detail::ejecutar(true, folder, "Exportar grupo", name, std::string(kFiltro)));
   });
 }
 
@@ -62,8 +75,8 @@ void do_export_group_to(model::Model& m, const std::filesystem::path& path) {
 void request_import_group(const std::optional<velmor_store::Store>& store, const Handle& handle) {
   if (!store) return;
   handle.spawn([folder = carpeta_inicial()]() -> model::Msg {
-    return model::msg::GroupImportFrom{
-        filechooser::run(false, folder, "Importar grupo", std::nullopt, std::string(kFiltro))};
+    return respuesta_del_selector<model::msg::GroupImportFrom>(
+        filechooser::detail::ejecutar(false, folder, "Importar grupo", std::nullopt, std::string(kFiltro)));
   });
 }
 

@@ -8,6 +8,8 @@ void nav_click(model::Model& m, std::string_view key_view) {
   // The key may live in the model itself (the selection, a node's key).
   const std::string key(key_view);
   m.selected = key;
+  // Picked now, with this tab shown: saving may go there.
+  m.seleccion_al_activar.reset();
   const library::NavNode* node = m.node(key);
   if (node == nullptr) return;
   if (node->kind != library::NavKind::Chart) {

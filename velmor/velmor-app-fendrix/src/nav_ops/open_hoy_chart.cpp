@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "velmor_app_fendrix/engine.hpp"
 #include "velmor_app_fendrix/nav_ops.hpp"
 
@@ -14,14 +16,15 @@ void open_hoy_chart(model::Model& m, std::string_view hoy_key, std::string label
       break;
     }
   }
+  if (m.tabs.empty() || at != std::min(m.active_tab, m.tabs.size() - 1)) m.olvidar_rectificacion();
   if (at == m.tabs.size()) m.tabs.push_back(model::OpenTab{std::string(hoy_key), {}, {}});
-  m.tabs[at].chart = chart;
   m.tabs[at].render = render.clone();
   m.active_tab = at;
-  m.chart = std::move(chart);
+  m.poner_carta(std::move(chart));
   m.render = std::move(render);
   m.chart_key = std::string(hoy_key);
   m.selected = std::string(hoy_key);
+  m.seleccion_al_activar = m.selected;
   m.hoy_key = std::string(hoy_key);
   m.astro_dirty = true;
   m.estrellas_dirty = true;

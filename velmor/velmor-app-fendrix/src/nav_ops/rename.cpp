@@ -1,3 +1,4 @@
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -5,8 +6,23 @@
 #include "platform_unicode/white_space.hpp"
 #include "velmor_app_fendrix/library.hpp"
 #include "velmor_app_fendrix/nav_ops.hpp"
+#include "velmor_app_fendrix/persist.hpp"
 
 namespace velmor_app_fendrix::nav_ops {
+
+namespace {
+
+void poner_etiqueta(model::Model& m, const std::string& chart_id, const std::string& label) {
+  for (std::size_t i = 0; i < m.tabs.size(); ++i) {
+    if (m.tabs[i].key != chart_id) continue;
+    velmor_model::Chart carta = m.tabs[i].chart;
+    carta.label = label;
+    m.poner_carta_en(i, std::move(carta));
+  }
+  if (m.chart_key == chart_id) persist::save_chart_to_disk(m.chart);
+}
+
+}  // namespace
 
 void start_rename(model::Model& m, std::string_view key_view) {
   const std::string key(key_view);
@@ -30,6 +46,9 @@ void commit_rename(model::Model& m) {
       done = m.store->rename_contact(*c, text);
     } else if (const auto h = library::parse_chart_key(*key)) {
       done = m.store->rename_chart(*h, text);
+      // The open tabs of that chart take the new label, or a later save
+      // would write the old one back.
+      if (done) poner_etiqueta(m, h->to_string(), text);
     }
     if (!done) m.status = fmt::format("renombrar: {}", velmor_store::display(done.error()));
   }

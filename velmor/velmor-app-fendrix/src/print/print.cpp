@@ -2,10 +2,14 @@
 // encoded and written, and the viewer started on the file.
 #include "velmor_app_fendrix/print.hpp"
 
+#include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cmath>
@@ -28,6 +32,7 @@
 #include "platform_base/debug_text.hpp"
 #include "platform_geometry/affine.hpp"
 #include "platform_vector_scene/scene.hpp"
+#include "platform_xdg/xdg.hpp"
 #include "velmor_app_fendrix/chrome/impresion.hpp"
 #include "volka_localize/localize.hpp"
 
@@ -163,6 +168,41 @@ std::expected<Bytes, std::string> render_view_to_png(const fendrix_hal::Hal& hal
   return leer_textura_png(hal, textura, md.ancho, md.alto);
 }
 
+namespace {
+
+// A directory of this user's, not reached through a link, that no one else
+// may enter: its mode made 0700 when the user owns it.
+bool directorio_privado_en(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool propio = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                      ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+  ::close(fd);
+  return propio;
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, std::string> directorio_de_hojas() {
+  const auto run = platform_xdg::runtime_dir();
+  std::error_code ec;
+  const std::filesystem::path tmp = run ? std::filesystem::path() : std::filesystem::temp_directory_path(ec);
+  if (!run && ec) return std::unexpected(fmt::format("no hay directorio temporal: {}", ec.message()));
+  const std::filesystem::path dir = run ? *run / "velmor" : tmp / ("velmor-" + std::to_string(::geteuid()));
+  if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) {
+    if (directorio_privado_en(dir)) return dir;
+  }
+  // The name is taken by someone else (a file, a link, another user's
+  // directory in the shared temporary directory): a fresh one beside it.
+  std::string plantilla = dir.string() + "-XXXXXX";
+  if (::mkdtemp(plantilla.data()) == nullptr) {
+    return std::unexpected(fmt::format("no se pudo crear {}: {}", platform_base::debug_quote(plantilla),
+                                       std::error_code(errno, std::system_category()).message()));
+  }
+  return std::filesystem::path(plantilla);
+}
+
 std::expected<void, std::string> abrir_visor(const std::filesystem::path& path) {
   // An argument vector, no shell: the path reaches the viewer as it is.
   std::string programa = kVisor;
@@ -202,14 +242,16 @@ Resultado imprimir_carta(const HojaParaImprimir& hoja) {
   }
   if (!png) return std::unexpected(std::move(png.error()));
 
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / kNombreArchivo;
-  // A fresh file renamed over the name: a link planted there is replaced,
-  // never written through.
+  // A sheet holds a person's birth date, time and place: it goes into a
+  // directory of the user's own, as a file only the user may read. A fresh
+  // file renamed over the name: a link planted there is replaced, never
+  // written through.
+  const auto dir = directorio_de_hojas();
+  if (!dir) return std::unexpected(dir.error());
+  const std::filesystem::path path = *dir / kNombreArchivo;
   const std::string_view bytes(reinterpret_cast<const char*>(png->data()), png->size());
   if (auto escrito = platform_atomic_file::replace_whole(
-          path, bytes,
-          std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-              std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+          path, bytes, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
       !escrito)
     return std::unexpected(fmt::format("no se pudo escribir {}: {}", platform_base::debug_quote(path.string()),
                                        escrito.error().message()));

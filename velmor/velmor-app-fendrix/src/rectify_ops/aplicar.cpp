@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -46,11 +48,15 @@ void mover_fecha(velmor_model::StoredBirthData& b, std::int64_t dias) {
 }  // namespace
 
 void apply_rectify(model::Model& m) {
-  if (!m.rect_sweep) {
+  // A sweep of another tab, chart, birth time or house system is not this
+  // chart's: nothing is written.
+  if (!m.rect_sweep || !mismo_origen(m.rect_sweep->origen, origen_actual(m))) {
+    m.rect_sweep.reset();
     m.status = volka_localize::t("velmor-rect-needs-sweep");
     return;
   }
-  velmor_model::StoredBirthData& b = m.chart.birth_data;
+  velmor_model::Chart carta = m.chart;
+  velmor_model::StoredBirthData& b = carta.birth_data;
   // Hour and minute are u32, so 3600 h + 60 m stays far inside the i64 range.
   const std::int64_t reloj = 3600 * static_cast<std::int64_t>(b.hour) + 60 * static_cast<std::int64_t>(b.minute);
   const std::int64_t t = suma_saturada(suma_saturada(truncar_saturado(b.second), m.rect_sweep->best_offset_s), reloj);
@@ -66,15 +72,18 @@ void apply_rectify(model::Model& m) {
   b.minute = static_cast<std::uint32_t>((del_dia % 3600) / 60);
   b.second = static_cast<double>(del_dia % 60);
   b.time_certainty = velmor_model::TimeCertainty::Exact;
+  const std::string hecho =
+      fmt::format("Hora rectificada: {:02}:{:02}:{:02}", b.hour, b.minute, static_cast<std::uint32_t>(b.second));
 
-  if (m.active_tab < m.tabs.size()) m.tabs[m.active_tab].chart = m.chart;
+  // The new birth time drops the sweep (and every result of the old time).
+  m.poner_carta(std::move(carta));
   m.time_offset = 0;
   m.rect_sweep.reset();
   persist::save_chart_to_disk(m.chart);
   update::recompute_chart(m);
   m.astro_dirty = true;
   m.estrellas_dirty = true;
-  m.notice = fmt::format("Hora rectificada: {:02}:{:02}:{:02}", b.hour, b.minute, static_cast<std::uint32_t>(b.second));
+  m.notice = hecho;
 }
 
 }  // namespace velmor_app_fendrix::rectify_ops

@@ -1,5 +1,6 @@
 // The three rectification jobs: what the main thread copies and starts, what
 // the worker computes, and how the answer is applied when it comes back.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -25,20 +26,8 @@ namespace {
 namespace gc = velmor_render::gr_controles;
 using velmor_engine::PipelineRequest;
 
-Origen origen_de(const velmor_model::Chart& chart, std::int64_t time_offset) {
-  return Origen{chart.id, chart.birth_data, time_offset};
-}
-
-// Birth data as the job saw them. The second is compared by its bits, so an
-// unchanged NaN still counts as unchanged.
-bool mismos_datos(const velmor_model::StoredBirthData& a, const velmor_model::StoredBirthData& b) {
-  velmor_model::StoredBirthData x = a;
-  x.second = b.second;
-  return x == b && std::bit_cast<std::uint64_t>(a.second) == std::bit_cast<std::uint64_t>(b.second);
-}
-
 bool sigue_vigente(const model::Model& m, const RectResultado& r) {
-  if (m.chart.id != r.origen.id || !mismos_datos(m.chart.birth_data, r.origen.birth_data)) return false;
+  if (!mismo_origen(origen_actual(m), r.origen.de)) return false;
   return r.tipo() == Tipo::Barrido || m.time_offset == r.origen.time_offset;
 }
 
@@ -75,7 +64,8 @@ std::vector<velmor_render::tension::Cuerpo> cuerpos_en_transito(const velmor_ren
   return out;
 }
 
-void aplicar_barrido(model::Model& m, const std::expected<velmor_engine::Rectificacion, std::string>& r) {
+void aplicar_barrido(model::Model& m, const model::RectOrigen& origen,
+                     const std::expected<velmor_engine::Rectificacion, std::string>& r) {
   if (!r) {
     m.status = fmt::format("rectificar: {}", r.error());
     return;
@@ -85,6 +75,7 @@ void aplicar_barrido(model::Model& m, const std::expected<velmor_engine::Rectifi
   for (const velmor_engine::PuntoCurva& p : r->curva) sweep.profile.emplace_back(p.segundos, p.error);
   sweep.best_offset_s = r->mejor_segundos;
   sweep.best_error = r->mejor_valor;
+  sweep.origen = origen;
   m.notice = fmt::format("Rectificación: {:+} s ({:+} min) · error {:.2f}", sweep.best_offset_s,
                          sweep.best_offset_s / 60, sweep.best_error);
   m.rect_sweep = std::move(sweep);
@@ -129,12 +120,27 @@ std::int64_t truncar_saturado(double v) {
 
 std::string_view clave_de_arco(bool naibod) { return naibod ? "naibod" : "ptolemy"; }
 
+model::RectOrigen origen_actual(const model::Model& m) {
+  const std::optional<std::string>& clave =
+      m.tabs.empty() ? m.chart_key : m.tabs[std::min(m.active_tab, m.tabs.size() - 1)].key;
+  return model::RectOrigen{clave, m.chart.id, m.chart.birth_data, m.chart.config, m.rect_gen};
+}
+
+bool mismo_origen(const model::RectOrigen& a, const model::RectOrigen& b) {
+  // The second by its bits, so an unchanged NaN still counts as unchanged.
+  if (std::bit_cast<std::uint64_t>(a.birth_data.second) != std::bit_cast<std::uint64_t>(b.birth_data.second))
+    return false;
+  model::RectOrigen x = a, y = b;
+  x.birth_data.second = y.birth_data.second = 0.0;
+  return x == y;
+}
+
 RectResultado barrer(const PedidoBarrido& p) {
   std::vector<velmor_engine::EventoConocido> eventos;
   eventos.reserve(p.edades.size());
   for (const double edad : p.edades) eventos.push_back({edad});
   auto r = velmor_engine::rectificar(p.chart, eventos, p.afirmaciones, kVentanaMinutos, clave_de_arco(p.naibod));
-  RectResultado out{origen_de(p.chart, 0), 0.0, {}};
+  RectResultado out{Origen{p.de, 0}, 0.0, {}};
   if (r) {
     out.que = std::expected<velmor_engine::Rectificacion, std::string>(std::move(*r));
   } else {
@@ -147,7 +153,7 @@ RectResultado barrer(const PedidoBarrido& p) {
 RectResultado tocar(const PedidoToques& p) {
   const std::vector<PipelineRequest> pedidos = {{PipelineRequest::Transit{p.edad}}};
   const auto render = velmor_engine::compose(p.chart, p.time_offset, pedidos);
-  RectResultado out{origen_de(p.chart, p.time_offset), p.edad, {}};
+  RectResultado out{Origen{p.de, p.time_offset}, p.edad, {}};
   if (!render) {
     out.que = std::expected<ToquesFH, std::string>(std::unexpected(velmor_engine::display(render.error())));
     return out;
@@ -177,7 +183,7 @@ RectResultado disparar(const PedidoTriggers& p) {
   } else {
     d.direcciones = std::unexpected(velmor_engine::display(dirs.error()));
   }
-  return RectResultado{origen_de(p.chart, p.time_offset), p.edad, std::move(d)};
+  return RectResultado{Origen{p.de, p.time_offset}, p.edad, std::move(d)};
 }
 
 void run_rectify(model::Model& m, const Handle& h) {
@@ -186,20 +192,24 @@ void run_rectify(model::Model& m, const Handle& h) {
     return;
   }
   if (m.rect_busy.sweep) return;
-  lanzar(m, h, Tipo::Barrido, PedidoBarrido{m.chart, m.rect_ages, m.afirmaciones, m.rect_naibod}, barrer);
+  // The best offset shown belongs to the sweep before; it is not this one's.
+  m.rect_sweep.reset();
+  lanzar(m, h, Tipo::Barrido,
+         PedidoBarrido{m.chart, m.rect_ages, m.afirmaciones, m.rect_naibod, origen_actual(m)}, barrer);
 }
 
 void compute_toques(model::Model& m, const Handle& h) {
   if (m.rect_busy.toques) return;
   PedidoToques p{m.chart, m.time_offset, m.control_age,
                  velmor_render::tension::cuspides_de(m.render).value_or(std::vector<float>{}),
-                 velmor_render::tension::cuspides_de_modulo(m.render, "topocentric").value_or(std::vector<float>{})};
+                 velmor_render::tension::cuspides_de_modulo(m.render, "topocentric").value_or(std::vector<float>{}),
+                 origen_actual(m)};
   lanzar(m, h, Tipo::Toques, std::move(p), tocar);
 }
 
 void compute_triggers(model::Model& m, const Handle& h) {
   if (m.rect_busy.triggers) return;
-  lanzar(m, h, Tipo::Triggers, PedidoTriggers{m.chart, m.time_offset, m.control_age, m.rect_naibod}, disparar);
+  lanzar(m, h, Tipo::Triggers, PedidoTriggers{m.chart, m.time_offset, m.control_age, m.rect_naibod, origen_actual(m)}, disparar);
 }
 
 void al_terminar(model::Model& m, const RectResultado& r) {
@@ -210,7 +220,7 @@ void al_terminar(model::Model& m, const RectResultado& r) {
   }
   switch (r.tipo()) {
     case Tipo::Barrido:
-      aplicar_barrido(m, std::get<0>(r.que));
+      aplicar_barrido(m, r.origen.de, std::get<0>(r.que));
       break;
     case Tipo::Toques:
       aplicar_toques(m, r.edad, std::get<1>(r.que));

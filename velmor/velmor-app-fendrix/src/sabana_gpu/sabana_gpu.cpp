@@ -79,6 +79,49 @@ Malla malla(const Sabana& s, const velmor_render::palette::Palette& pal) {
   return m;
 }
 
+// Cells a few hundredths apart make a relief lower than a pixel or two on
+// screen: the ramp spans the heights the sheet has, not the whole 0 … 0.55,
+// and the light falls on slopes made steeper for the shading alone, so that
+// a ridge shows its lit and its shaded side.
+Malla sombreada(Malla m, std::size_t cols, const velmor_render::palette::Palette& pal) {
+  const std::size_t n = m.vertices.size();
+  if (cols < 2 || n < 2 * cols || n % cols != 0) return m;
+  const std::size_t filas = n / cols;
+  float hmin = m.vertices[0].pos.y, hmax = hmin;
+  for (const auto& v : m.vertices) {
+    hmin = std::min(hmin, v.pos.y);
+    hmax = std::max(hmax, v.pos.y);
+  }
+  const float rango = hmax - hmin;
+  const auto& bajo = pal.base_blue;
+  const auto& alto = pal.south_node;
+  const auto altura = [&](std::size_t r, std::size_t c) { return m.vertices[r * cols + c].pos.y; };
+  // The light in the sheet's frame: from the left (−x), the front (+z), above.
+  constexpr float kLx = -0.45f, kLy = 0.8f, kLz = 0.4f;
+  const float ln = std::sqrt(kLx * kLx + kLy * kLy + kLz * kLz);
+  const float dx = 2.0f / static_cast<float>(cols - 1), dz = 2.0f / static_cast<float>(filas - 1);
+  const float relieve = rango > 1e-4f ? std::max(1.0f, 0.35f / rango) : 1.0f;
+  std::vector<fendrix_3d::math::Vec3> colores(n);
+  for (std::size_t r = 0; r < filas; ++r)
+    for (std::size_t c = 0; c < cols; ++c) {
+      const std::size_t c0 = c > 0 ? c - 1 : c, c1 = c + 1 < cols ? c + 1 : c;
+      const std::size_t r0 = r > 0 ? r - 1 : r, r1 = r + 1 < filas ? r + 1 : r;
+      const float gx = relieve * (altura(r, c1) - altura(r, c0)) / (static_cast<float>(c1 - c0) * dx);
+      const float gz = relieve * (altura(r1, c) - altura(r0, c)) / (static_cast<float>(r1 - r0) * dz);
+      const float nn = std::sqrt(gx * gx + 1.0f + gz * gz);
+      const float luz = (-gx * kLx + kLy - gz * kLz) / (nn * ln);
+      // 1 on flat ground, brighter towards the light, darker away from it.
+      const float f = std::clamp(0.3f + 0.7f * luz * ln / kLy, 0.3f, 1.35f);
+      const float t = rango > 1e-4f ? (altura(r, c) - hmin) / rango : altura(r, c) / 0.55f;
+      const float k = std::clamp(t, 0.0f, 1.0f);
+      colores[r * cols + c] = {std::min(1.0f, f * (bajo.r + k * (alto.r - bajo.r))),
+                               std::min(1.0f, f * (bajo.g + k * (alto.g - bajo.g))),
+                               std::min(1.0f, f * (bajo.b + k * (alto.b - bajo.b)))};
+    }
+  for (std::size_t i = 0; i < n; ++i) m.vertices[i].color = colores[i];
+  return m;
+}
+
 std::string resumen(const Sabana& s) {
   const auto pico = s.pico();
   if (!pico) return {};

@@ -139,7 +139,11 @@ Vista cabecera_de_seccion(const detail::Panel& p, bool expanded, const Theme& th
   fila.painter = fendrix_widget_panel::panel_signature_painter(
       {theme.bg_panel_alt, theme.accent, 0.0, expanded ? 0.3f : 0.0f, 0.04f});
   fila.hover_background = theme.bg_row_hover;
-  return std::move(fila).with_on_click(mdl::msg::PanelToggle{p.panel});
+  return std::move(fila)
+      .role(fendrix_compositor::Role::Button)
+      .aria_label(std::string(p.titulo))
+      .aria_expanded(expanded)
+      .with_on_click(mdl::msg::PanelToggle{p.panel});
 }
 
 Vista seccion(const detail::Panel& p, const Model& m, const Theme& theme) {
@@ -214,7 +218,10 @@ std::string titulo_de(ToolCat cat) {
   return platform_unicode::to_upper(mdl::kToolCatLabel[static_cast<std::size_t>(cat)]);
 }
 
-float viewport_h(float window_h) { return std::fmax(window_h - 30.0f - 22.0f, 60.0f); }
+// Under the menu bar (30) and the dock drawer's own header (40) the column
+// sits in, above the status line (22): without the header the last 40 px of
+// a long panel stayed below the pane at the end of the scroll.
+float viewport_h(float window_h) { return std::fmax(window_h - 30.0f - 22.0f - 40.0f, 60.0f); }
 
 std::uint64_t filas_de_frases(std::span<const lectura::Frase> frases) {
   std::uint64_t n = 0;

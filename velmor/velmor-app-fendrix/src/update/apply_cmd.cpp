@@ -57,12 +57,21 @@ void crear_en_contacto(model::Model& m, const std::string& clave_contacto, const
   m.selected = "h:" + id;
   // The tab on screen now shows the stored chart, so reopening it from the
   // tree finds this tab rather than a second one.
-  if (m.active_tab < m.tabs.size()) {
-    m.tabs[m.active_tab].key = id;
-    m.tabs[m.active_tab].chart = m.chart;
-  }
+  if (!m.tabs.empty()) m.tabs[std::min(m.active_tab, m.tabs.size() - 1)].key = id;
+  m.poner_carta(m.chart);
   nav_ops::refresh_nav(m);
   m.notice = fmt::format("Carta creada: {}", m.chart.label);
+}
+
+// The library chart the active tab was opened from; none for a keyless tab
+// or a today chart.
+std::optional<velmor_model::ChartId> carta_de_la_pestana(const model::Model& m) {
+  const std::optional<std::string>& clave =
+      m.tabs.empty() ? m.chart_key : m.tabs[std::min(m.active_tab, m.tabs.size() - 1)].key;
+  if (!clave || library::is_hoy_chart_key(*clave)) return std::nullopt;
+  auto id = velmor_model::ChartId::from_str(*clave);
+  if (!id) return std::nullopt;
+  return *id;
 }
 
 void guardar_en_biblioteca(model::Model& m) {
@@ -74,10 +83,21 @@ void guardar_en_biblioteca(model::Model& m) {
   // Copies: refreshing the tree replaces the node.
   const std::string clave = nodo->key;
   const library::NavKind tipo = nodo->kind;
+  const auto propia = carta_de_la_pestana(m);
+  // A tab from no library chart saves only into a node picked while it is
+  // shown: the selection it found belongs to the chart shown before.
+  if (!propia && m.seleccion_al_activar == m.selected) {
+    m.status = volka_localize::t("velmor-save-pick");
+    return;
+  }
+  if (!m.store) {
+    m.status = volka_localize::t("velmor-save-no-library");
+    return;
+  }
   // The built-in today keys carry no identifier: there is nothing to store into.
-  if (!m.store) return;
   if (tipo == library::NavKind::Chart) {
-    if (const auto id = library::parse_chart_key(clave)) sobrescribir(m, *id);
+    // A chart from the library goes back where it came from.
+    if (const auto id = library::parse_chart_key(clave)) sobrescribir(m, propia.value_or(*id));
   } else if (const auto contacto = library::parse_contact_key(clave)) {
     crear_en_contacto(m, clave, *contacto);
   }
@@ -133,8 +153,7 @@ void apply_cmd(model::Model& m, const model::MenuCmd& cmd, const Handle& h) { st
 bool recargar_de_disco(model::Model& m) {
   auto leida = persist::load_chart_from_disk();
   if (!leida) return false;
-  m.chart = *leida;
-  if (m.active_tab < m.tabs.size()) m.tabs[m.active_tab].chart = std::move(*leida);
+  m.poner_carta(std::move(*leida));
   recompute_chart(m);
   m.astro_dirty = true;
   m.estrellas_dirty = true;

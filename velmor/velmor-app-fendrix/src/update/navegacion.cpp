@@ -102,6 +102,7 @@ Paso manejar(model::Model& m, msg::GroupImportRequest&&, const Handle& h) {
 }
 
 Paso manejar(model::Model& m, msg::GroupImportFrom&& p, const Handle&) {
+  if (p.fallo) m.status = std::move(*p.fallo);
   if (p.path) nav_ops::do_import_group_from(m, *p.path);
   return Paso::Sigue;
 }
@@ -112,6 +113,7 @@ Paso manejar(model::Model& m, msg::GroupExportRequest&&, const Handle& h) {
 }
 
 Paso manejar(model::Model& m, msg::GroupExportTo&& p, const Handle&) {
+  if (p.fallo) m.status = std::move(*p.fallo);
   if (p.path) nav_ops::do_export_group_to(m, *p.path);
   return Paso::Sigue;
 }

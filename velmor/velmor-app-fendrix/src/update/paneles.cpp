@@ -58,9 +58,9 @@ Paso manejar(model::Model& m, msg::NavScroll&& p, const Handle&) {
 }
 
 Paso manejar(model::Model& m, msg::PrintScroll&& p, const Handle&) {
-  m.print_scroll =
-      fendrix_widget_scroll::clamp_offset(m.print_scroll + p.delta, chrome::impresion::print_sheet_h(m.render),
-                                          chrome::impresion::print_viewport_h(m.window_size[1]));
+  // The pane as last painted: its page scaled to its width, its own height.
+  const auto f = chrome::impresion::print_fit_of(m);
+  m.print_scroll = fendrix_widget_scroll::clamp_offset(m.print_scroll + p.delta, f.content_h, f.viewport_h);
   return Paso::Sigue;
 }
 

@@ -3,6 +3,9 @@
 #include "velmor_app_fendrix/update.hpp"
 
 #include <array>
+#include <chrono>
+#include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -26,7 +29,7 @@ Paso despachar(model::Model& m, P&& p, const Handle& h) {
   if constexpr (ConManejador<P>) {
     return manejar(m, std::move(p), h);
   } else {
-    return Paso::Sigue;  // its group has not been written yet
+    return Paso::Sigue;  // a message without a handler changes nothing (sin_manejador)
   }
 }
 
@@ -36,13 +39,18 @@ constexpr std::array<bool, sizeof...(I)> tabla_sin_manejador(std::index_sequence
 }
 constexpr auto kSinManejador = tabla_sin_manejador(std::make_index_sequence<std::variant_size_v<model::Msg::variant>>{});
 
-// The messages that leave a notice standing: the settings watcher, the
-// opening menu's frames, the empty state's tick and the two job results
-// arrive on their own, not because the user moved on.
+// The messages that leave a notice standing: they arrive on their own (the
+// ticks, the watchers, the jobs' results, the window's size, our own saves,
+// the opening menu's frames), not because the user moved on.
+template <class... T>
+constexpr bool es_uno_de(std::size_t tag) {
+  return ((tag == model::tag_de<T>()) || ...);
+}
 bool conserva_aviso(std::size_t tag) {
-  return tag == model::tag_de<msg::ConfigChanged>() || tag == model::tag_de<msg::MenuToggle>() ||
-         tag == model::tag_de<msg::AnimFrame>() || tag == model::tag_de<msg::AnimTick>() ||
-         tag == model::tag_de<msg::AstroReady>() || tag == model::tag_de<msg::StarsReady>();
+  return es_uno_de<msg::ConfigChanged, msg::MenuToggle, msg::AnimFrame, msg::AstroReady, msg::StarsReady,
+                   msg::AnimTick, msg::HourTick, msg::Refresh, msg::SaveUi, msg::ChartFileChanged, msg::WindowSize,
+                   msg::RectReady, msg::PrintReady, msg::NarrativeResult, msg::CitySearchResult, msg::CityDebounce,
+                   msg::Empty>(tag);
 }
 
 }  // namespace
@@ -50,11 +58,21 @@ bool conserva_aviso(std::size_t tag) {
 bool sin_manejador(std::size_t tag) { return tag >= kSinManejador.size() || kSinManejador[tag]; }
 
 model::Model update(model::Model m, model::Msg msg, Handle& h) {
-  if (!conserva_aviso(msg.index())) m.notice.reset();
+  const auto ahora = std::chrono::steady_clock::now();
+  // A notice that goes changes what is shown, whatever the message.
+  bool aviso_quitado = false;
+  if (!conserva_aviso(msg.index()) || (m.notice_desde && ahora - *m.notice_desde >= kAvisoDura)) {
+    aviso_quitado = m.notice.has_value();
+    m.notice.reset();
+    m.notice_desde.reset();
+  }
+  // Copied only while a notice stands, which is seldom.
+  const std::optional<std::string> aviso = m.notice;
   const Paso paso = std::visit([&](auto&& p) { return despachar(m, std::move(p), h); },
                                static_cast<model::Msg::variant&>(msg));
+  if (m.notice != aviso) m.notice_desde = m.notice ? std::optional(ahora) : std::nullopt;
   if (paso == Paso::Guarda) save_ui(m);
-  m.cambio_visible = paso != Paso::Quieto;
+  m.cambio_visible = paso != Paso::Quieto || aviso_quitado || m.notice != aviso;
   // A file of ours found unreadable (and set aside) during this message is
   // said on the status line, where the user sees it.
   if (auto aviso = persist::tomar_aviso()) {

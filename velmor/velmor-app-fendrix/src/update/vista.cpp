@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "velmor_app_fendrix/nav_ops.hpp"
+#include "velmor_app_fendrix/persist.hpp"
 #include "velmor_app_fendrix/update.hpp"
 #include "velmor_app_fendrix/update/vista.hpp"
 
@@ -132,8 +133,11 @@ Paso manejar(model::Model& m, msg::HarmonicSet&& p, const Handle&) {
 Paso manejar(model::Model& m, msg::HouseSystemPick&& p, const Handle&) {
   const auto sistema =
       p.index < kSistemasDeCasas.size() ? kSistemasDeCasas[p.index].value : velmor_model::HouseSystem::Placidus;
-  velmor_model::Chart& destino = m.tabs.empty() ? m.chart : m.tabs[std::min(m.active_tab, m.tabs.size() - 1)].chart;
-  destino.config.house_system = sistema;
+  velmor_model::Chart carta = m.chart;
+  carta.config.house_system = sistema;
+  m.poner_carta(std::move(carta));
+  // The chart file holds the chart on screen, so a restart shows the pick.
+  persist::save_chart_to_disk(m.chart);
   recompute_chart(m);
   return Paso::Guarda;
 }

@@ -82,10 +82,19 @@ std::optional<std::optional<Msg>> atajo_de_dock(const Model& m, const fe::KeyEve
   return std::optional<Msg>{ms::DockClick{rail[*destino], 0}};
 }
 
-std::optional<std::size_t> entrada_de_guardar(const Model& m) {
-  const auto entradas = chrome::menu::menu_entries(model::MenuKind::Archivo, m);
-  for (std::size_t i = 0; i < entradas.size(); ++i)
-    if (entradas[i].command.as<model::MenuCmd::SaveToLibrary>() != nullptr) return i;
+// The first enabled entry of the six menus that shows "Ctrl+<letter>": a
+// shortcut the menus show is picked as that entry, so it does what the
+// entry does, and one they do not show does nothing.
+std::optional<Msg> entrada_con_atajo(const Model& m, char letra) {
+  const std::string atajo = std::string("Ctrl+") + static_cast<char>(letra - 'a' + 'A');
+  for (std::size_t k = 0; k < kMenus; ++k) {
+    const auto kind = static_cast<model::MenuKind>(k);
+    const auto entradas = chrome::menu::menu_entries(kind, m);
+    for (std::size_t i = 0; i < entradas.size(); ++i) {
+      const auto& e = entradas[i];
+      if (!e.separator && e.enabled && e.shortcut && *e.shortcut == atajo) return ms::MenuPick{kind, i};
+    }
+  }
   return std::nullopt;
 }
 
@@ -97,12 +106,9 @@ std::optional<Msg> teclas_sin_menu(const Model& m, const fe::KeyEvent& k) {
   const auto c = un_byte(k);
   if (!k.modifiers.ctrl || !c) return std::nullopt;
   const char letra = (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
-  if (letra == 's') {
-    if (const auto i = entrada_de_guardar(m)) return ms::MenuPick{model::MenuKind::Archivo, *i};
-    return std::nullopt;
-  }
   if (letra == 'w') return ms::TabClose{m.active_tab};
-  return std::nullopt;
+  if (letra < 'a' || letra > 'z') return std::nullopt;
+  return entrada_con_atajo(m, letra);
 }
 
 std::optional<Msg> teclas_de_menu(std::size_t abierto, const fe::KeyEvent& k) {

@@ -58,7 +58,13 @@ std::string asp_orb_text(const std::optional<double>& orb) { return orb ? format
 std::string asp_delta_text(const AspRow& r) {
   if (!r.orb_geo || !r.orb_topo) return "—";
   const double d = (*r.orb_topo - *r.orb_geo) * 60.0;
-  return fmt::format("{}{}'", d < 0.0 ? "" : "+", platform_base::plain_decimal(d));
+  // The shortest form while it has at most two decimals ("+30'", "+3.75'");
+  // a longer one ("+0.0008551118061106422'") cannot be read in its 40-px
+  // cell, where it was cut: two decimals then.
+  std::string corto = platform_base::plain_decimal(d);
+  if (const auto punto = corto.find('.'); punto != std::string::npos && corto.size() - punto - 1 > 2)
+    corto = fmt::format("{:.2f}", d);
+  return fmt::format("{}{}'", d < 0.0 ? "" : "+", corto);
 }
 
 Color asp_bar_color(const AspRow& r) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fendrix_text/draw.hpp"
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "velmor_app_fendrix/model.hpp"
 #include "volka_localize/localize.hpp"
@@ -132,6 +133,33 @@ TEST_F(SettingsPanel, EverySegmentFitsTheColumn) {
     const auto t = a.c.nodo(Busca::texto(e));
     ASSERT_TRUE(t) << e;
     EXPECT_LE(t->rect.x + t->rect.w, r->x + r->w + 0.5f) << e << ": the label inside its segment";
+  }
+}
+
+// A drawer narrower than the eight house systems want: they go on in more
+// rows, every label whole inside its segment and every segment inside the
+// tile, each still sending its own system.
+TEST_F(SettingsPanel, HouseSystemsWrapInANarrowColumn) {
+  // Shared equally, eight segments want 8 × the widest label: one row from
+  // about 380 px, two of four in the default 360.
+  for (const float cajon : {420.0f, 360.0f, 280.0f, 200.0f}) {
+    m.right_sidebar.width = cajon;
+    const float ancho = cajon - 8.0f;
+    const AjCuadro c(cf::config_view(m, m.theme), ancho, 1200.0f);
+    std::vector<float> ys;
+    for (std::size_t i = 0; i < 8; ++i) {
+      const std::string e = std::vector<std::string>{"Plac", "Koch", "Regio", "Camp", "Porf", "Igual", "Signo", "Topo"}[i];
+      const auto r = c.rect(Busca::etiqueta(e));
+      ASSERT_TRUE(r) << e << " at " << cajon;
+      EXPECT_GE(r->x, 12.0f - 0.5f) << e << " at " << cajon;
+      EXPECT_LE(r->x + r->w, ancho - 12.0f + 0.5f) << e << " at " << cajon << ": inside the tile's padding";
+      EXPECT_GE(r->w, fendrix_text::text_width(e, 11.5f) + 7.0f) << e << " whole at " << cajon;
+      const auto msg = c.clic(r->x + r->w / 2, r->y + r->h / 2);
+      ASSERT_TRUE(msg && std::holds_alternative<ms::HouseSystemPick>(*msg)) << e;
+      EXPECT_EQ(std::get<ms::HouseSystemPick>(*msg).index, i) << e;
+      if (ys.empty() || ys.back() != r->y) ys.push_back(r->y);
+    }
+    EXPECT_EQ(ys.size() > 1, cajon < 400.0f) << "rows at " << cajon;
   }
 }
 

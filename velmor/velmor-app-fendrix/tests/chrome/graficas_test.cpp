@@ -13,6 +13,8 @@
 
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
+#include "velmor_app_fendrix/sphere_gpu.hpp"
+#include "velmor_render/sphere3d.hpp"
 #include "velmor_engine/bridge/compute.hpp"
 #include "vistas/lima_1990.hpp"
 #include "platform_gpu_testing/gpu_testing.hpp"
@@ -222,16 +224,56 @@ TEST(GraficasPiezas, CanonGlyphAndBodyLongitudes) {
   EXPECT_TRUE(g::natal_body_lons({}).empty());
 }
 
-TEST(GraficasPiezas, SphereViewpoint) {
-  struct Caso {
-    velmor_app_fendrix::model::Quat q;
-    float yaw, pitch;
+// The vector sphere seen from sphere_view_of(q) and the GPU sphere's camera
+// for q show every point of the sky on the same side and in the same screen
+// direction from the centre (perspective only scales that distance). The
+// vector sphere's (x, y, z) is the GPU scene's (x, z, -y).
+TEST(GraficasPiezas, SphereViewpointMatchesTheGpuCamera) {
+  using velmor_app_fendrix::model::Quat;
+  namespace s3 = velmor_render::sphere3d;
+  const float r = std::sqrt(0.5f);
+  const auto unidad = [](Quat q) {
+    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return Quat{q.x / n, q.y / n, q.z / n, q.w / n};
   };
-  for (const Caso& c : {Caso{{0, 0, 0, 1}, 0, 0}, Caso{{-0.4617f, 0, 0, 0.8870f}, 0, -55}, Caso{{0, 0, 0, 0}, 0, 0}}) {
-    const auto v = g::sphere_view_of(c.q);
-    EXPECT_NEAR(v.yaw, c.yaw, 0.01) << c.q.x << " " << c.q.w;
-    EXPECT_NEAR(v.pitch, c.pitch, 0.01) << c.q.x << " " << c.q.w;
+  // The vector sphere cannot roll: orientations made of a yaw and a pitch (the
+  // reset, the saved default, the "N" of a place) match in every direction;
+  // rolled ones (a drag's sum) show the same side.
+  const std::vector<std::pair<Quat, bool>> orientaciones = {
+      {{0, 0, 0, 1}, false},
+      {{-0.4617f, 0, 0, 0.8870f}, false},
+      {{0, -r, 0, r}, false},
+      {{-r, 0, 0, -r}, false},
+      {velmor_app_fendrix::model::orient_from_yaw_pitch(26.0f, -64.0f), false},
+      {unidad({0.2f, -0.5f, 0.1f, 0.83f}), true},
+      {unidad({0.0f, 0.0f, r, r}), true},
+      {unidad({0.6f, 0.3f, -0.2f, 0.7f}), true}};
+  const fendrix_compositor::PaintRect rect{0, 0, 600, 600};
+  for (const auto& [q, girada] : orientaciones) {
+    const auto cam = s3::Camera::of_view(g::sphere_view_of(q), 600.0f);
+    const velmor_app_fendrix::sphere_gpu::m3::Quat q3{q.x, q.y, q.z, q.w};
+    const auto ojo = velmor_app_fendrix::sphere_gpu::camera_from_orient(q3, 3.0f).eye;
+    int comparados = 0;
+    for (int lon = 0; lon < 360; lon += 45)
+      for (int lat = -60; lat <= 60; lat += 60) {
+        const float l = static_cast<float>(lon) * 0.017453292f, b = static_cast<float>(lat) * 0.017453292f;
+        const s3::Vec3 p{std::cos(b) * std::cos(l), std::cos(b) * std::sin(l), std::sin(b)};
+        const velmor_app_fendrix::sphere_gpu::m3::Vec3 p3{p.x, p.z, -p.y};
+        const auto a = cam.project(p);
+        const float lado = (p3.x * ojo.x + p3.y * ojo.y + p3.z * ojo.z) / 3.0f;
+        EXPECT_NEAR(a.depth, lado, 1e-4) << q.x << " " << q.y << " " << q.z << " " << q.w << " at " << lon << " " << lat;
+        const auto gpu = velmor_app_fendrix::sphere_gpu::project_point(p3, rect, q3, 3.0f);
+        const float ax = a.x - 300.0f, ay = a.y - 300.0f;
+        if (girada || !gpu || std::hypot(ax, ay) < 20.0f) continue;
+        const float gx = gpu->first - 300.0f, gy = gpu->second - 300.0f;
+        EXPECT_NEAR(std::remainder(std::atan2(ay, ax) - std::atan2(gy, gx), 6.2831853), 0.0, 1e-3) << q.x << " " << q.y << " " << q.w << " at " << lon
+                                                                   << " " << lat;
+        ++comparados;
+      }
+    if (!girada) EXPECT_GT(comparados, 8);
   }
+  EXPECT_EQ(g::sphere_view_of({0, 0, 0, 0}).yaw, 0.0f);
+  EXPECT_EQ(g::sphere_view_of({0, 0, 0, 0}).pitch, 0.0f);
 }
 
 TEST(GraficasPiezas, SelectorPicksAndLabels) {

@@ -286,10 +286,12 @@ TEST_F(Impresion, PaneButtonsScrollAndViewport) {
     m.render = con_filas(40);
     m.cfg.sheet_mono = mono;
     m.window_size = {1200, 860};
-    m.print_scroll = 5000;  // beyond the end: clamped to 917 − 718
+    m.print_scroll = 5000;  // beyond the end: clamped to 917 − 664
     m.chart_view = velmor_app_fendrix::model::ChartView::Impresion;
-    const Cuadro c(velmor_app_fendrix::chrome::graficas::graphic_for(m, m.chart, m.render, 720, m.theme, true), 900,
-                   760);
+    const auto vista = [&m] {
+      return velmor_app_fendrix::chrome::graficas::graphic_for(m, m.chart, m.render, 720, m.theme, true);
+    };
+    const Cuadro c(vista, 900, 760);
     const auto imprimir = c.nodo(Busca::texto("Imprimir hoja…"));
     ASSERT_TRUE(imprimir);
     const auto modo = c.nodo(Busca::texto(mono ? "Ver en color" : "Para impresora B/N"));
@@ -301,7 +303,7 @@ TEST_F(Impresion, PaneButtonsScrollAndViewport) {
     auto tag = [](const std::optional<Msg>& msg) { return msg ? msg->index() : std::size_t{999}; };
     EXPECT_EQ(tag(c.clic(b1->x + 5, b1->y + 5)), 33u);
     EXPECT_EQ(tag(c.clic(b2->x + 5, b2->y + 5)), 73u);
-    // The scroll area sits under the buttons, as high as the window allows.
+    // The scroll area fills the pane under the buttons, to the pane's foot.
     const auto& n = c.base().m.nodes;
     std::optional<std::size_t> area;
     for (std::size_t i = 0; i < n.size(); ++i)
@@ -309,16 +311,57 @@ TEST_F(Impresion, PaneButtonsScrollAndViewport) {
     ASSERT_TRUE(area);
     const auto ra = c.rect_de(*area);
     EXPECT_FLOAT_EQ(ra->y, 88);
-    EXPECT_FLOAT_EQ(ra->h, 718);
-    // The page is centred and moved up by the clamped offset.
-    const auto rueda_y = c.rect_de(*area + 3)->y;
-    EXPECT_FLOAT_EQ(rueda_y, 88 - (917 - 718)) << "the page's root";
+    EXPECT_FLOAT_EQ(ra->h, 760 - 88 - 8);
+    // Wide enough for the whole page: unscaled, centred, moved up by the clamped offset.
+    const auto pagina = c.rect_de(*area + 4);
+    EXPECT_FLOAT_EQ(pagina->w, 600);
+    EXPECT_FLOAT_EQ(pagina->y, 88 - (917 - 664)) << "the page's root";
     const auto rueda = c.rueda(450, 400, 0, 1);
     ASSERT_EQ(rueda.mensajes.size(), 0u) << "at the end, nothing further down";
     const auto arriba = c.rueda(450, 400, 0, -1);
     ASSERT_EQ(arriba.mensajes.size(), 1u);
     EXPECT_FLOAT_EQ(std::get<ms::PrintScroll>(arriba.mensajes[0]).delta, -48);
   }
+}
+
+// A pane narrower than the page (both docks open): the page scaled to the
+// pane's width less the scroll bar's room, every part of it inside the pane,
+// and its foot reachable above the pane's bottom.
+TEST_F(Impresion, NarrowPaneScalesThePageToItsWidth) {
+  Model m;
+  m.chart = vistas_test::lima_1990();
+  m.render = con_filas(40);
+  m.print_scroll = 5000;
+  m.chart_view = velmor_app_fendrix::model::ChartView::Impresion;
+  const Cuadro c([&m] { return velmor_app_fendrix::chrome::graficas::graphic_for(m, m.chart, m.render, 720, m.theme, true); },
+                 480, 600);
+  const float k = (480.0f - 16.0f - imp::kPrintBarRoom) / 600.0f;
+  const auto f = imp::print_fit(480.0f - 16.0f, 600.0f - imp::kPrintPaneChrome, 917.0f);
+  EXPECT_FLOAT_EQ(f.scale, k);
+  EXPECT_FLOAT_EQ(f.content_h, 917.0f * k);
+  EXPECT_FLOAT_EQ(f.viewport_h, 600.0f - 96.0f);
+  const auto& n = c.base().m.nodes;
+  std::optional<std::size_t> area;
+  for (std::size_t i = 0; i < n.size(); ++i)
+    if (n[i].rare().on_scroll) area = i;
+  ASSERT_TRUE(area);
+  const auto ra = *c.rect_de(*area);
+  EXPECT_FLOAT_EQ(ra.h, f.viewport_h);
+  const auto caja = *c.rect_de(*area + 3);
+  EXPECT_FLOAT_EQ(caja.w, 600.0f * k);
+  EXPECT_GE(caja.x, ra.x);
+  EXPECT_LE(caja.x + caja.w, ra.x + ra.w - 10.0f) << "clear of the scroll bar";
+  EXPECT_FLOAT_EQ(caja.y + caja.h, ra.y + ra.h) << "scrolled to its end, the page's foot at the pane's bottom";
+  // Painted, the page's white ground (its side padding) reaches from the box's left edge to its right edge.
+  const auto px = c.pixeles({0.5f, 0.5f, 0.5f, 1.0f});
+  const auto blanco = [&](float x, float y) {
+    const auto p = px.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+    return p[0] > 250 && p[1] > 250 && p[2] > 250;
+  };
+  const float y = ra.y + 3.0f;
+  EXPECT_TRUE(blanco(caja.x + 2.0f, y));
+  EXPECT_TRUE(blanco(caja.x + caja.w - 2.0f, y));
+  EXPECT_FALSE(blanco(caja.x + caja.w + 12.0f, y)) << "nothing of the page beyond its box";
 }
 
 // Painted over grey: the page paints its own white ground.

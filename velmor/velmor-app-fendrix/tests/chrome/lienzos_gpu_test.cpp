@@ -237,11 +237,13 @@ using fendrix_3d_testing::Px;
 struct LgSabana {
   Model m;
   g::Vista nodo;
+  std::vector<m3::Vec3> bordes;  // what the camera fits
   explicit LgSabana(const Sabana& hoja) {
     m.cfg.theme_dark = true;
     m.sphere_orient = {kReset.x, kReset.y, kReset.z, kReset.w};
     auto s = std::make_shared<const Sabana>(hoja);
     auto malla = std::make_shared<const sb::Malla>(sb::malla(hoja, g::graphics_palette(m)));
+    bordes = gd::sabana_bordes(*malla);
     nodo = g::sabana_canvas(m, std::move(s), std::move(malla), lg_oscuro());
   }
   Image pintar(GpuRig& rig, fendrix_compositor::PaintRect r, std::uint32_t w, std::uint32_t h) {
@@ -297,11 +299,28 @@ TEST(LienzosGpuLavapipe, SheetCanvasInsideItsNode) {
       if (!arriba) arriba = y;
       abajo = y;
     }
-  const auto atras = sb::project_label({0, 0.55f * 2 / 6, -1}, nodo, kReset, 3.2f);
-  const auto frente = sb::project_label({0, 0.55f * 3 / 6, 1}, nodo, kReset, 3.2f);
+  // The camera stands where the relief's box fits the node's aspect.
+  const float d = gd::sabana_fit_distance(kReset, nodo, 1.0f, s.bordes);
+  const auto atras = sb::project_label({0, 0.55f * 2 / 6, -1}, nodo, kReset, d);
+  const auto frente = sb::project_label({0, 0.55f * 3 / 6, 1}, nodo, kReset, d);
   ASSERT_TRUE(arriba && atras && frente);
   EXPECT_NEAR(*arriba, atras->second, 3) << "the back edge at the top";
   EXPECT_NEAR(*abajo, frente->second, 3) << "the front edge at the bottom";
+  // Fitted, not cut: the relief keeps clear of the node's four edges and
+  // spans most of its width.
+  std::optional<std::uint32_t> izquierda, derecha;
+  const auto fila = static_cast<std::uint32_t>((*arriba + *abajo) / 2);
+  for (std::uint32_t x = 0; x < 800; ++x)
+    if (!(a.at(x, fila) == kRelleno)) {
+      if (!izquierda) izquierda = x;
+      derecha = x;
+    }
+  ASSERT_TRUE(izquierda && derecha);
+  EXPECT_GT(*arriba, nodo.y + 2);
+  EXPECT_LT(*abajo, nodo.y + nodo.h - 2);
+  EXPECT_GT(*izquierda, nodo.x + 2);
+  EXPECT_LT(*derecha, nodo.x + nodo.w - 2);
+  EXPECT_GT(*derecha - *izquierda, 0.4f * nodo.w) << "a relief that fills its canvas";
 
   // Nothing drawn: one row (no mesh), a node under 1 wide, a 0 × 0 target.
   rig.frame(platform_gpu::Color{200.0 / 255, 0, 200.0 / 255, 1}, [](platform_gpu::RenderPass&) {});

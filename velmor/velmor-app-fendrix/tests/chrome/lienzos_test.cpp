@@ -280,6 +280,34 @@ TEST(LienzoArmonico, WheelBodiesTitleAndRing) {
   EXPECT_EQ(disc->fill, lz_rgba(lz_oscuro().bg_panel));
 }
 
+// The body glyphs stand clear of the petals' tips (0.64 R) and inside the
+// ring of body dots (0.8 R): their strokes, measured from the centre.
+TEST(LienzoArmonico, BodyGlyphsClearOfThePetalTips) {
+  Model m;
+  const float r = 0.42f * kS;
+  const auto texto = lz_rgba(lz_oscuro().fg_text);
+  for (const char* cuerpo : {"sun", "moon", "mars", "saturn"}) {
+    const auto cmds = ar::harmonic_wheel_cmds(m, lz_modelo({}, std::nullopt, {{cuerpo, 37.0f}}), kS, lz_oscuro());
+    float cerca = 1e9f, lejos = 0.0f;
+    const auto medir = [&](float x, float y, float ancho) {
+      const float d = std::hypot(x - kCx, y - kCx);
+      cerca = std::min(cerca, d - ancho);
+      lejos = std::max(lejos, d + ancho);
+    };
+    for (const auto& c : cmds) {
+      if (const auto* k = std::get_if<DrawCommand::Circle>(&c.value); k && k->stroke == texto) {
+        medir(k->cx, k->cy, k->r + 0.5f * k->stroke_width);
+      } else if (const auto* l = std::get_if<DrawCommand::Line>(&c.value); l && l->color == texto) {
+        medir(l->x1, l->y1, 0.5f * l->width);
+        medir(l->x2, l->y2, 0.5f * l->width);
+      }
+    }
+    ASSERT_LT(lejos, 1e9f) << cuerpo << ": its strokes found";
+    EXPECT_GE(cerca, 0.64f * r + 1.0f) << cuerpo << " off the petals' tips";
+    EXPECT_LE(lejos, 0.8f * r - 2.0f) << cuerpo << " inside the dots' ring";
+  }
+}
+
 // --- the dial ----------------------------------------------------------------------
 
 TEST(LienzoDial, AngleAndPointerTable) {
@@ -337,7 +365,7 @@ TEST(LienzoDial, BodiesOnAndOffThePointer) {
     EXPECT_EQ(lz_lineas_rojas(cmds, Rgba{red.r, red.g, red.b, 0.8f}), c.hot ? 1 : 0) << c.que;
     const auto glyph = velmor_render::glyphs::planet_commands("sun", c.gx, c.gy, 0.042f * kS,
                                                               c.hot ? red : pal.planet("sun"), 1.7f);
-    // Positions of the Part's formula agree to the last f32 bit or so.
+    // Positions from the dial's angle and 1.17 r agree to the last f32 bit or so.
     bool found = lz_contiene(cmds, glyph);
     if (!found) {
       for (const float dx : {-1e-4f, 0.0f, 1e-4f})

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "fendrix_text/draw.hpp"
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "velmor_app_fendrix/chrome/nav.hpp"
 #include "velmor_app_fendrix/model.hpp"
@@ -220,6 +221,36 @@ TEST_F(NavArbol, TheToolbarActsOnlyOnWhatThereIs) {
   }
   EXPECT_EQ(que(Panel(m).clic(Busca::etiqueta("Abrir"))), "50");
   EXPECT_EQ(que(Panel(m).clic(Busca::etiqueta("Guardar"))), "52");
+}
+
+// The toolbar in the drawer's default 232 px and in a wide one: its seven
+// buttons inside the row, one after another; narrow, the three text buttons
+// as drawings named by their texts (screen reader and tool tip); wide, the
+// texts whole, never cut mid-letter.
+TEST_F(NavArbol, TheToolbarFitsItsDrawer) {
+  for (const float ancho : {232.0f, 420.0f}) {
+    m.left_sidebar.width = ancho;
+    const NavCuadro c(nv::nav_tree(m, m.theme), ancho, 860);
+    float fin = 0.0f;
+    for (const char* b : {"grupo", "contacto", "carta", "Renombrar", "Cortar", "Pegar", "Eliminar"}) {
+      const auto h = c.nodo(Busca::etiqueta(b));
+      ASSERT_TRUE(h) << b;
+      EXPECT_GE(h->rect.x, fin) << b << " after the one before";
+      fin = h->rect.x + h->rect.w;
+      EXPECT_LE(fin, ancho - 6.0f) << b << " inside the row's padding, at " << ancho;
+    }
+    const bool iconos = ancho < 300.0f;
+    for (const char* b : {"grupo", "contacto", "carta"}) {
+      const auto h = c.nodo(Busca::etiqueta(b));
+      const auto texto = c.nodo(Busca::texto(b));
+      EXPECT_EQ(texto.has_value(), !iconos) << b << " at " << ancho;
+      if (iconos) {
+        EXPECT_EQ(h->nodo->rare().tooltip, std::string(b));
+      } else if (texto) {
+        EXPECT_GE(texto->rect.w + 0.5f, fendrix_text::text_width(b, 11.0f)) << b << " whole";
+      }
+    }
+  }
 }
 
 TEST_F(NavArbol, TheViewportKeepsSixtyPixels) {

@@ -232,7 +232,7 @@ TEST_F(ToolsPanel, SmallFunctions) {
       {2.9f, 2}, {0.0f, 0}, {-3.0f, 0}, {std::nanf(""), 0}, {1e30f, kMax}, {INFINITY, kMax}, {16777216.0f, 16777216}};
   for (const auto& [x, n] : conversiones) EXPECT_EQ(tl::detail::a_u64(x), n) << x;
 
-  const std::pair<float, float> vistas[] = {{100.0f, 60.0f}, {112.0f, 60.0f}, {113.0f, 61.0f}, {860.0f, 808.0f}};
+  const std::pair<float, float> vistas[] = {{100.0f, 60.0f}, {152.0f, 60.0f}, {153.0f, 61.0f}, {860.0f, 768.0f}};
   for (const auto& [alto, v] : vistas) EXPECT_FLOAT_EQ(tl::detail::viewport_h(alto), v) << alto;
 
   const std::pair<ToolCat, const char*> titulos[] = {{ToolCat::Principal, "PRINCIPAL"},

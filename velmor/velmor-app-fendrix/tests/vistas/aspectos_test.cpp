@@ -100,6 +100,9 @@ TEST_F(Aspectos, Celdas) {
   EXPECT_EQ(v::asp_delta_text(con(1.0, 1.0625)), "+3.75'");
   EXPECT_EQ(v::asp_delta_text(con(1.5, 1.0)), "-30'");
   EXPECT_EQ(v::asp_delta_text(con(1.0, 1.0)), "+0'");
+  // Past two decimals the cell shows two.
+  EXPECT_EQ(v::asp_delta_text(con(1.0, 1.0 + 0.0008551118061106422 / 60.0)), "+0.00'");
+  EXPECT_EQ(v::asp_delta_text(con(1.0, 1.0 - 0.7312 / 60.0)), "-0.73'");
 
   const auto debil = con(7.2, std::nullopt), fuerte = con(3.0, std::nullopt);
   EXPECT_NEAR(v::asp_strength(debil), 0.1, 1e-12);

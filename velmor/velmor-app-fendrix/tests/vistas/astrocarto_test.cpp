@@ -374,8 +374,8 @@ TEST(Astrocarto, LienzoDegenerado) {
 }
 
 // The birth formula against ERFA's eraGmst82 and velmor-skywatch at the
-// same UT Julian date (from eraCal2jd). The Part's rate is IAU 1982's
-// rounded to 14 digits.
+// same UT Julian date (from eraCal2jd). The birth formula's rate,
+// 360.98564736629° a day, is IAU 1982's rounded to 14 digits.
 TEST(Astrocarto, TiempoSideralDelNacimiento) {
   struct Caso {
     int y, m, d, h, min;

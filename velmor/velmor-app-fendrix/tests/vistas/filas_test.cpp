@@ -105,7 +105,9 @@ TEST(Filas, SignoYPosicion) {
   };
   for (const Caso& k : {Caso{-10, "pisces", "20°00'"}, Caso{360, "aries", " 0°00'"}, Caso{30.0, "taurus", " 0°00'"},
                         Caso{359.9999, "pisces", "30°00'"}, Caso{0, "aries", " 0°00'"}, Caso{nan, "aries", " 0°00'"},
-                        Caso{1e300, v::sign_key(std::fmod(1e300, 360.0)), v::pos_en_signo(std::fmod(1e300, 30.0))},
+                        // The double nearest 1e300 is an integer that 360 divides
+                        // (worked out in exact integer arithmetic): Aries, 0°.
+                        Caso{1e300, "aries", " 0°00'"},
                         Caso{-std::numeric_limits<double>::infinity(), "aries", " 0°00'"}}) {
     EXPECT_EQ(v::sign_key(k.lon), k.signo) << k.lon;
     EXPECT_EQ(v::pos_en_signo(k.lon), k.pos) << k.lon;

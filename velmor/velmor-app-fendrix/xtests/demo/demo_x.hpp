@@ -139,7 +139,8 @@ inline bool cerca(Rgb a, const fendrix_theme::Color& c, int tol = 2) {
 struct Plano {
   cd::vm::Model m;
   fendrix_widget_testing::Cuadro<cd::Msg> c;
-  explicit Plano(const std::string& escena) : m(cd::modelo(escena)), c(cd::cuerpo(m, escena), 1200, 860) {}
+  explicit Plano(const std::string& escena)
+      : m(cd::modelo(escena)), c([this, escena] { return cd::cuerpo(m, escena); }, 1200, 860) {}
   fendrix_layout::Rect rect(const std::string& texto, std::size_t n = 0) const {
     const auto r = c.rect(fendrix_widget_testing::Busca::texto(texto, n));
     EXPECT_TRUE(r) << texto;

@@ -8,17 +8,33 @@
 //                                          "mars square saturn" and "saturn square mars"
 //   CombinacionId::vector(a, g, b)         the ends in byte order, degrees unchecked
 //   CombinacionId::direccion_gr(p, d, n)   parts as given
+//   CombinacionId::comprobada(k)           k when it can be written and read back
+//                                          as itself, else a message quoting its
+//                                          text form; the checked form of every
+//                                          constructor above and of the variants
+//                                          built directly (Planeta{""} and an
+//                                          Ascensional with neither sign nor house
+//                                          are refused, so are parts holding a
+//                                          separator that moves the split:
+//                                          "a·b" as a planet, "a<" as a promisor,
+//                                          "a b" as an aspect's end, and parts
+//                                          that are not well-formed UTF-8)
 //   CombinacionId::from_str(text)          the short text form read back, or the
-//                                          parser's Spanish message; a key whose
-//                                          display would read as another key
-//                                          ("gr:a< >b", "b sq *a") is refused, so
-//                                          from_str(display(k)) == k for every key read
+//                                          parser's Spanish message; a text that
+//                                          is not well-formed UTF-8 is refused,
+//                                          and so is a key whose display would
+//                                          read as another key ("gr:a< >b",
+//                                          "b sq *a"), so from_str(display(k)) == k
+//                                          and comprobada(k) holds for every key read
 //   display(key)                           the short text form ("mars·virgo",
 //                                          "mars@c6", "@c6", "*mars", "gr:sun>moon",
 //                                          "gr:sun<>moon", "v90:mars-sun", "asc:mars·leo")
 //
-// Parts are free text, stored unchanged (no case or accent folding). Keys are
-// only ever compared for equality: same variant, texts byte for byte.
+// Parts are free text, stored unchanged (no case or accent folding). The
+// constructors check nothing: keys built from a chart's identifiers are only
+// looked up; a key that is to be written goes through comprobada (the corpus
+// writer does it for every passage). Keys are only ever compared for
+// equality: same variant, texts byte for byte.
 
 #include <cstdint>
 #include <expected>
@@ -87,8 +103,13 @@ struct CombinacionId {
   static CombinacionId vector(std::string_view extremo, std::uint16_t grados, std::string_view otro);
   static CombinacionId direccion_gr(std::string_view promisor, bool directa, std::string_view natal);
 
+  // "combinación con UTF-8 mal formado: '{}'", "combinación ilegible: '{}'
+  // no se lee ({parser's message})" or "combinación ambigua: '{}' se lee como
+  // otra", quoting the key's text form (ill-formed bytes shown as U+FFFD).
+  static std::expected<CombinacionId, std::string> comprobada(CombinacionId key);
+
   // The text is trimmed of Unicode white space first; every message quotes
-  // the trimmed text between single quotes.
+  // the trimmed text between single quotes (ill-formed bytes as U+FFFD).
   static std::expected<CombinacionId, std::string> from_str(std::string_view text);
 
   bool operator==(const CombinacionId&) const = default;

@@ -13,7 +13,11 @@
 //   Corpus          archetypes and passages in document order:
 //     desde_ron(text)            a RON corpus document, or
 //                                "corpus :: RON inválido: L:C: reason"
-//     a_ron()                    the compact RON text, every field written
+//     a_ron()                    the compact RON text, every field written, or
+//                                "corpus :: no se pudo serializar: pasajes[3].texto: …"
+//                                naming the key or text that would not read
+//                                back the same; desde_ron(*a_ron()) == *this
+//                                whenever it writes
 //     arquetipo(nombre, tipo)    the first archetype of that name and kind
 //     pasajes_de(key)            its passages in corpus order
 //     interpretar(keys)          each key's passages, appended in key order
@@ -23,7 +27,7 @@
 //     evidencia_relacionada(key) neighbouring evidence for a key without passages
 //
 // Every list of passages returned here points into the corpus: the corpus
-// must outlive it. Nothing here opens a file or fails except desde_ron.
+// must outlive it. Nothing here opens a file or fails except desde_ron and a_ron.
 
 #include <cstdint>
 #include <expected>
@@ -76,7 +80,9 @@ struct Corpus {
   std::vector<Pasaje> pasajes{};
 
   static std::expected<Corpus, std::string> desde_ron(std::string_view text);
-  // "corpus :: no se pudo serializar: {}" should the writer fail; no corpus makes it.
+  // Refuses, with "corpus :: no se pudo serializar: {}", a corpus whose
+  // document would not read back as itself: a key that comprobada refuses or
+  // a text that is not well-formed UTF-8. Every corpus desde_ron gives is written.
   std::expected<std::string, std::string> a_ron() const;
 
   const Arquetipo* arquetipo(std::string_view nombre, TipoArquetipo tipo) const;

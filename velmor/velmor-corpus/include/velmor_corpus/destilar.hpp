@@ -70,7 +70,8 @@ Perfil componer(std::span<const Perfil* const> perfiles);
 //   descontar_la_linea_base(list)      each axis's mean over all profiles taken away,
 //                                      positive residuals rescaled to their greatest
 //   destilar(corpus, axes)             the two steps above
-//   a_ron(list)                        an Envoltura in pretty RON at depth limit 4, "\n"
+//   a_ron(list)                        an Envoltura in pretty RON at depth limit 4, "\n";
+//                                      empty when a text is not well-formed UTF-8
 //   repartir_por_planeta(t)            paragraphs of 120 characters or more given to
 //                                      the planet they clearly name most
 //   por_que(corpus, name, axes)        per axis, the stems found in the name's

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform_unicode/utf8.hpp"
 #include "platform_unicode/white_space.hpp"
 #include "velmor_corpus/combinacion.hpp"
 
@@ -117,17 +118,40 @@ ParseResult read_key(std::string_view t) {
   return read_general(t);
 }
 
+// How from_str reads a written key back, without its own round-trip check.
+ParseResult read_written_key(const std::string& written) { return read_key(trim_white_space(written)); }
+
 }  // namespace
+
+ParseResult CombinacionId::comprobada(CombinacionId key) {
+  const std::string written = display(key);
+  // The separators are ASCII or a whole "·" and stand between the parts, so
+  // the written text is well formed exactly when every part is.
+  if (!platform_unicode::is_well_formed_utf8(written)) {
+    return std::unexpected(
+        fmt::format("combinación con UTF-8 mal formado: '{}'", platform_unicode::well_formed_utf8(written)));
+  }
+  const ParseResult back = read_written_key(written);
+  if (!back) return std::unexpected(fmt::format("combinación ilegible: '{}' no se lee ({})", written, back.error()));
+  if (*back != key) return std::unexpected(fmt::format("combinación ambigua: '{}' se lee como otra", written));
+  return key;
+}
 
 ParseResult CombinacionId::from_str(std::string_view text) {
   const std::string_view t = trim_white_space(text);
+  // No corpus document can hold bytes that are not UTF-8, so a key holding
+  // them could never be written back: such a text is no key.
+  if (!platform_unicode::is_well_formed_utf8(t)) {
+    return std::unexpected(
+        fmt::format("combinación con UTF-8 mal formado en '{}'", platform_unicode::well_formed_utf8(t)));
+  }
   ParseResult key = read_key(t);
   if (!key) return key;
   // Corpora are written with display and read back with this: a key whose
   // parts begin or end in a separator, or hold one ("gr:a< >b" written as
   // "gr:a<>b", a contact), would come back as another key, so it is refused.
   const std::string written = display(*key);
-  if (const ParseResult back = read_key(written); !back || *back != *key) {
+  if (const ParseResult back = read_written_key(written); !back || *back != *key) {
     return std::unexpected(
         fmt::format("combinación ambigua en '{}': se escribiría '{}', que se lee como otra", t, written));
   }

@@ -1,5 +1,7 @@
 // The corpus records in RON: reading with positioned errors, compact writing.
 
+#include <fmt/format.h>
+
 #include "platform_ron/write.hpp"
 #include "ron_forms.hpp"
 
@@ -94,7 +96,19 @@ std::expected<Corpus, std::string> Corpus::desde_ron(std::string_view text) {
   return std::move(*corpus);
 }
 
-std::expected<std::string, std::string> Corpus::a_ron() const { return platform_ron::write_compact(to_value(*this)); }
+std::expected<std::string, std::string> Corpus::a_ron() const {
+  constexpr std::string_view kFallo = "corpus :: no se pudo serializar: ";
+  // A document that would read back as another corpus, or not at all, is
+  // never written: the keys are checked here, the texts by the writer.
+  for (std::size_t i = 0; i < pasajes.size(); ++i) {
+    if (auto key = CombinacionId::comprobada(pasajes[i].combinacion); !key) {
+      return std::unexpected(fmt::format("{}pasajes[{}].combinacion: {}", kFallo, i, key.error()));
+    }
+  }
+  auto text = platform_ron::write_compact(to_value(*this));
+  if (!text) return std::unexpected(std::string(kFallo) + platform_ron::display(text.error()));
+  return std::move(*text);
+}
 
 }  // namespace velmor_corpus
 

@@ -148,7 +148,9 @@ std::string a_ron(std::span<const Arquetipo> arquetipos) {
   platform_ron::PrettyConfig config;
   config.depth_limit = 4;  // the depth of a profile's entries; nothing is deeper
   config.new_line = "\n";
-  return platform_ron::write_pretty(to_value(envoltura), config);
+  // Empty when a name is not well-formed UTF-8: the writer refuses it rather
+  // than write a document that reads back with other names.
+  return platform_ron::write_pretty(to_value(envoltura), config).value_or("");
 }
 
 std::vector<std::pair<std::string, std::string>> repartir_por_planeta(std::string_view texto) {

@@ -2,16 +2,20 @@
 
 #include "velmor_render/sphere3d/compose.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "sphere3d/detail/compose_keyed.hpp"
 #include "sphere3d/detail/paint_order.hpp"
 #include "sphere3d/detail/vec_ops.hpp"
+#include "velmor_render/colocar.hpp"
 #include "velmor_render/wheel.hpp"
 #include "velmor_render/sphere3d/earth.hpp"
 #include "velmor_render/sphere3d/layers.hpp"
@@ -262,9 +266,53 @@ DepthList compose_keyed(const RenderModel& model, const SphereView& view, const 
 
 namespace velmor_render::sphere3d::compose {
 
-// 15. Back to front.
+namespace {
+
+// A text's box as the canvas draws it, centred on its point: 0.6 of its size
+// a letter (a body's symbol a whole size), its size high.
+colocar::Caja sc_caja(const draw::DrawCommand::Text& t) {
+  std::size_t letras = 0;
+  for (const char ch : t.text) letras += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  const double w = std::max(0.6 * static_cast<double>(letras), 1.0) * t.size, h = t.size;
+  return {t.x - w / 2.0, t.y - h / 2.0, w, h};
+}
+
+}  // namespace
+
+// 15. Back to front; then the texts moved apart (the larger first: the
+// signs and the bodies before the angles, the constellations and the
+// stars), so that no two cover each other and none leaves the square; a
+// text that finds no room is left out.
 std::vector<draw::DrawCommand> compose_sphere(const RenderModel& model, const SphereView& view, const SphereOpts& opts) {
-  return detail::paint_order(detail::compose_keyed(model, view, opts));
+  std::vector<draw::DrawCommand> out = detail::paint_order(detail::compose_keyed(model, view, opts));
+  std::vector<std::size_t> textos;
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (std::holds_alternative<draw::DrawCommand::Text>(out[i].value)) textos.push_back(i);
+  std::stable_sort(textos.begin(), textos.end(), [&](std::size_t a, std::size_t b) {
+    return std::get<draw::DrawCommand::Text>(out[a].value).size > std::get<draw::DrawCommand::Text>(out[b].value).size;
+  });
+  std::vector<colocar::Caja> deseos;
+  deseos.reserve(textos.size());
+  for (const std::size_t i : textos) deseos.push_back(sc_caja(std::get<draw::DrawCommand::Text>(out[i].value)));
+  const auto puestas = colocar::colocar_cajas(deseos, {0.0, 0.0, opts.size, opts.size}, 1.0);
+  std::vector<bool> fuera(out.size(), false);
+  for (std::size_t k = 0; k < textos.size(); ++k) {
+    auto& t = std::get<draw::DrawCommand::Text>(out[textos[k]].value);
+    if (!puestas[k]) {
+      fuera[textos[k]] = true;
+      continue;
+    }
+    t.x = static_cast<float>(puestas[k]->x + puestas[k]->w / 2.0);
+    t.y = static_cast<float>(puestas[k]->y + puestas[k]->h / 2.0);
+  }
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (fuera[i]) continue;
+    if (i != j) out[j] = std::move(out[i]);
+    ++j;
+  }
+  out.resize(j);
+  return out;
 }
 
 }  // namespace velmor_render::sphere3d::compose

@@ -386,7 +386,15 @@ void angles(Work& w, const Frame& f, const Roles& roles, const RenderModel& mode
   const float radius = f.R + 0.025f * f.S;
   const std::pair<const char*, float> texts[4] = {{"Asc", a[0]}, {"Desc", a[2]}, {"MC", a[1]}, {"IC", a[3]}};
   for (const auto& [text, lon] : texts) {
-    const auto [x, y] = f.point(lon, radius);
+    auto [x, y] = f.point(lon, radius);
+    // Beyond the ring the texts reach the square's edge: an axis near the
+    // horizontal would put half of "Desc" outside the drawing, where the
+    // canvas cuts it. Unless zoomed in (the wheel itself then outgrows the
+    // square), a text is kept inside the square (its width taken as 0.6 of
+    // its size a letter, as in the wheel's sans-serif).
+    const float media = 0.3f * size * static_cast<float>(std::char_traits<char>::length(text)) + 1.0f;
+    if (f.k <= 1.0f && f.S > 2.0f * media) x = std::clamp(x, media, f.S - media);
+    if (f.k <= 1.0f && f.S > size + 2.0f) y = std::clamp(y, 0.5f * size + 1.0f, f.S - 0.5f * size - 1.0f);
     w.list.push_back(DrawCommand::Text{.x = x, .y = y, .size = size, .color = roles.angle,
                                        .anchor = TextAnchor::Middle, .text = text});
   }

@@ -70,9 +70,8 @@
 // Modules:  list_module_states, upsert_module_state
 // Settings: get_setting, set_setting
 //
-// Renames, moves and updates of ids with no row succeed and change nothing;
-// a deletion that deletes nothing fails with NotFound ("group …", "contact …",
-// "chart …").
+// A rename, move, update or deletion of an id with no row changes nothing
+// and fails with NotFound ("group …", "contact …", "chart …").
 
 #include <chrono>
 #include <cstdint>

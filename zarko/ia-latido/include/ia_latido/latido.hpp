@@ -2,9 +2,10 @@
 // ia_latido — the activity beacon the ecosystem's programs share: a file per
 // language-model call in flight, and each application's last result.
 //
-//   raiz()                    "dorvenka-ia" in XDG_RUNTIME_DIR, else
-//                             "dorvenka-ia-{effective uid}" in the temporary
-//                             directory
+//   raiz()                    "dorvenka-ia" in XDG_RUNTIME_DIR when that is
+//                             an absolute path, else (unset, empty or
+//                             relative) "dorvenka-ia-{effective uid}" in the
+//                             temporary directory
 //   app_por_defecto()         DORVENKA_APP cleaned when it is not blank, else
 //                             the executable's file name cleaned, else "?"
 //   limpio(text)              control characters (U+0000–U+001F, U+007F–U+009F)

@@ -19,15 +19,15 @@
 //                                   on as they are read
 //
 // The program runs in a private directory of the process (directorio_privado:
-// mkdtemp, mode 0700, under XDG_RUNTIME_DIR when set, else the temporary
-// directory; removed with its contents when the process ends), unless a mode
-// other than SoloTexto names `directorio`. Image files are written there as
-// "plova-claude-img-{pid}-{n}-{message}-{image}.{ext}", created exclusively
-// (never through an existing name or a symbolic link) with mode 0600. The
-// command line puts every option first, then "--", then the prompt. The
-// program's environment is the inherited one without the providers' keys
-// (GEMINI_API_KEY, GOOGLE_API_KEY, DEEPSEEK_API_KEY, COHERE_API_KEY,
-// ANTHROPIC_API_KEY), then `entorno` on top.
+// mkdtemp, mode 0700, under XDG_RUNTIME_DIR when it is an absolute path, else
+// the temporary directory; removed with its contents when the process ends),
+// unless a mode other than SoloTexto names `directorio`. Image files are
+// written there as "plova-claude-img-{pid}-{n}-{message}-{image}.{ext}",
+// created exclusively (never through an existing name or a symbolic link)
+// with mode 0600. The command line puts every option first, then "--", then
+// the prompt. The program's environment is the inherited one without the
+// providers' keys (GEMINI_API_KEY, GOOGLE_API_KEY, DEEPSEEK_API_KEY,
+// COHERE_API_KEY, ANTHROPIC_API_KEY), then `entorno` on top.
 //
 // A run that runs out of time, or whose task is destroyed, has its whole
 // process group killed and reaped; so has one whose output passes a limit

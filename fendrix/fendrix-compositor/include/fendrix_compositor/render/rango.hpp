@@ -224,7 +224,19 @@ void paint_range(platform_vector_scene::Scene& scene, const montaje::Mounted<M>&
         detail::paint_image(scene, w.xf(), r, outline, *rare.image, rare.image_fit, clip);
       }
     }
-    if (n.painter) (*n.painter)(scene, ts, PaintRect{r.x, r.y, r.w, r.h});
+    if (n.painter) {
+      // A painter draws in layout coordinates, outside the walk's transform;
+      // under a node's transform (a scaled page, a sticky offset) its drawing
+      // takes that transform too, as the node's fill and text do. The range's
+      // own base offset is left out, as it always was for painters.
+      if (w.xf() == base) {
+        (*n.painter)(scene, ts, PaintRect{r.x, r.y, r.w, r.h});
+      } else if (const auto inv = base.inverse()) {
+        vs::Scene trozo;
+        (*n.painter)(trozo, ts, PaintRect{r.x, r.y, r.w, r.h});
+        scene.append(trozo, *inv * w.xf());
+      }
+    }
     if (n.text) detail::paint_text(scene, ts, w.xf(), *n.text, r);
     if (n.clip_children && w.clips() < 3) {
       const detail::ClipFields f{rare.clip_box_inset,    rare.clip_path,    rare.clip_path_fill, rare.clip_polygon,

@@ -34,6 +34,7 @@
 #include "fendrix_ui/a11y.hpp"
 #include "fendrix_ui/eventloop/escala.hpp"
 #include "fendrix_ui/handle.hpp"
+#include "fendrix_ui/identidad.hpp"
 #include "platform_base/overloaded.hpp"
 #include "platform_base/stop.hpp"
 
@@ -60,10 +61,10 @@ void push_a11y_tree(Rt& rt) {
   const double escala = escala_de(*st.window);
   st.a11y->update_if_active([&] {
     const std::optional<std::size_t> foco = buscar_foco(cache.montado);
-    auto u = cache.overlay ? a11y::build_tree(cache.montado, cache.layout, foco, kNombreVentanaA11y, kIdArbolA11y,
+    auto u = cache.overlay ? a11y::build_tree(cache.montado, cache.layout, foco, identidad().titulo, kIdArbolA11y,
                                               a11y::capa_overlay(cache.overlay->montado, cache.overlay->layout),
                                               foco ? std::nullopt : buscar_foco(cache.overlay->montado))
-                           : a11y::build_tree(cache.montado, cache.layout, foco, kNombreVentanaA11y, kIdArbolA11y);
+                           : a11y::build_tree(cache.montado, cache.layout, foco, identidad().titulo, kIdArbolA11y);
     a11y::a_pixeles(u, escala);
     return u;
   });

@@ -7,6 +7,10 @@
 //                        a plain callable or the dock card's shared one;
 //                        called for every label while building
 //   segment_view<M>(label, selected, message, palette)   one segment
+//   segmented_view_with<M>(labels, contents, selected, pick, palette)
+//   segment_view_with<M>(content, label, selected, message, palette)
+//                        the compact form: a view (an icon) in each segment,
+//                        its label the accessible name and the tool tip
 //
 // An index that matches no label leaves every segment unselected.
 
@@ -15,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "fendrix_compositor/view.hpp"
 #include "fendrix_layout/style.hpp"
@@ -33,16 +38,19 @@ struct SegmentedPalette {
   Color bg_hover;     // the other segments under the pointer
 };
 
+namespace detail {
+
+// A segment's box, fill and message around what it shows (its text or its view).
 template <class M>
-fendrix_compositor::View<M> segment_view(std::string_view label, bool selected, M message, const SegmentedPalette& p) {
+fendrix_compositor::View<M> segment_shell(fendrix_compositor::View<M> s, std::string_view label, bool selected,
+                                          M message, float padding, const SegmentedPalette& p) {
   namespace fl = fendrix_layout;
   namespace fc = fendrix_compositor;
-  fc::View<M> s = fc::View<M>{}.with_text(std::string(label), 11.5f, selected ? p.fg_selected : p.fg);
   s.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::percent(1.0f)};
   s.style.flex_grow = 1.0f;
   s.style.flex_shrink = 1.0f;
-  s.style.padding.left = fl::LengthPercentage::length(8.0f);
-  s.style.padding.right = fl::LengthPercentage::length(8.0f);
+  s.style.padding.left = fl::LengthPercentage::length(padding);
+  s.style.padding.right = fl::LengthPercentage::length(padding);
   s.style.align_items = fl::AlignItems::Center;
   s.style.justify_content = fl::JustifyContent::Center;
   s.corner_radius = 2.0;
@@ -57,6 +65,15 @@ fendrix_compositor::View<M> segment_view(std::string_view label, bool selected, 
   return std::move(s).role(fc::Role::Tab).aria_label(label).aria_pressed(selected).with_on_click(std::move(message));
 }
 
+}  // namespace detail
+
+template <class M>
+fendrix_compositor::View<M> segment_view(std::string_view label, bool selected, M message, const SegmentedPalette& p) {
+  return detail::segment_shell<M>(
+      fendrix_compositor::View<M>{}.with_text(std::string(label), 11.5f, selected ? p.fg_selected : p.fg), label,
+      selected, std::move(message), 8.0f, p);
+}
+
 template <class M, class F>
 fendrix_compositor::View<M> segmented_view(std::span<const std::string_view> labels, std::size_t selected, F pick,
                                            const SegmentedPalette& p) {
@@ -69,6 +86,30 @@ fendrix_compositor::View<M> segmented_view(std::span<const std::string_view> lab
   row.corner_radius = 4.0;
   row.children.reserve(labels.size());
   for (std::size_t i = 0; i < labels.size(); ++i) row.children.push_back(segment_view<M>(labels[i], i == selected, pick(i), p));
+  return row;
+}
+
+// A segment showing `content` (an icon) in place of its label: the label is
+// its accessible name and its tool tip.
+template <class M>
+fendrix_compositor::View<M> segment_view_with(fendrix_compositor::View<M> content, std::string_view label, bool selected,
+                                              M message, const SegmentedPalette& p) {
+  fendrix_compositor::View<M> s = fendrix_compositor::View<M>{}.with_children({});
+  s.children.push_back(std::move(content));
+  s.style.min_size.width = fendrix_layout::Dimension::length(0.0f);
+  return detail::segment_shell<M>(std::move(s), label, selected, std::move(message), 4.0f, p).tooltip(std::string(label));
+}
+
+// The compact form: `contents[i]` drawn in segment i, named by labels[i];
+// `contents` holds one view per label.
+template <class M, class F>
+fendrix_compositor::View<M> segmented_view_with(std::span<const std::string_view> labels,
+                                                std::vector<fendrix_compositor::View<M>> contents, std::size_t selected,
+                                                F pick, const SegmentedPalette& p) {
+  fendrix_compositor::View<M> row = segmented_view<M>(std::span<const std::string_view>{}, selected, pick, p);
+  row.children.reserve(labels.size());
+  for (std::size_t i = 0; i < labels.size() && i < contents.size(); ++i)
+    row.children.push_back(segment_view_with<M>(std::move(contents[i]), labels[i], i == selected, pick(i), p));
   return row;
 }
 

@@ -23,11 +23,14 @@
 //                        grammars: an incremental parse against the owner's last
 //                        tree on this thread, leaves classified by rust_kind or
 //                        python_kind (Rust comments and raw strings taken whole);
-//                        a text of more than kMaxTreeSitterBytes, or nesting deeper
-//                        than kMaxTreeSitterNesting (brackets, plus the tokens, words
-//                        and operator characters, since the last line feed, ","
-//                        or ";"), goes to the tokenizer instead (the parser's own limit lies near 65,535 levels),
-//                        with one notice per owner and language
+//                        a text of more than kMaxTreeSitterBytes, or measured deeper
+//                        than kMaxTreeSitterNesting (the brackets open, matched by
+//                        kind, plus every bracket the parser must recover from,
+//                        plus the tokens since a statement surely ended), goes to
+//                        the tokenizer instead (the parser's own limit lies near
+//                        65,535 stack entries), and so does a text whose parse
+//                        runs past 1 s + 10 µs a byte; one notice per owner and
+//                        language
 //   make_ts_parser(l)    a parser holding the grammar, or none
 //   nuevo_propietario()  a fresh owner id (never 0; 0 is the shared owner)
 //

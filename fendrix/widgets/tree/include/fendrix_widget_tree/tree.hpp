@@ -173,13 +173,25 @@ fendrix_compositor::View<M> tree_row_view_ancho(TreeRow<M>&& row, const TreePale
     etiqueta.style.align_items = fl::AlignItems::Center;
     etiqueta.children.push_back(std::move(*row.content));
   } else {
-    etiqueta = fc::View<M>{}
-                   .text_aligned(std::move(row.label), 12.0f, row.label_color.value_or(p.label_text),
-                                 fendrix_text::TextAlign::Start)
-                   .ellipsis(1)
-                   .with_on_click(std::move(row.on_activate));
+    // A text is laid out over its whole box, padding included: the text sits
+    // in a box of its own inside the padded one, so that it starts after the
+    // left padding and its ellipsis comes before the right one.
+    fc::View<M> texto = fc::View<M>{}
+                            .text_aligned(std::move(row.label), 12.0f, row.label_color.value_or(p.label_text),
+                                          fendrix_text::TextAlign::Start)
+                            .ellipsis(1);
+    texto.style.size.width = fl::Dimension::percent(1.0f);
+    texto.style.min_size.width = fl::Dimension::length(0.0f);
+    texto.style.flex_shrink = 1.0f;
+    etiqueta = fc::View<M>{}.with_children({});
+    etiqueta.children.push_back(std::move(texto));
+    etiqueta = std::move(etiqueta).with_on_click(std::move(row.on_activate));
+    // The row is the item a screen reader names and presses; the label's
+    // click, the same as the row's, is the pointer's alone.
+    etiqueta.semantics.emplace().hidden = true;
     etiqueta.style.size.width = fl::Dimension::percent(1.0f);
     etiqueta.style.min_size.width = fl::Dimension::length(0.0f);
+    etiqueta.style.align_items = fl::AlignItems::Center;
   }
   etiqueta.style.flex_grow = 1.0f;
   etiqueta.style.padding.left = fl::LengthPercentage::length(6.0f);

@@ -7,6 +7,8 @@
 //   Busca::rol / etiqueta / texto  what to look for: a role, an accessible
 //                                  label, a text (the n-th match, pre-order)
 //   Cuadro<M>(vista, w, h, overlay)
+//   Cuadro<M>(construir, w, h, overlay)   the view construir() makes, its
+//                                  layout builders resolved as the runtime does
 //     nodo(b), rect(b)             the first match, overlay first, then the view
 //     clic(x, y)                   the message of a primary click
 //     clic_derecho(x, y)           of a secondary click
@@ -27,9 +29,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "fendrix_compositor/layout_builder.hpp"
 #include "fendrix_compositor/render/hit.hpp"
 #include "fendrix_compositor/render/medicion_texto.hpp"
 #include "fendrix_compositor/render/montaje.hpp"
@@ -92,6 +96,15 @@ class Cuadro {
          std::optional<fendrix_compositor::View<M>> overlay = std::nullopt)
       : ancho_(ancho), alto_(alto) {
     montar(base_, std::move(vista));
+    if (overlay) montar(overlay_.emplace(), std::move(*overlay));
+  }
+  // A view with layout builders, as the runtime resolves them: `construir`
+  // is called twice, once to measure the builders' nodes, once to expand them.
+  template <class F>
+    requires std::is_invocable_r_v<fendrix_compositor::View<M>, F&>
+  Cuadro(F construir, float ancho, float alto, std::optional<fendrix_compositor::View<M>> overlay = std::nullopt)
+      : ancho_(ancho), alto_(alto) {
+    montar(base_, fendrix_compositor::layout_builder::resolve_layout_builders<M>(construir, ancho, alto, tipografo()));
     if (overlay) montar(overlay_.emplace(), std::move(*overlay));
   }
   Cuadro(const Cuadro&) = delete;

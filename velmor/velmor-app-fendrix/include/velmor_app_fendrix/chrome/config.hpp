@@ -17,13 +17,17 @@
 //   kArmonicos, indice_de_armonico(h)
 //                             the harmonics 1, 4, 5, 7, 9; any other shows H1
 //   indice_de_casas(system)   its row of update::kSistemasDeCasas, 8 when absent
+//   ancho_del_panel(m), segmentos_por_fila(labels, lado, w)
+//                             a settings tile's width; segments a row takes
 //   kOrdenDeCapas             the overlay switches' order over OverlayKind
 //   paleta_segmentada / paleta_interruptor / paleta_deslizador (theme)
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "fendrix_compositor/view.hpp"
 #include "fendrix_theme/theme.hpp"
@@ -54,6 +58,14 @@ inline constexpr std::array<OverlayKind, 11> kOrdenDeCapas = {
 std::size_t indice_de_tema(const model::VelmorConfig& cfg);
 std::size_t indice_de_armonico(std::uint32_t harmonic);
 std::size_t indice_de_casas(velmor_model::HouseSystem system);
+// The width a tile of the settings has: the drawer of the side that holds
+// the "Sistema" category, less the tools column's and the tile's padding
+// (the scroll bar, drawn over the column's right edge, covers padding only).
+float ancho_del_panel(const model::Model& m);
+// How many segments of `labels` (sides of `lado`) a row of `disponible`
+// px takes when they are split into the fewest rows that fit; 1 when even
+// two a row do not.
+std::size_t segmentos_por_fila(std::span<const std::string_view> labels, float lado, float disponible);
 fendrix_widget_segmented::SegmentedPalette paleta_segmentada(const fendrix_theme::Theme& theme);
 fendrix_widget_switch::SwitchPalette paleta_interruptor(const fendrix_theme::Theme& theme);
 fendrix_widget_slider::SliderPalette paleta_deslizador(const fendrix_theme::Theme& theme);

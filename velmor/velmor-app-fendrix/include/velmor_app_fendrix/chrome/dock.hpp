@@ -19,6 +19,10 @@
 //   dock_effective(rail, m)        the side's effective item (Model::dock_active)
 //   dock_drawer_open(rail, m)      whether the side's drawer shows
 //   dock_teeth(rail, m)            the side's items, sorted
+//   dock_span(rail, m)             the width the side takes in the body row: its
+//                                  rail (40, or the 5-px strip auto-hidden) and
+//                                  its open drawer; 0 for a side not drawn
+//   center_width(m)                the window's width left to the central area
 //   dock_msg(rail, ev)             the application message of a widget message
 //   kDockWide                      920, the width from which both drawers show
 
@@ -43,6 +47,8 @@ std::optional<fendrix_compositor::View<model::Msg>> dock_multiselect_overlay(con
 std::optional<model::DockItem> dock_effective(std::uint8_t rail, const model::Model& m);
 bool dock_drawer_open(std::uint8_t rail, const model::Model& m);
 std::vector<model::DockItem> dock_teeth(std::uint8_t rail, const model::Model& m);
+float dock_span(std::uint8_t rail, const model::Model& m);
+float center_width(const model::Model& m);
 model::Msg dock_msg(std::uint8_t rail, fendrix_widget_rag_sidebar::state::RagSidebarMsg ev);
 
 }  // namespace velmor_app_fendrix::chrome::dock

@@ -45,6 +45,11 @@
 
 namespace velmor_app_fendrix::chrome::graficas {
 
+// The view selector's box, and its width in the compact form (nine 30-px
+// segments with the control's gaps and padding).
+inline constexpr float kSelectorW = 520.0f;
+inline constexpr float kSelectorCompactoW = 9.0f * 30.0f + 20.0f;
+
 using Msg = model::Msg;
 using Vista = fendrix_compositor::View<Msg>;
 using Color = fendrix_theme::Color;
@@ -72,8 +77,9 @@ Vista zoom_controls(const model::Model& m, const fendrix_theme::Theme& theme);
 std::string zoom_label(float zoom);
 Vista sphere_controls(const model::Quat& north, const fendrix_theme::Theme& theme);
 
-// The viewpoint of the 2.5D sphere: (0, 0, 1) turned by the inverse of q,
-// as yaw and pitch in degrees; a degenerate q gives (0, 0).
+// The viewpoint of the 2.5D sphere that sees the sky as the GPU sphere's
+// camera does for the orientation q (same side, same way up), as yaw and
+// pitch in degrees; a degenerate q gives (0, 0).
 velmor_render::sphere3d::SphereView sphere_view_of(const model::Quat& q);
 
 velmor_render::draw::Rgba sign_color_theme(const model::Model& m, std::size_t sign_index);

@@ -15,7 +15,14 @@
 //   print_sheet_h(render)                 the page height the pane scrolls:
 //       max(15 c + 662, 776), c the left column's row count (at most 17);
 //       an estimate, the laid-out page may be shorter
-//   print_viewport_h(window_height)       the scroll viewport, max(h − 142, 80)
+//   print_viewport_h(window_height)       the scroll viewport, max(h − 142, 80),
+//       while the central area has not been painted yet
+//   print_fit(pane_w, pane_h, sheet_h)    the page's scale in a scroll host of
+//       that size (its width less room for the scroll bar, over 600, at most
+//       1), the scaled page height it scrolls and the viewport height
+//   print_fit_of(model)                   the same for the host inside the
+//       central area as last painted (Model::center_rect), for the update's
+//       clamp; unscaled with print_viewport_h before the first paint
 //   print_theme(mono)                     the built-in "Print" theme; with mono
 //       its fg_muted is black too
 //
@@ -46,6 +53,21 @@ fendrix_compositor::View<model::Msg> print_page_content(const model::Model& m);
 fendrix_compositor::View<model::Msg> print_view(const model::Model& m, const fendrix_theme::Theme& theme);
 float print_sheet_h(const velmor_render::RenderModel& render);
 float print_viewport_h(float window_height);
+
+// Room kept beside the centred page for the 10-px scroll bar drawn over the
+// content's right (on both sides, 12 each), the least scale, and the pane's
+// height above the scroll host: padding 12 and 8, the two buttons (30 and
+// 26) with their margins of 10.
+inline constexpr float kPrintBarRoom = 24.0f;
+inline constexpr float kPrintMinScale = 0.1f;
+inline constexpr float kPrintPaneChrome = 12.0f + 8.0f + 30.0f + 10.0f + 26.0f + 10.0f;
+struct PrintFit {
+  float scale = 1.0f;
+  float content_h = 0.0f;
+  float viewport_h = 0.0f;
+};
+PrintFit print_fit(float pane_w, float pane_h, float sheet_h);
+PrintFit print_fit_of(const model::Model& m);
 fendrix_theme::Theme print_theme(bool mono);
 
 fendrix_compositor::View<model::Msg> tile_cell_panel(fendrix_compositor::View<model::Msg> caption,

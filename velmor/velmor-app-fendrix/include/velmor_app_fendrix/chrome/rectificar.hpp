@@ -7,9 +7,11 @@
 //   rectify_view(model, theme)        the whole panel as one tile, rebuilt
 //                                     every frame; every control leaves as a
 //                                     model::Msg (tags 57–66, 93, 97, 100–104)
-//   mini_btn(label, msg, enabled, theme)
+//   mini_btn(label, msg, enabled, theme[, name])
 //                                     the panel's small text button: 22 high,
-//                                     disabled ones muted, unhoverable, silent
+//                                     disabled ones muted, unhoverable, silent;
+//                                     a button to a screen reader, named by its
+//                                     label or by `name` where the label is a symbol
 //
 // detail (public for the tests):
 //   nombre_signo(i)                   "Ar" … "Pi", "?" above 11
@@ -51,7 +53,8 @@ using Msg = model::Msg;
 using Vista = fendrix_compositor::View<Msg>;
 
 Vista rectify_view(const model::Model& m, const fendrix_theme::Theme& theme);
-Vista mini_btn(std::string label, Msg message, bool enabled, const fendrix_theme::Theme& theme);
+Vista mini_btn(std::string label, Msg message, bool enabled, const fendrix_theme::Theme& theme,
+               std::optional<std::string> name = std::nullopt);
 
 namespace detail {
 

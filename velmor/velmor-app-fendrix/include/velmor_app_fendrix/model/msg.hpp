@@ -254,10 +254,12 @@ struct NavScroll {
 struct GroupImportRequest {};
 struct GroupImportFrom {
   std::optional<std::filesystem::path> path;  // none: the chooser was cancelled
+  std::optional<std::string> fallo{};         // the status text when the chooser failed
 };
 struct GroupExportRequest {};
 struct GroupExportTo {
   std::optional<std::filesystem::path> path;
+  std::optional<std::string> fallo{};
 };
 struct HoyAdd {};
 

@@ -11,9 +11,9 @@
 //                        neither shows one) in max(h − 52, 60)
 //   NavScroll (d)        nav_scroll + d, clamped to the tree's rows
 //                        (nav_content_h) in max(h − 108, 60)
-//   PrintScroll (d)      print_scroll + d, clamped to the sheet's page
-//                        (print_sheet_h of render) in its viewport
-//                        (print_viewport_h: max(h − 142, 80))
+//   PrintScroll (d)      print_scroll + d, clamped to the sheet's page as
+//                        the pane last showed it (print_fit_of: scaled to
+//                        the pane's width, in the pane's own height)
 //   NavResize (d)        nudge_nav: nav_w + d within [160, 460]; not saved
 //   ToolsResize (d)      nudge_tools: tools_w − d within [240, 620]; not saved
 //   PanelToggle (p)      toggle_panel; saves

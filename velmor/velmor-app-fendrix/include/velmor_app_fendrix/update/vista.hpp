@@ -20,8 +20,9 @@
 //   OverlayToggle              apply_overlay; saves
 //   HarmonicSet (h)            recomputes only for another harmonic; saves
 //   HouseSystemPick (i)        row i of kSistemasDeCasas (Placidus from 8 on)
-//                              into the active tab's chart, or `chart` with no
-//                              tab; recomputes; saves
+//                              into the chart on screen (Model::poner_carta:
+//                              the active tab's and `chart` both), written to
+//                              the chart file; recomputes; saves
 //   ThemeModePick              set_theme_mode (1 light, 2 print, else dark); saves
 //   WheelOptionToggle          toggle_wheel; saves
 //   ChartRotate (d)            rot_offset_deg + d wrapped into [0, 360); saves

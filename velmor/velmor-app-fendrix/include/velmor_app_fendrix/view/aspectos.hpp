@@ -50,7 +50,8 @@ double asp_sort_key(const AspRow& r);
 double asp_strength(const AspRow& r);
 // "{:>2}°{:02}'" of the orb, or "—".
 std::string asp_orb_text(const std::optional<double>& orb);
-// "{:+}'" of (topo − geo) × 60 in its shortest form, or "—".
+// "{:+}'" of (topo − geo) × 60 in its shortest form (two decimals when that
+// form has more), or "—".
 std::string asp_delta_text(const AspRow& r);
 // The dark palette's aspect colour in 8 bits, its alpha the strength held
 // to 0.15 … 1.0.

@@ -63,7 +63,11 @@ fendrix_compositor::View<M> signo(double longitude) {
 template <class M>
 fendrix_compositor::View<M> vacio(std::string text, const fendrix_theme::Theme& theme) {
   std::vector<fendrix_compositor::View<M>> h;
-  h.push_back(line<M>(std::move(text), 12.0f, theme.at(10)));
+  // A hint longer than the tile is wide goes on to the next line, never
+  // past the tile's edge.
+  fendrix_compositor::View<M> aviso = line_wrap<M>(std::move(text), 12.0f, theme.at(10));
+  aviso.style.min_size.height = fendrix_layout::Dimension::length(12.0f + 4.0f);  // a line's height at least
+  h.push_back(std::move(aviso));
   return tile_container<M>(std::move(h));
 }
 

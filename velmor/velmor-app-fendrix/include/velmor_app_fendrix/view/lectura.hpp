@@ -83,12 +83,13 @@ fendrix_compositor::View<M> titulo_de_tema(std::string_view tema, const fendrix_
   return v;
 }
 
-// A box of w × h with radius 4 in colour 1 centring one label.
+// A box of w × h with radius 4 in colour 1 centring one label; a button
+// named by the label to a screen reader.
 template <class M>
 fendrix_compositor::View<M> boton(std::string label, float w, float h, float size, Color colour) {
   namespace fl = fendrix_layout;
   fendrix_compositor::View<M> t =
-      fendrix_compositor::View<M>{}.text_aligned(std::move(label), size, colour, fendrix_text::TextAlign::Center);
+      fendrix_compositor::View<M>{}.text_aligned(label, size, colour, fendrix_text::TextAlign::Center);
   t.style.size.width = filas_detalle::kLleno;
   t.style.flex_shrink = 1.0f;
   fendrix_compositor::View<M> b = fendrix_compositor::View<M>{}.with_children({});
@@ -98,7 +99,7 @@ fendrix_compositor::View<M> boton(std::string label, float w, float h, float siz
   b.style.justify_content = fl::JustifyContent::Center;
   b.style.flex_shrink = 0.0f;
   b.corner_radius = 4.0;
-  return b;
+  return std::move(b).role(fendrix_compositor::Role::Button).aria_label(std::move(label));
 }
 
 template <class M>

@@ -63,6 +63,8 @@ void ar_petalo(std::vector<DrawCommand>& out, std::pair<float, float> c, float l
 
 namespace detail {
 
+float body_glyph_radius(float size) { return 0.64f * 0.42f * size + 0.0225f * size + 0.01f * size; }
+
 std::string petal_path(std::pair<float, float> c, float lon, float len, float ctrl, float half) {
   const double th = (static_cast<double>(lon) - 90.0) * std::numbers::pi / 180.0;
   const double ux = std::cos(th), uy = std::sin(th);
@@ -183,7 +185,7 @@ std::vector<DrawCommand> harmonic_wheel_cmds(const model::Model& m, const velmor
     dot.r = 2.0f;
     dot.fill = muted;
     out.emplace_back(dot);
-    const auto g = ar_punto(c, 0.66f * r, lon);
+    const auto g = ar_punto(c, detail::body_glyph_radius(size), lon);
     ar_append(out, velmor_render::glyphs::planet_commands(canon_glyph(key), g.first, g.second, 0.045f * size, text,
                                                           1.7f));
   }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -15,6 +18,7 @@
 #include "../../sphere_gpu/estrellas_brillantes.hpp"
 #include "velmor_app_fendrix/format.hpp"
 #include "velmor_app_fendrix/view/filas.hpp"
+#include "velmor_render/colocar.hpp"
 #include "volka_localize/localize.hpp"
 
 namespace velmor_app_fendrix::chrome::graficas {
@@ -116,8 +120,8 @@ float sk_factor(std::string_view key) {
   return 1.2f;
 }
 
-void sk_cuerpo(sk_vs::Scene& scene, fendrix_text::Typesetter& ts, const detail::SkyBody& b, detail::SkyPoint p,
-               double u, const velmor_render::palette::Palette& palette, const Color& fg_text) {
+void sk_cuerpo(sk_vs::Scene& scene, const detail::SkyBody& b, detail::SkyPoint p, double u,
+               const velmor_render::palette::Palette& palette) {
   const double r = sk_factor(b.key) * u;
   const auto planeta = palette.planet(b.key);
   sk_disco(scene, p.x, p.y, 1.9 * r, sk_paleta(planeta, 45));
@@ -135,8 +139,10 @@ void sk_cuerpo(sk_vs::Scene& scene, fendrix_text::Typesetter& ts, const detail::
                p.y + 2.2 * r * std::sin(t), 1.0, sk_paleta(planeta, 216));
     }
   }
-  detail::sky_label(scene, ts, p.x, p.y - r - 7.0, format::simbolo_cuerpo(b.key), 10.0f, sk_propio(fg_text));
 }
+
+// The disc's radius of a body as sk_cuerpo draws it (its halo 1.9 times that).
+double sk_radio(const detail::SkyBody& b, double u) { return sk_factor(b.key) * u; }
 
 }  // namespace
 
@@ -265,6 +271,12 @@ void SkyPainter::operator()(sk_vs::Scene& scene, fendrix_text::Typesetter& ts, s
     }
   }
 
+  // The bright stars' names wait for the bodies': theirs are placed first.
+  struct NombreDeEstrella {
+    std::string_view nombre;
+    double x, y;
+  };
+  std::vector<NombreDeEstrella> estrellas_con_nombre;
   for (const BrightStar& s : BRIGHT_STARS) {
     const auto p = sky_project(Equatorial{s.ra, s.dec}, f);
     if (!p) continue;
@@ -281,7 +293,7 @@ void SkyPainter::operator()(sk_vs::Scene& scene, fendrix_text::Typesetter& ts, s
       sk_linea(scene, p->x - 2.6 * r, p->y, p->x + 2.6 * r, p->y, 0.8, cruz);
       sk_linea(scene, p->x, p->y - 2.6 * r, p->x, p->y + 2.6 * r, 0.8, cruz);
     }
-    if (s.mag < 1.0f) sky_label(scene, ts, p->x, p->y - r - 6.0, s.name, 9.0f, sk_alfa(fg_muted, 216));
+    if (s.mag < 1.0f) estrellas_con_nombre.push_back({s.name, p->x, p->y - r - 6.0});
   }
 
   sk_circulo(scene, d.cx, d.cy, d.r, 1.4, sk_alfa(border, 229));
@@ -302,8 +314,39 @@ void SkyPainter::operator()(sk_vs::Scene& scene, fendrix_text::Typesetter& ts, s
   }
 
   const double u = 0.011 * d.r;
+  std::vector<std::pair<SkyPoint, const SkyBody*>> vistos_cuerpos;
   for (const SkyBody& b : bodies)
-    if (const auto p = sky_project(b.alt, b.az, d)) sk_cuerpo(scene, ts, b, *p, u, palette, fg_text);
+    if (const auto p = sky_project(b.alt, b.az, d)) {
+      sk_cuerpo(scene, b, *p, u, palette);
+      vistos_cuerpos.emplace_back(*p, &b);
+    }
+  // Each name above its body, moved where two would touch (bodies close in
+  // the sky: Mercury by the Sun) and kept clear of every body's disc; then
+  // the bright stars' names, clear of those.
+  std::vector<velmor_render::colocar::Caja> discos, deseos;
+  std::vector<std::string> nombres;
+  for (const auto& [p, b] : vistos_cuerpos) {
+    const double r = sk_radio(*b, u);
+    discos.push_back({p.x - r, p.y - r, 2.0 * r, 2.0 * r});
+    nombres.emplace_back(format::simbolo_cuerpo(b->key));
+    const double w = fendrix_text::text_width_with(ts, nombres.back(), 10.0f) + 2.0;
+    deseos.push_back({p.x - w / 2.0, p.y - r - 7.0 - 5.0, w, 10.0});
+  }
+  const std::size_t de_cuerpos = deseos.size();
+  for (const auto& e : estrellas_con_nombre) {
+    nombres.emplace_back(e.nombre);
+    const double w = fendrix_text::text_width_with(ts, e.nombre, 9.0f) + 2.0;
+    deseos.push_back({e.x - w / 2.0, e.y - 4.5, w, 9.0});
+  }
+  const auto puestos = velmor_render::colocar::colocar_cajas(deseos, {rect.x, rect.y, rect.w, rect.h}, 2.0, discos);
+  for (std::size_t i = 0; i < puestos.size(); ++i) {
+    if (!puestos[i]) continue;
+    const double cx = puestos[i]->x + puestos[i]->w / 2.0, cy = puestos[i]->y + puestos[i]->h / 2.0;
+    if (i < de_cuerpos)
+      sky_label(scene, ts, cx, cy, nombres[i], 10.0f, sk_propio(fg_text));
+    else
+      sky_label(scene, ts, cx, cy, nombres[i], 9.0f, sk_alfa(fg_muted, 216));
+  }
 
   sk_texto(scene, ts, rect.x + 8.0, rect.y + rect.h - 10.0 - 4.75,
            volka_localize::t(nadir ? "velmor-nadir" : "velmor-zenith"), 9.5f, sk_alfa(fg_muted, 216));

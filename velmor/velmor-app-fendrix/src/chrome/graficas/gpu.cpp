@@ -1,6 +1,8 @@
 #include "velmor_app_fendrix/chrome/graficas/gpu.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <span>
@@ -13,6 +15,7 @@
 #include "velmor_app_fendrix/view/filas.hpp"
 #include "velmor_canvas_fendrix/canvas.hpp"
 #include "velmor_engine/corpus_inputs.hpp"
+#include "velmor_render/colocar.hpp"
 #include "velmor_render/glyphs.hpp"
 #include "volka_localize/localize.hpp"
 
@@ -76,24 +79,32 @@ Vista sphere_canvas(const model::Model& m, const velmor_render::RenderModel& ren
       });
 }
 
+// The relief and its labels take their distance from the rectangle they are
+// painted in: both painters work it out the same way, so the labels stay on
+// the edges they name.
 Vista sabana_canvas(const model::Model& m, std::shared_ptr<const velmor_corpus::sabana::Sabana> sheet,
                     std::shared_ptr<const sabana_gpu::Malla> mesh, const fendrix_theme::Theme& theme) {
   const m3::Quat q = gg_quat(m.sphere_orient);
-  const float d = detail::sabana_distance(m.zoom);
+  const float zoom = m.zoom;
+  // The camera fits what is drawn: the relief's vertices and the labels' points.
+  auto bordes = std::make_shared<const std::vector<m3::Vec3>>(detail::sabana_bordes(*mesh));
   Color tinta = theme.fg_muted;
   tinta.a = 1.0f;
   return gg_nodo(m)
-      .gpu_paint_with([slot = m.sabana_gpu, mesh = std::move(mesh), q, d](const fc::GpuTarget& t, fc::PaintRect r,
-                                                                       std::uint32_t w, std::uint32_t h) {
+      .gpu_paint_with([slot = m.sabana_gpu, mesh = std::move(mesh), q, zoom, bordes](
+                          const fc::GpuTarget& t, fc::PaintRect r, std::uint32_t w, std::uint32_t h) {
         if (!t.device || !t.queue || !t.encoder || !t.view) return;
+        const float d = detail::sabana_fit_distance(q, r, zoom, *bordes);
         gg_sin_excepcion("velmor-sabana", [&] {
           sabana_gpu::paint(slot, *t.device, *t.queue, *t.encoder, *t.view, w, h, r, *mesh, q, d);
         });
       })
-      .paint_over([sheet = std::move(sheet), q, d, tinta](platform_vector_scene::Scene& scene,
-                                                          fendrix_text::Typesetter& ts, fc::PaintRect r) {
+      .paint_over([sheet = std::move(sheet), q, zoom, bordes, tinta](platform_vector_scene::Scene& scene,
+                                                                     fendrix_text::Typesetter& ts, fc::PaintRect r) {
+        const float d = detail::sabana_fit_distance(q, r, zoom, *bordes);
         std::vector<detail::Rotulo> rotulos;
-        for (auto& t : detail::sabana_rotulos(*sheet, r, q, d, tinta)) rotulos.emplace_back(std::move(t));
+        for (auto& t : detail::sabana_colocados(detail::sabana_rotulos(*sheet, r, q, d, tinta), r, ts))
+          rotulos.emplace_back(std::move(t));
         detail::pintar_rotulos(scene, ts, rotulos);
       });
 }
@@ -109,7 +120,9 @@ Vista sabana_view(const model::Model& m, const velmor_render::RenderModel& rende
     lineas.push_back(view::line_wrap<Msg>(volka_localize::t("velmor-sabana-sin-corpus-hint"), 10.5f, theme.fg_muted));
     return view::tile_container<Msg>(std::move(lineas));
   }
-  auto malla = std::make_shared<const sabana_gpu::Malla>(sabana_gpu::malla(*hoja, graphics_palette(m)));
+  const auto paleta = graphics_palette(m);
+  auto malla = std::make_shared<const sabana_gpu::Malla>(
+      sabana_gpu::sombreada(sabana_gpu::malla(*hoja, paleta), hoja->ejes.size(), paleta));
   std::string resumen = sabana_gpu::resumen(*hoja);
   Vista col = Vista{}.with_children({});
   col.children.push_back(sabana_canvas(m, std::move(hoja), std::move(malla), theme));
@@ -124,6 +137,42 @@ namespace detail {
 
 float sphere_distance(float zoom) { return std::min(9.0f, std::max(1.7f, 3.0f / std::max(zoom, 0.25f))); }
 float sabana_distance(float zoom) { return std::min(9.0f, std::max(1.8f, 3.2f / std::max(zoom, 0.25f))); }
+
+std::vector<m3::Vec3> sabana_bordes(const sabana_gpu::Malla& mesh) {
+  std::vector<m3::Vec3> out;
+  out.reserve(mesh.vertices.size() + 4);
+  for (const auto& v : mesh.vertices) out.push_back(v.pos);
+  // The edge labels' points beyond the left and the front edges.
+  for (const m3::Vec3 p : {m3::Vec3{-1.12f, 0, -1}, m3::Vec3{-1.12f, 0, 1}, m3::Vec3{-1, 0, 1.12f}, m3::Vec3{1, 0, 1.12f}})
+    out.push_back(p);
+  return out;
+}
+
+float sabana_fit_distance(const m3::Quat& q, const fc::PaintRect& rect, float zoom, std::span<const m3::Vec3> puntos) {
+  if (!(rect.w >= 1.0f) || !(rect.h >= 1.0f) || puntos.empty()) return sabana_distance(zoom);
+  const float aspecto = rect.w / rect.h;
+  std::vector<m3::Vec3> esquinas;
+  esquinas.reserve(puntos.size());
+  for (const m3::Vec3& p : puntos) esquinas.push_back(sabana_gpu::al_escenario(p));
+  const auto cabe = [&](float d) {
+    const m3::Mat4 vp = sphere_gpu::camera_from_orient(q, d).view_proj(aspecto);
+    for (const m3::Vec3& p : esquinas) {
+      const m3::Vec4 c = vp * m3::Vec4{p.x, p.y, p.z, 1.0f};
+      if (!(c.w > 0.001f)) return false;
+      if (std::abs(c.x / c.w) > kSabanaMargenNdc || std::abs(c.y / c.w) > kSabanaMargenNdc) return false;
+    }
+    return true;
+  };
+  // Farther always fits better for a camera outside the box: halve the
+  // interval between a distance that does not fit and one that does.
+  float cerca = 1.0f, lejos = 60.0f;
+  if (!cabe(lejos)) return sabana_distance(zoom) / 3.2f * lejos;
+  for (int i = 0; i < 32 && lejos - cerca > 1e-3f; ++i) {
+    const float medio = 0.5f * (cerca + lejos);
+    (cabe(medio) ? lejos : cerca) = medio;
+  }
+  return lejos * sabana_distance(zoom) / 3.2f;
+}
 
 std::vector<Rotulo> sphere_rotulos(const std::vector<sphere_gpu::SphereLabel>& labels, const fc::PaintRect& rect,
                                    const m3::Quat& q, float distance) {
@@ -169,6 +218,32 @@ std::vector<TextoRotulo> sabana_rotulos(const velmor_corpus::sabana::Sabana& she
     if (!p) continue;
     out.push_back({std::move(texto), 10.0f, 52.0f, static_cast<double>(p->first) - 26.0,
                    static_cast<double>(p->second) - 5.0, colour});
+  }
+  return out;
+}
+
+std::vector<TextoRotulo> sabana_colocados(std::vector<TextoRotulo> rotulos, const fc::PaintRect& rect,
+                                          fendrix_text::Typesetter& ts) {
+  std::vector<velmor_render::colocar::Caja> cajas;
+  cajas.reserve(rotulos.size());
+  for (const TextoRotulo& t : rotulos) {
+    fendrix_text::TextBlock b;
+    b.text = t.texto;
+    b.size = t.size;
+    b.line_height = 1.0f;
+    b.max_width = t.max_width;
+    b.align = fendrix_text::TextAlign::Start;
+    const auto [w, h] = fendrix_text::measure(ts, b);
+    cajas.push_back({t.x, t.y, std::max(1.0, static_cast<double>(w)), std::max(1.0, static_cast<double>(h))});
+  }
+  const auto puestas = velmor_render::colocar::colocar_cajas(cajas, {rect.x, rect.y, rect.w, rect.h}, 2.0);
+  std::vector<TextoRotulo> out;
+  out.reserve(rotulos.size());
+  for (std::size_t i = 0; i < rotulos.size(); ++i) {
+    if (!puestas[i]) continue;
+    rotulos[i].x = puestas[i]->x;
+    rotulos[i].y = puestas[i]->y;
+    out.push_back(std::move(rotulos[i]));
   }
   return out;
 }

@@ -41,6 +41,12 @@ std::string petal_path(std::pair<float, float> c, float lon, float len, float ct
 // The five major aspects always pass; the others only with minor aspects on.
 bool aspect_shown(std::string_view key, bool minor_aspects);
 
+// Where the body glyphs stand in a drawing of side `size`: a glyph of
+// 0.045 size centred at 0.66 R would cover the petals' tips (0.64 R), so its
+// inner edge keeps 0.01 size clear of them: 0.64 R + 0.0225 size + 0.01 size,
+// R = 0.42 size, inside the ring of body dots at 0.8 R.
+float body_glyph_radius(float size);
+
 }  // namespace detail
 
 }  // namespace velmor_app_fendrix::chrome::graficas::armonico

@@ -15,6 +15,7 @@
 // SphereDrag (dx, dy); the release sends nothing.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -48,6 +49,20 @@ namespace detail {
 float sphere_distance(float zoom);
 float sabana_distance(float zoom);
 
+// How far the sheet's points may project from the centre, in normalised
+// device coordinates, at zoom 1.
+inline constexpr float kSabanaMargenNdc = 0.92f;
+// What the sheet's camera fits, in the sheet's frame: the mesh's vertices
+// and the edge labels' corner points.
+std::vector<sphere_gpu::m3::Vec3> sabana_bordes(const sabana_gpu::Malla& mesh);
+// The sheet's distance in `rect`: at zoom 1 the nearest at which every point
+// projects within kSabanaMargenNdc for the rectangle's aspect and the
+// orientation q, scaled by the zoom as sabana_distance scales 3.2 (a closer
+// camera zoomed in, a farther one out); sabana_distance(zoom) for a
+// rectangle under 1 × 1 or no points.
+float sabana_fit_distance(const sphere_gpu::m3::Quat& q, const fendrix_compositor::PaintRect& rect, float zoom,
+                          std::span<const sphere_gpu::m3::Vec3> puntos);
+
 // A text label as it is laid out: one block of `size`, line height 1, at most
 // `max_width` wide, its top-left corner at (x, y).
 struct TextoRotulo {
@@ -76,6 +91,12 @@ std::vector<std::pair<std::string, sphere_gpu::m3::Vec3>> sabana_puntos(const ve
 std::vector<TextoRotulo> sabana_rotulos(const velmor_corpus::sabana::Sabana& sheet,
                                         const fendrix_compositor::PaintRect& rect, const sphere_gpu::m3::Quat& q,
                                         float distance, platform_vector_scene::Color colour);
+
+// The sheet's labels moved, each as little as it needs, so that no two
+// overlap (2 px apart at least) and none leaves `rect`, their boxes measured
+// as they are laid out; a label that finds no room is left out.
+std::vector<TextoRotulo> sabana_colocados(std::vector<TextoRotulo> rotulos, const fendrix_compositor::PaintRect& rect,
+                                          fendrix_text::Typesetter& ts);
 
 void pintar_rotulos(platform_vector_scene::Scene& scene, fendrix_text::Typesetter& ts,
                     const std::vector<Rotulo>& rotulos);

@@ -1,0 +1,406 @@
+// The chooser's own window as a user and a screen reader meet it, found
+// through AT-SPI on the test's own bus (no portal there) and driven with
+// xdotool. In Velmor: the seeded group "Cartas" exported with the library's
+// "Guardar" into a folder made after the program started, the file holding
+// the group; a cancelled export writing nothing and changing nothing; an
+// export over that file asking first; "Abrir" picking the file, the tree
+// then showing the imported group; and where no chooser can be found, the
+// status line saying so. On its own: at its first size, at
+// 1200 × 860, in a small window and at scale 2, every control is named and
+// every text lies inside its box and the window.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apoyo.hpp"
+#include "client.hpp"
+#include "platform_gpu_testing/screenshot.hpp"
+#include "platform_window_testing/launcher.hpp"
+#include "platform_window_testing/x_helpers.hpp"
+
+extern "C" {
+struct _XDisplay;
+_XDisplay* XOpenDisplay(const char*);
+int XCloseDisplay(_XDisplay*);
+}
+
+namespace selector_xprueba {
+
+using tesvar_prueba::dir_nuevo;
+using tesvar_prueba::leer;
+
+namespace fs = std::filesystem;
+namespace pwt = platform_window_testing;
+namespace pgt = platform_gpu_testing;
+using a11y_bus_test::eventually;
+using a11y_bus_test::name_of;
+using a11y_bus_test::Obj;
+using a11y_bus_test::role_name_of;
+using namespace std::chrono_literals;
+
+constexpr const char* kVelmor = "velmor";
+constexpr const char* kSelector = "tesvar-filechooser";
+
+struct Caja {
+  int x = -1, y = -1, w = -1, h = -1;
+  int cx() const { return x + w / 2; }
+  int cy() const { return y + h / 2; }
+  bool dentro_de(const Caja& o) const { return x >= o.x && y >= o.y && x + w <= o.x + o.w && y + h <= o.y + o.h; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Caja& c) {
+  return os << c.x << "," << c.y << " " << c.w << "×" << c.h;
+}
+
+Caja caja_de(AtspiAccessible* a) {
+  atspi_accessible_clear_cache(a);
+  const auto [x, y, w, h] = a11y_bus_test::extents(a);
+  return {x, y, w, h};
+}
+
+// Every node below `a`, depth first, with its parent.
+void recorrer(AtspiAccessible* a, const std::function<void(AtspiAccessible*, AtspiAccessible*)>& f) {
+  for (auto& c : a11y_bus_test::children(a)) {
+    if (!c) continue;
+    f(c.get(), a);
+    recorrer(c.get(), f);
+  }
+}
+
+std::vector<Obj> con_rol(const std::string& app, const std::string& rol) {
+  std::vector<Obj> out;
+  if (const Obj o = a11y_bus_test::find_app(app)) a11y_bus_test::find_all(o.get(), rol, out);
+  return out;
+}
+
+std::vector<std::string> nombres(const std::vector<Obj>& v) {
+  std::vector<std::string> out;
+  for (const Obj& o : v) out.push_back(name_of(o.get()));
+  return out;
+}
+
+// The node of that role and name once the desktop shows it laid out.
+Obj esperar(const std::string& app, const std::string& rol, const std::string& nombre) {
+  Obj hallado;
+  eventually([&] {
+    const Obj o = a11y_bus_test::find_app(app);
+    if (o) hallado = a11y_bus_test::find_node(o.get(), rol, nombre);
+    return hallado && caja_de(hallado.get()).w > 0;
+  });
+  return hallado;
+}
+
+bool hay(const std::string& app, const std::string& rol, const std::string& nombre) {
+  const Obj o = a11y_bus_test::find_app(app);
+  return o && a11y_bus_test::find_node(o.get(), rol, nombre);
+}
+
+void xdo(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  const auto r = pwt::run_command(args);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+}
+
+// The visible X window whose title is exactly `titulo`.
+std::optional<std::uint64_t> ventana_titulada(const std::string& titulo) {
+  std::optional<std::uint64_t> w;
+  eventually([&] {
+    const auto r = pwt::run_command({"xdotool", "search", "--onlyvisible", "--name", "^" + titulo + "$"});
+    if (r.exit_code != 0 || r.output.empty()) return false;
+    w = std::stoull(r.output.substr(0, r.output.find('\n')));
+    return true;
+  }, 120s);
+  return w;
+}
+
+void clic(std::uint64_t ventana, const Caja& c, bool doble = false) {
+  ASSERT_GT(c.w, 0);
+  xdo({"mousemove", "--sync", "--window", std::to_string(ventana), std::to_string(c.cx()), std::to_string(c.cy())});
+  xdo({"click", "--repeat", doble ? "2" : "1", "1"});
+}
+
+void pulsar(std::uint64_t ventana, const std::string& app, const std::string& rol, const std::string& nombre) {
+  const Obj o = esperar(app, rol, nombre);
+  ASSERT_TRUE(o) << app << ": " << rol << " «" << nombre << "»";
+  clic(ventana, caja_de(o.get()));
+}
+
+// The standards of a screen: every button, entry and list item named, every
+// node inside its parent's box (a text inside its control, a control inside
+// its row) and inside the window. What breaks them, one line each.
+std::vector<std::string> faltas_de_pantalla(const std::string& app) {
+  std::vector<std::string> faltas;
+  const Obj o = a11y_bus_test::find_app(app);
+  if (!o) return {"no application " + app};
+  const auto frames = a11y_bus_test::children(o.get());
+  if (frames.size() != 1) return {"not one frame"};
+  const Caja ventana = caja_de(frames[0].get());
+  recorrer(frames[0].get(), [&](AtspiAccessible* n, AtspiAccessible* padre) {
+    const std::string rol = role_name_of(n), nombre = name_of(n);
+    const Caja c = caja_de(n), p = caja_de(padre);
+    if ((rol == "push button" || rol == "entry" || rol == "list item" || rol == "list") && nombre.empty())
+      faltas.push_back(rol + " without a name at " + ::testing::PrintToString(c));
+    if (c.w <= 0 || c.h <= 0) return;
+    if (!c.dentro_de({0, 0, ventana.w, ventana.h}))
+      faltas.push_back(rol + " «" + nombre + "» outside the window: " + ::testing::PrintToString(c));
+    else if (padre != frames[0].get() && !c.dentro_de(p))
+      faltas.push_back(rol + " «" + nombre + "» outside its parent " + role_name_of(padre) + " " +
+                       ::testing::PrintToString(p) + ": " + ::testing::PrintToString(c));
+  });
+  return faltas;
+}
+
+pgt::Screenshot foto(std::uint64_t ventana, const std::string& nombre, int ancho = 0) {
+  _XDisplay* d = XOpenDisplay(nullptr);
+  const pgt::Screenshot s = pgt::wait_for(d, ventana, [&](const pgt::Screenshot& f) {
+    return f.width > 0 && (ancho == 0 || static_cast<int>(f.width) == ancho);
+  }, 15.0);
+  XCloseDisplay(d);
+  pgt::save_png(s, nombre);
+  return s;
+}
+
+// HOME and the XDG directories inside `raiz`; the runtime directory is the
+// case's own, where the accessibility bus lives.
+std::vector<std::string> entorno_de(const fs::path& raiz) {
+  std::vector<std::string> env{"HOME=" + (raiz / "home").string(), "LANG=es_PE.UTF-8", "LC_ALL=es_PE.UTF-8"};
+  fs::create_directories(raiz / "home");
+  for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+    fs::create_directories(raiz / var);
+    env.push_back(std::string(var) + "=" + (raiz / var).string());
+  }
+  env.insert(env.end(), {"VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation", "FENDRIX_TIMING=",
+                         // No leak check on the child: the Vulkan driver's allocations
+                         // outlive its unloading with no module name to suppress.
+                         "LSAN_OPTIONS=detect_leaks=0", "DORVENKA_NOMINATIM_URL=http://127.0.0.1:9/search"});
+  return env;
+}
+
+// One chooser window: its X window, once it has presented its first frame
+// (`quien` writes the chooser's marks: the chooser itself, or the program
+// that started it, after `antes` first frames) and its list shows.
+struct Dialogo {
+  std::uint64_t w = 0;
+  Dialogo(const std::string& titulo, const pwt::Child& quien, std::size_t antes) {
+    if (!pwt::wait_for_output(quien, "primer-present", antes + 1, 120s)) {
+      ADD_FAILURE() << "no first frame of «" << titulo << "»\n" << quien.output();
+      return;
+    }
+    const auto v = ventana_titulada(titulo);
+    if (!v) {
+      ADD_FAILURE() << "no chooser window «" << titulo << "»";
+      return;
+    }
+    w = *v;
+    // Wholly on the screen at any size (a capture cannot reach past its edge).
+    xdo({"windowmove", "--sync", std::to_string(w), "0", "0"});
+    EXPECT_TRUE(esperar(kSelector, "list", "Contenido de la carpeta")) << titulo;
+    EXPECT_TRUE(esperar(kSelector, "dialog", titulo));
+  }
+  // Into the folder of that name: its row marked with a click, then Return.
+  void entrar(const std::string& carpeta) {
+    pulsar(w, kSelector, "list item", carpeta);
+    ASSERT_TRUE(eventually([&] {
+      const Obj o = esperar(kSelector, "list item", carpeta);
+      return o && a11y_bus_test::has_state(o.get(), ATSPI_STATE_FOCUSED);
+    })) << carpeta << " marked";
+    xdo({"key", "Return"});
+    ASSERT_TRUE(eventually([&] {
+      return std::ranges::any_of(con_rol(kSelector, "label"),
+                                 [&](const Obj& l) { return name_of(l.get()).ends_with("/" + carpeta); });
+    })) << "the path row shows " << carpeta;
+  }
+  // Gone from the screen and from the bus.
+  bool cerrado() const {
+    return eventually([] { return !a11y_bus_test::find_app(kSelector); }, 60s);
+  }
+};
+
+TEST(SelectorX, ExportCancelReplaceAndImportInVelmor) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  const fs::path raiz = dir_nuevo();
+  const fs::path home = raiz / "home";
+  pwt::Child app = pwt::launch({VELMOR_APP_PROGRAMA, {}, entorno_de(raiz)});
+  const auto w = pwt::find_window(app, "^velmor .* canvas \\(fendrix\\)$", 120s);
+  ASSERT_TRUE(w && pwt::wait_for_output(app, "primer-present", 1, 120s)) << app.output();
+
+  pulsar(*w, kVelmor, "page tab", "Biblioteca");
+  ASSERT_TRUE(esperar(kVelmor, "tree", ""));
+  pulsar(*w, kVelmor, "tree item", "Cartas");
+  const auto filas = [] { return nombres(con_rol(kVelmor, "tree item")); };
+  const auto filas_antes = filas();
+  ASSERT_EQ(std::ranges::count(filas_antes, std::string("Cartas")), 1) << ::testing::PrintToString(filas_antes);
+
+  // A folder made after the program started; the export goes into it.
+  fs::create_directory(home / "nueva");
+  const fs::path archivo = home / "nueva" / "Cartas.json";
+  const auto presentes = [&] { return pwt::count_occurrences(app.output(), "primer-present"); };
+  std::size_t antes = presentes();
+  pulsar(*w, kVelmor, "push button", "Guardar");
+  {
+    Dialogo d("Exportar grupo", app, antes);
+    ASSERT_TRUE(d.w);
+    const Obj nombre = esperar(kSelector, "entry", "Nombre");
+    ASSERT_TRUE(nombre);
+    EXPECT_TRUE(a11y_bus_test::has_state(nombre.get(), ATSPI_STATE_FOCUSED)) << "the name field has the focus";
+    foto(d.w, "tesvar_selector_exportar");
+    EXPECT_EQ(faltas_de_pantalla(kSelector), std::vector<std::string>{});
+    d.entrar("nueva");
+    EXPECT_TRUE(esperar(kSelector, "label", "La carpeta está vacía"));
+    pulsar(d.w, kSelector, "push button", "Guardar");
+    EXPECT_TRUE(d.cerrado());
+  }
+  ASSERT_TRUE(eventually([&] { return fs::exists(archivo) && !leer(archivo).empty(); })) << app.output();
+  const std::string exportado = leer(archivo);
+  EXPECT_EQ(exportado.rfind("{\n  \"name\": \"Cartas\",\n  \"contacts\": [", 0), 0u) << exportado;
+  EXPECT_NE(exportado.find("\"birth_data\""), std::string::npos) << "the group's charts are in the file";
+
+  // Cancelled: nothing written, the tree as it was.
+  antes = presentes();
+  pulsar(*w, kVelmor, "push button", "Guardar");
+  {
+    Dialogo d("Exportar grupo", app, antes);
+    ASSERT_TRUE(d.w);
+    xdo({"mousemove", "--sync", "--window", std::to_string(d.w), "20", "200"});
+    xdo({"key", "Escape"});
+    EXPECT_TRUE(d.cerrado());
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "nueva"), fs::directory_iterator()), 1);
+  EXPECT_EQ(leer(archivo), exportado);
+  EXPECT_EQ(filas(), filas_antes);
+
+  // Over the file: asked first; "Cancelar" keeps it, "Reemplazar" writes.
+  { std::ofstream(archivo) << "{\"name\": \"viejo\"}"; }
+  antes = presentes();
+  pulsar(*w, kVelmor, "push button", "Guardar");
+  {
+    Dialogo d("Exportar grupo", app, antes);
+    ASSERT_TRUE(d.w);
+    d.entrar("nueva");
+    ASSERT_TRUE(esperar(kSelector, "list item", "Cartas.json"));
+    pulsar(d.w, kSelector, "push button", "Guardar");
+    const std::string pregunta = "«Cartas.json» ya existe. ¿Reemplazarlo?";
+    ASSERT_TRUE(esperar(kSelector, "alert", pregunta));
+    foto(d.w, "tesvar_selector_reemplazar");
+    EXPECT_EQ(faltas_de_pantalla(kSelector), std::vector<std::string>{});
+    EXPECT_EQ(leer(archivo), "{\"name\": \"viejo\"}") << "nothing written before the answer";
+    pulsar(d.w, kSelector, "push button", "Reemplazar");
+    EXPECT_TRUE(d.cerrado());
+  }
+  ASSERT_TRUE(eventually([&] { return leer(archivo) == exportado; })) << leer(archivo);
+
+  // Imported under the selected group: the tree shows it.
+  antes = presentes();
+  pulsar(*w, kVelmor, "push button", "Abrir");
+  {
+    Dialogo d("Importar grupo", app, antes);
+    ASSERT_TRUE(d.w);
+    EXPECT_FALSE(hay(kSelector, "entry", "Nombre")) << "no name field when opening";
+    d.entrar("nueva");
+    pulsar(d.w, kSelector, "list item", "Cartas.json");
+    foto(d.w, "tesvar_selector_importar");
+    pulsar(d.w, kSelector, "push button", "Abrir");
+    EXPECT_TRUE(d.cerrado());
+  }
+  std::vector<std::string> despues;
+  EXPECT_TRUE(eventually([&] {
+    despues = filas();
+    return std::ranges::count(despues, std::string("Cartas")) == 2;
+  })) << ::testing::PrintToString(despues) << "\n" << app.output();
+  EXPECT_GT(despues.size(), filas_antes.size());
+  foto(*w, "tesvar_selector_velmor_importado");
+
+  pwt::send_wm_delete_window(*w);
+  EXPECT_EQ(pwt::wait_exit(app, 60s), 0) << app.output();
+  EXPECT_EQ(pwt::count_occurrences(app.output(), "Validation Error"), 0u) << app.output();
+  EXPECT_EQ(pwt::count_occurrences(app.output(), "no se pudo lanzar"), 0u) << app.output();
+  ::unlink(app.output_path.c_str());
+  fs::remove_all(raiz);
+}
+
+// Velmor copied where no chooser lies beside it, and none on PATH: "Guardar"
+// says so on the status line (and, as before, on standard error).
+TEST(SelectorX, WithoutAChooserTheStatusLineSaysSo) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  const fs::path raiz = dir_nuevo();
+  fs::create_directories(raiz / "solo");
+  const fs::path copia = raiz / "solo" / "velmor-app-fendrix";
+  fs::copy_file(VELMOR_APP_PROGRAMA, copia);
+  std::vector<std::string> env = entorno_de(raiz);
+  env.push_back("PATH=/usr/bin:/bin");
+  pwt::Child app = pwt::launch({copia.string(), {}, env});
+  const auto w = pwt::find_window(app, "^velmor .* canvas \\(fendrix\\)$", 120s);
+  ASSERT_TRUE(w && pwt::wait_for_output(app, "primer-present", 1, 120s)) << app.output();
+  pulsar(*w, kVelmor, "page tab", "Biblioteca");
+  pulsar(*w, kVelmor, "tree item", "Cartas");
+  pulsar(*w, kVelmor, "push button", "Guardar");
+  const std::string linea = "error: No se pudo abrir el selector de archivos: falta tesvar-filechooser";
+  EXPECT_TRUE(esperar(kVelmor, "panel", linea)) << app.output();
+  foto(*w, "tesvar_selector_sin_programa");
+  EXPECT_EQ(pwt::count_occurrences(app.output(), "velmor: no se pudo lanzar tesvar-filechooser\n"), 1u) << app.output();
+  pwt::send_wm_delete_window(*w);
+  EXPECT_EQ(pwt::wait_exit(app, 60s), 0) << app.output();
+  ::unlink(app.output_path.c_str());
+  fs::remove_all(raiz);
+}
+
+// The chooser alone, in save mode over a folder with a long file name: at
+// each size every control named and every text inside its box; Escape then
+// answers a cancel.
+TEST(SelectorX, EveryControlNamedAndInsideItsBoxAtEachSize) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  const fs::path raiz = dir_nuevo();
+  const fs::path home = raiz / "home";
+  fs::create_directories(home / "Documentos");
+  for (const char* f : {"Cartas.json", "un nombre de archivo muy largo que no cabe en la fila de la lista.json", "notas.txt"})
+    std::ofstream(home / f) << "{}";
+  for (const int escala : {1, 2}) {
+    if (escala == 2) {
+      ASSERT_EQ(pwt::run_command({"xrdb", "-merge"}, "Xft.dpi: 192\n").exit_code, 0);
+    }
+    const fs::path out = raiz / ("respuesta-" + std::to_string(escala) + ".json");
+    pwt::Child c = pwt::launch({TESVAR_FILECHOOSER,
+                                {"--mode", "save", "--title", "Exportar grupo", "--current-folder", home.string(),
+                                 "--current-name", "Cartas.json", "--filter", "JSON:json", "--out", out.string()},
+                                entorno_de(raiz)});
+    Dialogo d("Exportar grupo", c, 0);
+    ASSERT_TRUE(d.w) << c.output();
+    EXPECT_EQ(nombres(con_rol(kSelector, "list item")),
+              (std::vector<std::string>{"Documentos", "Cartas.json",
+                                        "un nombre de archivo muy largo que no cabe en la fila de la lista.json"}));
+    std::vector<std::pair<int, int>> tamanos = {{0, 0}};
+    if (escala == 1) tamanos = {{0, 0}, {1200, 860}, {480, 340}};
+    for (const auto& [ancho, alto] : tamanos) {
+      if (ancho > 0) xdo({"windowsize", "--sync", std::to_string(d.w), std::to_string(ancho), std::to_string(alto)});
+      const std::string nombre = "tesvar_selector_" + (ancho ? std::to_string(ancho) : std::string("inicial")) +
+                                 "_escala" + std::to_string(escala);
+      EXPECT_TRUE(eventually([&] {
+        const Obj l = esperar(kSelector, "list", "Contenido de la carpeta");
+        const Obj f = a11y_bus_test::find_app(kSelector);
+        return l && (ancho == 0 || caja_de(a11y_bus_test::children(f.get())[0].get()).w == ancho);
+      })) << nombre;
+      foto(d.w, nombre, ancho);
+      EXPECT_EQ(faltas_de_pantalla(kSelector), std::vector<std::string>{}) << nombre;
+    }
+    xdo({"mousemove", "--sync", "--window", std::to_string(d.w), "20", "120"});
+    xdo({"key", "Escape"});
+    EXPECT_EQ(pwt::wait_exit(c, 60s), 0) << c.output();
+    EXPECT_EQ(leer(out), "{\"response\":1,\"uris\":[]}\n");
+    EXPECT_EQ(pwt::count_occurrences(c.output(), "Validation Error"), 0u) << c.output();
+    ::unlink(c.output_path.c_str());
+  }
+  fs::remove_all(raiz);
+}
+
+}  // namespace selector_xprueba
