@@ -174,9 +174,9 @@ Vista field_row(std::string label, const model::Model& m, const Dialog& d, Dialo
 
 // A line of a list under the fields, indented to the fields' left edge.
 Vista picker_row(Vista glifo, std::string label, bool checked, Msg msg, const Theme& theme) {
+  std::string nombre = label;
   Vista marca = checked ? Vista{}.with_text("✓", 11.0f, theme.accent) : Vista{};
   std::vector<Vista> hijos;
-  std::string nombre = label;
   hijos.push_back(centrado(std::move(marca), Dimension::length(16.0f), Dimension::percent(1.0f)));
   hijos.push_back(centrado(std::move(glifo), Dimension::length(18.0f), Dimension::length(18.0f)));
   hijos.push_back(texto_creciente(std::move(label), 11.5f, theme.fg_text));
