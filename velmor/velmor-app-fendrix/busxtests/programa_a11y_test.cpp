@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "client.hpp"
+#include "programa_entorno.hpp"
 #include "fendrix_theme/theme.hpp"
 #include "mivo_config/config.hpp"
 #include "mivo_config_fendrix/bridge.hpp"
@@ -109,29 +110,8 @@ std::vector<std::string> nombres(const std::vector<Obj>& v) {
   return out;
 }
 
-fs::path dir_nuevo() {
-  std::string patron = (fs::temp_directory_path() / "velmor-recorrido-XXXXXX").string();
-  if (::mkdtemp(patron.data()) == nullptr) std::abort();
-  return patron;
-}
-
-// HOME and the XDG directories inside `raiz`; the runtime directory is the
-// case's own, where the accessibility bus lives.
-std::vector<std::string> entorno_de(const fs::path& raiz) {
-  std::vector<std::string> env{"HOME=" + (raiz / "home").string()};
-  fs::create_directories(raiz / "home");
-  for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
-    fs::create_directories(raiz / var);
-    env.push_back(std::string(var) + "=" + (raiz / var).string());
-  }
-  env.insert(env.end(), {"VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation", "FENDRIX_TIMING=",
-                         // No leak check on the child: the Vulkan driver's allocations
-                         // outlive its unloading with no module name to suppress.
-                         "LSAN_OPTIONS=detect_leaks=0",
-                         // The map search answers at once, refused, and reaches nothing outside.
-                         "DORVENKA_NOMINATIM_URL=http://127.0.0.1:9/search"});
-  return env;
-}
+fs::path dir_nuevo() { return programa_entorno::dir_nuevo("velmor-recorrido"); }
+using programa_entorno::entorno_de;
 
 pgt::Rgb rgb_de(fendrix_compositor::Color c) {
   const auto canal = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };

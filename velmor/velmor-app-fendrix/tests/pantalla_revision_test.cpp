@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -210,7 +209,7 @@ struct Marco {
 // Faults this tree still shows, each left to a mend of its own: the rule,
 // the screens it is seen on (a name prefix, "" for any), the text or name
 // involved (exactly; "" for any) and why. The check fails on any other
-// fault.
+// fault, and on an entry no screen shows any more, so the list only shrinks.
 struct Conocida {
   const char* regla;
   const char* pantalla;
@@ -218,11 +217,6 @@ struct Conocida {
   const char* por_que;
 };
 constexpr Conocida kConocidas[] = {
-    {"control", "herramientas-sistema", "", "the rectification panel's 22-px buttons stand in 20-px rows"},
-    {"control", "dialogo-", "Contacto", "the contact field is wider than its row"},
-    {"control", "dialogo-", "Etiqueta", "the 34-px text fields stand in 28-px slots"},
-    {"control", "dialogo-", "Nombre", "the 34-px text fields stand in 28-px slots"},
-    {"control", "dialogo-", "Ciudad", "the city combo is taller than its slot"},
     {"control", "dialogo-carta-tipo", "", "with the kind list open the dialog is taller than a 650-px window"},
     {"banda", "dialogo-carta-tipo", "", "with the kind list open the dialog is taller than a 650-px window"},
     {"accesible", "dialogo-", "Ciudad",
@@ -267,12 +261,10 @@ TEST_F(PantallaRevision, EveryScreenAtEverySize) {
         fwt::guardar_png(marco.c->pixeles(marco.m.theme.bg_app), "velmor_pantalla_" + p.nombre + "_" + t.nombre());
     }
   }
-  // While mends land one by one, an entry no screen shows any more is said,
-  // for the list to lose it.
   for (std::size_t i = 0; i < std::size(kConocidas); ++i)
-    if (vistas[i] == 0)
-      std::printf("known fault no longer seen, take it off the list: %s %s «%s» (%s)\n", kConocidas[i].regla,
-                  kConocidas[i].pantalla, kConocidas[i].que, kConocidas[i].por_que);
+    EXPECT_GT(vistas[i], 0u) << "no screen shows this known fault any more, take it off the list: "
+                             << kConocidas[i].regla << " " << kConocidas[i].pantalla << " «" << kConocidas[i].que
+                             << "» (" << kConocidas[i].por_que << ")";
 }
 
 }  // namespace pantalla_revision_prueba

@@ -122,9 +122,11 @@ class Programa {
     // the pencil lit under the pointer and the field open, the field changed
     // by the letter, the pencil let go once the pointer leaves.
     const std::string w = std::to_string(ventana_);
-    const auto lapiz_encendido = [](const pgt::Screenshot& s) { return s.at(126, 103) != s.at(151, 103); };
+    // In the 232-px drawer the toolbar's buttons are 24-px drawings from
+    // x 6, 2 apart: the pencil the fourth (84–108), the scissors beside it.
+    const auto lapiz_encendido = [](const pgt::Screenshot& s) { return s.at(86, 106) != s.at(112, 106); };
     xdotool({"mousemove", "--sync", "--window", w, "70", "169", "click", "1"});
-    xdotool({"mousemove", "--sync", "--window", w, "136", "112", "click", "1"});
+    xdotool({"mousemove", "--sync", "--window", w, "96", "112", "click", "1"});
     // The field open: its border where the tree showed the gap above the row.
     const auto abierto = [&](const pgt::Screenshot& s) {
       return lapiz_encendido(s) && s.at(150, 152) != s.at(150, 148);

@@ -319,10 +319,14 @@ Vista nav_tree(const model::Model& m, const fendrix_theme::Theme& theme) {
   filas_arbol.indent = 16.0f;
   filas_arbol.guides = true;
 
+  const fendrix_widget_scroll::ScrollPalette estilo{theme.bg_panel_alt, theme.border, theme.accent, 10.0f, 48.0f, 0.55f};
   Vista arbol = fendrix_widget_tree::tree_view_con<Msg>(std::move(filas_arbol), {}, {});
   // The scroll area's content holder has no height of its own to take a
   // percentage of.
   arbol.style.size.height = px(alto);
+  // The scroll bar is drawn over the content's right edge: while it shows,
+  // the rows end before it, so that no text or ellipsis lies under it.
+  if (alto > visible) arbol.style.padding.right = lp(estilo.bar_width);
   if (desde > 0) {
     Vista hueco;
     hueco.style.size = {fl::Dimension::percent(1.0f), px(static_cast<float>(desde) * kNavRowH)};
@@ -330,7 +334,7 @@ Vista nav_tree(const model::Model& m, const fendrix_theme::Theme& theme) {
     arbol.children.insert(arbol.children.begin(), std::move(hueco));
   }
 
-  const fendrix_widget_scroll::ScrollPalette estilo{theme.bg_panel_alt, theme.border, theme.accent, 10.0f, 48.0f, 0.55f};
+
   Vista caja = Vista{}.with_children({});
   caja.children.push_back(fendrix_widget_scroll::scroll_y<Msg>(offset,
                                                                alto, visible, std::move(arbol), estilo, &Msg::NavScroll));

@@ -39,6 +39,14 @@ using fendrix_text::TextAlign;
 using fendrix_theme::Theme;
 using Color = fendrix_theme::Color;
 
+// A table row whose cells include mini buttons: as high as the buttons (22),
+// not the table's 20, so that they stand inside it.
+Vista fila_con_botones(std::vector<Vista> celdas) {
+  Vista fila = view::cells_row<Msg>(std::move(celdas));
+  fila.style.size.height = fl::Dimension::length(22.0f);
+  return fila;
+}
+
 // The panel's lists are bounded so that a long one never dominates a frame.
 constexpr std::size_t kMaxTriggers = 24;
 constexpr std::size_t kMaxDirecciones = 40;
@@ -241,7 +249,7 @@ void controles_c_d(std::vector<Vista>& out, std::span<const gc::Cuerpo> cuerpos,
     r.push_back(celda(fmt::format("{} · casa {} o {}", d.cuerpo, d.casa, d.casa_vecina), 150.0f, 11.0f, th.fg_text));
     r.push_back(celda(fmt::format("{:.2f}°", d.distancia), 44.0f, 10.0f, th.fg_muted, TextAlign::End));
     r.push_back(mini_btn(fmt::format("{:+} min", mins), ms::TimeShift{mins}, true, th));
-    out.push_back(view::cells_row<Msg>(std::move(r)));
+    out.push_back(fila_con_botones(std::move(r)));
   }
 
   out.push_back(etiqueta(volka_localize::t("velmor-control-d"), th));
@@ -519,7 +527,7 @@ std::vector<Vista> control_b_rows_con(const gc::CuestionarioB& q, std::optional<
     r.push_back(mini_btn(abierta ? "▾" : "▸", ms::QuestionHouseToggle{c.casa}, !c.preguntas.empty(), theme,
                          volka_localize::t_args(abierta ? "velmor-a11y-house-close" : "velmor-a11y-house-open",
                                                 {{"casa", casa}})));
-    out.push_back(view::cells_row<Msg>(std::move(r)));
+    out.push_back(fila_con_botones(std::move(r)));
     if (!abierta) continue;
     for (const std::string& p : c.preguntas) out.push_back(envuelta("· " + p, 10.0f, theme.fg_muted));
   }

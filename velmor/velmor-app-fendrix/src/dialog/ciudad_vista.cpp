@@ -143,6 +143,9 @@ fendrix_widget_text_input::TextInputPalette paleta_dialogo(const fendrix_theme::
   p.placeholder = theme.fg_placeholder;
   p.caret = theme.fg_text;
   p.selection = theme.bg_selected;
+  // The dialog's rows hold their fields in 28-px slots (the city's in a
+  // 30-px row): the field's own 34 stood out of them.
+  p.height = 28.0f;
   return p;
 }
 

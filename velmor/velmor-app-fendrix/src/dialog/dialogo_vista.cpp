@@ -72,8 +72,10 @@ Vista icono(IconKind kind, float size, Color color) { return glyphs::icon_view<M
 
 // A text that takes the free space of its row, on one line.
 Vista texto_creciente(std::string text, float size, Color color) {
-  Vista v = Vista{}.text_aligned(std::move(text), size, color, fendrix_text::TextAlign::Start);
-  v.text->nowrap = true;
+  // One line, cut short with an ellipsis where its box ends (a long name
+  // would run past the field and the card).
+  Vista v = Vista{}.text_aligned(std::move(text), size, color, fendrix_text::TextAlign::Start).ellipsis(1);
+  v.style.min_size.width = Dimension::length(0.0f);
   v.style.flex_grow = 1.0f;
   v.style.flex_shrink = 1.0f;
   v.style.flex_basis = Dimension::length(0.0f);
@@ -135,8 +137,12 @@ Vista input_slot(std::string_view nombre, const model::Model& m, const Dialog& d
     dentro = fendrix_widget_text_input::text_input_view_full<Msg>(
         m.dialog_input, std::string(), true, dialog_ciudad::paleta_dialogo(theme),
         [field](fendrix_widget_text_input::TextInputEvent ev) { return Msg(mm::DialogInput{field, std::move(ev)}); });
+    // As wide as the slot, whatever its text wants.
+    dentro.style.size.width = Dimension::percent(1.0f);
+    dentro.style.min_size.width = Dimension::length(0.0f);
   } else {
     dentro = caja_de_campo(26.0f);
+    dentro.style.min_size.width = Dimension::length(0.0f);  // a long value is cut inside it, not past the row
     dentro.background = theme.bg_panel;
     dentro.hover_background = theme.bg_row_hover;
     dentro.children.push_back(texto_creciente(d.field(field), 12.0f, theme.fg_text));
@@ -153,6 +159,7 @@ Vista input_slot(std::string_view nombre, const model::Model& m, const Dialog& d
   slot.style.size.height = Dimension::length(28.0f);
   slot.style.flex_grow = 1.0f;
   slot.style.flex_basis = Dimension::length(0.0f);
+  slot.style.min_size.width = Dimension::length(0.0f);
   slot.style.align_items = fl::AlignItems::Center;
   slot.style.justify_content = fl::JustifyContent::Center;
   return slot;
@@ -167,9 +174,9 @@ Vista field_row(std::string label, const model::Model& m, const Dialog& d, Dialo
 
 // A line of a list under the fields, indented to the fields' left edge.
 Vista picker_row(Vista glifo, std::string label, bool checked, Msg msg, const Theme& theme) {
+  std::string nombre = label;
   Vista marca = checked ? Vista{}.with_text("✓", 11.0f, theme.accent) : Vista{};
   std::vector<Vista> hijos;
-  std::string nombre = label;
   hijos.push_back(centrado(std::move(marca), Dimension::length(16.0f), Dimension::percent(1.0f)));
   hijos.push_back(centrado(std::move(glifo), Dimension::length(18.0f), Dimension::length(18.0f)));
   hijos.push_back(texto_creciente(std::move(label), 11.5f, theme.fg_text));

@@ -259,6 +259,28 @@ TEST_F(NavArbol, TheViewportKeepsSixtyPixels) {
   EXPECT_EQ(nv::nav_viewport_h(860.0f), 712.0f);
 }
 
+// A library longer than its pane shows the scroll bar over the panel's
+// right edge: the rows then end before the bar's 10 px, their labels and
+// kind texts too; a short one keeps the whole width.
+TEST_F(NavArbol, RowsEndBeforeTheScrollBar) {
+  const auto derecha_de_filas = [](const NavCuadro& c) {
+    float fin = 0.0f;
+    for (std::size_t i = 0; i < c.base().m.nodes.size(); ++i) {
+      const auto& n = c.base().m.nodes[i];
+      if (n.semantics && n.semantics->role == Role::TreeItem) fin = std::max(fin, c.rect_de(i)->x + c.rect_de(i)->w);
+    }
+    return fin;
+  };
+  const NavCuadro corto(nv::nav_tree(m, m.theme), 232, 860);
+  EXPECT_FLOAT_EQ(derecha_de_filas(corto), 232.0f);
+  for (int i = 0; i < 80; ++i) m.nav.push_back(nodo(fmt::format("h:z{}", i), fmt::format("z{}", i), "c:1", 2, lib::NavKind::Chart));
+  const NavCuadro largo(nv::nav_tree(m, m.theme), 232, 860);
+  EXPECT_FLOAT_EQ(derecha_de_filas(largo), 232.0f - 10.0f);
+  const auto tipo = largo.rect(Busca::texto("radix"));
+  ASSERT_TRUE(tipo);
+  EXPECT_LE(tipo->x + tipo->w, 222.0f) << "the kind text clear of the bar";
+}
+
 TEST_F(NavArbol, TheWheelScrollsTheTreeByNavScroll) {
   for (int i = 0; i < 60; ++i) m.nav.push_back(nodo(fmt::format("h:x{}", i), fmt::format("x{}", i), "c:1", 2,
                                                     lib::NavKind::Chart));
