@@ -270,7 +270,9 @@ TEST(GraficasPiezas, SphereViewpointMatchesTheGpuCamera) {
                                                                    << " " << lat;
         ++comparados;
       }
-    if (!girada) EXPECT_GT(comparados, 8);
+    if (!girada) {
+      EXPECT_GT(comparados, 8);
+    }
   }
   EXPECT_EQ(g::sphere_view_of({0, 0, 0, 0}).yaw, 0.0f);
   EXPECT_EQ(g::sphere_view_of({0, 0, 0, 0}).pitch, 0.0f);
