@@ -26,6 +26,13 @@ namespace geo = platform_geometry;
 
 namespace {
 
+// Process-wide, since Cairo's font map and its held-over scaled fonts are:
+// every rasteriser's bands draw their text under it.
+std::mutex& mutex_de_fuentes_cairo() {
+  static std::mutex m;
+  return m;
+}
+
 // Cairo's image surfaces are limited to 32767 pixels a side.
 constexpr std::uint32_t kMaxSide = 32767;
 
@@ -383,6 +390,12 @@ struct Replay {
       face = fonts.face(run.font, c.normalized_coords, run.hint);
     }
     if (!face) return;  // not a font FreeType can read: nothing to draw
+    // Cairo 1.16's scaled fonts are not safe to share between threads: a
+    // band dropping a scaled font that another band has frozen for drawing
+    // aborts in cairo_scaled_font_destroy (seen at scale 2, where more font
+    // sizes churn the font map). Every use of a scaled font, from setting the
+    // face to the restore that lets it go, is held to one thread at a time.
+    std::lock_guard texto(mutex_de_fuentes_cairo());
     cairo_save(cr);
     // The run's transform, with the plan's root before it.
     set_matrix(cr, c.transform);
