@@ -1,6 +1,6 @@
-// The whole program in a real window at 1200 × 860 and at 900 × 650, walked
-// as a screen reader walks it: each of the nine views and each dock tab
-// pressed through its own AT-SPI action, and on
+// The whole program in a real window at 1200 × 860, at 900 × 650 and at
+// scale 2 (Xft.dpi 192), walked as a screen reader walks it: each of the
+// nine views and each dock tab pressed through its own AT-SPI action, and on
 // every screen every node that offers a click is a control (a push button, a
 // page tab, a menu item, a field, a tree or list item, or a named picture)
 // with a name to speak, and the view and dock tabs lie inside the window's
@@ -209,10 +209,7 @@ void recorrido(const Caso& caso) {
 
 TEST(PantallaA11y, At1200x860) { recorrido({"1200x860", 1200, 860, 96}); }
 TEST(PantallaA11y, At900x650) { recorrido({"900x650", 900, 650, 96}); }
-// At scale 2 (a window of 950 × 530, as large as the test's 1920 × 1080
-// screen holds: recorrido({"950x530_escala2", 950, 530, 192})) the walk
-// passes, but about one run in four the program aborts in Cairo's font cache
-// ("cairo_scaled_font_destroy: Assertion `! scaled_font->cache_frozen'")
-// while the sky view is drawn; it joins the suite once that abort is mended.
+// At scale 2 the window is as large as the test's 1920 × 1080 screen holds.
+TEST(PantallaA11y, AtScale2) { recorrido({"950x530_escala2", 950, 530, 192}); }
 
 }  // namespace pantalla_a11y_prueba
