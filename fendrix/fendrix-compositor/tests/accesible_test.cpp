@@ -61,8 +61,9 @@ TEST(Accesible, ClickTargets) {
        [&] { return kids(with_role(V{}, Role::Row), kids(with_role(V{}, Role::Button), click())); }, true},
       {"row, only on_click_screen",
        [] { return kids(with_role(V{}, Role::Row), V{}.on_click_screen([](float, float, float, float) { return 3; })); },
-       false},
-      {"only on_click_screen", [] { return V{}.on_click_screen([](float, float, float, float) { return 3; }); }, false},
+       true},
+      {"only on_click_screen", [] { return V{}.on_click_screen([](float, float, float, float) { return 3; }); }, true},
+      {"only a drag", [] { return V{}.draggable([](fendrix_compositor::DragPhase, float, float) { return 4; }); }, false},
   };
   for (const auto& [what, build, want] : rows) EXPECT_EQ(click_target(mounted(build()), 0), want) << what;
   EXPECT_FALSE(click_target(mounted(click()), 1)) << "past the end";

@@ -144,6 +144,17 @@ TEST(A11yTree, ClickTargetsAndTheirActions) {
   const Cuadro at(anota_click_at(caja(10, 10, 80, 30), llamadas, 3));
   EXPECT_EQ(at.propia(0, a11y::kClick), 3);
   EXPECT_THAT(*llamadas, ElementsAre(std::array<float, 4>{40, 15, 80, 30}));
+  // on_click_screen gets the node's rectangle, as a pointer's click passes it.
+  auto pantalla = std::make_shared<std::vector<std::array<float, 4>>>();
+  const Cuadro combo(con(caja(0, 0, 400, 400),
+                        con(caja(10, 20, 200, 100), caja(30, 40, 120, 28).on_click_screen(
+                                                        [pantalla](float x, float y, float w, float h) {
+                                                          pantalla->push_back({x, y, w, h});
+                                                          return 9;
+                                                        }))));
+  EXPECT_TRUE(nodo(combo.arbol(), 1002)->has_action(Action::Click));
+  EXPECT_EQ(combo.propia(2, a11y::kClick), 9);
+  EXPECT_THAT(*pantalla, ElementsAre(std::array<float, 4>{40, 60, 120, 28}));  // in the window
   // One answering nothing gives the action nothing to send.
   const Cuadro nada(caja(10, 10, 80, 30).on_click_at([](float, float, float, float) { return std::optional<int>(); }));
   EXPECT_EQ(nada.propia(0, a11y::kClick), std::nullopt);

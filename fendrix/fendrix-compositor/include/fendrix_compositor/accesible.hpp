@@ -10,8 +10,9 @@
 //                              specific role) exactly one plain clickable
 //                              descendant
 //
-// Plain: no semantics, or the Generic role. Clickable: on_click or
-// on_click_at (the screen and drag callables do not count).
+// Plain: no semantics, or the Generic role. Clickable: on_click, on_click_at
+// or on_click_screen (an assistive technology's click reaches the last with
+// the node's own rectangle, as the pointer's does); a drag alone is not.
 
 #include <cstddef>
 #include <optional>
@@ -49,7 +50,7 @@ bool es_plano(const render::montaje::MountedNode<M>& n) {
 }
 template <class M>
 bool es_pulsable(const render::montaje::MountedNode<M>& n) {
-  return n.on_click.has_value() || bool(n.rare().on_click_at);
+  return n.on_click.has_value() || bool(n.rare().on_click_at) || bool(n.rare().on_click_screen);
 }
 
 template <class M>

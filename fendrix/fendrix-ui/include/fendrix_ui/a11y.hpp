@@ -34,7 +34,8 @@
 //   4. External trees are grafted by forward links only, with rectangles
 //      offset by the owner; their focus counts only on a grafted node.
 //   5. An own click goes to the target's on_click_at at its centre, else
-//      its click message; an external one to the owner's on_click_at at the
+//      to its on_click_screen with its rectangle (what a pointer's click on
+//      it passes), else its click message; an external one to the owner's on_click_at at the
 //      node's centre clamped into the owner; scroll into view to the
 //      owner's external action function. Actions above 15 do nothing.
 //   6. The focus is the main tree's focused node, else the overlay's, else
@@ -252,6 +253,12 @@ std::optional<M> accion_propia(const fendrix_compositor::render::montaje::Mounte
     const auto r = detail::rect_de(t, layout);
     if (!r) return std::nullopt;
     return (*f)(r->w / 2.0f, r->h / 2.0f, r->w, r->h);
+  }
+  if (const auto& f = t.rare().on_click_screen) {
+    // A drop-down anchored under its field needs where the field is.
+    const auto r = detail::rect_de(t, layout);
+    if (!r) return std::nullopt;
+    return (*f)(r->x, r->y, r->w, r->h);
   }
   return t.on_click;
 }
