@@ -1,6 +1,7 @@
 // The new-chart dialog as an assistive technology sees it: with the date
 // field focused and a date typed, libatspi finds the editable text named
-// "Fecha" holding that date, and no other field focused.
+// "Fecha" holding that date, and no other field focused; its click on the
+// city field opens the city list under the field.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "platform_window_testing/x_helpers.hpp"
 #include "velmor_app_fendrix/dialog.hpp"
 #include "velmor_app_fendrix/model.hpp"
+#include "volka_localize/localize.hpp"
 
 namespace dialogo_a11y {
 
@@ -88,6 +90,28 @@ TEST(DialogoA11y, TheFocusedDateFieldIsAnEditableTextWithTheTypedDate) {
     EXPECT_TRUE(a11y_bus_test::has_state(fecha_a11y.get(), ATSPI_STATE_EDITABLE));
     EXPECT_TRUE(a11y_bus_test::has_state(fecha_a11y.get(), ATSPI_STATE_FOCUSED));
     EXPECT_EQ(enfocadas, 1u);
+
+    // The city combo opened by an assistive technology's click, not the
+    // pointer's: its list hangs under the field, where a pointer's click
+    // would have put it.
+    ASSERT_TRUE(volka_localize::set_locale("es-PE"));
+    const std::string escribir = volka_localize::t("velmor-city-type-to-search");
+    Obj app = a11y_bus_test::find_app("velmor");
+    ASSERT_TRUE(app);
+    const Obj ciudad = a11y_bus_test::find_node(app.get(), "entry", "Ciudad");
+    ASSERT_TRUE(ciudad);
+    const auto campo = a11y_bus_test::extents(ciudad.get());
+    ASSERT_TRUE(a11y_bus_test::do_action(ciudad.get(), "click"));
+    Obj fila;
+    ASSERT_TRUE(eventually([&] {
+      Obj a = a11y_bus_test::find_app("velmor");
+      fila = a ? a11y_bus_test::find_node(a.get(), "push button", escribir) : Obj{};
+      return bool(fila);
+    })) << hijo.output();
+    const auto lista = a11y_bus_test::extents(fila.get());
+    EXPECT_GE(lista[1], campo[1] + campo[3] - 1) << "the list's first row lies under the field";
+    EXPECT_LE(lista[1], campo[1] + campo[3] + 40);
+    EXPECT_NEAR(lista[0], campo[0], 16);
 
     pwt::send_wm_delete_window(*w);
     EXPECT_EQ(pwt::wait_exit(hijo, 60s), 0) << hijo.output();
