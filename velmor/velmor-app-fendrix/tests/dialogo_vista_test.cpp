@@ -176,13 +176,47 @@ TEST(DialogOverlay, NewChartRowsInOrderAndWhatOpensBetweenThem) {
   std::vector<std::string> esperado{"titulo", "Contacto", "lista", "Tipo"};
   esperado.insert(esperado.end(), 13, "lista");
   esperado.insert(esperado.end(), {"Etiqueta", "Fecha", "calendario", "Hora", "Ciudad", "lugar", "pie"});
-  const Dibujo d = dibujar(con_carta(f, dg::DialogField::Contact));
+  vm::Model alta = con_carta(f, dg::DialogField::Contact);
+  alta.window_size = {1200.0f, 2000.0f};  // a window that holds them all
+  const Dibujo d = dibujar(alta);
   EXPECT_EQ(d.orden(), esperado);
   const Vista& c = d.fila("calendario");
   EXPECT_EQ(c.style.size.width, Dimension::percent(1.0f));
   ASSERT_EQ(c.children.size(), 1u);
   EXPECT_EQ(c.children[0].style.size.width, Dimension::length(240.0f));  // the calendar widget, centred
   EXPECT_EQ(c.style.justify_content, fendrix_layout::JustifyContent::Center);
+}
+
+// Rows taller than the window leaves the card scroll between the title and
+// the footer, within 16 px of the window's edges; rows that fit do not.
+TEST(DialogOverlay, RowsTallerThanTheWindowScrollBetweenTitleAndFooter) {
+  dg::NewChartForm f;
+  f.kind_open = true;
+  f.cal_open = true;
+  vm::Model m = con_carta(f, dg::DialogField::Label);
+  m.window_size = {900.0f, 650.0f};
+  // Contacto, Tipo, 13 kinds, Etiqueta, Fecha, the calendar, Hora, Ciudad.
+  const float filas = 30.0f * 6 + 24.0f * 13 + 310.0f + 8.0f * 19;
+  const auto e = dg::dialog_rows_extent(m, kTema);
+  EXPECT_FLOAT_EQ(e.content, filas);
+  EXPECT_FLOAT_EQ(e.viewport, 650.0f - 32.0f - (28.0f + 26.0f + 36.0f + 16.0f));
+  m.dialog_scroll = 1e6f;
+  const Dibujo d = dibujar(m);
+  ASSERT_EQ(d.filas().size(), 3u);
+  EXPECT_EQ(que_fila(d.filas()[0]), "titulo");
+  EXPECT_EQ(que_fila(d.filas()[2]), "pie");
+  const Vista& area = d.filas()[1];
+  EXPECT_EQ(area.style.size.height, Dimension::length(e.viewport));
+  ASSERT_TRUE(area.rare_or_default().on_scroll);
+  // Held at the rows' foot, however far it was asked to go.
+  EXPECT_EQ(area.children.at(0).style.inset.top, Dimension::length(-(e.content - e.viewport)));
+  // The rows, in their order, inside it.
+  EXPECT_EQ(que_fila(area.children.at(0).children.at(0).children.at(1)), "Tipo");
+
+  m.window_size = {1200.0f, 2000.0f};
+  EXPECT_EQ(dibujar(m).filas().size(), 2u + 20u);
+  const auto holgada = dg::dialog_rows_extent(m, kTema);
+  EXPECT_FLOAT_EQ(holgada.content, holgada.viewport);
 }
 
 TEST(DialogOverlay, OtherFormsRows) {

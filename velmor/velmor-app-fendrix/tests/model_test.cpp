@@ -49,14 +49,15 @@ namespace vmsg = vm::msg;
   X(103, QuestionAnswer) X(104, QuestionHouseToggle) X(105, DialogTimeStep) X(106, DialogConfirm)                 \
   X(107, DialogCancel) X(108, Refresh) X(109, NavResize) X(110, ToolsResize) X(111, SaveUi) X(112, PanelToggle)   \
   X(113, DockClick) X(114, DockMoveTo) X(115, Sidebar) X(116, DockActivate) X(117, ChartViewPick)                 \
-  X(118, AstroReady) X(119, StarsReady) X(120, Empty) X(121, RectReady) X(122, PrintReady)
+  X(118, AstroReady) X(119, StarsReady) X(120, Empty) X(121, RectReady) X(122, PrintReady)                             \
+  X(123, DialogScroll)
 
 #define VELMOR_TAG_ASSERT(n, name) \
   static_assert(std::is_same_v<std::variant_alternative_t<n, vm::Msg::variant>, vmsg::name>, #name);
 VELMOR_TAGS(VELMOR_TAG_ASSERT)
 #undef VELMOR_TAG_ASSERT
 
-static_assert(std::variant_size_v<vm::Msg::variant> == 123);
+static_assert(std::variant_size_v<vm::Msg::variant> == 124);
 static_assert(std::copyable<vm::Msg>);
 
 TEST(Msg, EveryNameHasTheTagOfTheTable) {
@@ -68,7 +69,7 @@ TEST(Msg, EveryNameHasTheTagOfTheTable) {
 #define VELMOR_TAG_ROW(n, name) Fila{n, #name, vm::Msg(vmsg::name{}).index()},
   const Fila filas[] = {VELMOR_TAGS(VELMOR_TAG_ROW)};
 #undef VELMOR_TAG_ROW
-  ASSERT_EQ(std::size(filas), 123u);
+  ASSERT_EQ(std::size(filas), 124u);
   for (std::size_t i = 0; i < std::size(filas); ++i) {
     EXPECT_EQ(filas[i].tag, i) << "the table itself is in order";
     EXPECT_EQ(filas[i].index, filas[i].tag) << filas[i].name;

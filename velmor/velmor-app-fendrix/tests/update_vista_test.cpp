@@ -283,7 +283,7 @@ TEST(UpdateVista, TagsSinManejador) {
     if (up::sin_manejador(t)) sin.push_back(t);
   }
   EXPECT_EQ(sin, std::vector<std::size_t>{});
-  EXPECT_TRUE(up::sin_manejador(123));
+  EXPECT_TRUE(up::sin_manejador(std::variant_size_v<vm::Msg::variant>));
 }
 
 // Each variant as its default value, in tag order; a payload that cannot be

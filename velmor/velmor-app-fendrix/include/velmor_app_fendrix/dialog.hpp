@@ -27,7 +27,12 @@
 //                           frame from the model, keeping nothing. Defined with
 //                           the view (src/dialog/dialogo_vista.cpp), so this
 //                           header only names the model, the message and the
-//                           view node
+//                           view node. Rows taller than the window leaves the
+//                           card (16 px kept above and below it) scroll between
+//                           the title and the footer, by dialog_scroll
+//   dialog_rows_extent(m, theme)  the rows' height and the height they are
+//                           shown in, for the scroll's clamp (equal while
+//                           they fit)
 
 #include <cstdint>
 #include <optional>
@@ -107,5 +112,11 @@ std::vector<velmor_cities::CityRef> city_matches(std::string_view query);
 
 std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::Model& m,
                                                                    const fendrix_theme::Theme& theme);
+
+struct RowsExtent {
+  float content = 0.0f;
+  float viewport = 0.0f;
+};
+RowsExtent dialog_rows_extent(const model::Model& m, const fendrix_theme::Theme& theme);
 
 }  // namespace velmor_app_fendrix::dialog

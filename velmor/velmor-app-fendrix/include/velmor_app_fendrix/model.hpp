@@ -4,10 +4,11 @@
 //
 //   Msg      a flat variant of the payload records of model/msg.hpp; the
 //            variant index is the message's tag (0..119, then 120 the empty
-//            value that nothing sends, then RectReady 121 and PrintReady 122),
-//            so an alternative is only ever added at the end. Copyable: the
-//            view tree and the runtime keep copies. Msg::ToolsScroll(d) and the
-//            other nine constructors are plain functions a widget can hold
+//            value that nothing sends, then RectReady 121, PrintReady 122 and
+//            DialogScroll 123), so an alternative is only ever added at the
+//            end. Copyable: the view tree and the runtime keep copies.
+//            Msg::ToolsScroll(d) and the other ten constructors are plain
+//            functions a widget can hold
 //   Model    every field in the order of the areas below, each with its start
 //            value as an initialiser, so Model{} needs no window, files, store
 //            or watchers; start-up fills the rest. Moves, never copies
@@ -119,7 +120,7 @@ struct Msg : std::variant<
                  msg::ToolsResize, msg::SaveUi, msg::PanelToggle, msg::DockClick, msg::DockMoveTo, msg::Sidebar,
                  msg::DockActivate, msg::ChartViewPick, msg::AstroReady, msg::StarsReady,
                  // 120: the empty value; then what came after the table, at its end
-                 msg::Empty, msg::RectReady, msg::PrintReady> {
+                 msg::Empty, msg::RectReady, msg::PrintReady, msg::DialogScroll> {
   using variant::variant;
 
   // The constructors that widgets hold as callbacks.
@@ -129,6 +130,7 @@ struct Msg : std::variant<
   static Msg NavCtxPick(std::size_t entry) { return msg::NavCtxPick{entry}; }
   static Msg NavScroll(float delta) { return msg::NavScroll{delta}; }
   static Msg PrintScroll(float delta) { return msg::PrintScroll{delta}; }
+  static Msg DialogScroll(float delta) { return msg::DialogScroll{delta}; }
   static Msg CityInput(fendrix_widget_text_input::TextInputEvent ev) { return msg::CityInput{std::move(ev)}; }
   static Msg CityMenuHover(std::size_t row) { return msg::CityMenuHover{row}; }
   static Msg CityMenuPick(std::size_t row) { return msg::CityMenuPick{row}; }
@@ -149,7 +151,7 @@ consteval std::size_t tag_de() {
   }
 }
 
-static_assert(std::variant_size_v<Msg::variant> == 123);
+static_assert(std::variant_size_v<Msg::variant> == 124);
 static_assert(std::copyable<Msg>);
 static_assert(tag_de<msg::ConfigChanged>() == 0 && tag_de<msg::NavNewChart>() == 17 && tag_de<msg::HoyAdd>() == 56);
 static_assert(tag_de<msg::ContactNew>() == 67 && tag_de<msg::DialogKey>() == 72 && tag_de<msg::CityMenuPick>() == 80);
@@ -158,7 +160,7 @@ static_assert(tag_de<msg::CalendarMonth>() == 92 && tag_de<msg::ReadingCopy>() =
 static_assert(tag_de<msg::DialogTimeStep>() == 105 && tag_de<msg::Refresh>() == 108 &&
               tag_de<msg::StarsReady>() == 119);
 static_assert(tag_de<msg::Empty>() == kTagVacio && tag_de<msg::RectReady>() == 121 &&
-              tag_de<msg::PrintReady>() == 122);
+              tag_de<msg::PrintReady>() == 122 && tag_de<msg::DialogScroll>() == 123);
 
 // --- records the model keeps ---------------------------------------------------
 
@@ -333,6 +335,7 @@ struct Model {
   std::optional<dialog::Dialog> dialog{};
   fendrix_widget_text_input::TextInputState dialog_input{};
   dialog::DialogField dialog_field = dialog::DialogField::ContactName;
+  float dialog_scroll = 0.0f;  // of the rows, while they are taller than the card may be
   dialog_ciudad::CityPicker city_picker{};
   fendrix_widget_text_input::TextInputState alta_input{};
   std::uint8_t alta_field = 0;

@@ -168,6 +168,7 @@ void open_dialog(model::Model& m, dialog::Dialog d, dialog::DialogField focus) {
   m.dialog_input.set_text(d.field(focus));
   m.dialog = std::move(d);
   m.dialog_field = focus;
+  m.dialog_scroll = 0.0f;
   m.open_menu = model::kMenuNinguno;
   m.nav_ctx_key.reset();
 }

@@ -2,6 +2,7 @@
 // forms. It reads the model and builds messages; the operations behind the
 // messages are dialog_ops'.
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -22,6 +23,7 @@
 #include "fendrix_widget_calendar/calendar.hpp"
 #include "fendrix_widget_datetime_picker/datetime_picker.hpp"
 #include "fendrix_widget_panel/panel.hpp"
+#include "fendrix_widget_scroll/scroll.hpp"
 #include "fendrix_widget_text_input/view.hpp"
 #include "platform_base/number_text.hpp"
 #include "platform_unicode/properties.hpp"
@@ -50,6 +52,12 @@ using Vista = fendrix_compositor::View<Msg>;
 using glyphs::IconKind;
 
 constexpr float kAnchoTarjeta = 420.0f;
+constexpr float kHuecoTarjeta = 8.0f;
+// Padding 14 + 14, the title row 26 and the footer 30 with its margin 6,
+// each with the gap after or before it.
+constexpr float kAltoFijoTarjeta = 28.0f + 26.0f + 36.0f + 2.0f * kHuecoTarjeta;
+// Kept between the card and the window's top and bottom edges.
+constexpr float kMargenVentana = 16.0f;
 constexpr float kAnchoRotulo = 112.0f;
 constexpr float kHuecoFila = 6.0f;
 constexpr std::size_t kMaxContactos = 6;
@@ -436,7 +444,51 @@ Vista footer(const Theme& theme) {
   return f;
 }
 
+// A row's fixed height with its margins: every row of the card has one.
+float alto_de_fila(const Vista& v) {
+  const auto largo = [](Dimension x) { return x.kind == Dimension::Kind::Length ? x.value : 0.0f; };
+  return largo(v.style.size.height) + largo(v.style.margin.top) + largo(v.style.margin.bottom);
+}
+
+RowsExtent medir(const std::vector<Vista>& filas, float alto_ventana) {
+  float contenido = 0.0f;
+  for (const Vista& f : filas) contenido += alto_de_fila(f);
+  if (filas.size() > 1) contenido += kHuecoTarjeta * static_cast<float>(filas.size() - 1);
+  const float cabe = std::max(alto_ventana - 2.0f * kMargenVentana - kAltoFijoTarjeta, 60.0f);
+  return {contenido, std::min(contenido, cabe)};
+}
+
+// The rows in a scroll area of the height left to them, when they are
+// taller than that: with every list of the form open (the kind list, the
+// calendar, the contacts) a short window cannot hold the card.
+std::vector<Vista> cuerpo(std::vector<Vista> filas, const model::Model& m, const Theme& theme) {
+  const RowsExtent e = medir(filas, m.window_size[1]);
+  if (e.content <= e.viewport) return filas;
+  Vista columna = Vista{}.with_children(std::move(filas));
+  columna.style.flex_direction = fl::FlexDirection::Column;
+  columna.style.size.width = Dimension::percent(1.0f);
+  columna.style.gap.height = LengthPercentage::length(kHuecoTarjeta);
+  fendrix_widget_scroll::ScrollPalette paleta;
+  paleta.track = theme.bg_panel_alt;
+  paleta.thumb = theme.border;
+  paleta.thumb_hover = theme.accent;
+  // The bar lies over the rows' right edge: the rows keep clear of it.
+  columna.style.padding.right = LengthPercentage::length(paleta.bar_width + 2.0f);
+  const float offset = fendrix_widget_scroll::clamp_offset(m.dialog_scroll, e.content, e.viewport);
+  Vista area = fendrix_widget_scroll::scroll_y<Msg>(offset, e.content, e.viewport, std::move(columna), paleta,
+                                                    &Msg::DialogScroll);
+  area.style.flex_shrink = 0.0f;
+  std::vector<Vista> out;
+  out.push_back(std::move(area));
+  return out;
+}
+
 }  // namespace
+
+RowsExtent dialog_rows_extent(const model::Model& m, const Theme& theme) {
+  if (!m.dialog) return {};
+  return medir(form_rows(m, *m.dialog, theme), m.window_size[1]);
+}
 
 std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::Model& m, const Theme& theme) {
   if (!m.dialog) return std::nullopt;
@@ -447,7 +499,7 @@ std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::
   std::vector<Vista> filas;
   filas.push_back(fila({}, 26.0f, 0.0f));
   filas.back().children.push_back(std::move(cabecera));
-  append(filas, form_rows(m, d, theme));
+  append(filas, cuerpo(form_rows(m, d, theme), m, theme));
   filas.push_back(footer(theme));
 
   Vista tarjeta = Vista{}.with_children(std::move(filas));
@@ -456,7 +508,7 @@ std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::
   tarjeta.style.flex_shrink = 0.0f;
   tarjeta.style.padding = {LengthPercentage::length(16.0f), LengthPercentage::length(16.0f),
                            LengthPercentage::length(14.0f), LengthPercentage::length(14.0f)};
-  tarjeta.style.gap.height = LengthPercentage::length(8.0f);
+  tarjeta.style.gap.height = LengthPercentage::length(kHuecoTarjeta);
   tarjeta.painter = fendrix_widget_panel::panel_signature_painter(
       {.bg = theme.bg_panel, .accent = theme.accent, .radius = 12.0, .signature = 0.35f, .shade = 0.05f});
   tarjeta.corner_radius = 12.0;

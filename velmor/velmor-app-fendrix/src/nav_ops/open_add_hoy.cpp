@@ -7,6 +7,7 @@ void open_add_hoy(model::Model& m) {
   form.add = true;
   m.dialog = dialog::Dialog{std::move(form)};
   m.dialog_field = dialog::DialogField::City;
+  m.dialog_scroll = 0.0f;
   m.dialog_input.clear();
   m.open_menu = model::kMenuNinguno;
   m.nav_ctx_key.reset();

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "fendrix_widget_scroll/scroll.hpp"
+#include "velmor_app_fendrix/dialog.hpp"
 #include "velmor_app_fendrix/dialog_ciudad/alta.hpp"
 #include "velmor_app_fendrix/dialog_ciudad/busqueda.hpp"
 #include "velmor_app_fendrix/dialog_ops.hpp"
@@ -96,6 +98,12 @@ Paso manejar(model::Model& m, msg::DialogConfirm&&, const Handle&) {
 Paso manejar(model::Model& m, msg::DialogCancel&&, const Handle&) {
   m.dialog.reset();
   m.city_picker.cerrar();
+  return Paso::Sigue;
+}
+
+Paso manejar(model::Model& m, msg::DialogScroll&& p, const Handle&) {
+  const auto e = dialog::dialog_rows_extent(m, m.theme);
+  m.dialog_scroll = fendrix_widget_scroll::clamp_offset(m.dialog_scroll + p.delta, e.content, e.viewport);
   return Paso::Sigue;
 }
 

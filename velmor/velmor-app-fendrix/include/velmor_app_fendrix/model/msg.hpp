@@ -106,6 +106,11 @@ struct RectReady {
 struct PrintReady {
   std::expected<std::filesystem::path, std::string> result;  // the sheet written, or why not
 };
+// tag 123: the wheel or the bar over the dialog's rows, when they are taller
+// than the window leaves the card
+struct DialogScroll {
+  float delta = 0.0f;
+};
 
 // --- chart view, graphic and chart settings ------------------------------------
 struct TabActivate {

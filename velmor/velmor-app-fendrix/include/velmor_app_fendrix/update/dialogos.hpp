@@ -15,6 +15,8 @@
 //                            nav_ops::refresh_nav, do_cargar, open_hoy_chart,
 //                            update::save_ui
 //   DialogCancel             the dialog closed, then the city picker
+//   DialogScroll (d)         dialog_scroll + d, clamped to the rows in the
+//                            height the card shows them in (dialog_rows_extent)
 //   CityFieldClick, CityInput, CityDebounce, CityMenuHover, CityPick,
 //   CitySearchOnline         the picker's own operations
 //   CityMenuPick (i)         an atlas row picks that city, then the picker
@@ -42,6 +44,7 @@ Paso manejar(model::Model& m, msg::ChartKindPick&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::ContactPick&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::DialogConfirm&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::DialogCancel&& p, const Handle& h);
+Paso manejar(model::Model& m, msg::DialogScroll&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::CityFieldClick&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::CityInput&& p, const Handle& h);
 Paso manejar(model::Model& m, msg::CityDebounce&& p, const Handle& h);
