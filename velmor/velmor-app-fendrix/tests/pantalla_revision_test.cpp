@@ -2,7 +2,8 @@
 // at scale 2, checked from what it paints (the widget kit's screen check):
 // the nine views, each tool category with its panels open and scrolled to
 // its foot, the library tree with a long name, the dialogs with the city
-// drop-down, the calendar and the kind list open, and every menu. Each
+// drop-down, the calendar and the kind list open (and all of them at once,
+// scrolled to the top and to the foot), and every menu. Each
 // screen is also saved as a picture (the CPU raster of the frame; the GPU
 // canvases' own images are not in it).
 
@@ -159,6 +160,16 @@ std::vector<Pantalla> pantallas() {
   out.push_back({"dialogo-carta-ciudad", carta(true, false, false)});
   out.push_back({"dialogo-carta-calendario", carta(false, true, false)});
   out.push_back({"dialogo-carta-tipo", carta(false, false, true)});
+  // Every list of the form open at once: taller than any of the windows.
+  out.push_back({"dialogo-carta-todo", [carta](vm::Model& m) {
+                   carta(false, true, true)(m);
+                   m.dialog_field = dlg::DialogField::Contact;
+                 }});
+  out.push_back({"dialogo-carta-todo-pie", [carta](vm::Model& m) {
+                   carta(false, true, true)(m);
+                   m.dialog_field = dlg::DialogField::Contact;
+                   m.dialog_scroll = 1e6f;
+                 }});
   out.push_back({"dialogo-hoy-ciudad", [](vm::Model& m) {
                    dlg::HoyLocForm f;
                    f.label = "Casa";
@@ -206,65 +217,25 @@ struct Marco {
   }
 };
 
-// Faults this tree still shows, each left to a mend of its own: the rule,
-// the screens it is seen on (a name prefix, "" for any), the text or name
-// involved (exactly; "" for any) and why. The check fails on any other
-// fault, and on an entry no screen shows any more, so the list only shrinks.
-struct Conocida {
-  const char* regla;
-  const char* pantalla;
-  const char* que;
-  const char* por_que;
-};
-constexpr Conocida kConocidas[] = {
-    {"control", "dialogo-carta-tipo", "", "with the kind list open the dialog is taller than a 650-px window"},
-    {"banda", "dialogo-carta-tipo", "", "with the kind list open the dialog is taller than a 650-px window"},
-    {"accesible", "dialogo-", "Ciudad",
-     "the city combo anchors its list at the pointer's click on screen, which an assistive technology's click does not "
-     "give"},
-};
-
-// The entry a fault of `pantalla` is known by, if any.
-const Conocida* conocida(const std::string& pantalla, const rev::Falta& f) {
-  for (const Conocida& k : kConocidas) {
-    if (f.regla != k.regla || !pantalla.starts_with(k.pantalla)) continue;
-    if (*k.que == '\0' || f.que == k.que) return &k;
-  }
-  return nullptr;
-}
-
 class PantallaRevision : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(volka_localize::set_locale("es-PE")); }
 };
 
 TEST_F(PantallaRevision, EveryScreenAtEverySize) {
-  const auto lista = pantallas();
-  std::vector<std::size_t> vistas(std::size(kConocidas), 0);
   for (const Tamano& t : kTamanos) {
-    for (const Pantalla& p : lista) {
+    for (const Pantalla& p : pantallas()) {
       const std::string donde = p.nombre + " " + t.nombre();
       SCOPED_TRACE(donde);
       const Marco marco(p, t);
       const auto partes = pr_hijos(marco.c->base(), 0);
       ASSERT_EQ(partes.size(), 3u) << "menu bar, body, status line";
       const rev::Opciones op{t.escala, {partes[0], partes[2]}};
-      const auto faltas = rev::revisar(*marco.c, op, t.ancho, t.alto);
-      for (const auto& f : faltas) {
-        if (const Conocida* k = conocida(p.nombre, f)) {
-          ++vistas[static_cast<std::size_t>(k - kConocidas)];
-        } else {
-          ADD_FAILURE() << donde << ": " << rev::describir(f);
-        }
-      }
+      for (const auto& f : rev::revisar(*marco.c, op, t.ancho, t.alto)) ADD_FAILURE() << donde << ": " << rev::describir(f);
       if (t.escala == 1.0f)
         fwt::guardar_png(marco.c->pixeles(marco.m.theme.bg_app), "velmor_pantalla_" + p.nombre + "_" + t.nombre());
     }
   }
-  for (std::size_t i = 0; i < std::size(kConocidas); ++i)
-    EXPECT_GT(vistas[i], 0u) << "no screen shows this known fault any more, take it off the list: "
-                             << kConocidas[i].regla << " " << kConocidas[i].pantalla << " «" << kConocidas[i].que
-                             << "» (" << kConocidas[i].por_que << ")";
 }
 
 }  // namespace pantalla_revision_prueba
