@@ -35,9 +35,10 @@
 //      offset by the owner; their focus counts only on a grafted node.
 //   5. An own click goes to the target's on_click_at at its centre, else
 //      to its on_click_screen with its rectangle (what a pointer's click on
-//      it passes), else its click message; an external one to the owner's on_click_at at the
-//      node's centre clamped into the owner; scroll into view to the
-//      owner's external action function. Actions above 15 do nothing.
+//      it passes), else its click message; an external one to the owner's
+//      on_click_at at the node's centre clamped into the owner; scroll into
+//      view to the owner's external action function. Actions above 15 do
+//      nothing.
 //   6. The focus is the main tree's focused node, else the overlay's, else
 //      a node whose semantics say focused (main tree first), else an
 //      external tree's, else the window.
