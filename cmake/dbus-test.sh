@@ -15,5 +15,7 @@ done
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/velmor-bus.XXXXXX") || exit 1
 trap 'rm -rf "$runtime"' EXIT
-export XDG_RUNTIME_DIR="$runtime" GSETTINGS_BACKEND=memory
+# VELMOR_TEST_RUNTIME_DIR tells xvfb-test.sh, when it runs inside, that this
+# runtime directory is the case's own.
+export XDG_RUNTIME_DIR="$runtime" VELMOR_TEST_RUNTIME_DIR="$runtime" GSETTINGS_BACKEND=memory
 dbus-run-session -- "$@"

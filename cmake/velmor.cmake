@@ -142,15 +142,15 @@ endmacro()
 # <name>_xtests from xtests/**/*.cpp and registers every case with CTest
 # under the library's directory label. Each case runs in its own process
 # under its own X server, which the test command starts itself through
-# cmake/xvfb-test.sh (xvfb-run -a with -noreset, so root-window properties
-# survive their client); RESOURCE_LOCK x11 keeps our servers from racing for
-# one display number. Under the sanitizer build LeakSanitizer ignores leaks
+# cmake/xvfb-test.sh (Xvfb choosing a free display itself, with -noreset, so
+# root-window properties survive their client), with temporary and runtime
+# directories of its own, so that cases run side by side. Under the sanitizer build LeakSanitizer ignores leaks
 # inside libSDL2, libX11 and libxcb only (cmake/lsan-x11.supp).
 set(VELMOR_XVFB_TEST ${CMAKE_CURRENT_LIST_DIR}/xvfb-test.sh)
 set(VELMOR_LSAN_X11_SUPP ${CMAKE_CURRENT_LIST_DIR}/lsan-x11.supp)
 function(velmor_xtests NAME)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  _velmor_wrapped_tests(${NAME} xtests ${VELMOR_XVFB_TEST} ${VELMOR_LSAN_X11_SUPP} DEPS ${A_DEPS} PROPS RESOURCE_LOCK x11)
+  _velmor_wrapped_tests(${NAME} xtests ${VELMOR_XVFB_TEST} ${VELMOR_LSAN_X11_SUPP} DEPS ${A_DEPS})
 endfunction()
 
 # One test executable <name>_<subdir> from <subdir>/**/*.cpp, each case run
@@ -270,6 +270,5 @@ function(velmor_dbus_xtests NAME)
   file(READ ${VELMOR_LSAN_DBUS_SUPP} _dx_dbus)
   file(READ ${VELMOR_LSAN_X11_SUPP} _dx_x11)
   file(WRITE ${_dx_supp} "${_dx_dbus}${_dx_x11}")
-  _velmor_wrapped_tests(${NAME} busxtests "${VELMOR_DBUS_TEST};${VELMOR_XVFB_TEST}" ${_dx_supp} DEPS ${A_DEPS}
-                        PROPS RESOURCE_LOCK x11)
+  _velmor_wrapped_tests(${NAME} busxtests "${VELMOR_DBUS_TEST};${VELMOR_XVFB_TEST}" ${_dx_supp} DEPS ${A_DEPS})
 endfunction()

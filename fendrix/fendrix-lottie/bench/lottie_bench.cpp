@@ -13,7 +13,7 @@
 namespace {
 
 std::string fixture() {
-  std::ifstream f(FENDRIX_LOTTIE_DATA_DIR "/vacio.json");
+  std::ifstream f(std::string(FENDRIX_LOTTIE_DATA_DIR) + "/vacio.json");
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();

@@ -31,7 +31,7 @@ TEST(LottieVitrina, EmptyStateAtZeroAndAtOneAndAHalfSeconds) {
     const char* nombre;
   } casos[] = {{"0", 146, 0.85, "lottie-vitrina-0s"}, {"1.5", 294, 0.30, "lottie-vitrina-1.5s"}};
   for (const Caso& c : casos) {
-    EnVentana v({"lottie", VELMOR_TEST_DATA_DIR "/vacio.json", c.segundos});
+    EnVentana v({"lottie", std::string(VELMOR_TEST_DATA_DIR) + "/vacio.json", c.segundos});
     ASSERT_TRUE(v.lista()) << v.salida();
     v.mover(5, 5);
     const auto shot = v.captura([&](const auto& s) {

@@ -292,7 +292,7 @@ std::string own_temp(const std::string& name) {
 std::vector<std::string> reference_answers(const std::string& queries) {
   const std::string in = own_temp("pmtiles-queries.txt");
   std::ofstream(in) << queries;
-  const std::string cmd = "KIRVAN_NODE_MODULES=" KIRVAN_NODE_MODULES " node " KIRVAN_TEST_DIR
+  const std::string cmd = std::string("KIRVAN_NODE_MODULES=") + KIRVAN_NODE_MODULES + " node " + KIRVAN_TEST_DIR +
                           "/data/pmtiles_reference.mjs < " + in;
   std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
   std::string out;

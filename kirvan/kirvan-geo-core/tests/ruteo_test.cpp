@@ -100,7 +100,7 @@ TEST(Routing, RandomGridsAgainstNetworkx) {
       }
     }
     const auto r = ruteo::route(lines(segs), node(0, 0), node(5, 5));
-    const std::string cmd = "printf '%s' '" + edges + "' | " VELMOR_ORACLE_PYTHON " " KIRVAN_TEST_DIR
+    const std::string cmd = "printf '%s' '" + edges + "' | " VELMOR_ORACLE_PYTHON " " + KIRVAN_TEST_DIR +
                             "/data/route_oracle.py";
     const std::string want = run(cmd);
     ASSERT_FALSE(want.empty());

@@ -147,7 +147,7 @@ TEST(VectorTileReference, AgreesWithLoadGeometry) {
   EXPECT_EQ(valid_fixtures, 46u);
   EXPECT_EQ(invalid.size(), 28u);
 
-  std::string cmd = "KIRVAN_NODE_MODULES=" + kModules.string() + " node " KIRVAN_TEST_DIR "/data/mvt_reference.mjs";
+  std::string cmd = "KIRVAN_NODE_MODULES=" + kModules.string() + " node " + KIRVAN_TEST_DIR + "/data/mvt_reference.mjs";
   for (const auto& p : valid) cmd += " " + p.string();
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
   ASSERT_TRUE(pipe);

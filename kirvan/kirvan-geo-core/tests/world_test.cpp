@@ -50,7 +50,7 @@ TEST(WorldMap, StatsInitialiseOnceAcrossThreads) {
 TEST(WorldMap, AgreesWithPython) {
   const auto& w = basemap::world_base();
   const std::string out =
-      run(std::string(VELMOR_ORACLE_PYTHON) + " " + KIRVAN_TEST_DIR "/data/world_oracle.py " KIRVAN_WORLD_FILE);
+      run(std::string(VELMOR_ORACLE_PYTHON) + " " + KIRVAN_TEST_DIR + "/data/world_oracle.py " + KIRVAN_WORLD_FILE);
   auto lines = split(out, '\n');
   ASSERT_EQ(lines.size(), 178u) << out.substr(0, 400);
   const auto total = split(lines.back(), '\t');

@@ -224,7 +224,7 @@ TEST(XmlReaders, HostileDocuments) {
 namespace {
 
 std::string python_counts(const std::string& kind, const std::filesystem::path& file) {
-  const std::string cmd = std::string(VELMOR_ORACLE_PYTHON) + " " KIRVAN_TEST_DIR "/data/xml_counts.py " + kind +
+  const std::string cmd = std::string(VELMOR_ORACLE_PYTHON " ") + KIRVAN_TEST_DIR + "/data/xml_counts.py " + kind +
                           " " + file.string();
   std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
   char buf[256] = {};

@@ -60,7 +60,7 @@ std::vector<std::vector<Segment>> run_oracle(const std::vector<std::string>& cas
     std::ofstream f(dir / "cases.txt");
     for (const auto& c : cases) f << c << '\n';
   }
-  const std::string cmd = std::string(VELMOR_ORACLE_PYTHON) + " " VELMOR_TEST_DATA_DIR "/svg_path_oracle.py " +
+  const std::string cmd = std::string(VELMOR_ORACLE_PYTHON " ") + VELMOR_TEST_DATA_DIR + "/svg_path_oracle.py " +
                           (dir / "cases.txt").string() + " 2>&1";
   FILE* pipe = ::popen(cmd.c_str(), "r");
   std::string out;

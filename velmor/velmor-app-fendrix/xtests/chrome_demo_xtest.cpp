@@ -169,7 +169,7 @@ TEST(ChromeDemo, PrintPaneButtonsAndScroll) {
   // An empty runtime directory counts as none: the sheet goes into the
   // user's own directory in that TMPDIR.
   const std::string hoja = tmp + "/velmor-" + std::to_string(::geteuid()) + "/velmor-hoja.png";
-  Demo demo("hoja", {"TMPDIR=" + tmp, "XDG_RUNTIME_DIR=", "PATH=" VELMOR_VISOR_FALSO_DIR ":/usr/bin:/bin",
+  Demo demo("hoja", {"TMPDIR=" + tmp, "XDG_RUNTIME_DIR=", std::string("PATH=") + VELMOR_VISOR_FALSO_DIR + ":/usr/bin:/bin",
                      "VELMOR_VISOR_ARGS=" + args, "FENDRIX_UI_SLOW_MS=50"});
   ASSERT_TRUE(demo.d);
   const Plano p("hoja");

@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 namespace pj = platform_json;
 using Args = std::vector<std::string>;
 
-const std::string kFake = VELMOR_TEST_DATA_DIR "/fake-claude";
+const std::string kFake = std::string(VELMOR_TEST_DATA_DIR) + "/fake-claude";
 // A 1×1 PNG.
 const std::string kPng =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
