@@ -454,8 +454,11 @@ std::expected<std::shared_ptr<Backend>, std::string> create_sdl_backend() {
   // SDL drops a click that comes within 10 ms of a focus change; a desktop
   // program gets every click, the one that focuses its window included.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(std::string(SDL_GetError()));
+  // Before SDL's X11 driver starts: it keeps the handler it finds and puts
+  // that one back while it closes its connections, which is when the errors
+  // of events sent at the end (a wake-up to a window just destroyed) arrive.
   detail::install_x11_error_filter();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(std::string(SDL_GetError()));
   auto ctx = std::make_shared<SdlContext>();
   ctx->wake_type = SDL_RegisterEvents(1);
   if (ctx->wake_type == static_cast<Uint32>(-1)) return std::unexpected(std::string("no SDL user event left"));

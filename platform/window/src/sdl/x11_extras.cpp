@@ -32,7 +32,7 @@ Display* x11_display(SDL_Window* window) {
 }
 
 // Written once by install_x11_error_filter on the thread that initialises
-// video, before any X request of ours; read by the filter on error.
+// video, before any X connection is open; read by the filter on error.
 XErrorHandler previous_x11_handler = nullptr;
 
 // A program that owns the clipboard answers each selection request by
@@ -50,11 +50,16 @@ int x11_error_filter(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+// Installed before SDL chooses its driver, so on any driver: Xlib's handler
+// is only called for connections of Xlib's, and the filter passes every
+// other error on to the handler it found, Xlib's default. Once a process:
+// a second time would find SDL's handler, which calls the filter in turn.
 void install_x11_error_filter() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::string_view(driver) != "x11") return;
-  XErrorHandler current = XSetErrorHandler(x11_error_filter);
-  if (current != x11_error_filter) previous_x11_handler = current;
+  static const bool installed = [] {
+    previous_x11_handler = XSetErrorHandler(x11_error_filter);
+    return true;
+  }();
+  (void)installed;
 }
 
 std::optional<NativeHandles> sdl_native_handles(SDL_Window* window) {
