@@ -140,25 +140,29 @@ int opciones(sd_bus_message* m, const orden::Pedido& p, const std::string& token
   return r;
 }
 
-// The unique name of the connection that owns the portal's name, the
-// portal started first when the bus can activate it.
+// The unique name of the connection that owns the portal's name; when none
+// does, the bus is asked to start the portal first (a daemon refuses that
+// for a running name it has no service file for, so the owner is asked first).
 std::expected<std::string, std::string> dueno_del_portal(sd_bus* bus) {
+  const auto dueno = [bus](ErrorBus& error) -> std::optional<std::string> {
+    Mensaje vuelta;
+    const char* unico = nullptr;
+    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "GetNameOwner", &error.e, &vuelta.m, "s", kServicio) < 0 ||
+        sd_bus_message_read(vuelta.m, "s", &unico) < 0)
+      return std::nullopt;
+    return std::string(unico);
+  };
+  ErrorBus primero;
+  if (auto ya = dueno(primero)) return *ya;
   ErrorBus error;
   Mensaje vuelta;
-  const auto fallo = [&](int r) {
-    return std::unexpected(fmt::format("no file-chooser portal: {}", error.e.message ? error.e.message : razon(r)));
-  };
   int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                              "StartServiceByName", &error.e, &vuelta.m, "su", kServicio, 0u);
-  if (r < 0) return fallo(r);
-  sd_bus_message_unref(vuelta.m);
-  vuelta.m = nullptr;
-  r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "GetNameOwner", &error.e, &vuelta.m, "s", kServicio);
-  if (r < 0) return fallo(r);
-  const char* unico = nullptr;
-  if ((r = sd_bus_message_read(vuelta.m, "s", &unico)) < 0) return fallo(r);
-  return std::string(unico);
+  if (r >= 0) {
+    if (auto arrancado = dueno(error)) return *arrancado;
+  }
+  return std::unexpected(fmt::format("no file-chooser portal: {}", error.e.message ? error.e.message : razon(r)));
 }
 
 // A token no other client can foresee, as the portal's request interface
