@@ -24,19 +24,13 @@ std::optional<std::string_view> env_utf8(const char* name) {
   return std::string_view(v);
 }
 
-// The system's temporary directory: TMPDIR when set and not empty, else /tmp.
-std::filesystem::path temp_dir() {
-  const char* t = std::getenv("TMPDIR");
-  return (t != nullptr && t[0] != '\0') ? std::filesystem::path(t) : std::filesystem::path("/tmp");
-}
-
 }  // namespace
 
 std::filesystem::path socket_path() {
   if (auto v = env_utf8("DRUN_SIDEBAR_SOCKET")) {
     return std::filesystem::path(std::string(*v));
   }
-  return platform_xdg::runtime_dir().value_or(temp_dir()) / kSocketName;
+  return platform_xdg::private_runtime_dir().value_or(platform_xdg::temp_dir()) / kSocketName;
 }
 
 std::filesystem::path user_socket_path(std::uint32_t uid) {

@@ -63,18 +63,28 @@ class Host : public ::testing::Test {
 };
 
 TEST_F(Host, SocketPathTable) {
+  // Only a runtime directory of the user's own, closed to others, holds the
+  // socket; a missing one (stale after su) or an open one is as unset.
+  const std::string rt = (dir_ / "rt").string(), abierto = (dir_ / "abierto").string();
+  ASSERT_EQ(::mkdir(rt.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(abierto.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(abierto.c_str(), 0755), 0);
   struct Fila {
     Opt socket, runtime, tmpdir;
     std::string esperado;
   };
   const Fila filas[] = {
-      {"alt.sock", "/rt", {}, "alt.sock"},             // the explicit socket wins
-      {"\xff\xfe.sock", "/rt", {}, "/rt/drun-sidebar.sock"},  // not UTF-8: ignored
-      {"", "/rt", {}, ""},                             // empty gives an empty path
-      {{}, "/rt", {}, "/rt/drun-sidebar.sock"},
-      {{}, "", {}, "/tmp/drun-sidebar.sock"},          // empty and relative: as unset
+      {"alt.sock", rt, {}, "alt.sock"},                   // the explicit socket wins
+      {"\xff\xfe.sock", rt, {}, rt + "/drun-sidebar.sock"},  // not UTF-8: ignored
+      {"", rt, {}, ""},                                   // empty gives an empty path
+      {{}, rt, {}, rt + "/drun-sidebar.sock"},
+      {{}, "", {}, "/tmp/drun-sidebar.sock"},             // empty and relative: as unset
       {{}, "run", "/var/tmp/x", "/var/tmp/x/drun-sidebar.sock"},
+      {{}, rt + "/missing", "/var/tmp/x", "/var/tmp/x/drun-sidebar.sock"},
+      {{}, abierto, "/var/tmp/x", "/var/tmp/x/drun-sidebar.sock"},
       {{}, {}, "/var/tmp/x", "/var/tmp/x/drun-sidebar.sock"},
+      {{}, {}, "rel", "/tmp/drun-sidebar.sock"},          // a relative TMPDIR: /tmp
+      {{}, {}, "", "/tmp/drun-sidebar.sock"},
       {{}, {}, {}, "/tmp/drun-sidebar.sock"},
   };
   for (const Fila& f : filas) {
@@ -82,7 +92,8 @@ TEST_F(Host, SocketPathTable) {
     poner("XDG_RUNTIME_DIR", f.runtime);
     poner("TMPDIR", f.tmpdir);
     EXPECT_EQ(drun_host::socket_path().string(), f.esperado)
-        << "socket=" << f.socket.value_or("<unset>") << " runtime=" << f.runtime.value_or("<unset>");
+        << "socket=" << f.socket.value_or("<unset>") << " runtime=" << f.runtime.value_or("<unset>")
+        << " tmpdir=" << f.tmpdir.value_or("<unset>");
   }
   EXPECT_EQ(drun_host::user_socket_path(1000).string(), "/run/user/1000/drun-sidebar.sock");
 }

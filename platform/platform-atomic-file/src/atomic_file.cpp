@@ -9,7 +9,10 @@
 //   5. rename it over the target;
 //   6. fsync the directory so the new name survives a crash (best effort: the
 //      replacement has already happened, so a failure here is not reported).
-// Steps 1 to 5 unlink the temporary file when they fail.
+// Steps 1 to 5 unlink the temporary file when they fail. Before step 1, a
+// target that exists and is neither a regular file nor a link (a FIFO, a
+// device, a socket, a directory) is refused: renaming over it would put a
+// plain file where a device node or a listening socket stood.
 
 #include "platform_atomic_file/atomic_file.hpp"
 
@@ -131,6 +134,10 @@ namespace {
 // never readable by others before fchmod sets the final bits.
 std::expected<void, std::error_code> replace(const std::filesystem::path& path, std::string_view bytes,
                                              std::optional<mode_t> wanted) {
+  if (struct stat target {}; ::lstat(path.c_str(), &target) == 0) {
+    if (S_ISDIR(target.st_mode)) return std::unexpected(std::error_code(EISDIR, std::system_category()));
+    if (!S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) return std::unexpected(not_regular_file());
+  }
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
   Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));

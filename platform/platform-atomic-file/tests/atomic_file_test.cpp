@@ -5,12 +5,17 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +116,57 @@ TEST_F(AtomicFile, FailedRenameLeavesTargetAndNoTemporary) {
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(read_whole(target / "inside").value(), "keep");
   EXPECT_EQ(strays(target), 0);
+}
+
+// Only a regular file or a link is ever replaced: a FIFO, a device node, a
+// socket or a directory at the target is refused and stays the very same
+// inode; nothing is left beside it. A link is replaced, its target untouched.
+TEST_F(AtomicFile, ReplacesOnlyRegularFilesAndLinks) {
+  const fs::path fifo = dir_ / "fifo", device = dir_ / "device", sock = dir_ / "sock", empty = dir_ / "empty";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A number of the experimental range: no driver behind it.
+  const bool with_device = ::mknod(device.c_str(), S_IFCHR | 0600, makedev(240, 0)) == 0;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(sock.string().size(), sizeof addr.sun_path);
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  fs::create_directory(empty);
+  struct Case {
+    fs::path target;
+    std::error_code error;
+  };
+  std::vector<Case> cases = {{fifo, platform_atomic_file::not_regular_file()},
+                             {sock, platform_atomic_file::not_regular_file()},
+                             {empty, std::error_code(EISDIR, std::system_category())}};
+  if (with_device) cases.push_back({device, platform_atomic_file::not_regular_file()});
+  for (const Case& c : cases) {
+    struct stat before {}, after {};
+    ASSERT_EQ(::lstat(c.target.c_str(), &before), 0);
+    for (const bool fixed : {false, true}) {
+      const auto result = fixed ? replace_whole(c.target, "x", fs::perms::owner_read) : replace_whole(c.target, "x");
+      ASSERT_FALSE(result.has_value()) << c.target;
+      EXPECT_EQ(result.error(), c.error) << c.target;
+    }
+    ASSERT_EQ(::lstat(c.target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.target;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.target;
+  }
+  ::close(fd);
+  if (!with_device) std::fprintf(stderr, "mknod not permitted: the device row is left out\n");
+
+  const fs::path target = dir_ / "target", link = dir_ / "link";
+  put(target, "keep");
+  fs::create_symlink(target, link);
+  ASSERT_TRUE(replace_whole(link, "new").has_value());
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(read_whole(link).value(), "new");
+  EXPECT_EQ(read_whole(target).value(), "keep");
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++n;
+  EXPECT_EQ(n, static_cast<int>(cases.size()) + 2) << "no temporary file left";
 }
 
 TEST_F(AtomicFile, MissingDirectoryIsReportedNotCreated) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform_xdg/detail/passwd_seam.hpp"
@@ -69,6 +70,16 @@ std::optional<std::filesystem::path> config_home() { return base_home("XDG_CONFI
 std::optional<std::filesystem::path> data_home() { return base_home("XDG_DATA_HOME", ".local/share"); }
 std::optional<std::filesystem::path> state_home() { return base_home("XDG_STATE_HOME", ".local/state"); }
 std::optional<std::filesystem::path> runtime_dir() { return absolute_variable("XDG_RUNTIME_DIR"); }
+
+std::filesystem::path temp_dir() { return absolute_variable("TMPDIR").value_or(std::filesystem::path("/tmp")); }
+
+std::optional<std::filesystem::path> private_runtime_dir() {
+  auto dir = runtime_dir();
+  struct stat st {};
+  if (!dir || ::lstat(dir->c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return std::nullopt;
+  return dir;
+}
 
 ProjectDirs project_dirs(std::string_view name) {
   const auto join = [name](std::optional<std::filesystem::path> home) -> std::optional<std::filesystem::path> {

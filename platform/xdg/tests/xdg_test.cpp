@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -86,6 +90,55 @@ TEST(Xdg, TheRuntimeDirectoryOnlyWhenAbsolute) {
     EXPECT_EQ(text(px::runtime_dir()), expected) << (value ? value : "<unset>");
   }
   set("XDG_RUNTIME_DIR", nullptr);
+}
+
+TEST(Xdg, TheTemporaryDirectoryOnlyWhenAbsolute) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"/var/tmp/x", "/var/tmp/x"}, {nullptr, "/tmp"}, {"", "/tmp"}, {"rel", "/tmp"}, {"./rel", "/tmp"}};
+  for (const auto& [value, expected] : cases) {
+    set("TMPDIR", value);
+    EXPECT_EQ(px::temp_dir().string(), expected) << (value ? value : "<unset>");
+  }
+  set("TMPDIR", nullptr);
+}
+
+// Only a directory of the user's own that no one else may enter: anything
+// else (stale after su, another user's, a link, a shared mode) is none.
+TEST(Xdg, ThePrivateRuntimeDirectoryIsTheUsersAlone) {
+  char plantilla[] = "/tmp/xdg-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(plantilla), nullptr);
+  const std::filesystem::path base = plantilla;
+  const auto dir = [&](const char* name, mode_t mode) {
+    const std::filesystem::path p = base / name;
+    ::mkdir(p.c_str(), mode);
+    ::chmod(p.c_str(), mode);
+    return p.string();
+  };
+  const std::string own = dir("own", 0700), shared = dir("shared", 0755), other = dir("other", 0700);
+  const std::string link = (base / "link").string();
+  std::filesystem::create_directory_symlink(own, link);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+  }
+  struct Case {
+    std::optional<std::string> value;
+    std::string expected;
+  };
+  const Case cases[] = {{own, own},
+                        {std::nullopt, "none"},
+                        {"", "none"},
+                        {"own", "none"},
+                        {(base / "missing").string(), "none"},
+                        {shared, "none"},
+                        {link, "none"},
+                        {other, root ? "none" : other}};
+  for (const Case& c : cases) {
+    set("XDG_RUNTIME_DIR", c.value ? c.value->c_str() : nullptr);
+    EXPECT_EQ(text(px::private_runtime_dir()), c.expected) << c.value.value_or("<unset>");
+  }
+  set("XDG_RUNTIME_DIR", nullptr);
+  std::filesystem::remove_all(base);
 }
 
 TEST(Xdg, TheSystemPasswdEntryIsTheUsersOwn) {

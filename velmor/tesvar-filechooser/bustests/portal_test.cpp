@@ -14,6 +14,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "apoyo.hpp"
 #include "velmor_app_fendrix/filechooser.hpp"
+#include "velmor_app_fendrix/persist.hpp"
 
 namespace portal_prueba {
 
@@ -36,12 +38,14 @@ struct Llamada {
   bool modal = false;
 };
 
-// The stand-in portal: answers every request at once with `respuesta` and,
-// for a choice, `uri`.
+// The stand-in portal: answers every request with `respuesta` and, for a
+// choice, `uri`; `antes_de_responder` (the request's path, the caller's
+// unique name) runs on its thread after the call's reply, before the Response.
 class PortalFalso {
  public:
   std::uint32_t respuesta_guardar = 0, respuesta_abrir = 1;
   std::string uri;
+  std::function<void(const std::string&, const std::string&)> antes_de_responder;
 
   PortalFalso() {
     if (sd_bus_open_user(&bus_) < 0 || sd_bus_request_name(bus_, "org.freedesktop.portal.Desktop", 0) < 0 ||
@@ -123,7 +127,8 @@ class PortalFalso {
       }
       sd_bus_message_exit_container(m);
     }
-    std::string emisor = sd_bus_message_get_sender(m) + 1;
+    const std::string llamante = sd_bus_message_get_sender(m);
+    std::string emisor = llamante.substr(1);
     for (char& ch : emisor)
       if (ch == '.') ch = '_';
     const std::string ruta = "/org/freedesktop/portal/desktop/request/" + emisor + "/" + c.token;
@@ -134,6 +139,7 @@ class PortalFalso {
     }
     int r = sd_bus_reply_method_return(m, "o", ruta.c_str());
     if (r < 0) return r;
+    if (p.antes_de_responder) p.antes_de_responder(ruta, llamante);
     sd_bus_message* senal = nullptr;
     r = sd_bus_message_new_signal(p.bus_, &senal, ruta.c_str(), "org.freedesktop.portal.Request", "Response");
     const std::uint32_t respuesta = guardar ? p.respuesta_guardar : p.respuesta_abrir;
@@ -260,6 +266,76 @@ TEST(Portal, NeitherPortalNorDisplayLeavesNoAnswer) {
                     out.string()}),
             0);
   EXPECT_FALSE(fs::exists(out));
+  fs::remove_all(dir);
+}
+
+// Another client of the session bus that answers for the portal: a Response
+// on the request's path, sent to everyone and to the chooser alone, with a
+// URI of its own, before the portal's. Both reach the chooser first (the bus
+// has handled them before the impostor's next call returns).
+class Impostor {
+ public:
+  std::string uri;
+  int enviadas = 0;
+  Impostor() {
+    if (sd_bus_open_user(&bus_) < 0) ADD_FAILURE() << "the impostor could not join the bus";
+  }
+  ~Impostor() { sd_bus_flush_close_unref(bus_); }
+  Impostor(const Impostor&) = delete;
+  Impostor& operator=(const Impostor&) = delete;
+  void responder(const std::string& ruta, const std::string& destino) {
+    for (const char* a : {static_cast<const char*>(nullptr), destino.c_str()}) {
+      sd_bus_message* senal = nullptr;
+      int r = sd_bus_message_new_signal(bus_, &senal, ruta.c_str(), "org.freedesktop.portal.Request", "Response");
+      if (r >= 0 && a != nullptr) r = sd_bus_message_set_destination(senal, a);
+      if (r >= 0) r = sd_bus_message_append(senal, "u", 0u);
+      if (r >= 0) r = sd_bus_message_append(senal, "a{sv}", 1, "uris", "as", 1, uri.c_str());
+      if (r >= 0) r = sd_bus_send(bus_, senal, nullptr);
+      sd_bus_message_unref(senal);
+      if (r >= 0) ++enviadas;
+    }
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* vuelta = nullptr;
+    if (sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
+                           &error, &vuelta, "") < 0)
+      ADD_FAILURE() << "the bus did not answer the impostor";
+    sd_bus_message_unref(vuelta);
+    sd_bus_error_free(&error);
+  }
+
+ private:
+  sd_bus* bus_ = nullptr;
+};
+
+// The impostor answers first, the portal late: the chooser writes the
+// portal's URI, and the export through the application's chooser writes the
+// user's file and nothing at the impostor's path.
+TEST(Portal, OnlyThePortalsOwnResponseCounts) {
+  const fs::path dir = dir_nuevo();
+  PortalFalso portal;
+  Impostor impostor;
+  const fs::path elegido = dir / "Cartas.json", falso = dir / "SPOOFED.json";
+  portal.uri = "file://" + elegido.string();
+  impostor.uri = "file://" + falso.string();
+  portal.antes_de_responder = [&](const std::string& ruta, const std::string& llamante) {
+    impostor.responder(ruta, llamante);
+  };
+  const fs::path out = dir / "respuesta.json";
+  ASSERT_EQ(correr({"--mode", "save", "--title", "Exportar grupo", "--current-folder", dir.string(), "--current-name",
+                    "Cartas.json", "--out", out.string()}),
+            0);
+  EXPECT_EQ(impostor.enviadas, 2);
+  EXPECT_EQ(leer(out), "{\"response\":0,\"uris\":[\"" + portal.uri + "\"]}\n");
+
+  con_el_programa_en_path();
+  const auto ruta = velmor_app_fendrix::filechooser::save_file(dir.string(), "Exportar grupo", "Cartas.json", "JSON:json");
+  ASSERT_EQ(ruta, elegido);
+  EXPECT_EQ(impostor.enviadas, 4);
+  velmor_app_fendrix::persist::GroupFile grupo;
+  grupo.name = "Cartas";
+  ASSERT_TRUE(velmor_app_fendrix::persist::write_group_file(*ruta, grupo));
+  EXPECT_TRUE(fs::exists(elegido));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(falso)));
   fs::remove_all(dir);
 }
 

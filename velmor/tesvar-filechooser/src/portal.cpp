@@ -31,8 +31,13 @@ struct ErrorBus {
   ~ErrorBus() { sd_bus_error_free(&e); }
 };
 
-// What the request's Response signal (or the portal leaving) brought.
+// What the request's Response signal (or the portal leaving) brought. Only
+// a signal from `dueno`, the connection that held the portal's name when the
+// request was made, on the request's own path counts: the bus stamps every
+// message with its sender's unique name, which no other client can take.
 struct Espera {
+  std::string dueno;
+  std::string ruta;
   bool llego = false;
   std::uint32_t respuesta = 2;
   std::optional<std::string> uri;
@@ -66,6 +71,9 @@ int leer_resultados(sd_bus_message* m, Espera& e) {
 
 int al_responder(sd_bus_message* m, void* datos, sd_bus_error*) {
   auto& e = *static_cast<Espera*>(datos);
+  const char* emisor = sd_bus_message_get_sender(m);
+  const char* ruta = sd_bus_message_get_path(m);
+  if (e.llego || emisor == nullptr || ruta == nullptr || e.dueno != emisor || e.ruta != ruta) return 0;
   e.llego = true;
   int r = sd_bus_message_read(m, "u", &e.respuesta);
   if (r >= 0) r = leer_resultados(m, e);
@@ -77,7 +85,7 @@ int al_cambiar_dueno(sd_bus_message* m, void* datos, sd_bus_error*) {
   auto& e = *static_cast<Espera*>(datos);
   const char *nombre = nullptr, *antes = nullptr, *ahora = nullptr;
   if (sd_bus_message_read(m, "sss", &nombre, &antes, &ahora) < 0) return 0;
-  if (std::strcmp(nombre, kServicio) == 0 && *ahora == '\0') {
+  if (e.dueno == nombre && *ahora == '\0') {
     e.llego = true;
     e.error = "the portal left the bus before answering";
   }
@@ -132,6 +140,39 @@ int opciones(sd_bus_message* m, const orden::Pedido& p, const std::string& token
   return r;
 }
 
+// The unique name of the connection that owns the portal's name; when none
+// does, the bus is asked to start the portal first (a daemon refuses that
+// for a running name it has no service file for, so the owner is asked first).
+std::expected<std::string, std::string> dueno_del_portal(sd_bus* bus) {
+  const auto dueno = [bus](ErrorBus& error) -> std::optional<std::string> {
+    Mensaje vuelta;
+    const char* unico = nullptr;
+    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "GetNameOwner", &error.e, &vuelta.m, "s", kServicio) < 0 ||
+        sd_bus_message_read(vuelta.m, "s", &unico) < 0)
+      return std::nullopt;
+    return std::string(unico);
+  };
+  ErrorBus primero;
+  if (auto ya = dueno(primero)) return *ya;
+  ErrorBus error;
+  Mensaje vuelta;
+  int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "StartServiceByName", &error.e, &vuelta.m, "su", kServicio, 0u);
+  if (r >= 0) {
+    if (auto arrancado = dueno(error)) return *arrancado;
+  }
+  return std::unexpected(fmt::format("no file-chooser portal: {}", error.e.message ? error.e.message : razon(r)));
+}
+
+// A token no other client can foresee, as the portal's request interface
+// asks of handle_token: a valid element of an object path.
+std::string token_nuevo() {
+  std::uint64_t azar = 0;
+  if (::getentropy(&azar, sizeof azar) != 0) azar = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull;
+  return fmt::format("tesvar_fc_{}_{:016x}", ::getpid(), azar);
+}
+
 }  // namespace
 
 std::expected<std::optional<std::string>, std::string> pedir(const orden::Pedido& p) {
@@ -140,25 +181,30 @@ std::expected<std::optional<std::string>, std::string> pedir(const orden::Pedido
   if (r < 0) return std::unexpected("no session bus: " + razon(r));
   const char* unico = nullptr;
   if ((r = sd_bus_get_unique_name(bus.b, &unico)) < 0) return std::unexpected("no name on the bus: " + razon(r));
+  Espera espera;
+  auto dueno = dueno_del_portal(bus.b);
+  if (!dueno) return std::unexpected(dueno.error());
+  espera.dueno = std::move(*dueno);
   // The request's object path follows from our unique name and the token,
   // so its Response is matched before the call can be answered.
   std::string emisor = unico + (*unico == ':' ? 1 : 0);
   for (char& c : emisor)
     if (c == '.') c = '_';
-  const std::string token = fmt::format("tesvar_fc_{}", ::getpid());
-  std::string ruta = fmt::format("{}/request/{}/{}", kObjeto, emisor, token);
+  const std::string token = token_nuevo();
+  espera.ruta = fmt::format("{}/request/{}/{}", kObjeto, emisor, token);
 
-  Espera espera;
-  Ranura respuesta, dueno;
-  if ((r = sd_bus_match_signal(bus.b, &respuesta.s, kServicio, ruta.c_str(), kInterfazPedido, "Response",
-                               al_responder, &espera)) < 0 ||
-      (r = sd_bus_match_signal(bus.b, &dueno.s, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+  Ranura respuesta, dueno_slot;
+  if ((r = sd_bus_match_signal(bus.b, &respuesta.s, espera.dueno.c_str(), espera.ruta.c_str(), kInterfazPedido,
+                               "Response", al_responder, &espera)) < 0 ||
+      (r = sd_bus_match_signal(bus.b, &dueno_slot.s, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                "org.freedesktop.DBus", "NameOwnerChanged", al_cambiar_dueno, &espera)) < 0)
     return std::unexpected("cannot watch the bus: " + razon(r));
 
+  // Asked of that very connection: whoever takes the name meanwhile is not
+  // the one that answers.
   Mensaje llamada, vuelta;
   ErrorBus error;
-  r = sd_bus_message_new_method_call(bus.b, &llamada.m, kServicio, kObjeto, kInterfaz,
+  r = sd_bus_message_new_method_call(bus.b, &llamada.m, espera.dueno.c_str(), kObjeto, kInterfaz,
                                      p.guardar ? "SaveFile" : "OpenFile");
   if (r >= 0) r = sd_bus_message_append(llamada.m, "ss", "", p.titulo.c_str());
   if (r >= 0) r = opciones(llamada.m, p, token);
@@ -169,12 +215,12 @@ std::expected<std::optional<std::string>, std::string> pedir(const orden::Pedido
   if ((r = sd_bus_message_read(vuelta.m, "o", &handle)) < 0)
     return std::unexpected("the portal's request could not be read: " + razon(r));
   // A portal older than the handle token names its request otherwise.
-  if (ruta != handle) {
-    ruta = handle;
+  if (espera.ruta != handle) {
+    espera.ruta = handle;
     sd_bus_slot_unref(respuesta.s);
     respuesta.s = nullptr;
-    if ((r = sd_bus_match_signal(bus.b, &respuesta.s, kServicio, ruta.c_str(), kInterfazPedido, "Response",
-                                 al_responder, &espera)) < 0)
+    if ((r = sd_bus_match_signal(bus.b, &respuesta.s, espera.dueno.c_str(), espera.ruta.c_str(), kInterfazPedido,
+                                 "Response", al_responder, &espera)) < 0)
       return std::unexpected("cannot watch the request: " + razon(r));
   }
   // As long as the user keeps the dialog open.

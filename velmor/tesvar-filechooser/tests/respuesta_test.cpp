@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "apoyo.hpp"
 #include "platform_json/json.hpp"
@@ -42,6 +44,37 @@ TEST(Respuesta, UrisReadBackToTheSamePath) {
   }
   // A relative path is made absolute first.
   EXPECT_EQ(velmor_app_fendrix::filechooser::uri_to_path(tr::uri_de("x y.json")), fs::current_path() / "x y.json");
+}
+
+// The chooser's encoding read back by the application's decoder, byte for
+// byte, over names no one should have to handle: every byte but "/" and NUL
+// alone and all together, escapes that look decoded, a name that is not
+// UTF-8, line breaks and dots.
+TEST(Respuesta, HostileNamesRoundTripByteForByte) {
+  std::vector<std::string> nombres;
+  std::string todos;
+  for (int b = 1; b <= 255; ++b) {
+    if (b == '/') continue;
+    nombres.push_back(std::string("a") + static_cast<char>(b) + "z");
+    todos.push_back(static_cast<char>(b));
+  }
+  nombres.push_back(todos);
+  for (const char* n : {"%", "%25", "%2F", "%00", "a%zz", "?q=1#f", "#", "línea\nuna\r\notra", "..", "...", "..json",
+                        "caf\xe9.json", "\xff\xfe", "\xc3", "\xed\xa0\x80", "localhost", " "}) {
+    if (std::string_view(n) != "..") nombres.emplace_back(n);
+  }
+  for (const std::string& nombre : nombres) {
+    const fs::path ruta = fs::path("/tmp/dir ñ") / nombre;
+    const std::string uri = tr::uri_de(ruta);
+    EXPECT_TRUE(uri.starts_with("file:///tmp/dir%20%C3%B1/")) << uri;
+    for (const char c : uri.substr(7))
+      EXPECT_TRUE(c > 0x20 && c < 0x7f && c != '?' && c != '#') << "unescaped byte " << int(c) << " in " << uri;
+    const auto vuelta = velmor_app_fendrix::filechooser::uri_to_path(uri);
+    ASSERT_TRUE(vuelta) << uri;
+    EXPECT_EQ(vuelta->native(), ruta.native()) << uri;
+  }
+  // Dots as path steps: the absolute, normal path is what the URI names.
+  EXPECT_EQ(velmor_app_fendrix::filechooser::uri_to_path(tr::uri_de("/tmp/x/../y/./z.json")), fs::path("/tmp/y/z.json"));
 }
 
 TEST(Respuesta, ChoiceAndCancelAsJson) {
@@ -82,6 +115,15 @@ TEST(Respuesta, AnUnwritableOutIsAnErrorNamingThePath) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().rfind(out.string() + ": ", 0), 0u) << r.error();
   EXPECT_FALSE(fs::exists(out));
+  // Nor is a FIFO replaced by the answer.
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto f = tr::escribir_respuesta(fifo, std::nullopt);
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error(), fifo.string() + ": not a regular file");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
   fs::remove_all(dir);
 }
 

@@ -14,9 +14,8 @@
 #include "platform_async/process.hpp"
 #include "platform_async/runtime.hpp"
 #include "platform_atomic_file/atomic_file.hpp"
-#include "platform_atomic_file/private_file.hpp"
 #include "platform_json/json.hpp"
-#include "platform_unicode/utf8.hpp"
+#include "platform_xdg/xdg.hpp"
 #include "volka_localize/localize.hpp"
 
 namespace velmor_app_fendrix::filechooser {
@@ -27,35 +26,30 @@ namespace {
 
 constexpr std::string_view kPrograma = "tesvar-filechooser";
 
-// Every run of the process answers through one file name: a second run waits
-// here until the first chooser has closed.
+// One chooser at a time: a second run waits here until the first has closed.
 std::mutex g_una_a_la_vez;
 
-// Where the answer goes for one run, and the private directory made for it
-// (removed with the answer when the run ends).
+// A fresh owner-only directory for one run's answer, made in the user's own
+// runtime directory (else the temporary directory) and removed with whatever
+// it holds when the run ends: no answer from an earlier run, nor one planted
+// by someone else, nor a chooser's half-written temporary file can outlive it.
 struct Respuesta {
+  fs::path dir;
   fs::path file;
-  std::optional<fs::path> own_dir;
-  bool remove_file = true;  // false when the chooser never started
-  Respuesta(fs::path f, std::optional<fs::path> d) : file(std::move(f)), own_dir(std::move(d)) {}
+  explicit Respuesta(fs::path d) : dir(std::move(d)), file(dir / fmt::format("velmor-fc-{}.json", ::getpid())) {}
   Respuesta(const Respuesta&) = delete;
   Respuesta& operator=(const Respuesta&) = delete;
   ~Respuesta() {
     std::error_code ec;
-    if (remove_file) fs::remove(file, ec);
-    if (own_dir) fs::remove_all(*own_dir, ec);
+    fs::remove_all(dir, ec);
   }
 };
 
 std::unique_ptr<Respuesta> lugar_de_respuesta() {
-  const std::string name = fmt::format("velmor-fc-{}.json", ::getpid());
-  if (auto rt = platform_atomic_file::user_runtime_dir()) return std::make_unique<Respuesta>(*rt / name, std::nullopt);
-  std::error_code ec;
-  const fs::path tmp = fs::temp_directory_path(ec);
-  if (ec) return nullptr;
-  std::string plantilla = (tmp / "velmor-fc-XXXXXX").string();
+  const fs::path base = platform_xdg::private_runtime_dir().value_or(platform_xdg::temp_dir());
+  std::string plantilla = (base / "velmor-fc-XXXXXX").string();
   if (::mkdtemp(plantilla.data()) == nullptr) return nullptr;  // mode 0700
-  return std::make_unique<Respuesta>(fs::path(plantilla) / name, fs::path(plantilla));
+  return std::make_unique<Respuesta>(fs::path(plantilla));
 }
 
 bool hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -126,10 +120,12 @@ detail::Resultado detail::ejecutar(bool save_mode, std::string_view start_folder
   auto child = platform_async::spawn(cmd);
   if (!child) {
     fmt::print(stderr, "{}\n", volka_localize::t("velmor-no-filechooser"));
-    respuesta->remove_file = false;  // the answer file is left alone
     return {detail::Desenlace::SinPrograma, std::nullopt};
   }
-  (void)runtime->block_on(child->wait());  // the exit status says nothing we use
+  // Only a chooser that ended well has answered: one that failed or was
+  // killed may have left anything, or nothing, behind.
+  const auto estado = runtime->block_on(child->wait());
+  if (!estado || !estado->success()) return {};
   return leer_respuesta(respuesta->file);
 }
 
@@ -153,7 +149,10 @@ std::optional<fs::path> uri_to_path(std::string_view uri) {
   constexpr std::string_view kScheme = "file://";
   if (!uri.starts_with(kScheme)) return std::nullopt;
   std::string_view rest = uri.substr(kScheme.size());
-  if (rest.starts_with("localhost")) rest.remove_prefix(9);  // RFC 8089's name of the local host
+  // The authority: empty, or RFC 8089's name of the local host. Any other
+  // host is another machine's file, never a path here.
+  if (rest.starts_with("localhost/")) rest.remove_prefix(9);
+  if (!rest.starts_with('/')) return std::nullopt;
   std::string bytes;
   bytes.reserve(rest.size());
   for (std::size_t i = 0; i < rest.size(); ++i) {
@@ -163,8 +162,11 @@ std::optional<fs::path> uri_to_path(std::string_view uri) {
     } else {
       bytes.push_back(rest[i]);
     }
+    // A NUL would end the path early for every system call that gets it.
+    if (bytes.back() == '\0') return std::nullopt;
   }
-  return fs::path(platform_unicode::well_formed_utf8(bytes));
+  // The bytes as they are: Linux names need not be UTF-8.
+  return fs::path(std::move(bytes));
 }
 
 }  // namespace velmor_app_fendrix::filechooser

@@ -4,8 +4,8 @@
 //
 // ejecutar(...) is run with what it came to, for callers that tell the user
 // when the chooser could not start (SinPrograma) or ended without a usable
-// answer (SinRespuesta: no answer file, not JSON, no integer "response", or
-// "response" 0 without a file URI); Nada is any other "response" (the user
+// answer (SinRespuesta: an exit status other than 0, no answer file, not
+// JSON, no integer "response", or "response" 0 without a file URI); Nada is any other "response" (the user
 // cancelled), Elegido a path.
 
 #include <filesystem>

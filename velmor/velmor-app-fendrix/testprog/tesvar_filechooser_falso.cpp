@@ -5,7 +5,10 @@
 //   VELMOR_FC_SLEEP_MS  waits that long between the two
 //   VELMOR_FC_DIRMODE   writes the octal mode of the answer file's directory
 //   VELMOR_FC_ANSWER    the answer, written to the path after "--out"
-//   VELMOR_FC_KILL      ends by SIGKILL instead of answering
+//   VELMOR_FC_KILL      killed (SIGKILL) half-way through: after the answer
+//                       (when there is one) and a temporary file beside it
+//                       are written, before it could exit
+//   VELMOR_FC_STATUS    the exit status, 0 unless told
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -40,9 +43,13 @@ int main(int argc, char** argv) {
     std::snprintf(buf, sizeof buf, "%o", static_cast<unsigned>(st.st_mode & 07777));
     std::ofstream(path) << buf;
   }
-  if (std::getenv("VELMOR_FC_KILL") != nullptr) ::raise(SIGKILL);
   if (const char* answer = std::getenv("VELMOR_FC_ANSWER"); answer != nullptr && !out.empty())
     std::ofstream(out) << answer;
+  if (std::getenv("VELMOR_FC_KILL") != nullptr) {
+    if (!out.empty()) std::ofstream(out + ".tmp-medio") << "{\"response\": 0, \"uris\": [\"file:///medio";
+    ::raise(SIGKILL);
+  }
   append("VELMOR_FC_LOG", "fin\n");
-  return 0;
+  const char* status = std::getenv("VELMOR_FC_STATUS");
+  return status != nullptr ? std::atoi(status) : 0;
 }

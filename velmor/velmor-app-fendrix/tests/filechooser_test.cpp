@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -40,7 +41,7 @@ class Chooser {
   }
   Chooser() {
     for (const char* v : {"XDG_RUNTIME_DIR", "TMPDIR", "PATH", "VELMOR_FC_ARGS", "VELMOR_FC_LOG", "VELMOR_FC_SLEEP_MS",
-                          "VELMOR_FC_DIRMODE", "VELMOR_FC_ANSWER", "VELMOR_FC_KILL"}) {
+                          "VELMOR_FC_DIRMODE", "VELMOR_FC_ANSWER", "VELMOR_FC_KILL", "VELMOR_FC_STATUS"}) {
       const char* now = std::getenv(v);
       saved_.emplace_back(v, now ? std::optional<std::string>(now) : std::nullopt);
     }
@@ -52,7 +53,8 @@ class Chooser {
     ::setenv("TMPDIR", tmp_.c_str(), 1);
     ::setenv("PATH", (std::string(VELMOR_CHOOSER_FALSO_DIR) + ":/usr/bin:/bin").c_str(), 1);
     ::setenv("VELMOR_FC_ARGS", args_file().c_str(), 1);
-    for (const char* v : {"VELMOR_FC_LOG", "VELMOR_FC_SLEEP_MS", "VELMOR_FC_DIRMODE", "VELMOR_FC_ANSWER", "VELMOR_FC_KILL"})
+    for (const char* v :
+         {"VELMOR_FC_LOG", "VELMOR_FC_SLEEP_MS", "VELMOR_FC_DIRMODE", "VELMOR_FC_ANSWER", "VELMOR_FC_KILL", "VELMOR_FC_STATUS"})
       ::unsetenv(v);
   }
   fs::path args_file() const { return home_.root() / "args.txt"; }
@@ -65,7 +67,17 @@ class Chooser {
     fs::remove(args_file());
     return out;
   }
-  std::string answer_path() const { return (runtime_ / fmt::format("velmor-fc-{}.json", ::getpid())).string(); }
+  // The one name every run used to share, where a stale answer would lie.
+  fs::path old_answer_path() const { return runtime_ / fmt::format("velmor-fc-{}.json", ::getpid()); }
+  // The answer path of a run: "velmor-fc-<pid>.json" in a fresh directory of
+  // its own in `base`; the directory is gone after the run.
+  void expect_fresh_answer(const fs::path& out, const fs::path& base) const {
+    EXPECT_EQ(out.filename(), fmt::format("velmor-fc-{}.json", ::getpid()));
+    EXPECT_EQ(out.parent_path().parent_path(), base);
+    const std::string dir = out.parent_path().filename().string();
+    EXPECT_TRUE(dir.starts_with("velmor-fc-") && dir.size() == 16) << dir;
+    EXPECT_FALSE(fs::exists(out.parent_path()));
+  }
   void answer(const std::string& json) const { ::setenv("VELMOR_FC_ANSWER", json.c_str(), 1); }
   // No answer file nor private directory is left after a run.
   void expect_clean() const {
@@ -86,41 +98,61 @@ TEST(FileChooser, ArgumentVectors) {
   Chooser c;
   c.answer(R"({"response": 0, "uris": ["file:///srv/x.json"]})");
   EXPECT_EQ(fc::open_file("/srv/f", "Importar grupo", std::string("JSON:json")), fs::path("/srv/x.json"));
-  EXPECT_EQ(c.args(), (std::vector<std::string>{"--mode", "open", "--title", "Importar grupo", "--current-folder",
-                                                "/srv/f", "--filter", "JSON:json", "--out", c.answer_path()}));
+  auto args = c.args();
+  ASSERT_EQ(args.size(), 10u);
+  EXPECT_EQ(args, (std::vector<std::string>{"--mode", "open", "--title", "Importar grupo", "--current-folder", "/srv/f",
+                                            "--filter", "JSON:json", "--out", args.back()}));
+  c.expect_fresh_answer(args.back(), c.runtime());
   c.expect_clean();
   EXPECT_EQ(fc::save_file("/srv/f", "Exportar grupo", "Familia.json", std::nullopt), fs::path("/srv/x.json"));
-  EXPECT_EQ(c.args(), (std::vector<std::string>{"--mode", "save", "--title", "Exportar grupo", "--current-folder",
-                                                "/srv/f", "--current-name", "Familia.json", "--out", c.answer_path()}));
+  const std::string first = args.back();
+  args = c.args();
+  ASSERT_EQ(args.size(), 10u);
+  EXPECT_EQ(args, (std::vector<std::string>{"--mode", "save", "--title", "Exportar grupo", "--current-folder", "/srv/f",
+                                            "--current-name", "Familia.json", "--out", args.back()}));
+  c.expect_fresh_answer(args.back(), c.runtime());
+  EXPECT_NE(args.back(), first) << "a name of its own for every run";
   c.expect_clean();
 
   const fs::path pwned = c.home().root() / "pwned";
   const std::string title = "a \"b\" $(touch " + pwned.string() + ") c; `touch " + pwned.string() + "`";
   (void)fc::run(false, "/srv/f", title, std::nullopt, std::nullopt);
-  const auto args = c.args();
+  args = c.args();
   ASSERT_EQ(args.size(), 8u);
   EXPECT_EQ(args[3], title);
   EXPECT_FALSE(fs::exists(pwned));
   c.expect_clean();
 }
 
-TEST(FileChooser, EmptyRuntimeDirUsesAPrivateTemporaryDirectory) {
+// A runtime directory that is not the user's private one (empty, relative,
+// missing, open to others, another user's): a fresh 0700 directory in the
+// temporary directory instead.
+TEST(FileChooser, ARuntimeDirNotOursUsesAPrivateTemporaryDirectory) {
   Chooser c;
-  ::setenv("XDG_RUNTIME_DIR", "", 1);
+  const fs::path abierto = c.home().root() / "abierto", ajeno = c.home().root() / "ajeno";
+  ASSERT_EQ(::mkdir(abierto.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(abierto.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(ajeno.c_str(), 0700), 0);
+  std::vector<std::string> valores = {"", "run", (c.home().root() / "missing").string(), abierto.string()};
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(ajeno.c_str(), 65534, 65534), 0);
+    valores.push_back(ajeno.string());
+  }
   const fs::path mode_file = c.home().root() / "mode.txt";
   ::setenv("VELMOR_FC_DIRMODE", mode_file.c_str(), 1);
   c.answer(R"({"response": 0, "uris": ["file:///srv/y.json"]})");
-  EXPECT_EQ(fc::open_file("/srv", "t", std::nullopt), fs::path("/srv/y.json"));
-  const auto args = c.args();
-  ASSERT_EQ(args.size(), 8u);
-  const fs::path out = args[7];
-  EXPECT_EQ(out.filename(), fmt::format("velmor-fc-{}.json", ::getpid()));
-  EXPECT_EQ(out.parent_path().parent_path(), c.tmp());
-  EXPECT_TRUE(out.parent_path().filename().string().starts_with("velmor-fc-"));
-  EXPECT_NE(out.parent_path().filename(), out.filename());
-  EXPECT_EQ(app_test::leer(mode_file), "700");
-  EXPECT_FALSE(fs::exists(out.parent_path()));
-  c.expect_clean();
+  for (const std::string& v : valores) {
+    SCOPED_TRACE("XDG_RUNTIME_DIR=" + v);
+    ::setenv("XDG_RUNTIME_DIR", v.c_str(), 1);
+    EXPECT_EQ(fc::open_file("/srv", "t", std::nullopt), fs::path("/srv/y.json"));
+    const auto args = c.args();
+    ASSERT_EQ(args.size(), 8u);
+    c.expect_fresh_answer(args[7], c.tmp());
+    EXPECT_EQ(app_test::leer(mode_file), "700");
+    c.expect_clean();
+    EXPECT_TRUE(fs::is_empty(abierto));
+  }
+  EXPECT_FALSE(fs::exists(c.home().root() / "missing"));
 }
 
 TEST(FileChooser, Answers) {
@@ -130,6 +162,7 @@ TEST(FileChooser, Answers) {
     std::optional<std::string> answer;  // none: the chooser writes none
     std::optional<fs::path> path;
     bool killed = false;
+    const char* status = nullptr;  // the chooser's exit status, 0 unless told
   };
   const Caso casos[] = {
       {"first string", R"({"response": 0, "uris": [1, "file:///srv/a%20b.json", "file:///srv/c.json"]})",
@@ -143,8 +176,12 @@ TEST(FileChooser, Answers) {
       {"not a file uri", R"({"response": 0, "uris": ["http://x/y"]})", std::nullopt},
       {"trailing text", R"({"response": 0, "uris": ["file:///srv/c.json"]} x)", std::nullopt},
       {"no answer", std::nullopt, std::nullopt},
-      {"killed", R"({"response": 0, "uris": ["file:///srv/c.json"]})", std::nullopt, true},
+      {"killed half-way", R"({"response": 0, "uris": ["file:///srv/c.json"]})", std::nullopt, true},
+      {"exit 1 without an answer", std::nullopt, std::nullopt, false, "1"},
+      {"exit 1 after an answer", R"({"response": 0, "uris": ["file:///srv/c.json"]})", std::nullopt, false, "1"},
   };
+  // A stale answer under the name every run once shared is never read.
+  app_test::escribir(c.old_answer_path(), R"({"response": 0, "uris": ["file:///srv/STALE.json"]})");
   for (const Caso& k : casos) {
     if (k.answer) {
       c.answer(*k.answer);
@@ -152,20 +189,36 @@ TEST(FileChooser, Answers) {
       ::unsetenv("VELMOR_FC_ANSWER");
     }
     if (k.killed) ::setenv("VELMOR_FC_KILL", "1", 1);
+    if (k.status) ::setenv("VELMOR_FC_STATUS", k.status, 1);
     CaptureStderr();
     EXPECT_EQ(fc::open_file("/srv", "t", std::nullopt), k.path) << k.nombre;
     EXPECT_EQ(GetCapturedStderr(), "") << k.nombre;
     ::unsetenv("VELMOR_FC_KILL");
-    EXPECT_EQ(c.args().size(), 8u) << k.nombre;
-    c.expect_clean();
+    ::unsetenv("VELMOR_FC_STATUS");
+    const auto args = c.args();
+    ASSERT_EQ(args.size(), 8u) << k.nombre;
+    c.expect_fresh_answer(args[7], c.runtime());
+    // Nothing left but the planted file, which is not the chooser's.
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(c.runtime())) left.push_back(e.path());
+    EXPECT_EQ(left, std::vector<fs::path>{c.old_answer_path()}) << k.nombre;
+    EXPECT_TRUE(fs::is_empty(c.tmp())) << k.nombre;
   }
+  // The stand-in that exits 1 without writing, through the detail: no answer,
+  // which the status line tells from a cancel.
+  ::unsetenv("VELMOR_FC_ANSWER");
+  ::setenv("VELMOR_FC_STATUS", "1", 1);
+  const auto r = fc::detail::ejecutar(false, "/srv", "t", std::nullopt, std::nullopt);
+  EXPECT_EQ(r.desenlace, fc::detail::Desenlace::SinRespuesta);
+  EXPECT_EQ(r.ruta, std::nullopt);
+  (void)c.args();
 }
 
 TEST(FileChooser, NoProgramToStart) {
   Chooser c;
   ::setenv("PATH", (c.home().root() / "vacio").c_str(), 1);
   // An answer file left by someone else is not the chooser's: it stays.
-  app_test::escribir(c.answer_path(), "{}");
+  app_test::escribir(c.old_answer_path(), "{}");
   for (const auto& [locale, text] : {std::pair{"es-PE", "velmor: no se pudo lanzar tesvar-filechooser\n"},
                                      std::pair{"en-US", "velmor: could not launch tesvar-filechooser\n"}}) {
     ASSERT_TRUE(volka_localize::set_locale(locale));
@@ -174,7 +227,9 @@ TEST(FileChooser, NoProgramToStart) {
     EXPECT_EQ(GetCapturedStderr(), text);
   }
   ASSERT_TRUE(volka_localize::set_locale("es-PE"));
-  EXPECT_EQ(app_test::leer(c.answer_path()), "{}");
+  EXPECT_EQ(app_test::leer(c.old_answer_path()), "{}");
+  EXPECT_EQ(std::distance(fs::directory_iterator(c.runtime()), fs::directory_iterator()), 1)
+      << "no directory left by the run that could not start";
   EXPECT_TRUE(fs::is_empty(c.tmp()));
 
   // The program beside the executable wins over PATH; without it, the bare name.
@@ -205,9 +260,10 @@ TEST(FileChooser, OneRunAtATime) {
 
 TEST(FileChooser, UriToPath) {
   struct Caso {
-    const char* uri;
+    std::string_view uri;
     std::optional<std::string> path;
   };
+  using namespace std::string_view_literals;
   for (const Caso& k : {
            Caso{"file://localhost/home/u/x.json", "/home/u/x.json"},
            Caso{"file:///home/u/x.json", "/home/u/x.json"},
@@ -216,9 +272,26 @@ TEST(FileChooser, UriToPath) {
            Caso{"file:///srv/a%zz.json", "/srv/a%zz.json"},
            Caso{"file:///srv/%4", "/srv/%4"},
            Caso{"file:///srv/%C3%B1.json", "/srv/ñ.json"},
-           Caso{"file:///srv/%FF.json", "/srv/\xEF\xBF\xBD.json"},
+           Caso{"file:///srv/%c3%b1.json", "/srv/ñ.json"},
+           // The bytes as they are, UTF-8 or not.
+           Caso{"file:///srv/%FF.json", "/srv/\xFF.json"},
+           Caso{"file:///tmp/caf%E9.json", "/tmp/caf\xE9.json"},
            Caso{"file:///srv/a+b?c#d", "/srv/a+b?c#d"},
-           Caso{"file://server/share", "server/share"},
+           Caso{"file:///srv/a%2Fb", "/srv/a/b"},
+           Caso{"file:///srv/../etc/x", "/srv/../etc/x"},
+           Caso{"file:///", "/"},
+           // Another machine's file, or a host that only starts like the local one.
+           Caso{"file://server/share", std::nullopt},
+           Caso{"file://evil.example/etc/passwd", std::nullopt},
+           Caso{"file://localhostile/x.json", std::nullopt},
+           Caso{"file://localhost", std::nullopt},
+           Caso{"file://LOCALHOST/x", std::nullopt},
+           Caso{"file://localhost:80/x", std::nullopt},
+           Caso{"file://", std::nullopt},
+           Caso{"file://x.json", std::nullopt},
+           // A NUL would cut the path short.
+           Caso{"file:///srv/a%00b.json", std::nullopt},
+           Caso{"file:///srv/a\0b.json"sv, std::nullopt},
            Caso{"FILE:///x", std::nullopt},
            Caso{"http://x", std::nullopt},
            Caso{"file:/x", std::nullopt},

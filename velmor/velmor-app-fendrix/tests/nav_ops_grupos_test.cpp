@@ -163,9 +163,14 @@ TEST_F(GroupFlows, ExportWithAChartSelected) {
   b.m.selected = B::h(b.ana_natal);
   const fs::path out = b.hogar.root() / "home" / "salida.json";
   EXPECT_EQ(exportar(out), out);
-  EXPECT_EQ(args(), fmt::format("--mode\nsave\n--title\nExportar grupo\n--current-folder\n{}\n--current-name\n"
-                                "Familia.json\n--filter\nJSON:json\n--out\n{}/velmor-fc-{}.json\n",
-                                (b.hogar.root() / "home").string(), (b.hogar.root() / "run").string(), ::getpid()));
+  // The answer goes into a fresh directory of the run's own in the runtime
+  // directory.
+  const std::string a = args();
+  EXPECT_TRUE(a.starts_with(fmt::format("--mode\nsave\n--title\nExportar grupo\n--current-folder\n{}\n--current-name\n"
+                                        "Familia.json\n--filter\nJSON:json\n--out\n{}/velmor-fc-",
+                                        (b.hogar.root() / "home").string(), (b.hogar.root() / "run").string())))
+      << a;
+  EXPECT_TRUE(a.ends_with(fmt::format("/velmor-fc-{}.json\n", ::getpid()))) << a;
   EXPECT_EQ(b.m.notice, "Grupo exportado a " + out.string());
   EXPECT_EQ(b.m.status, std::nullopt);
   EXPECT_EQ(leer_con_python(out), "G Familia\n  C Ana: natal Ana, retorno Ana\n  G Primos\n    C Luis: natal Luis\n");

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -449,6 +450,124 @@ TEST_F(Imprimir, DesdeElMenu) {
   EXPECT_EQ(m.notice, "Hoja rasterizada y abierta para imprimir (" + hoja_png().string() + ")");
   EXPECT_EQ(llamadas(1).size(), 1u);
   EXPECT_EQ(buzon->cuantos(update_test::tag<ms::PrintReady>), 0u);
+}
+
+// The sheet's directory from every environment the rules tell apart, checked
+// with lstat: always a directory of the user's own, mode 0700, never under
+// the working directory nor in a runtime directory that is missing or
+// another user's.
+class SinGpuEntorno {
+ public:
+  SinGpuEntorno() {
+    for (const char* v : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
+      const char* now = std::getenv(v);
+      antes_.emplace_back(v, now ? std::optional<std::string>(now) : std::nullopt);
+    }
+    std::string plantilla = (fs::temp_directory_path() / "velmor-print-dirs-XXXXXX").string();
+    base = ::mkdtemp(plantilla.data());
+  }
+  ~SinGpuEntorno() {
+    for (const auto& [v, valor] : antes_) {
+      if (valor) ::setenv(v, valor->c_str(), 1);
+      else ::unsetenv(v);
+    }
+    fs::remove_all(base);
+  }
+  SinGpuEntorno(const SinGpuEntorno&) = delete;
+  SinGpuEntorno& operator=(const SinGpuEntorno&) = delete;
+  static void poner(const char* v, const std::optional<std::string>& valor) {
+    if (valor) ::setenv(v, valor->c_str(), 1);
+    else ::unsetenv(v);
+  }
+  fs::path base;
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> antes_;
+};
+
+bool es_privado_propio(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 07777) == 0700 &&
+         st.st_uid == ::geteuid();
+}
+
+TEST(ImprimirDirectorio, AlwaysTheUsersOwnPrivateDirectory) {
+  SinGpuEntorno e;
+  const fs::path run = e.base / "run", ajeno = e.base / "ajeno", tmp = e.base / "tmp";
+  for (const fs::path& d : {run, ajeno, tmp}) ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(ajeno.c_str(), 65534, 65534), 0);
+  }
+  const std::string propio = "velmor-" + std::to_string(::geteuid());
+  const fs::path en_barra_tmp = fs::path("/tmp") / propio;
+  const bool habia_en_barra_tmp = fs::exists(fs::symlink_status(en_barra_tmp));
+  struct Fila {
+    std::optional<std::string> runtime, tmpdir;
+    fs::path esperado;
+  };
+  const Fila filas[] = {
+      {std::nullopt, tmp.string(), tmp / propio},
+      {"", tmp.string(), tmp / propio},
+      {"run", tmp.string(), tmp / propio},
+      {(e.base / "missing").string(), tmp.string(), tmp / propio},  // stale after su
+      {ajeno.string(), tmp.string(), root ? tmp / propio : ajeno / "velmor"},
+      {run.string(), tmp.string(), run / "velmor"},
+      {std::nullopt, std::nullopt, en_barra_tmp},
+      {std::nullopt, "", en_barra_tmp},
+      {std::nullopt, "rel", en_barra_tmp},
+  };
+  for (const Fila& f : filas) {
+    SCOPED_TRACE(testing::Message() << "XDG_RUNTIME_DIR=" << f.runtime.value_or("<unset>")
+                                    << " TMPDIR=" << f.tmpdir.value_or("<unset>"));
+    SinGpuEntorno::poner("XDG_RUNTIME_DIR", f.runtime);
+    SinGpuEntorno::poner("TMPDIR", f.tmpdir);
+    const auto dir = pr::directorio_de_hojas();
+    ASSERT_TRUE(dir) << dir.error();
+    EXPECT_EQ(*dir, f.esperado);
+    EXPECT_TRUE(es_privado_propio(*dir));
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status("rel"))) << "nothing under the working directory";
+  EXPECT_FALSE(fs::exists(e.base / "missing")) << "a missing runtime directory is not made";
+  if (root) {
+    EXPECT_TRUE(fs::is_empty(ajeno)) << "nothing in another user's directory";
+  }
+  if (!habia_en_barra_tmp) fs::remove_all(en_barra_tmp);
+}
+
+// The user's name taken in the shared temporary directory: every print makes
+// a fresh directory, and ten in a row leave one. Look-alikes that are not
+// the user's private ones stay.
+TEST(ImprimirDirectorio, TenPrintsLeaveOneFallbackDirectory) {
+  SinGpuEntorno e;
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("TMPDIR", e.base.c_str(), 1);
+  const std::string propio = "velmor-" + std::to_string(::geteuid());
+  std::ofstream(e.base / propio) << "ocupado";
+  const fs::path abierto = e.base / (propio + "-abiert"), ajeno = e.base / (propio + "-ajeno0");
+  ASSERT_EQ(::mkdir(abierto.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(abierto.c_str(), 0755), 0);
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::mkdir(ajeno.c_str(), 0700), 0);
+  if (root) {
+    ASSERT_EQ(::chown(ajeno.c_str(), 65534, 65534), 0);
+  }
+  fs::path ultimo;
+  for (int i = 0; i < 10; ++i) {
+    const auto dir = pr::directorio_de_hojas();
+    ASSERT_TRUE(dir) << dir.error();
+    EXPECT_EQ(dir->parent_path(), e.base);
+    EXPECT_TRUE(es_privado_propio(*dir));
+    std::ofstream(*dir / "velmor-hoja.png") << "hoja " << i;
+    ultimo = *dir;
+  }
+  std::vector<fs::path> quedan;
+  for (const auto& d : fs::directory_iterator(e.base)) quedan.push_back(d.path());
+  std::sort(quedan.begin(), quedan.end());
+  std::vector<fs::path> esperados = {e.base / propio, abierto, ultimo};
+  if (root) esperados.push_back(ajeno);
+  std::sort(esperados.begin(), esperados.end());
+  EXPECT_EQ(quedan, esperados);
 }
 
 }  // namespace print_prueba

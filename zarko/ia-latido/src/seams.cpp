@@ -57,12 +57,18 @@ std::string_view primera_linea(std::string_view text) {
 
 bool directorio_fiable(const fs::path& dir) { return platform_atomic_file::is_own_directory(dir, fs::perms::others_write); }
 
+namespace {
+// Each missing level made 0700 as well: a beacon's parents are no one
+// else's to enter either.
+void crear_privado(const fs::path& dir) {
+  if (::mkdir(dir.c_str(), 0700) == 0 || errno != ENOENT) return;
+  if (const fs::path padre = dir.parent_path(); !padre.empty() && padre != dir) crear_privado(padre);
+  ::mkdir(dir.c_str(), 0700);
+}
+}  // namespace
+
 bool preparar_directorio(const fs::path& dir) {
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno == ENOENT) {
-    std::error_code ec;
-    fs::create_directories(dir.parent_path(), ec);
-    ::mkdir(dir.c_str(), 0700);
-  }
+  crear_privado(dir);
   return directorio_fiable(dir);
 }
 

@@ -18,12 +18,6 @@ namespace {
 
 constexpr fs::perms kSoloDueno = fs::perms::owner_read | fs::perms::owner_write;
 
-fs::path temporary_directory() {
-  const char* t = std::getenv("TMPDIR");
-  return t != nullptr && *t != '\0' ? fs::path(t) : fs::path("/tmp");
-}
-
-
 void write_line(const fs::path& file, const std::string& line) {
   (void)platform_atomic_file::replace_whole(file, line, kSoloDueno);
 }
@@ -31,10 +25,10 @@ void write_line(const fs::path& file, const std::string& line) {
 }  // namespace
 
 fs::path raiz() {
-  if (const auto run = platform_xdg::runtime_dir()) return *run / "dorvenka-ia";
+  if (const auto run = platform_xdg::private_runtime_dir()) return *run / "dorvenka-ia";
   // The effective uid, not the UID variable: shells set that without exporting
   // it, and every user would then share (and the first one own) "dorvenka-ia-0".
-  return temporary_directory() / ("dorvenka-ia-" + std::to_string(::geteuid()));
+  return platform_xdg::temp_dir() / ("dorvenka-ia-" + std::to_string(::geteuid()));
 }
 
 std::string limpio(std::string_view text) {

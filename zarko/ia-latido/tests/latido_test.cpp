@@ -97,37 +97,65 @@ TEST_F(Beacon, TheUsageFileAndItsLine) {
 }
 
 TEST_F(Beacon, TheRootFromTheEnvironment) {
+  const fs::path run = tmp / "run", ajeno = tmp / "ajeno", missing = tmp / "missing";
+  ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(ajeno.c_str(), 0700), 0);
+  const bool root_user = ::geteuid() == 0;
+  if (root_user) {
+    ASSERT_EQ(::chown(ajeno.c_str(), 65534, 65534), 0);
+  }
+  const fs::path en_tmp = tmp / ("dorvenka-ia-" + std::to_string(::geteuid()));
+  const fs::path en_barra_tmp = fs::path("/tmp") / ("dorvenka-ia-" + std::to_string(::geteuid()));
   struct Case {
     const char* runtime;
+    const char* tmpdir;
     const char* uid;
     fs::path expected;
   };
   const Case cases[] = {
-      {"/run/user/1000", nullptr, "/run/user/1000/dorvenka-ia"},
+      {run.c_str(), tmp.c_str(), nullptr, run / "dorvenka-ia"},
       // The real uid, whatever UID says (shells do not export it).
-      {nullptr, nullptr, tmp / ("dorvenka-ia-" + std::to_string(::geteuid()))},
-      {nullptr, "1234", tmp / ("dorvenka-ia-" + std::to_string(::geteuid()))},
-      // Empty and relative values are no directory of the user's: as unset.
-      {"", nullptr, tmp / ("dorvenka-ia-" + std::to_string(::geteuid()))},
-      {"run", nullptr, tmp / ("dorvenka-ia-" + std::to_string(::geteuid()))},
+      {nullptr, tmp.c_str(), nullptr, en_tmp},
+      {nullptr, tmp.c_str(), "1234", en_tmp},
+      // Empty, relative, missing (stale after su) and another user's values
+      // are no directory of the user's: as unset.
+      {"", tmp.c_str(), nullptr, en_tmp},
+      {"run", tmp.c_str(), nullptr, en_tmp},
+      {missing.c_str(), tmp.c_str(), nullptr, en_tmp},
+      {ajeno.c_str(), tmp.c_str(), nullptr, root_user ? en_tmp : ajeno / "dorvenka-ia"},
+      // A relative, empty or unset TMPDIR is /tmp, never the working directory.
+      {nullptr, "rel", nullptr, en_barra_tmp},
+      {nullptr, "", nullptr, en_barra_tmp},
+      {nullptr, nullptr, nullptr, en_barra_tmp},
   };
-  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const auto poner = [](const char* name, const char* value) {
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
   for (const auto& c : cases) {
-    if (c.runtime) {
-      ::setenv("XDG_RUNTIME_DIR", c.runtime, 1);
-    } else {
-      ::unsetenv("XDG_RUNTIME_DIR");
-    }
-    if (c.uid) {
-      ::setenv("UID", c.uid, 1);
-    } else {
-      ::unsetenv("UID");
-    }
-    EXPECT_EQ(raiz(), c.expected);
+    poner("XDG_RUNTIME_DIR", c.runtime);
+    poner("TMPDIR", c.tmpdir);
+    poner("UID", c.uid);
+    EXPECT_EQ(raiz(), c.expected) << (c.runtime ? c.runtime : "<unset>") << " " << (c.tmpdir ? c.tmpdir : "<unset>");
   }
   ::unsetenv("XDG_RUNTIME_DIR");
   ::unsetenv("UID");
   ::unsetenv("TMPDIR");
+
+  // Every level the beacon has to make is the user's alone.
+  const fs::path hondo = tmp / "a" / "b" / "dorvenka-ia";
+  Latido l = anunciar_en(hondo, "app", "b", "m");
+  ASSERT_TRUE(l.archivo());
+  for (const fs::path& d : {tmp / "a", tmp / "a" / "b", hondo, hondo / "uso"}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(d.c_str(), &st), 0) << d;
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << d;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << d;
+    EXPECT_EQ(st.st_uid, ::geteuid()) << d;
+  }
 }
 
 TEST_F(Beacon, CleaningAndTheErrorField) {

@@ -5,9 +5,11 @@
 //
 //   socket_path()                   DRUN_SIDEBAR_SOCKET when set and valid
 //                                   UTF-8 (unchanged, "" included); else
-//                                   XDG_RUNTIME_DIR when it is an absolute
-//                                   path, else the temporary directory,
-//                                   joined with "drun-sidebar.sock"
+//                                   XDG_RUNTIME_DIR when it is the user's
+//                                   own private directory, else the
+//                                   temporary directory (TMPDIR when
+//                                   absolute, else /tmp), joined with
+//                                   "drun-sidebar.sock"
 //   user_socket_path(uid)           "/run/user/<uid>/drun-sidebar.sock"
 //   shell_present()                 a socket owned by this user is at
 //                                   socket_path() (a link is not followed)

@@ -26,7 +26,9 @@
 // temporary file is removed and the target is left as it was.
 //
 // A target that is a symbolic link is replaced by a regular file, not
-// followed. Two writers of one file at once do not mix their bytes, but the
+// followed. A target that exists and is neither a regular file nor a link is
+// refused and left as it is: a directory is EISDIR, a FIFO, device or socket
+// not_regular_file(); callers name the path in their message. Two writers of one file at once do not mix their bytes, but the
 // later rename wins: callers that read, modify and replace must serialise.
 
 #include <cstdint>

@@ -11,6 +11,12 @@
 //   project_dirs(name)  each of the three homes joined with `name`
 //   runtime_dir()       XDG_RUNTIME_DIR when it is an absolute path, else none
 //                       (each caller picks its own place without it)
+//   temp_dir()          TMPDIR when it is an absolute path, else /tmp
+//   private_runtime_dir()
+//                       runtime_dir() when it is a directory (not a link)
+//                       owned by the effective user, without group or other
+//                       access; none otherwise (missing after su, another
+//                       user's): callers then use temp_dir()
 //
 // A relative or empty variable is ignored, as the XDG Base Directory
 // Specification asks: a relative one would put files where the working
@@ -28,6 +34,8 @@ std::optional<std::filesystem::path> config_home();
 std::optional<std::filesystem::path> data_home();
 std::optional<std::filesystem::path> state_home();
 std::optional<std::filesystem::path> runtime_dir();
+std::filesystem::path temp_dir();
+std::optional<std::filesystem::path> private_runtime_dir();
 
 // Each present home joined with the project's name.
 struct ProjectDirs {

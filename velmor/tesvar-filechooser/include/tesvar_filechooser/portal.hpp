@@ -5,7 +5,10 @@
 //
 //   pedir(pedido)   OpenFile or SaveFile with the title, the current folder,
 //                   the suggested name (save mode) and the filter, then
-//                   waits for the request's Response signal: the first URI,
+//                   waits for the request's Response signal, taken only
+//                   from the connection that owned the portal's name when
+//                   the call was made (the call goes to that connection)
+//                   and only on the request's path: the first URI,
 //                   as the portal wrote it, when the user chose (response 0
 //                   with a "file://" URI), none when the user cancelled or
 //                   the dialog ended some other way. The error (no session bus, no portal, the call

@@ -7,18 +7,23 @@
 //       shell): "--mode" open|save, "--title" t, "--current-folder" f,
 //       ["--current-name" n], ["--filter" x], "--out" answer; waits for it
 //       (its standard output and error are ours), reads the answer file and
-//       removes it. The path of the first string in "uris" when "response" is
-//       the integer 0; none otherwise, and when the program cannot start
-//       ("velmor-no-filechooser" on standard error). Blocks: call it on a
-//       worker thread. One run at a time per process; a second one waits.
+//       removes it. The path of the first string in "uris" when the program
+//       exited with status 0 and "response" is the integer 0; none otherwise,
+//       and when the program cannot start ("velmor-no-filechooser" on
+//       standard error). Blocks: call it on a worker thread. One run at a
+//       time per process; a second one waits.
 //   open_file / save_file   run in open or save mode
-//   uri_to_path(uri)   "file://" [+ "localhost"] + path, percent escapes
-//                      decoded byte by byte, ill-formed UTF-8 as U+FFFD
+//   uri_to_path(uri)   "file://" + an absolute path, or "file://localhost"
+//                      + one; percent escapes decoded byte by byte and the
+//                      bytes kept as they are (a name need not be UTF-8).
+//                      None for another host, a relative path, or a NUL
+//                      (escaped as %00 or not)
 //
-// The answer file is "velmor-fc-<pid>.json" in $XDG_RUNTIME_DIR when that is
-// the user's own private directory, else in a fresh owner-only directory made
-// in the temporary directory for the run and removed after it: no other
-// local user can place an answer before the chooser writes one.
+// The answer file is "velmor-fc-<pid>.json" in a fresh owner-only directory
+// made for the run in $XDG_RUNTIME_DIR when that is the user's own private
+// directory, else in the temporary directory, and removed with everything in
+// it after the run: no earlier answer, and none that another local user
+// placed, is ever read.
 
 #include <filesystem>
 #include <optional>

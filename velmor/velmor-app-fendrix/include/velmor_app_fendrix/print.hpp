@@ -16,11 +16,14 @@
 //   medidas(w, h)             the picture's size from the root rectangle and
 //                             the read-back row lengths
 //   codificar_png(rgba, w, h) 8-bit RGBA, no interlace, libpng's defaults
-//   directorio_de_hojas()     "velmor" in XDG_RUNTIME_DIR, else
-//                             "velmor-{euid}" in the temporary directory;
-//                             created 0700, used only when it is a directory
-//                             of the user's, not a link (its mode made 0700),
-//                             else a fresh mkdtemp directory beside the name
+//   directorio_de_hojas()     "velmor" in XDG_RUNTIME_DIR when that is the
+//                             user's own private directory, else
+//                             "velmor-{euid}" in the temporary directory
+//                             (TMPDIR when absolute, else /tmp); created
+//                             0700, used only when it is a directory of the
+//                             user's, not a link (its mode made 0700), else a
+//                             fresh mkdtemp directory beside the name, the
+//                             user's earlier ones there (0700) removed first
 //   abrir_visor(path)         "xdg-open" with the path as its one argument,
 //                             without a shell; the child reaped on a
 //                             detached thread

@@ -184,17 +184,39 @@ bool directorio_privado_en(const std::filesystem::path& dir) {
 
 }  // namespace
 
-std::expected<std::filesystem::path, std::string> directorio_de_hojas() {
-  const auto run = platform_xdg::runtime_dir();
+namespace {
+
+// This user's own earlier fallback directories beside `dir` ("<dir>-" and
+// six characters, 0700, not links): each holds an old sheet with someone's
+// birth data, and none is of use to a new print.
+void quitar_hojas_viejas(const std::filesystem::path& dir) {
+  const std::string prefijo = dir.filename().string() + "-";
   std::error_code ec;
-  const std::filesystem::path tmp = run ? std::filesystem::path() : std::filesystem::temp_directory_path(ec);
-  if (!run && ec) return std::unexpected(fmt::format("no hay directorio temporal: {}", ec.message()));
-  const std::filesystem::path dir = run ? *run / "velmor" : tmp / ("velmor-" + std::to_string(::geteuid()));
+  for (std::filesystem::directory_iterator it(dir.parent_path(), ec), fin; !ec && it != fin; it.increment(ec)) {
+    const std::string nombre = it->path().filename().string();
+    if (nombre.size() != prefijo.size() + 6 || !nombre.starts_with(prefijo)) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 07777) != 0700)
+      continue;
+    std::error_code quitar;
+    std::filesystem::remove_all(it->path(), quitar);
+  }
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, std::string> directorio_de_hojas() {
+  const auto run = platform_xdg::private_runtime_dir();
+  const std::filesystem::path dir =
+      run ? *run / "velmor" : platform_xdg::temp_dir() / ("velmor-" + std::to_string(::geteuid()));
   if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) {
     if (directorio_privado_en(dir)) return dir;
   }
   // The name is taken by someone else (a file, a link, another user's
-  // directory in the shared temporary directory): a fresh one beside it.
+  // directory in the shared temporary directory): a fresh one beside it,
+  // after the ones earlier prints made there.
+  quitar_hojas_viejas(dir);
   std::string plantilla = dir.string() + "-XXXXXX";
   if (::mkdtemp(plantilla.data()) == nullptr) {
     return std::unexpected(fmt::format("no se pudo crear {}: {}", platform_base::debug_quote(plantilla),

@@ -3,9 +3,11 @@
 // language-model call in flight, and each application's last result.
 //
 //   raiz()                    "dorvenka-ia" in XDG_RUNTIME_DIR when that is
-//                             an absolute path, else (unset, empty or
-//                             relative) "dorvenka-ia-{effective uid}" in the
-//                             temporary directory
+//                             the user's own private directory, else (unset,
+//                             empty, relative, missing, another user's)
+//                             "dorvenka-ia-{effective uid}" in the temporary
+//                             directory (TMPDIR when absolute, else /tmp);
+//                             every directory the beacon makes is 0700
 //   app_por_defecto()         DORVENKA_APP cleaned when it is not blank, else
 //                             the executable's file name cleaned, else "?"
 //   limpio(text)              control characters (U+0000–U+001F, U+007F–U+009F)
