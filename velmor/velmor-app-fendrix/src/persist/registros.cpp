@@ -88,22 +88,56 @@ Value to_value(const ChartFile& f) {
                  {"config", velmor_model::to_value(f.config)}});
 }
 
+namespace {
+
+Result leer_carta_de_fuera(const Value& v, ChartPartner& out) {
+  GroupChartFile chart;
+  if (auto r = json_read(v, chart); !r) return r;
+  out.outside.assign(1, std::move(chart));
+  return {};
+}
+
+}  // namespace
+
+Result json_read(const Value& v, ChartPartner& out) {
+  // A number is a place in the file; anything else must be the chart itself.
+  if (v.get<Value::Object>() == nullptr && v.get<Value::Array>() == nullptr) {
+    std::uint64_t place = 0;
+    if (auto r = pj::json_read(v, place); !r) return r;
+    out.place = place;
+    return {};
+  }
+  static constexpr std::array<pj::Field<ChartPartner>, 2> kFields = {
+      pj::field<&ChartPartner::contact>("contact"),
+      pj::Field<ChartPartner>{"chart", &leer_carta_de_fuera, Missing::Required},
+  };
+  return pj::read_record(v, "struct ChartPartner", kFields, out);
+}
+
+Value to_value(const ChartPartner& p) {
+  if (p.place) return Value(*p.place);
+  return objeto({{"contact", Value(p.contact)}, {"chart", p.outside.empty() ? Value() : to_value(p.outside.front())}});
+}
+
 Result json_read(const Value& v, GroupChartFile& out) {
   using G = GroupChartFile;
-  static constexpr std::array<pj::Field<G>, 4> kFields = {
+  static constexpr std::array<pj::Field<G>, 5> kFields = {
       pj::field<&G::label>("label"),
       pj::field<&G::kind>("kind", Missing::Default),
       pj::field<&G::birth_data>("birth_data"),
       pj::field<&G::config>("config", Missing::Default),
+      pj::field<&G::partner>("partner", Missing::Default),
   };
   return pj::read_record(v, "struct GroupChartFile", kFields, out);
 }
 
 Value to_value(const GroupChartFile& f) {
-  return objeto({{"label", Value(f.label)},
-                 {"kind", velmor_model::to_value(f.kind)},
-                 {"birth_data", velmor_model::to_value(f.birth_data)},
-                 {"config", velmor_model::to_value(f.config)}});
+  Value v = objeto({{"label", Value(f.label)},
+                    {"kind", velmor_model::to_value(f.kind)},
+                    {"birth_data", velmor_model::to_value(f.birth_data)},
+                    {"config", velmor_model::to_value(f.config)}});
+  if (f.partner) v.get<Value::Object>()->push_back({"partner", to_value(*f.partner)});
+  return v;
 }
 
 Result json_read(const Value& v, ContactFile& out) {
