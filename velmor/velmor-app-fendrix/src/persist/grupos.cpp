@@ -85,11 +85,12 @@ class Exportador {
       auto& charts = out.contacts.back().charts;
       // Reserved: the addresses kept in pendientes_ stay valid.
       charts.reserve(found->second.size());
-      for (const vm::Chart& ch : found->second) {
+      // Only the id, kind and related chart of the record are read later.
+      for (vm::Chart& ch : found->second) {
         lugar_.emplace(ch.id, lugares_++);
-        charts.push_back({ch.label, ch.kind, ch.birth_data, ch.config, std::nullopt});
+        charts.push_back({std::move(ch.label), ch.kind, std::move(ch.birth_data), std::move(ch.config), std::nullopt});
         if (vm::needs_related_chart(ch.kind))
-          pendientes_.push_back({&ch, &charts.back(), nombre_de(ruta_, c.name, ch.label, true, true)});
+          pendientes_.push_back({&ch, &charts.back(), nombre_de(ruta_, c.name, charts.back().label, true, true)});
       }
     }
     auto groups = todas_las_filas(store_.list_groups(group));

@@ -132,12 +132,14 @@ Result json_read(const Value& v, GroupChartFile& out) {
 }
 
 Value to_value(const GroupChartFile& f) {
-  Value v = objeto({{"label", Value(f.label)},
-                    {"kind", velmor_model::to_value(f.kind)},
-                    {"birth_data", velmor_model::to_value(f.birth_data)},
-                    {"config", velmor_model::to_value(f.config)}});
-  if (f.partner) v.get<Value::Object>()->push_back({"partner", to_value(*f.partner)});
-  return v;
+  Value::Object o;
+  o.reserve(5);
+  o.push_back({"label", Value(f.label)});
+  o.push_back({"kind", velmor_model::to_value(f.kind)});
+  o.push_back({"birth_data", velmor_model::to_value(f.birth_data)});
+  o.push_back({"config", velmor_model::to_value(f.config)});
+  if (f.partner) o.push_back({"partner", to_value(*f.partner)});
+  return Value(std::move(o));
 }
 
 Result json_read(const Value& v, ContactFile& out) {
@@ -148,8 +150,14 @@ Result json_read(const Value& v, ContactFile& out) {
   return pj::read_record(v, "struct ContactFile", kFields, out);
 }
 
+// Built by moving each member in: objeto() would copy the whole subtree once
+// for every level of nesting.
 Value to_value(const ContactFile& f) {
-  return objeto({{"name", Value(f.name)}, {"charts", pj::to_value(f.charts)}});
+  Value::Object o;
+  o.reserve(2);
+  o.push_back({"name", Value(f.name)});
+  o.push_back({"charts", pj::to_value(f.charts)});
+  return Value(std::move(o));
 }
 
 Result json_read(const Value& v, GroupFile& out) {
@@ -162,7 +170,12 @@ Result json_read(const Value& v, GroupFile& out) {
 }
 
 Value to_value(const GroupFile& f) {
-  return objeto({{"name", Value(f.name)}, {"contacts", pj::to_value(f.contacts)}, {"subgroups", pj::to_value(f.subgroups)}});
+  Value::Object o;
+  o.reserve(3);
+  o.push_back({"name", Value(f.name)});
+  o.push_back({"contacts", pj::to_value(f.contacts)});
+  o.push_back({"subgroups", pj::to_value(f.subgroups)});
+  return Value(std::move(o));
 }
 
 }  // namespace velmor_app_fendrix::persist
