@@ -121,14 +121,20 @@ Value to_value(const ChartPartner& p) {
 
 Result json_read(const Value& v, GroupChartFile& out) {
   using G = GroupChartFile;
-  static constexpr std::array<pj::Field<G>, 5> kFields = {
+  static constexpr std::array<pj::Field<G>, 4> kFields = {
       pj::field<&G::label>("label"),
       pj::field<&G::kind>("kind", Missing::Default),
       pj::field<&G::birth_data>("birth_data"),
       pj::field<&G::config>("config", Missing::Default),
-      pj::field<&G::partner>("partner", Missing::Default),
   };
-  return pj::read_record(v, "struct GroupChartFile", kFields, out);
+  if (auto r = pj::read_record(v, "struct GroupChartFile", kFields, out); !r) return r;
+  // The partner is a key of the object form only: the array form keeps its
+  // four values, as files and readers before it know it.
+  if (const auto* members = v.get<Value::Object>()) {
+    for (const Value::Member& m : *members)
+      if (m.key == "partner") return json_read(m.value, out.partner);
+  }
+  return {};
 }
 
 Value to_value(const GroupChartFile& f) {

@@ -16,7 +16,8 @@
 //                      Davison chart carries the chart it combines with
 //                      (ChartPartner, key "partner": written only for a chart
 //                      that has one, so that older readers skip it and files
-//                      without it still read)
+//                      without it still read; the array form has no place
+//                      for it)
 //
 // JSON: json_read / to_value; objects with the keys in field order, or arrays
 // of the values in that order that may end early only where the rest is
