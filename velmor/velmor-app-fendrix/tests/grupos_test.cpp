@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "apoyo.hpp"
@@ -110,17 +112,195 @@ TEST(GroupFiles, ImportPlacesAndRepeats) {
   EXPECT_EQ(children[0].name, "Dentro");
 }
 
-TEST(GroupFiles, ImportStopsAtTheFirstStoreError) {
+// Every row of the three tables, as python3's sqlite3 reads them.
+std::string filas(const Biblioteca& b) {
+  return b.sql(
+      "SELECT 'g', id, parent_id, name, created_at_ms FROM groups UNION ALL "
+      "SELECT 'c', id, group_id, name, created_at_ms FROM contacts UNION ALL "
+      "SELECT 'h', id, contact_id, label || '|' || coalesce(related_chart_id, '-'), created_at_ms FROM charts "
+      "ORDER BY 1, 2");
+}
+
+p::GroupChartFile mala(std::string label) {
+  auto c = natal(std::move(label));
+  c.birth_data.latitude_deg = 123.0;
+  return c;
+}
+
+TEST(GroupFiles, ImportIsAllOrNothing) {
   Biblioteca b;
-  const p::GroupFile f{"G",
-                       {p::ContactFile{"Ana", {natal("a1"), natal("a2")}},
-                        p::ContactFile{"Beto", {natal("b1"), natal("b2 sinastría", ChartKind::Synastry), natal("b3")}},
-                        p::ContactFile{"Ciro", {natal("c1")}}},
-                       {p::GroupFile{"Nunca", {}, {}}}};
-  auto r = p::import_group_into(b.store, std::nullopt, f);
+  const auto old = *b.store.create_group(std::nullopt, "Antes", std::nullopt);
+  const auto old_contact = *b.store.create_contact(old.id, "Vieja", std::nullopt);
+  ASSERT_TRUE(b.store.create_chart(old_contact.id, ChartKind::Natal, "v", velmor_model_testkit::lima_1990(), {},
+                                   std::nullopt));
+  const std::string before = filas(b);
+  const std::string reason = "model invariant: invalid field latitude_deg: 123 fuera de [-90, 90]";
+  struct Caso {
+    const char* name;
+    p::GroupFile file;
+    std::string error;
+  };
+  const Caso casos[] = {
+      {"first",
+       {"G", {p::ContactFile{"Ana", {mala("mala"), natal("a2")}}, p::ContactFile{"Beto", {natal("b1")}}}, {}},
+       "grupo «G», contacto «Ana», carta «mala»: " + reason},
+      {"middle",
+       {"G", {p::ContactFile{"Ana", {natal("a1")}}, p::ContactFile{"Beto", {natal("b1"), mala("mala"), natal("b3")}},
+              p::ContactFile{"Ciro", {natal("c1")}}}, {p::GroupFile{"Sub", {p::ContactFile{"Dora", {}}}, {}}}},
+       "grupo «G», contacto «Beto», carta «mala»: " + reason},
+      {"last",
+       {"G", {p::ContactFile{"Ana", {natal("a1")}}, p::ContactFile{"Beto", {natal("b1"), mala("mala")}}}, {}},
+       "grupo «G», contacto «Beto», carta «mala»: " + reason},
+      {"nested subgroup",
+       {"G", {p::ContactFile{"Ana", {natal("a1")}}},
+        {p::GroupFile{"Sub", {p::ContactFile{"Dora", {natal("d1")}}},
+                      {p::GroupFile{"Honda", {p::ContactFile{"Eva", {natal("e1"), mala("mala")}}}, {}}}}}},
+       "grupo «G» › «Sub» › «Honda», contacto «Eva», carta «mala»: " + reason},
+      {"a combining chart whose partner is bad",
+       {"G", {p::ContactFile{"Ana", {{"sin", ChartKind::Synastry, velmor_model_testkit::lima_1990(), {},
+                                      p::ChartPartner{std::nullopt, "Fuera", {mala("mala fuera")}}}}}}, {}},
+       "grupo «G», contacto «Ana», carta «sin» (pareja de fuera), contacto «Fuera», carta «mala fuera»: " + reason},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.name);
+    for (const auto& parent : {std::optional<velmor_model::GroupId>(), std::optional(old.id)}) {
+      auto r = p::import_group_into(b.store, parent, c.file);
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error(), c.error);
+      EXPECT_EQ(filas(b), before);
+    }
+  }
+  EXPECT_EQ(b.sql("PRAGMA integrity_check"), "ok\n");
+}
+
+// The birth data of each chart's partner, chart by chart, for the charts under
+// `group`; a partner outside `group` is reported as such.
+std::string parejas(const velmor_store::Store& s, const velmor_model::GroupId& group) {
+  const auto charts = s.charts_under_group(group)->rows;
+  std::map<std::string, const velmor_model::Chart*> own;
+  for (const auto& ch : charts) own[ch.id.to_string()] = &ch;
+  std::vector<std::string> lines;
+  for (const auto& ch : charts) {
+    if (!ch.related_chart_id) continue;
+    const auto found = own.find(ch.related_chart_id->to_string());
+    lines.push_back(ch.label + " -> " +
+                    (found == own.end() ? std::string("FUERA")
+                                        : found->second->label + " " + platform_json::to_compact(found->second->birth_data)));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(GroupFiles, CombiningChartsTravelWithTheirPartners) {
+  Biblioteca b;
+  const auto birth = [](int year) {
+    auto bd = velmor_model_testkit::lima_1990();
+    bd.year = year;
+    return bd;
+  };
+  const auto top = *b.store.create_group(std::nullopt, "Top", std::nullopt);
+  const auto sub = *b.store.create_group(top.id, "Sub", std::nullopt);
+  const auto other = *b.store.create_group(std::nullopt, "Otro", std::nullopt);
+  const auto ana = *b.store.create_contact(top.id, "Ana", std::nullopt);
+  const auto beto = *b.store.create_contact(top.id, "Beto", std::nullopt);
+  const auto ciro = *b.store.create_contact(sub.id, "Ciro", std::nullopt);
+  const auto zoe = *b.store.create_contact(other.id, "Zoe", std::nullopt);
+  const auto mk = [&](const velmor_model::ContactId& c, ChartKind k, const char* label, int year,
+                      std::optional<velmor_model::ChartId> rel = std::nullopt) {
+    return b.store.create_chart(c, k, label, birth(year), {}, rel)->id;
+  };
+  // Beto's natal is older than Ana's synastry but comes after it in the file.
+  const auto beto_natal = mk(beto.id, ChartKind::Natal, "beto natal", 1971);
+  const auto ana_natal = mk(ana.id, ChartKind::Natal, "ana natal", 1970);
+  const auto zoe_natal = mk(zoe.id, ChartKind::Natal, "zoe natal", 1980);
+  const auto zoe_comp = mk(zoe.id, ChartKind::Composite, "zoe compuesta", 1981, zoe_natal);
+  const auto ciro_natal = mk(ciro.id, ChartKind::Natal, "ciro natal", 1972);
+  mk(ana.id, ChartKind::Synastry, "ana sinastría", 1990, beto_natal);
+  mk(ana.id, ChartKind::Composite, "ana compuesta", 1991, zoe_natal);
+  mk(beto.id, ChartKind::Davison, "beto davison", 1992, ciro_natal);
+  mk(ciro.id, ChartKind::Synastry, "ciro sinastría", 1993, zoe_comp);
+  mk(ciro.id, ChartKind::Davison, "ciro davison", 1994, zoe_natal);
+  mk(ciro.id, ChartKind::Composite, "ciro compuesta", 1995, ana_natal);
+  const std::string birth_1970 = platform_json::to_compact(birth(1970));
+  const std::string expected =
+      "ana compuesta -> zoe natal " + platform_json::to_compact(birth(1980)) + "\n" +
+      "ana sinastría -> beto natal " + platform_json::to_compact(birth(1971)) + "\n" +
+      "beto davison -> ciro natal " + platform_json::to_compact(birth(1972)) + "\n" +
+      "ciro compuesta -> ana natal " + birth_1970 + "\n" +
+      "ciro davison -> zoe natal " + platform_json::to_compact(birth(1980)) + "\n" +
+      "ciro sinastría -> zoe compuesta " + platform_json::to_compact(birth(1981)) + "\n" +
+      "zoe compuesta -> zoe natal " + platform_json::to_compact(birth(1980)) + "\n";
+
+  auto f = p::build_group_export(b.store, top.id, top.name);
+  ASSERT_TRUE(f) << f.error();
+  const fs::path file = b.home.root() / "parejas.json";
+  ASSERT_TRUE(p::write_group_file(file, *f));
+  // python3's json: the partner key only on the combining charts, and its forms.
+  auto forms = app_test::python(b.home.root(), R"PY(
+import json, sys
+def charts(g):
+    for c in g["contacts"]:
+        for h in c["charts"]:
+            yield h
+    for s in g["subgroups"]:
+        yield from charts(s)
+def form(p):
+    if isinstance(p, int):
+        return "place %d" % p
+    return "outside %s/%s%s" % (p["contact"], p["chart"]["label"], " +" + form(p["chart"]["partner"]) if "partner" in p["chart"] else "")
+for h in charts(json.load(open(sys.argv[1], encoding="utf-8"))):
+    print(h["label"], "|", form(h["partner"]) if "partner" in h else "-")
+)PY",
+                                {file.string()});
+  ASSERT_EQ(forms.status, 0) << forms.text;
+  EXPECT_EQ(forms.text,
+            "ana natal | -\nana sinastría | place 3\nana compuesta | outside Zoe/zoe natal\n"
+            "beto natal | -\nbeto davison | place 5\n"
+            "ciro natal | -\nciro sinastría | outside Zoe/zoe compuesta +outside Zoe/zoe natal\n"
+            "ciro davison | outside Zoe/zoe natal\nciro compuesta | place 0\n");
+
+  const auto read = p::read_group_file(file);
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(*read, *f);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(p::import_group_into(b.store, std::nullopt, *read));
+  }
+  const auto imported = b.store.list_groups(std::nullopt)->rows;
+  std::vector<velmor_model::GroupId> copies;
+  for (const auto& g : imported)
+    if (g.name == "Top" && g.id != top.id) copies.push_back(g.id);
+  ASSERT_EQ(copies.size(), 2u);
+  // Each copy's charts combine with charts of that copy only.
+  for (const auto& copy : copies) {
+    EXPECT_EQ(parejas(b.store, copy), expected);
+    // The outside partners came along under one contact named as theirs.
+    const auto contacts = b.store.list_contacts(copy)->rows;
+    ASSERT_EQ(contacts.size(), 3u);
+    EXPECT_EQ(contacts[2].name, "Zoe");
+    const auto zoe_charts = b.store.list_charts(contacts[2].id)->rows;
+    ASSERT_EQ(zoe_charts.size(), 2u);
+  }
+}
+
+TEST(GroupFiles, AnOldFileWithACombiningChartIsRefusedWhole) {
+  Biblioteca b;
+  const std::string bd = platform_json::to_compact(velmor_model_testkit::lima_1990());
+  const fs::path file = b.home.root() / "viejo.json";
+  app_test::escribir(file, R"({"name": "Viejo", "contacts": [{"name": "Ana", "charts": [{"label": "n", "birth_data": )" +
+                               bd + R"(}]}], "subgroups": [{"name": "Sub", "contacts": [{"name": "Beto", "charts": [
+      {"label": "n2", "birth_data": )" + bd + R"(}, {"label": "la sinastría", "kind": "synastry", "birth_data": )" + bd +
+                               "}]}]}]}");
+  const std::string before = filas(b);
+  auto f = p::read_group_file(file);
+  ASSERT_TRUE(f) << f.error();
+  auto r = p::import_group_into(b.store, std::nullopt, *f);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), "model invariant: chart Synastry requiere related_chart_id pero recibió None");
-  EXPECT_EQ(arbol(b.store, std::nullopt), "G G 0\n  C Ana\n    H a1 Natal\n    H a2 Natal\n  C Beto\n    H b1 Natal\n");
+  EXPECT_EQ(r.error(),
+            "grupo «Viejo» › «Sub», contacto «Beto», carta «la sinastría»: una carta Synastry sin la carta con que "
+            "combina (un archivo de antes de que se guardara): no se importó nada");
+  EXPECT_EQ(filas(b), before);
 }
 
 TEST(GroupFiles, ExportThenReimportKeepsWhatAPersonEntered) {

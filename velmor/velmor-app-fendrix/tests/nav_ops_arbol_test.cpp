@@ -285,7 +285,7 @@ TEST(NavOps, WithoutAStoreNothingChanges) {
       {"do_duplicar", [&] { nav_ops::do_duplicar(b.m); }},
       {"request_export_group", [&] { nav_ops::request_export_group(b.m, handle); }},
       {"request_import_group", [&] { nav_ops::request_import_group(b.m.store, handle); }},
-      {"do_export_group_to", [&] { nav_ops::do_export_group_to(b.m, grupo); }},
+      {"do_export_group_to", [&] { nav_ops::do_export_group_to(b.m, grupo, nav_ops::selected_group(b.m)); }},
       {"do_import_group_from", [&] { nav_ops::do_import_group_from(b.m, grupo); }},
   };
   for (const auto& [name, op] : ops) {

@@ -109,7 +109,7 @@ class GroupFlows : public testing::Test {
     const auto* answer = std::get_if<msg::GroupExportTo>(&msgs[before]);
     EXPECT_NE(answer, nullptr);
     between();
-    if (answer != nullptr && answer->path) nav_ops::do_export_group_to(b.m, *answer->path);
+    if (answer != nullptr && answer->path) nav_ops::do_export_group_to(b.m, *answer->path, answer->grupo);
     return answer != nullptr ? answer->path : std::nullopt;
   }
   std::optional<fs::path> importar(const std::optional<fs::path>& path) {
@@ -252,11 +252,37 @@ TEST_F(GroupFlows, SuggestedNameAndStartFolder) {
   }
 }
 
-TEST_F(GroupFlows, TheSelectionAtTheAnswerIsExported) {
-  b.m.selected = B::g(b.familia);
-  const fs::path out = b.hogar.root() / "elegido.json";
-  exportar(out, [&] { b.m.selected = B::h(b.luis_natal); });
-  EXPECT_EQ(leer_con_python(out), "G Primos\n  C Luis: natal Luis\n");
+TEST_F(GroupFlows, TheGroupNamedByTheChooserIsExported) {
+  struct Caso {
+    const char* nombre;
+    std::function<void()> mientras;  // while the chooser is open
+    std::optional<std::string> escrito;
+    std::optional<std::string> status;
+  };
+  const Caso casos[] = {
+      {"selection moved to another group", [&] { b.m.selected = B::h(b.luis_natal); },
+       "G Familia\n  C Ana: natal Ana, retorno Ana\n  G Primos\n    C Luis: natal Luis\n", std::nullopt},
+      {"selection cleared", [&] { b.m.selected.reset(); },
+       "G Familia\n  C Ana: natal Ana, retorno Ana\n  G Primos\n    C Luis: natal Luis\n", std::nullopt},
+      {"group renamed", [&] { ASSERT_TRUE(b.m.store->rename_group(b.familia, "Casa")); },
+       "G Casa\n  C Ana: natal Ana, retorno Ana\n  G Primos\n    C Luis: natal Luis\n", std::nullopt},
+      {"group deleted", [&] { ASSERT_TRUE(b.m.store->delete_group(b.familia)); }, std::nullopt,
+       "exportar: el grupo «Familia» ya no está en la biblioteca"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    b.m.selected = B::g(b.familia);
+    b.m.status.reset();
+    const fs::path out = b.hogar.root() / "elegido.json";
+    fs::remove(out);
+    exportar(out, c.mientras);
+    EXPECT_EQ(b.m.status, c.status);
+    if (c.escrito) {
+      EXPECT_EQ(leer_con_python(out), *c.escrito);
+    } else {
+      EXPECT_FALSE(fs::exists(out));
+    }
+  }
 }
 
 TEST_F(GroupFlows, ImportAtTheTopLevelExpandsEverything) {

@@ -14,12 +14,17 @@
 //      with their rowid; one bad row among 300; ids in lower case
 //   9. writes that would not read back (NaN, ranges, ill-formed UTF-8)
 //  10. module states (non-JSON config reads as null) and settings
+//  11. transactions: commit keeps every write, an end without one (or after a
+//      failed write) keeps none, as a second connection sees it; a nested
+//      begin fails; another thread's write waits for the end
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "oracle.hpp"
@@ -625,6 +630,65 @@ TEST_F(StoreFile, ModuleStatesAndSettings) {
   EXPECT_EQ(py("print(con.execute('SELECT count(*) FROM settings').fetchone()[0],"
                " con.execute('SELECT count(*) FROM charts').fetchone()[0])\n"),
             "1 1\n");
+}
+
+TEST_F(StoreFile, TransactionsKeepAllOrNothing) {
+  const auto counts = [&] {
+    return query_sql(db_, "SELECT (SELECT count(*) FROM groups) || '|' || (SELECT count(*) FROM contacts) || '|' || "
+                          "(SELECT count(*) FROM charts)");
+  };
+  struct Case {
+    const char* name;
+    bool fail_last;  // the last write is a chart the store refuses
+    bool commit;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"committed", false, true, "1|1|1"},
+      {"dropped", false, false, "0|0|0"},
+      {"a refused write, then dropped", true, false, "0|0|0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(exec_sql(db_, "DELETE FROM charts; DELETE FROM contacts; DELETE FROM groups;"), "");
+    {
+      auto tx = store().begin_transaction();
+      ASSERT_TRUE(tx) << display(tx.error());
+      const auto g = store().create_group(std::nullopt, "G", std::nullopt);
+      const auto contact = store().create_contact(g->id, "Ana", std::nullopt);
+      ASSERT_TRUE(store().create_chart(contact->id, vm::ChartKind::Natal, "n", lima_1990(), {}, std::nullopt));
+      if (c.fail_last) {
+        ASSERT_FALSE(store().create_chart(contact->id, vm::ChartKind::Synastry, "s", lima_1990(), {}, std::nullopt));
+      }
+      // Nothing is on disk yet for another connection.
+      EXPECT_EQ(query_sql(db_, "SELECT count(*) FROM groups"), "0");
+      auto nested = store().begin_transaction();
+      ASSERT_FALSE(nested);
+      EXPECT_EQ(display(nested.error()), "sqlite: cannot start a transaction within a transaction");
+      if (c.commit) {
+        ASSERT_TRUE(tx->commit());
+      }
+    }
+    EXPECT_EQ(counts(), c.after);
+    EXPECT_EQ(query_sql(db_, "PRAGMA integrity_check"), "ok");
+  }
+
+  // Another thread's call waits for the transaction's end and lands after it.
+  auto begun = store().begin_transaction();
+  ASSERT_TRUE(begun);
+  std::optional<velmor_store::Transaction> tx(std::move(*begun));
+  std::atomic<bool> started{false}, done{false};
+  std::thread other([&] {
+    started = true;
+    EXPECT_TRUE(store().create_group(std::nullopt, "Otro hilo", std::nullopt));
+    done = true;
+  });
+  while (!started) std::this_thread::yield();
+  ASSERT_TRUE(store().create_group(std::nullopt, "Dentro", std::nullopt));
+  EXPECT_FALSE(done);
+  tx.reset();  // rolled back: only the other thread's group is kept
+  other.join();
+  EXPECT_EQ(query_sql(db_, "SELECT group_concat(name) FROM groups"), "Otro hilo");
 }
 
 }  // namespace

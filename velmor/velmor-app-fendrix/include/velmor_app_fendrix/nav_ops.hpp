@@ -57,10 +57,12 @@
 //
 // Group files. The first half of each flow only asks for a path: its worker
 // (handle.spawn) owns the chooser's arguments and nothing else, and posts
-// GroupExportTo or GroupImportFrom. The second half starts again from the
-// model as it is then, the selection included.
+// GroupExportTo or GroupImportFrom. The export's answer carries the group
+// selected when it was asked for; the import starts again from the model as
+// it is then, the selection included.
 //   request_export_group(m, handle)   save dialog, "<label>.json" suggested
-//   do_export_group_to(m, path)       the selected group written to path
+//   do_export_group_to(m, path, group)  that group written to path (its
+//                                     current name; gone: the status says so)
 //   request_import_group(store, handle)   open dialog
 //   do_import_group_from(m, path)     the file imported under the selected
 //                                     group (or at the top level); every
@@ -98,7 +100,8 @@ std::optional<std::pair<velmor_model::GroupId, std::string>> selected_group(cons
 
 using Handle = fendrix_ui::Handle<model::Msg>;
 void request_export_group(model::Model& m, const Handle& handle);
-void do_export_group_to(model::Model& m, const std::filesystem::path& path);
+void do_export_group_to(model::Model& m, const std::filesystem::path& path,
+                        const std::optional<std::pair<velmor_model::GroupId, std::string>>& group);
 void request_import_group(const std::optional<velmor_store::Store>& store, const Handle& handle);
 void do_import_group_from(model::Model& m, const std::filesystem::path& path);
 

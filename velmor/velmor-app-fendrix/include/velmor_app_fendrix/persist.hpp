@@ -36,16 +36,28 @@
 //                            its subgroups, depth first in the store's order;
 //                            or the text of the first listing that failed or
 //                            held a row the store could not read, so an
-//                            export never silently lacks part of the group
+//                            export never silently lacks part of the group.
+//                            A combining chart (synastry, composite, Davison)
+//                            carries its partner: its place in the file, or
+//                            the chart itself with its contact's name when it
+//                            lies outside the group; one without a partner
+//                            fails the export, naming it
 //   write_group_file(path, file)   replace_whole: the old export stays whole
 //                            when the write fails; "\"path\": system text"
 //   read_group_file(path)    a regular file of at most 64 MiB; the quoted path,
 //                            ": " and the system's or the reader's text
 //   import_group_into(store, parent, file)
-//                            creates the group, each contact followed by its
-//                            charts, then the subgroups; the first store error
-//                            stops it (its display text) and what was created
-//                            stays
+//                            all or nothing, in one store transaction: the
+//                            group, each contact followed by its charts, then
+//                            the subgroups; a chart whose partner comes later
+//                            in the file after it; outside partners once
+//                            each, in the imported group under a contact of
+//                            their contact's name. A combining chart without
+//                            a partner (a file from before partners were
+//                            written) refuses the file before anything is
+//                            written. Errors name the record: "grupo «A» ›
+//                            «B», contacto «C», carta «D»: " and the store's
+//                            display text
 //
 // Every file is read through platform_atomic_file::read_whole (regular files
 // only: a FIFO cannot hang start-up, a directory reads as nothing) and written

@@ -46,21 +46,35 @@ void request_export_group(model::Model& m, const Handle& handle) {
   std::replace(name.begin(), name.end(), '\\', '_');
   name += ".json";
   // The worker holds the chooser's arguments only: no store, no model.
-  handle.spawn([folder = carpeta_inicial(), name = std::move(name)]() -> model::Msg {
-    return respuesta_del_selector<model::msg::GroupExportTo>(
+  handle.spawn([folder = carpeta_inicial(), name = std::move(name), group = *group]() -> model::Msg {
+    auto answer = respuesta_del_selector<model::msg::GroupExportTo>(
         filechooser::detail::ejecutar(true, folder, "Exportar grupo", name, std::string(kFiltro)));
+    answer.grupo = group;
+    return answer;
   });
 }
 
-void do_export_group_to(model::Model& m, const std::filesystem::path& path) {
+void do_export_group_to(model::Model& m, const std::filesystem::path& path,
+                        const std::optional<std::pair<velmor_model::GroupId, std::string>>& group) {
   if (!m.store) return;
-  // The selection as it is now: the user may have moved it while choosing.
-  const auto group = selected_group(m);
   if (!group) {
     m.status = volka_localize::t("velmor-pick-group-export");
     return;
   }
-  auto file = persist::build_group_export(*m.store, group->first, group->second);
+  // The group named when the export was asked for, under its name of now: it
+  // may have been renamed, or deleted, while the chooser was open.
+  auto groups = m.store->list_all_groups();
+  if (!groups) {
+    m.status = fmt::format("exportar: {}", velmor_store::display(groups.error()));
+    return;
+  }
+  const auto it = std::find_if(groups->rows.begin(), groups->rows.end(),
+                               [&](const velmor_model::Group& g) { return g.id == group->first; });
+  if (it == groups->rows.end()) {
+    m.status = fmt::format("exportar: el grupo «{}» ya no está en la biblioteca", group->second);
+    return;
+  }
+  auto file = persist::build_group_export(*m.store, it->id, it->name);
   if (!file) {
     m.status = fmt::format("exportar: {}", file.error());
     return;

@@ -1,3 +1,7 @@
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
 #include <fmt/format.h>
 
 #include "platform_atomic_file/atomic_file.hpp"
@@ -10,6 +14,7 @@ namespace {
 
 using velmor_store::Listed;
 using velmor_store::StoreResult;
+namespace vm = velmor_model;
 
 // The rows of a listing, or the text of why the export cannot be whole: the
 // store's error, or the first row it could not read.
@@ -24,29 +29,301 @@ std::string en_ruta(const std::filesystem::path& path, std::string_view why) {
   return fmt::format("{}: {}", platform_base::debug_quote(path.string()), why);
 }
 
+// Where a record of the file or the library lies, for the texts that name it:
+// grupo «A» › «B», contacto «C», carta «D».
+std::string nombre_de(const std::vector<std::string_view>& grupos, std::string_view contacto = {},
+                      std::string_view carta = {}, bool con_contacto = false, bool con_carta = false) {
+  std::string out = "grupo ";
+  for (std::size_t i = 0; i < grupos.size(); ++i) out += fmt::format("{}«{}»", i == 0 ? "" : " › ", grupos[i]);
+  if (con_contacto) out += fmt::format(", contacto «{}»", contacto);
+  if (con_carta) out += fmt::format(", carta «{}»", carta);
+  return out;
+}
+
+// --- export ----------------------------------------------------------------
+
+// Gathers the group tree with the charts of each contact, remembering every
+// chart's place in file order, then gives each combining chart its partner.
+class Exportador {
+ public:
+  explicit Exportador(const velmor_store::Store& store) : store_(store) {}
+
+  std::expected<GroupFile, std::string> run(const vm::GroupId& group, std::string_view name) {
+    // One statement for every chart below the group, instead of one per contact.
+    auto charts = todas_las_filas(store_.charts_under_group(group));
+    if (!charts) return std::unexpected(std::move(charts.error()));
+    for (vm::Chart& ch : *charts) de_contacto_[ch.contact_id].push_back(std::move(ch));
+    GroupFile out;
+    if (auto r = reunir(group, name, out); !r) return std::unexpected(std::move(r.error()));
+    for (Pendiente& p : pendientes_) {
+      auto partner = pareja(*p.chart, p.donde);
+      if (!partner) return std::unexpected(std::move(partner.error()));
+      p.file->partner = std::move(*partner);
+    }
+    // The pointers above point into `out`, which is complete by now.
+    pendientes_.clear();
+    return out;
+  }
+
+ private:
+  struct Pendiente {
+    const vm::Chart* chart;
+    GroupChartFile* file;
+    std::string donde;
+  };
+
+  std::expected<void, std::string> reunir(const vm::GroupId& group, std::string_view name, GroupFile& out) {
+    ruta_.push_back(name);
+    out.name = std::string(name);
+    auto contacts = todas_las_filas(store_.list_contacts(group));
+    if (!contacts) return std::unexpected(std::move(contacts.error()));
+    out.contacts.reserve(contacts->size());
+    for (const vm::Contact& c : *contacts) {
+      out.contacts.push_back({c.name, {}});
+      auto found = de_contacto_.find(c.id);
+      if (found == de_contacto_.end()) continue;
+      auto& charts = out.contacts.back().charts;
+      // Reserved: the addresses kept in pendientes_ stay valid.
+      charts.reserve(found->second.size());
+      // Only the id, kind and related chart of the record are read later.
+      for (vm::Chart& ch : found->second) {
+        lugar_.emplace(ch.id, lugares_++);
+        charts.push_back({std::move(ch.label), ch.kind, std::move(ch.birth_data), std::move(ch.config), std::nullopt});
+        if (vm::needs_related_chart(ch.kind))
+          pendientes_.push_back({&ch, &charts.back(), nombre_de(ruta_, c.name, charts.back().label, true, true)});
+      }
+    }
+    auto groups = todas_las_filas(store_.list_groups(group));
+    if (!groups) return std::unexpected(std::move(groups.error()));
+    out.subgroups.resize(groups->size());
+    for (std::size_t i = 0; i < groups->size(); ++i)
+      if (auto r = reunir((*groups)[i].id, (*groups)[i].name, out.subgroups[i]); !r) return r;
+    ruta_.pop_back();
+    return {};
+  }
+
+  // The partner of a combining chart: its place when the export holds it,
+  // else the chart itself with its contact's name (and, when that one
+  // combines too, its own partner in turn).
+  std::expected<ChartPartner, std::string> pareja(const vm::Chart& chart, const std::string& donde) {
+    if (!chart.related_chart_id)
+      return std::unexpected(fmt::format("{}: una carta {} sin la carta con que combina", donde,
+                                         vm::display(chart.kind)));
+    const vm::ChartId other = *chart.related_chart_id;
+    if (auto at = lugar_.find(other); at != lugar_.end()) return ChartPartner{at->second, {}, {}};
+    if (!en_camino_.insert(other).second)
+      return std::unexpected(fmt::format("{}: sus cartas combinadas forman un ciclo", donde));
+    auto stored = store_.get_chart(other);
+    if (!stored) return std::unexpected(fmt::format("{}: {}", donde, velmor_store::display(stored.error())));
+    auto contact = nombre_de_contacto(stored->contact_id);
+    if (!contact) return std::unexpected(std::move(contact.error()));
+    GroupChartFile file{stored->label, stored->kind, stored->birth_data, stored->config, std::nullopt};
+    if (vm::needs_related_chart(stored->kind)) {
+      auto next = pareja(*stored, fmt::format("{} (fuera del grupo), contacto «{}», carta «{}»", donde, *contact,
+                                              stored->label));
+      if (!next) return std::unexpected(std::move(next.error()));
+      file.partner = std::move(*next);
+    }
+    en_camino_.erase(other);
+    ChartPartner out{std::nullopt, *contact, {}};
+    out.outside.push_back(std::move(file));
+    return out;
+  }
+
+  std::expected<std::string, std::string> nombre_de_contacto(const vm::ContactId& id) {
+    if (contactos_.empty()) {
+      auto all = todas_las_filas(store_.list_all_contacts());
+      if (!all) return std::unexpected(std::move(all.error()));
+      for (vm::Contact& c : *all) contactos_.emplace(c.id, std::move(c.name));
+    }
+    auto found = contactos_.find(id);
+    if (found == contactos_.end()) return std::unexpected(fmt::format("not found: contact {}", id.to_string()));
+    return found->second;
+  }
+
+  const velmor_store::Store& store_;
+  std::unordered_map<vm::ContactId, std::vector<vm::Chart>> de_contacto_;
+  std::unordered_map<vm::ChartId, std::uint64_t> lugar_;
+  std::uint64_t lugares_ = 0;
+  std::vector<Pendiente> pendientes_;
+  std::vector<std::string_view> ruta_;
+  std::unordered_set<vm::ChartId> en_camino_;
+  std::unordered_map<vm::ContactId, std::string> contactos_;
+};
+
+// --- import ----------------------------------------------------------------
+
+// A chart of the file with where it lies, in file order.
+struct CartaDelArchivo {
+  const GroupChartFile* chart;
+  std::string donde;
+};
+
+// Every chart of the file in file order (the numbering of ChartPartner::place).
+void enumerar(const GroupFile& file, std::vector<std::string_view>& ruta, std::vector<CartaDelArchivo>& out) {
+  ruta.push_back(file.name);
+  for (const ContactFile& cf : file.contacts)
+    for (const GroupChartFile& ch : cf.charts) out.push_back({&ch, nombre_de(ruta, cf.name, ch.label, true, true)});
+  for (const GroupFile& sub : file.subgroups) enumerar(sub, ruta, out);
+  ruta.pop_back();
+}
+
+// What the file must hold before anything is written: every combining
+// chart has its partner, and every place names another chart of the file.
+std::expected<void, std::string> revisar_parejas(const GroupChartFile& ch, const std::string& donde,
+                                                 std::size_t propio, std::size_t total) {
+  if (!vm::needs_related_chart(ch.kind)) return {};
+  if (!ch.partner)
+    return std::unexpected(fmt::format(
+        "{}: una carta {} sin la carta con que combina (un archivo de antes de que se guardara): no se importó nada",
+        donde, vm::display(ch.kind)));
+  if (ch.partner->place) {
+    if (*ch.partner->place >= total || *ch.partner->place == propio)
+      return std::unexpected(fmt::format("{}: su pareja es la carta {} del archivo, que no existe", donde,
+                                         *ch.partner->place));
+    return {};
+  }
+  if (ch.partner->outside.size() != 1)
+    return std::unexpected(fmt::format("{}: su pareja no trae la carta", donde));
+  const GroupChartFile& other = ch.partner->outside.front();
+  return revisar_parejas(other,
+                         fmt::format("{} (pareja de fuera), contacto «{}», carta «{}»", donde, ch.partner->contact,
+                                     other.label),
+                         total, total);
+}
+
+class Importador {
+ public:
+  Importador(const velmor_store::Store& store, const GroupFile& file) : store_(store) {
+    std::vector<std::string_view> ruta;
+    enumerar(file, ruta, cartas_);
+    creadas_.resize(cartas_.size());
+  }
+
+  std::expected<void, std::string> run(const std::optional<vm::GroupId>& parent, const GroupFile& file) {
+    for (std::size_t i = 0; i < cartas_.size(); ++i)
+      if (auto r = revisar_parejas(*cartas_[i].chart, cartas_[i].donde, i, cartas_.size()); !r) return r;
+    auto tx = store_.begin_transaction();
+    if (!tx) return std::unexpected(velmor_store::display(tx.error()));
+    std::vector<std::string_view> ruta;
+    if (auto r = grupo(parent, file, ruta); !r) return r;
+    // Charts whose partner comes later in the file, until none is left.
+    while (!esperan_.empty()) {
+      std::vector<Espera> otra_vuelta;
+      for (Espera& e : esperan_) {
+        if (!lista(*cartas_[e.indice].chart)) {
+          otra_vuelta.push_back(e);
+          continue;
+        }
+        if (auto r = carta(e.contacto, e.indice); !r) return r;
+      }
+      if (otra_vuelta.size() == esperan_.size())
+        return std::unexpected(fmt::format("{}: sus cartas combinadas forman un ciclo", cartas_[esperan_[0].indice].donde));
+      esperan_ = std::move(otra_vuelta);
+    }
+    if (auto r = tx->commit(); !r) return std::unexpected(velmor_store::display(r.error()));
+    return {};
+  }
+
+ private:
+  struct Espera {
+    vm::ContactId contacto;
+    std::size_t indice;
+  };
+
+  std::expected<void, std::string> grupo(const std::optional<vm::GroupId>& parent, const GroupFile& file,
+                                         std::vector<std::string_view>& ruta) {
+    ruta.push_back(file.name);
+    auto group = store_.create_group(parent, file.name, std::nullopt);
+    if (!group) return std::unexpected(fmt::format("{}: {}", nombre_de(ruta), velmor_store::display(group.error())));
+    if (!superior_) superior_ = group->id;
+    for (const ContactFile& cf : file.contacts) {
+      auto contact = store_.create_contact(group->id, cf.name, std::nullopt);
+      if (!contact)
+        return std::unexpected(
+            fmt::format("{}: {}", nombre_de(ruta, cf.name, {}, true), velmor_store::display(contact.error())));
+      for (std::size_t k = 0; k < cf.charts.size(); ++k) {
+        const std::size_t i = siguiente_++;
+        if (!lista(cf.charts[k])) {
+          esperan_.push_back({contact->id, i});
+          continue;
+        }
+        if (auto r = carta(contact->id, i); !r) return r;
+      }
+    }
+    for (const GroupFile& sub : file.subgroups)
+      if (auto r = grupo(group->id, sub, ruta); !r) return r;
+    ruta.pop_back();
+    return {};
+  }
+
+  // Whether every chart the chart combines with, down the chain, exists.
+  bool lista(const GroupChartFile& ch) const {
+    if (!vm::needs_related_chart(ch.kind)) return true;
+    if (ch.partner->place) return creadas_[*ch.partner->place].has_value();
+    return lista(ch.partner->outside.front());
+  }
+
+  std::expected<void, std::string> carta(const vm::ContactId& contact, std::size_t i) {
+    auto id = crear(contact, *cartas_[i].chart, cartas_[i].donde);
+    if (!id) return std::unexpected(std::move(id.error()));
+    creadas_[i] = *id;
+    return {};
+  }
+
+  // The partner's identifier: the chart created for its place, or the
+  // outside chart, created once for all that name it.
+  std::expected<std::optional<vm::ChartId>, std::string> pareja(const GroupChartFile& ch, const std::string& donde) {
+    if (!vm::needs_related_chart(ch.kind)) return std::nullopt;
+    const ChartPartner& p = *ch.partner;
+    if (p.place) return creadas_[*p.place];
+    std::string clave = platform_json::to_compact(p);
+    if (auto known = de_fuera_.find(clave); known != de_fuera_.end()) return known->second;
+    auto contact = contacto_de_fuera(p.contact, donde);
+    if (!contact) return std::unexpected(std::move(contact.error()));
+    const GroupChartFile& other = p.outside.front();
+    auto id = crear(*contact, other, fmt::format("{} (pareja de fuera), contacto «{}», carta «{}»", donde, p.contact,
+                                                 other.label));
+    if (!id) return std::unexpected(std::move(id.error()));
+    de_fuera_.emplace(std::move(clave), *id);
+    return *id;
+  }
+
+  std::expected<vm::ChartId, std::string> crear(const vm::ContactId& contact, const GroupChartFile& ch,
+                                                const std::string& donde) {
+    auto related = pareja(ch, donde);
+    if (!related) return std::unexpected(std::move(related.error()));
+    auto chart = store_.create_chart(contact, ch.kind, ch.label, ch.birth_data, ch.config, *related);
+    if (!chart) return std::unexpected(fmt::format("{}: {}", donde, velmor_store::display(chart.error())));
+    return chart->id;
+  }
+
+  // The contacts of the outside partners go into the imported group, one a name.
+  std::expected<vm::ContactId, std::string> contacto_de_fuera(const std::string& name, const std::string& donde) {
+    if (auto known = contactos_de_fuera_.find(name); known != contactos_de_fuera_.end()) return known->second;
+    auto contact = store_.create_contact(superior_, name, std::nullopt);
+    if (!contact)
+      return std::unexpected(fmt::format("{} (pareja de fuera), contacto «{}»: {}", donde, name,
+                                         velmor_store::display(contact.error())));
+    contactos_de_fuera_.emplace(name, contact->id);
+    return contact->id;
+  }
+
+  const velmor_store::Store& store_;
+  std::vector<CartaDelArchivo> cartas_;
+  std::vector<std::optional<vm::ChartId>> creadas_;
+  std::size_t siguiente_ = 0;
+  std::vector<Espera> esperan_;
+  std::optional<vm::GroupId> superior_;
+  std::map<std::string, vm::ChartId> de_fuera_;
+  std::map<std::string, vm::ContactId> contactos_de_fuera_;
+};
+
 }  // namespace
 
 std::expected<GroupFile, std::string> build_group_export(const velmor_store::Store& store,
                                                          const velmor_model::GroupId& group, std::string_view name) {
-  GroupFile out;
-  out.name = std::string(name);
-  auto contacts = todas_las_filas(store.list_contacts(group));
-  if (!contacts) return std::unexpected(std::move(contacts.error()));
-  for (const velmor_model::Contact& c : *contacts) {
-    auto charts = todas_las_filas(store.list_charts(c.id));
-    if (!charts) return std::unexpected(std::move(charts.error()));
-    ContactFile cf{c.name, {}};
-    for (const velmor_model::Chart& ch : *charts) cf.charts.push_back({ch.label, ch.kind, ch.birth_data, ch.config});
-    out.contacts.push_back(std::move(cf));
-  }
-  auto groups = todas_las_filas(store.list_groups(group));
-  if (!groups) return std::unexpected(std::move(groups.error()));
-  for (const velmor_model::Group& g : *groups) {
-    auto sub = build_group_export(store, g.id, g.name);
-    if (!sub) return std::unexpected(std::move(sub.error()));
-    out.subgroups.push_back(std::move(*sub));
-  }
-  return out;
+  return Exportador(store).run(group, name);
 }
 
 std::expected<void, std::string> write_group_file(const std::filesystem::path& path, const GroupFile& file) {
@@ -66,19 +343,7 @@ std::expected<GroupFile, std::string> read_group_file(const std::filesystem::pat
 std::expected<void, std::string> import_group_into(const velmor_store::Store& store,
                                                    const std::optional<velmor_model::GroupId>& parent,
                                                    const GroupFile& file) {
-  auto group = store.create_group(parent, file.name, std::nullopt);
-  if (!group) return std::unexpected(velmor_store::display(group.error()));
-  for (const ContactFile& cf : file.contacts) {
-    auto contact = store.create_contact(group->id, cf.name, std::nullopt);
-    if (!contact) return std::unexpected(velmor_store::display(contact.error()));
-    for (const GroupChartFile& ch : cf.charts) {
-      auto chart = store.create_chart(contact->id, ch.kind, ch.label, ch.birth_data, ch.config, std::nullopt);
-      if (!chart) return std::unexpected(velmor_store::display(chart.error()));
-    }
-  }
-  for (const GroupFile& sub : file.subgroups)
-    if (auto r = import_group_into(store, group->id, sub); !r) return r;
-  return {};
+  return Importador(store, file).run(parent, file);
 }
 
 }  // namespace velmor_app_fendrix::persist

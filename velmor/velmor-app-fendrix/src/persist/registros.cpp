@@ -88,6 +88,37 @@ Value to_value(const ChartFile& f) {
                  {"config", velmor_model::to_value(f.config)}});
 }
 
+namespace {
+
+Result leer_carta_de_fuera(const Value& v, ChartPartner& out) {
+  GroupChartFile chart;
+  if (auto r = json_read(v, chart); !r) return r;
+  out.outside.assign(1, std::move(chart));
+  return {};
+}
+
+}  // namespace
+
+Result json_read(const Value& v, ChartPartner& out) {
+  // A number is a place in the file; anything else must be the chart itself.
+  if (v.get<Value::Object>() == nullptr && v.get<Value::Array>() == nullptr) {
+    std::uint64_t place = 0;
+    if (auto r = pj::json_read(v, place); !r) return r;
+    out.place = place;
+    return {};
+  }
+  static constexpr std::array<pj::Field<ChartPartner>, 2> kFields = {
+      pj::field<&ChartPartner::contact>("contact"),
+      pj::Field<ChartPartner>{"chart", &leer_carta_de_fuera, Missing::Required},
+  };
+  return pj::read_record(v, "struct ChartPartner", kFields, out);
+}
+
+Value to_value(const ChartPartner& p) {
+  if (p.place) return Value(*p.place);
+  return objeto({{"contact", Value(p.contact)}, {"chart", p.outside.empty() ? Value() : to_value(p.outside.front())}});
+}
+
 Result json_read(const Value& v, GroupChartFile& out) {
   using G = GroupChartFile;
   static constexpr std::array<pj::Field<G>, 4> kFields = {
@@ -96,14 +127,25 @@ Result json_read(const Value& v, GroupChartFile& out) {
       pj::field<&G::birth_data>("birth_data"),
       pj::field<&G::config>("config", Missing::Default),
   };
-  return pj::read_record(v, "struct GroupChartFile", kFields, out);
+  if (auto r = pj::read_record(v, "struct GroupChartFile", kFields, out); !r) return r;
+  // The partner is a key of the object form only: the array form keeps its
+  // four values, as files and readers before it know it.
+  if (const auto* members = v.get<Value::Object>()) {
+    for (const Value::Member& m : *members)
+      if (m.key == "partner") return json_read(m.value, out.partner);
+  }
+  return {};
 }
 
 Value to_value(const GroupChartFile& f) {
-  return objeto({{"label", Value(f.label)},
-                 {"kind", velmor_model::to_value(f.kind)},
-                 {"birth_data", velmor_model::to_value(f.birth_data)},
-                 {"config", velmor_model::to_value(f.config)}});
+  Value::Object o;
+  o.reserve(5);
+  o.push_back({"label", Value(f.label)});
+  o.push_back({"kind", velmor_model::to_value(f.kind)});
+  o.push_back({"birth_data", velmor_model::to_value(f.birth_data)});
+  o.push_back({"config", velmor_model::to_value(f.config)});
+  if (f.partner) o.push_back({"partner", to_value(*f.partner)});
+  return Value(std::move(o));
 }
 
 Result json_read(const Value& v, ContactFile& out) {
@@ -114,8 +156,14 @@ Result json_read(const Value& v, ContactFile& out) {
   return pj::read_record(v, "struct ContactFile", kFields, out);
 }
 
+// Built by moving each member in: objeto() would copy the whole subtree once
+// for every level of nesting.
 Value to_value(const ContactFile& f) {
-  return objeto({{"name", Value(f.name)}, {"charts", pj::to_value(f.charts)}});
+  Value::Object o;
+  o.reserve(2);
+  o.push_back({"name", Value(f.name)});
+  o.push_back({"charts", pj::to_value(f.charts)});
+  return Value(std::move(o));
 }
 
 Result json_read(const Value& v, GroupFile& out) {
@@ -128,7 +176,12 @@ Result json_read(const Value& v, GroupFile& out) {
 }
 
 Value to_value(const GroupFile& f) {
-  return objeto({{"name", Value(f.name)}, {"contacts", pj::to_value(f.contacts)}, {"subgroups", pj::to_value(f.subgroups)}});
+  Value::Object o;
+  o.reserve(3);
+  o.push_back({"name", Value(f.name)});
+  o.push_back({"contacts", pj::to_value(f.contacts)});
+  o.push_back({"subgroups", pj::to_value(f.subgroups)});
+  return Value(std::move(o));
 }
 
 }  // namespace velmor_app_fendrix::persist

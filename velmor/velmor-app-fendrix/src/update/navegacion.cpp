@@ -114,7 +114,7 @@ Paso manejar(model::Model& m, msg::GroupExportRequest&&, const Handle& h) {
 
 Paso manejar(model::Model& m, msg::GroupExportTo&& p, const Handle&) {
   if (p.fallo) m.status = std::move(*p.fallo);
-  if (p.path) nav_ops::do_export_group_to(m, *p.path);
+  if (p.path) nav_ops::do_export_group_to(m, *p.path, p.grupo);
   return Paso::Sigue;
 }
 

@@ -9,15 +9,19 @@
 //     nothing else. Copies of a Store share that connection; it closes when the
 //     last copy goes.
 //  2. One mutex guards the connection; every call below takes it for the whole
-//     call and calls nothing else that takes it.
+//     call and calls nothing else that takes it. A Transaction holds it from
+//     its begin to its end (the mutex is recursive, so the calls of the
+//     thread that holds it run inside the transaction and other threads'
+//     calls wait until it ends).
 //  3. Foreign keys are on for the connection (the schema batch begins with
 //     PRAGMA foreign_keys = ON), so deletions cascade as the schema says.
 //  4. A file the store refuses (see Opening) is left as it was, byte for
 //     byte, its WAL included: nothing that writes runs before every check has
 //     passed, and a refused connection closes without a checkpoint.
-//  5. Every operation is one statement in autocommit mode, prepared and bound
-//     with positional parameters; no SQL text is ever built from a value.
-//     A failed statement leaves the database as it was.
+//  5. Every operation is one statement, prepared and bound with positional
+//     parameters; no SQL text is ever built from a value. A failed statement
+//     leaves the database as it was. Outside a Transaction each commits on
+//     its own (autocommit).
 //  6. Nothing is written that would not read back as written: every write
 //     runs the record's validate_record() (velmor-model) first.
 //  7. Identifiers are stored, bound and looked up in their canonical
@@ -72,6 +76,15 @@
 //
 // A rename, move, update or deletion of an id with no row changes nothing
 // and fails with NotFound ("group …", "contact …", "chart …").
+//
+// Transactions: begin_transaction() starts a write transaction (BEGIN
+// IMMEDIATE: it waits for another connection's writer like any statement,
+// and then no other connection can write until it ends). The calls made by
+// the same thread until it ends belong to it; commit() makes them one change
+// on disk, and a Transaction that ends without a successful commit rolls all
+// of them back. A process killed in between leaves the library as it was
+// before the begin (SQLite's journal). Transactions do not nest: a begin
+// inside one fails ("cannot start a transaction within a transaction").
 
 #include <chrono>
 #include <cstdint>
@@ -134,6 +147,28 @@ struct ChartEntry {
   bool operator==(const ChartEntry&) const = default;
 };
 
+class Store;
+
+class Transaction {
+ public:
+  Transaction(Transaction&& other) noexcept;
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  Transaction& operator=(Transaction&&) = delete;
+  // Rolls back unless commit() succeeded; a rollback that fails is dropped
+  // (SQLite has then already undone the transaction).
+  ~Transaction();
+  // Ends the transaction, keeping its changes. A failed commit rolls back;
+  // either way the transaction is over.
+  StoreResult<void> commit();
+
+ private:
+  friend class Store;
+  struct Held;
+  explicit Transaction(std::unique_ptr<Held> held);
+  std::unique_ptr<Held> held_;
+};
+
 class Store {
  public:
   static StoreResult<Store> open(const std::filesystem::path& path);
@@ -186,6 +221,8 @@ class Store {
 
   StoreResult<std::optional<std::string>> get_setting(std::string_view key) const;
   StoreResult<void> set_setting(std::string_view key, std::string_view value) const;
+
+  StoreResult<Transaction> begin_transaction() const;
 
   struct Cell;  // the connection and its mutex (src/detail/connection.hpp)
 

@@ -24,7 +24,7 @@
 namespace velmor_store {
 
 struct Store::Cell {
-  std::mutex mutex;
+  std::recursive_mutex mutex;
   sqlite3* db = nullptr;
   bool read_only = false;
   // Guarded by `mutex`.
@@ -38,7 +38,7 @@ struct Store::Cell {
   ~Cell() { sqlite3_close_v2(db); }
 
   // The lock and a fresh deadline for one call.
-  std::unique_lock<std::mutex> hold() {
+  std::unique_lock<std::recursive_mutex> hold() {
     std::unique_lock lock(mutex);
     deadline = std::chrono::steady_clock::now() + limit;
     stopped = false;

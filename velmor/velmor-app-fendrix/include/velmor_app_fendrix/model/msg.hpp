@@ -265,6 +265,9 @@ struct GroupExportRequest {};
 struct GroupExportTo {
   std::optional<std::filesystem::path> path;
   std::optional<std::string> fallo{};
+  // The group selected when the export was asked for, whose name the chooser
+  // suggested: the one written, wherever the selection is by the answer.
+  std::optional<std::pair<velmor_model::GroupId, std::string>> grupo{};
 };
 struct HoyAdd {};
 

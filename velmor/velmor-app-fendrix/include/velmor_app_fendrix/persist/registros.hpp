@@ -12,7 +12,12 @@
 //                      a natal chart with two fresh identifiers (chart, then
 //                      contact), no related chart, created_at_ms 0
 //   GroupFile > ContactFile > GroupChartFile
-//                      the group exchange format
+//                      the group exchange format; a synastry, composite or
+//                      Davison chart carries the chart it combines with
+//                      (ChartPartner, key "partner": written only for a chart
+//                      that has one, so that older readers skip it and files
+//                      without it still read; the array form has no place
+//                      for it)
 //
 // JSON: json_read / to_value; objects with the keys in field order, or arrays
 // of the values in that order that may end early only where the rest is
@@ -22,6 +27,7 @@
 // readers and writers.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,13 +72,30 @@ struct ChartFile {
   bool operator==(const ChartFile&) const = default;
 };
 
+struct GroupChartFile;
+
+// The other chart of a chart that combines two. Either its place among the
+// charts of the same file, counted from 0 depth first (a group's contacts in
+// order with their charts, then its subgroups), as the JSON number `place`;
+// or, when it lies outside the exported group, the chart itself (`outside`,
+// exactly one) with the name of its contact, as {"contact": …, "chart": …}.
+struct ChartPartner {
+  std::optional<std::uint64_t> place;
+  std::string contact;
+  std::vector<GroupChartFile> outside;
+  bool operator==(const ChartPartner&) const;
+};
+
 struct GroupChartFile {
   std::string label;
   velmor_model::ChartKind kind = velmor_model::ChartKind::Natal;
   velmor_model::StoredBirthData birth_data;
   velmor_model::StoredChartConfig config;
+  std::optional<ChartPartner> partner{};
   bool operator==(const GroupChartFile&) const = default;
 };
+
+inline bool ChartPartner::operator==(const ChartPartner&) const = default;
 
 struct ContactFile {
   std::string name;
@@ -89,12 +112,14 @@ struct GroupFile {
 
 platform_json::Result json_read(const platform_json::Value& v, UiState& out);
 platform_json::Result json_read(const platform_json::Value& v, ChartFile& out);
+platform_json::Result json_read(const platform_json::Value& v, ChartPartner& out);
 platform_json::Result json_read(const platform_json::Value& v, GroupChartFile& out);
 platform_json::Result json_read(const platform_json::Value& v, ContactFile& out);
 platform_json::Result json_read(const platform_json::Value& v, GroupFile& out);
 
 platform_json::Value to_value(const UiState& s);
 platform_json::Value to_value(const ChartFile& f);
+platform_json::Value to_value(const ChartPartner& p);
 platform_json::Value to_value(const GroupChartFile& f);
 platform_json::Value to_value(const ContactFile& f);
 platform_json::Value to_value(const GroupFile& f);
