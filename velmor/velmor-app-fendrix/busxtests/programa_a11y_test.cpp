@@ -2,7 +2,9 @@
 // reader finds it and driven with xdotool: the first window and its colours,
 // a chart made in the library's new-chart dialog, read back with sqlite3, and
 // the program started again in the same directories, where the chart, the
-// library and the layout are as they were left.
+// library and the layout are as they were left; a group exported and
+// imported back, then a bad group file refused whole, before and after a
+// restart.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -129,12 +131,17 @@ int cuantos(const pgt::Screenshot& s, int x0, int y0, int w, int h, pgt::Rgb c, 
   return n;
 }
 
-// The layout's saved fields, as text to compare.
-std::string disposicion(const fs::path& ui) {
-  std::ifstream f(ui);
+// A file's whole text, empty when it cannot be read.
+std::string leer_entero(const fs::path& archivo) {
+  std::ifstream f(archivo, std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
-  const std::string json = ss.str();
+  return ss.str();
+}
+
+// The layout's saved fields, as text to compare.
+std::string disposicion(const fs::path& ui) {
+  const std::string json = leer_entero(ui);
   std::string out;
   for (const char* clave : {"\"chart_view\"", "\"nav_w\"", "\"tools_w\"", "\"dock_left\"", "\"dock_right\""}) {
     const auto i = json.find(clave);
@@ -151,10 +158,11 @@ struct Programa {
   std::uint64_t w = 0;
   _XDisplay* d = nullptr;
 
-  explicit Programa(const fs::path& raiz, const std::vector<std::string>& mas = {}) {
+  explicit Programa(const fs::path& raiz, const std::vector<std::string>& mas = {},
+                    const std::string& programa = VELMOR_APP_PROGRAMA) {
     auto env = entorno_de(raiz);
     env.insert(env.end(), mas.begin(), mas.end());
-    hijo = pwt::launch({VELMOR_APP_PROGRAMA, {}, std::move(env)});
+    hijo = pwt::launch({programa, {}, std::move(env)});
     const auto v = pwt::find_window(hijo, "^velmor .* canvas \\(fendrix\\)$", 120s);
     if (!v || !pwt::wait_for_output(hijo, "primer-present", 1, 120s)) {
       ADD_FAILURE() << "no window: " << hijo.output();
@@ -521,6 +529,151 @@ TEST(ProgramaA11y, KochSavedShownAfterARestartTheNoticeStaysAndCtrlPPrints) {
     });
     EXPECT_LT(distintos_entre(otra, koch, x0, y0, lado, lado, 40), 100) << "Koch's wheel again";
     EXPECT_GT(distintos_entre(otra, placidus, x0, y0, lado, lado, 40), 400) << "not Placidus's";
+    p.cerrar();
+  }
+  fs::remove_all(raiz);
+}
+
+// The library's rows as python3's sqlite3 reads them from a read-only
+// connection: with "filas", every row of the three tables with its ids; with
+// "grupos", each group's charts as "parent|group|contact|label|birth data",
+// sorted.
+constexpr const char* kBiblioteca = R"PY(
+import sqlite3, sys
+con = sqlite3.connect('file:' + sys.argv[2] + '?mode=ro', uri=True)
+if sys.argv[1] == 'filas':
+    q = ("SELECT 'g', id, coalesce(parent_id, '-'), name FROM groups UNION ALL "
+         "SELECT 'c', id, coalesce(group_id, '-'), name FROM contacts UNION ALL "
+         "SELECT 'h', id, contact_id, label || '|' || coalesce(related_chart_id, '-') FROM charts ORDER BY 1, 2")
+else:
+    q = ("SELECT coalesce((SELECT name FROM groups p WHERE p.id = g.parent_id), '-'), g.name, c.name, h.label,"
+         " h.birth_data_json FROM groups g JOIN contacts c ON c.group_id = g.id JOIN charts h ON h.contact_id = c.id"
+         " ORDER BY 1, 2, 3, 4, 5")
+for r in con.execute(q):
+    print('|'.join(map(str, r)))
+)PY";
+
+// The exported file with a second contact whose one chart, "Lima mal", lies
+// at latitude 123.
+constexpr const char* kArchivoMalo = R"PY(
+import copy, json, sys
+with open(sys.argv[1], encoding='utf-8') as f:
+    d = json.load(f)
+c = copy.deepcopy(d['contacts'][0])
+c['name'] = 'Segundo'
+c['charts'] = c['charts'][:1]
+c['charts'][0]['label'] = 'Lima mal'
+c['charts'][0]['birth_data']['latitude_deg'] = 123
+d['contacts'].append(c)
+with open(sys.argv[1], 'w', encoding='utf-8') as f:
+    json.dump(d, f, ensure_ascii=False, indent=2)
+)PY";
+
+std::string python(const char* script, const std::vector<std::string>& args) {
+  std::vector<std::string> cmd{VELMOR_ORACLE_PYTHON, "-c", script};
+  cmd.insert(cmd.end(), args.begin(), args.end());
+  const auto r = pwt::run_command(cmd);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  return r.output;
+}
+
+std::vector<std::string> lineas(const std::string& texto) {
+  std::vector<std::string> out;
+  std::istringstream in(texto);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// The program's status line, once it shows a text beginning with `inicio`.
+std::string linea_de_estado(const std::string& inicio) {
+  std::string texto;
+  eventually([&] {
+    const Obj o = con_nombre(inicio);
+    if (o) texto = name_of(o.get());
+    return static_cast<bool>(o);
+  });
+  return texto;
+}
+
+// "Cartas" exported with the library's "Guardar" and imported back with
+// "Abrir" under itself: the tree shows both, and velmor.db holds the copy
+// under the seeded group with the same contacts, charts and birth data. Then
+// the same file with a second contact whose chart lies at latitude 123: the
+// status line names the chart and the reason, and the tree and every row of
+// velmor.db are as they were, also after a restart. The program runs as a
+// copy beside the stand-in chooser (found beside the executable first),
+// which answers every export and import with one file of the case's.
+TEST(ProgramaA11y, AGroupExportedAndImportedBackThenABadFileLeavesTheLibraryAsItWas) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  const fs::path raiz = programa_entorno::dir_nuevo("velmor-grupo");
+  const fs::path bd = raiz / "XDG_CONFIG_HOME" / "mivo" / "velmor.db";
+  const fs::path archivo = raiz / "grupo.json";
+  fs::create_directories(raiz / "bin");
+  const fs::path programa = raiz / "bin" / "velmor-app-fendrix";
+  std::error_code ec;
+  fs::create_hard_link(VELMOR_APP_PROGRAMA, programa, ec);
+  if (ec) fs::copy_file(VELMOR_APP_PROGRAMA, programa);
+  fs::create_symlink(fs::path(VELMOR_CHOOSER_FALSO_DIR) / "tesvar-filechooser", raiz / "bin" / "tesvar-filechooser");
+  const std::string selector = (raiz / "selector.txt").string();
+  const std::vector<std::string> mas{
+      "VELMOR_FC_ARGS=" + selector,
+      "VELMOR_FC_ANSWER={\"response\":0,\"uris\":[\"file://" + archivo.string() + "\"]}"};
+  const auto filas_bd = [&] { return python(kBiblioteca, {"filas", bd.string()}); };
+  const auto completa = [](const pgt::Screenshot& s) { return s.width == 1200 && s.height == 860; };
+  const std::string razon = "error: importar: grupo «Cartas», contacto «Segundo», carta «Lima mal»: "
+                            "model invariant: invalid field latitude_deg: 123 fuera de [-90, 90]";
+  std::vector<std::string> arbol_importado;
+  std::string bd_importada;
+  {
+    Programa p(raiz, mas, programa.string());
+    ASSERT_TRUE(p.w);
+    p.pulsar("page tab", "Biblioteca");
+    ASSERT_TRUE(esperar("tree", ""));
+    p.pulsar("tree item", "Cartas");
+    const std::vector<std::string> sembrada = lineas(python(kBiblioteca, {"grupos", bd.string()}));
+    ASSERT_FALSE(sembrada.empty());
+    ASSERT_EQ(std::ranges::count(filas_del_arbol(), std::string("Cartas")), 1)
+        << ::testing::PrintToString(filas_del_arbol());
+
+    p.pulsar("push button", "Guardar");
+    EXPECT_EQ(linea_de_estado("Grupo exportado a "), "Grupo exportado a " + archivo.string()) << p.hijo.output();
+    const std::vector<std::string> pedido = lineas(leer_entero(selector));
+    EXPECT_NE(std::ranges::find(pedido, "Cartas.json"), pedido.end()) << "the name suggested";
+
+    p.pulsar("push button", "Abrir");
+    ASSERT_TRUE(eventually([&] {
+      arbol_importado = filas_del_arbol();
+      return std::ranges::count(arbol_importado, std::string("Cartas")) == 2;
+    })) << ::testing::PrintToString(arbol_importado) << "\n" << p.hijo.output();
+    EXPECT_EQ(linea_de_estado("Grupo «"), "Grupo «Cartas» importado");
+    // The seeded group's charts once more, in a "Cartas" under it.
+    std::vector<std::string> esperada = sembrada;
+    for (const std::string& l : sembrada) {
+      ASSERT_TRUE(l.starts_with("-|Cartas|")) << l;
+      esperada.push_back("Cartas" + l.substr(1));
+    }
+    std::ranges::sort(esperada);
+    EXPECT_EQ(lineas(python(kBiblioteca, {"grupos", bd.string()})), esperada);
+    bd_importada = filas_bd();
+    p.foto("velmor_programa_grupo_importado", completa);
+
+    python(kArchivoMalo, {archivo.string()});
+    p.pulsar("push button", "Abrir");
+    EXPECT_EQ(linea_de_estado("error: "), razon) << p.hijo.output();
+    EXPECT_EQ(filas_del_arbol(), arbol_importado);
+    EXPECT_EQ(filas_bd(), bd_importada);
+    p.foto("velmor_programa_grupo_rechazado", completa);
+    p.cerrar();
+  }
+  EXPECT_EQ(filas_bd(), bd_importada) << "after the close";
+  {
+    Programa p(raiz, mas, programa.string());
+    ASSERT_TRUE(p.w);
+    p.pulsar("page tab", "Biblioteca");
+    std::vector<std::string> arbol;
+    EXPECT_TRUE(eventually([&] { return (arbol = filas_del_arbol()) == arbol_importado; }))
+        << ::testing::PrintToString(arbol) << "\n" << ::testing::PrintToString(arbol_importado);
+    EXPECT_EQ(filas_bd(), bd_importada) << "after a restart";
     p.cerrar();
   }
   fs::remove_all(raiz);

@@ -14,6 +14,14 @@ if(TARGET velmor_app_fendrix_busxtests)
   endif()
   target_compile_definitions(velmor_app_fendrix_busxtests PRIVATE
                              VELMOR_VISOR_FALSO_DIR="${CMAKE_CURRENT_BINARY_DIR}/visor_falso")
+  # A group file's round trip answers the program's chooser with the stand-in
+  # of cmake/app.cmake, and reads the file and the library with python3.
+  if(TARGET velmor_app_fendrix_chooser_falso)
+    add_dependencies(velmor_app_fendrix_busxtests velmor_app_fendrix_chooser_falso)
+  endif()
+  target_compile_definitions(velmor_app_fendrix_busxtests PRIVATE
+                             VELMOR_CHOOSER_FALSO_DIR="${CMAKE_CURRENT_BINARY_DIR}/chooser_falso"
+                             VELMOR_ORACLE_PYTHON="${VELMOR_ORACLE_PYTHON}")
   target_compile_definitions(velmor_app_fendrix_busxtests PRIVATE VELMOR_APP_HOST="$<TARGET_FILE:velmor_app_fendrix_host>"
                              FENDRIX_UI_DEMO="$<TARGET_FILE:velmor_chrome_demo>"
                              VELMOR_APP_PROGRAMA="$<TARGET_FILE:velmor_app_fendrix_programa>")
