@@ -160,6 +160,43 @@ TEST(A11yTree, ClickTargetsAndTheirActions) {
   EXPECT_EQ(nada.propia(0, a11y::kClick), std::nullopt);
 }
 
+V recorta(V v) {
+  v.clip_children = true;
+  return v;
+}
+
+TEST(A11yTree, WhatItsClipsHideIsOffscreen) {
+  // An area 200 × 100 at y 50 clipping its rows (absolute y in the comments),
+  // a clip inside it at x 100 that leaves only its top 50, an owner of an
+  // external tree whose one node hangs below the area, and a box beyond the
+  // area but under no clip.
+  auto arbol = std::make_shared<ArbolAccesible>();
+  arbol->nodos.resize(2);
+  arbol->nodos[0].hijos = {1};
+  std::tie(arbol->nodos[1].y, arbol->nodos[1].ancho, arbol->nodos[1].alto) = std::tuple(60.0f, 10.0f, 10.0f);
+  V dueno = caja(150, 40, 40, 40);  // 90–130; its node at 150–160
+  dueno.raro().external_tree = arbol;
+  const Cuadro c(con(caja(0, 0, 400, 400),
+                     con(recorta(caja(0, 50, 200, 100)),
+                         caja(0, 10, 50, 20),                                   // 1002: 60–80
+                         caja(0, 90, 50, 20),                                   // 1003: 140–160, across the edge
+                         caja(0, 100, 50, 20),                                  // 1004: 150–170, on the edge
+                         caja(0, -30, 50, 20),                                  // 1005: 20–40, above
+                         con(recorta(caja(100, 0, 50, 50)), caja(0, 60, 10, 10),  // 1006, 1007: 110–120
+                             caja(0, 40, 10, 20)),                              // 1008: 90–110
+                         std::move(dueno)),                                     // 1009
+                     caja(0, 300, 50, 20)));                                    // 1010
+  const TreeUpdate u = c.arbol();
+  const std::pair<NodeId, bool> esperado[] = {{1000, false}, {1001, false}, {1002, false}, {1003, false},
+                                              {1004, true},  {1005, true},  {1006, false}, {1007, true},
+                                              {1008, false}, {1009, false}, {a11y::id_externo(9, 1), true},
+                                              {1010, false}};
+  for (const auto& [id, fuera] : esperado) {
+    ASSERT_TRUE(nodo(u, id)) << id;
+    EXPECT_EQ(nodo(u, id)->offscreen, fuera) << id;
+  }
+}
+
 TEST(A11yTree, ExternalTrees) {
   auto externo = [](std::optional<std::uint32_t> foco) {
     auto a = std::make_shared<ArbolAccesible>();

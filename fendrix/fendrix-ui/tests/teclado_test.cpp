@@ -190,6 +190,52 @@ TEST(Teclado, TabMovesTheFocusAndCtrlCCopies) {
   EXPECT_THAT(v.portapapeles, ElementsAre("ñ"));
 }
 
+// A 100-high scroll area over six 40-high rows with focus keys 1 to 6; its
+// pixel move is the message, and the offset follows the messages, as an
+// application's clamped scroll state does.
+View<int> area_de_filas(float offset) {
+  View<int> holder;
+  holder.style.position = fendrix_layout::Position::Absolute;
+  holder.style.inset.top = fendrix_layout::Dimension::length(-offset);
+  holder.style.flex_direction = fendrix_layout::FlexDirection::Column;
+  for (std::uint64_t k = 1; k <= 6; ++k) {
+    View<int> fila;
+    fila.style.size = {fendrix_layout::Dimension::length(200.0f), fendrix_layout::Dimension::length(40.0f)};
+    fila.style.flex_shrink = 0.0f;
+    fila.raro().focus_key = k;
+    holder.children.push_back(std::move(fila));
+  }
+  View<int> area;
+  area.style.size = {fendrix_layout::Dimension::length(200.0f), fendrix_layout::Dimension::length(100.0f)};
+  area.clip_children = true;
+  area.children.push_back(std::move(holder));
+  return std::move(area).on_scroll_by([](float dy) { return static_cast<int>(dy); });
+}
+
+TEST(Teclado, TabBringsTheFocusedRowIntoItsScrollArea) {
+  Corrida c;
+  auto offset = std::make_shared<int>(0);
+  std::vector<int> movimientos;
+  c.app.vista = [offset] { return area_de_filas(static_cast<float>(*offset)); };
+  c.app.al_update = [&](int d) {
+    movimientos.push_back(d);
+    *offset += d;
+  };
+  c.backend->resume_at(c.t(0));
+  // Rows 1 and 2 are in view; 3 ends 20 below, 4 and 5 40 each; backwards 4
+  // is in view, 3, 2 and 1 start above by 20, 40, 40; 6, wrapped to, ends
+  // 140 below.
+  const std::vector<std::vector<pw::WindowEvent>> pasos = {tab(), tab(), tab(), tab(), tab(), tab(true),
+                                                           tab(true), tab(true), tab(true), tab(true)};
+  for (std::size_t i = 0; i < pasos.size(); ++i)
+    c.backend->call_at(c.t(static_cast<int>(i) + 1), [&, i](pw::ActiveLoop& loop) {
+      for (const auto& e : pasos[i]) eventloop::input::handle_primary_window_event(*c.rt, loop, e);
+    });
+  c.correr();
+  EXPECT_THAT(movimientos, ElementsAre(20, 40, 40, -20, -40, -40, 140));
+  EXPECT_EQ(*offset, 140);
+}
+
 TEST(Teclado, WithoutFocusKeysOrAHitCacheTheKeysReachTheApplication) {
   const Visto sin = correr_teclas(false, {{tab()}});
   EXPECT_THAT(sin.teclas, ElementsAre("press 3", "release 3"));

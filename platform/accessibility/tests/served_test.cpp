@@ -158,3 +158,59 @@ TEST(Served, ValueAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 900 × 650 window whose children lie where each case puts them.
+TreeUpdate ventana_con(const std::vector<Node>& hijos) {
+  TreeUpdate u;
+  Node window{.role = Role::Window, .bounds = Bounds{0, 0, 900, 650}, .label = "w"};
+  for (std::size_t i = 0; i < hijos.size(); ++i) window.children.push_back(1000 + i);
+  u.nodes.push_back({1, window});
+  for (std::size_t i = 0; i < hijos.size(); ++i) u.nodes.push_back({1000 + i, hijos[i]});
+  u.tree.root = 1;
+  u.focus = 1;
+  return u;
+}
+
+TEST(Served, ShowingIsOnScreen) {
+  struct Case {
+    const char* name;
+    Node node;
+    bool showing;
+  };
+  const std::vector<Case> cases = {
+      {"inside", Node{.bounds = Bounds{10, 10, 100, 40}}, true},
+      {"across the bottom edge", Node{.bounds = Bounds{10, 640, 100, 670}}, true},
+      {"below the window", Node{.bounds = Bounds{10, 700, 100, 730}}, false},
+      {"starting on the bottom edge", Node{.bounds = Bounds{10, 650, 100, 680}}, false},
+      {"left of the window", Node{.bounds = Bounds{-90, 10, -10, 40}}, false},
+      {"a zero-high line inside", Node{.bounds = Bounds{10, 300, 100, 300}}, true},
+      {"clipped away by its toolkit", Node{.bounds = Bounds{10, 10, 100, 40}, .offscreen = true}, false},
+      {"without bounds", Node{}, true},
+  };
+  std::vector<Node> nodes;
+  for (const Case& c : cases) nodes.push_back(c.node);
+  const Served served(ventana_con(nodes), {});
+  EXPECT_TRUE(served.find(1)->showing) << "the window itself";
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto* e = served.find(1000 + i);
+    EXPECT_EQ(e->showing, cases[i].showing) << cases[i].name;
+    const auto s = atspi::node_states(*e->node, false, e->showing);
+    EXPECT_TRUE(atspi::has_state(s, atspi::State::Visible)) << cases[i].name;
+    EXPECT_EQ(atspi::has_state(s, atspi::State::Showing), cases[i].showing) << cases[i].name;
+  }
+}
+
+TEST(Served, ScrollingInAndOutIsAStateChange) {
+  const Node dentro{.bounds = Bounds{10, 10, 100, 40}}, debajo{.bounds = Bounds{10, 900, 100, 930}};
+  const Served antes(ventana_con({dentro, debajo, Node{.bounds = Bounds{10, 50, 100, 80}}}), {});
+  Node recortado = dentro;
+  recortado.offscreen = true;
+  const Served despues(ventana_con({Node{.bounds = Bounds{10, -40, 100, -10}}, dentro, recortado}), {});
+  EXPECT_EQ(described(&antes, despues),
+            (std::vector<std::string>{"1000 StateChanged showing 0", "1001 StateChanged showing 1",
+                                      "1002 StateChanged showing 0"}));
+}
+
+}  // namespace

@@ -181,6 +181,8 @@ struct ViewRare {
   Shared<std::optional<M>(float x, float y, float w, float h)> on_pointer_move;
   Shared<std::optional<M>(float dx, float dy)> on_wheel;
   Shared<std::tuple<std::optional<M>, float, float>(float dx, float dy)> on_scroll;
+  // A scroll area moved by a vertical pixel delta (positive toward the end).
+  Shared<std::optional<M>(float dy)> on_scroll_by;
   Shared<std::optional<M>(std::uint8_t phase, float factor, float x, float y)> on_scale;
   Shared<std::optional<M>(std::uint8_t phase, float angle, float x, float y)> on_rotate;
   Shared<std::optional<M>(float x, float y, float w, float h)> on_double_tap_at;
@@ -393,6 +395,13 @@ struct View {
   template <class F>
   View on_scroll(F&& f) && {
     raro().on_scroll = share<std::tuple<std::optional<M>, float, float>(float, float)>(std::forward<F>(f));
+    return std::move(*this);
+  }
+  // How a scroll area moves by a vertical pixel delta, positive toward the
+  // end: what brings a node that takes keyboard focus into its viewport.
+  template <class F>
+  View on_scroll_by(F&& f) && {
+    raro().on_scroll_by = share<std::optional<M>(float)>(std::forward<F>(f));
     return std::move(*this);
   }
   // What a drop target's on_drop receives from a drag started on this node.

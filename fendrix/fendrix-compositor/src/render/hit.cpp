@@ -18,6 +18,12 @@ std::optional<std::uint64_t> next_focus(const std::vector<std::uint64_t>& order,
   return backwards ? order[n - 1] : order[0];
 }
 
+float reveal_delta(float y0, float y1, float top, float bottom) {
+  if (y0 < top) return y0 - top;
+  if (y1 > bottom) return std::min(y1 - bottom, y0 - top);
+  return 0.0f;
+}
+
 float clamp_rest(float r, float d) {
   if (d >= 0.0f) return std::clamp(r, 0.0f, d);
   return std::clamp(r, d, 0.0f);

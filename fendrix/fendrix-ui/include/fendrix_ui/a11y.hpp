@@ -42,6 +42,10 @@
 //   6. The focus is the main tree's focused node, else the overlay's, else
 //      a node whose semantics say focused (main tree first), else an
 //      external tree's, else the window.
+//   7. A node whose box lies wholly outside what its clipping ancestors
+//      leave visible (a row scrolled out of its scroll area) is offscreen,
+//      external nodes by their owner's clipping; the window's own edge is
+//      the bridge's to apply.
 
 #include <algorithm>
 #include <cstdint>
@@ -145,6 +149,21 @@ CapaOverlay<M> capa_overlay(const fendrix_compositor::render::montaje::Mounted<M
 
 namespace detail {
 
+// A clipping node's box within what its own clipping ancestors leave.
+inline pa::Bounds recorte_de(const std::vector<std::pair<std::size_t, pa::Bounds>>& recortes, const pa::Bounds& b) {
+  if (recortes.empty()) return b;
+  const pa::Bounds& c = recortes.back().second;
+  return {std::max(b.x0, c.x0), std::max(b.y0, c.y0), std::min(b.x1, c.x1), std::min(b.y1, c.y1)};
+}
+
+// Nothing of `b` shows through the innermost clip (one clipped to nothing
+// shows nothing).
+inline bool recortado(const std::vector<std::pair<std::size_t, pa::Bounds>>& recortes, const pa::Bounds& b) {
+  if (recortes.empty()) return false;
+  const pa::Bounds& c = recortes.back().second;
+  return c.x1 < c.x0 || c.y1 < c.y0 || pa::wholly_outside(b, c);
+}
+
 inline bool raiz_visible(const auto& nodes) {
   return !nodes.empty() && !(nodes[0].semantics && nodes[0].semantics->hidden.value_or(false));
 }
@@ -159,8 +178,12 @@ std::optional<std::size_t> volcar_nodos(pa::TreeUpdate& u, const fendrix_composi
   namespace acc = fendrix_compositor::accesible;
   const auto& nodes = montado.nodes;
   std::optional<std::size_t> foco_respaldo;
+  // What the clipping ancestors leave of the window (a scroll area's
+  // viewport), innermost last, each with the end of its subtree.
+  std::vector<std::pair<std::size_t, pa::Bounds>> recortes;
   for (std::size_t i = 0; i < nodes.size();) {
     const auto& n = nodes[i];
+    while (!recortes.empty() && recortes.back().first <= i) recortes.pop_back();
     if (n.semantics && n.semantics->hidden.value_or(false)) {
       i = std::max(n.subtree_end, i + 1);
       continue;
@@ -169,6 +192,8 @@ std::optional<std::size_t> volcar_nodos(pa::TreeUpdate& u, const fendrix_composi
     node.role = n.semantics ? rol_de(static_cast<std::uint8_t>(n.semantics->role)) : pa::Role::GenericContainer;
     const auto rect = rect_de(n, layout);
     if (rect) node.bounds = pa::Bounds{rect->x, rect->y, double(rect->x) + rect->w, double(rect->y) + rect->h};
+    if (node.bounds) node.offscreen = recortado(recortes, *node.bounds);
+    if (n.clip_children && node.bounds) recortes.emplace_back(n.subtree_end, recorte_de(recortes, *node.bounds));
     if (n.semantics) apply_semantics(node, *n.semantics);
     if (auto e = acc::etiqueta(n)) node.label = std::move(*e);
     if (n.rare().focus_key) node.add_action(pa::Action::Focus);
@@ -182,8 +207,11 @@ std::optional<std::size_t> volcar_nodos(pa::TreeUpdate& u, const fendrix_composi
     u.nodes.emplace_back(id(i), std::move(node));
     const auto& externo = n.rare().external_tree;
     if (externos && externo && !externo->nodos.empty()) {
+      const std::size_t primero = u.nodes.size();
       const FocoExterno f = injertar_externo(u, i, *externo, rect ? rect->x : 0.0f, rect ? rect->y : 0.0f,
                                              bool(n.rare().on_external_action));
+      for (std::size_t k = primero; k < u.nodes.size(); ++k)
+        if (const auto& b = u.nodes[k].second.bounds) u.nodes[k].second.offscreen = recortado(recortes, *b);
       u.nodes[slot].second.children.push_back(id_externo(i, 0));
       if (f.tiene) externos->emplace_back(i, f.id);
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fendrix_compositor/render/hit.hpp"
 #include "fendrix_widget_testing/cuadro.hpp"
 
 namespace fendrix_widget_scroll {
@@ -187,6 +188,37 @@ TEST(ScrollHandlers, WheelClickAndDrag) {
   const Cuadro<float> sin_vista(area(0, 1000, 0), 300, 400);
   const auto* sin = sin_vista.nodo(Busca::rol(fc::Role::Slider))->nodo;
   EXPECT_EQ((*sin->rare().on_click_at)(5, 300, 10, 0), std::nullopt) << "a zero viewport gives no page step";
+}
+
+// Ten 100-high rows with focus keys 1 to 10 in a 400-high area.
+V filas_en(float offset) {
+  V col = V{}.with_children({});
+  col.style.flex_direction = fl::FlexDirection::Column;
+  col.style.size.width = fl::Dimension::percent(1.0f);
+  for (std::uint64_t k = 1; k <= 10; ++k) {
+    V fila = contenido(100);
+    fila.style.flex_shrink = 0.0f;
+    fila.raro().focus_key = k;
+    col.children.push_back(std::move(fila));
+  }
+  return scroll_y(offset, 1000, 400, std::move(col), ScrollPalette{}, [](float d) { return d; });
+}
+
+TEST(ScrollHandlers, FocusBringsARowIntoView) {
+  namespace hit = fc::render::hit;
+  struct Caso {
+    float offset;
+    std::uint64_t fila;
+    std::optional<float> movimiento;
+  };
+  for (const Caso& k : {Caso{0, 4, std::nullopt}, Caso{0, 5, 100.0f}, Caso{0, 10, 600.0f}, Caso{300, 4, std::nullopt},
+                        Caso{300, 3, -100.0f}, Caso{550, 1, -550.0f}, Caso{550, 6, -50.0f}}) {
+    const Cuadro<float> c(filas_en(k.offset), 300, 400);
+    EXPECT_EQ(hit::reveal_focus(c.base().m.nodes, c.base().layout, k.fila), k.movimiento)
+        << "row " << k.fila << " at offset " << k.offset;
+  }
+  EXPECT_EQ(hit::reveal_delta(0, 500, 100, 400), -100.0f) << "taller than the viewport: its top first";
+  EXPECT_EQ(hit::reveal_delta(300, 800, 100, 400), 200.0f);
 }
 
 }  // namespace

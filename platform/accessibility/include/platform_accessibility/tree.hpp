@@ -11,7 +11,12 @@
 //                 bridge's numbers (click 0, focus 1, collapse 3, expand 4,
 //                 scroll into view 15)
 //   Bounds        x0, y0, x1, y1 in window pixels
-//   Node          role, optional bounds, texts, states, flags, actions, children
+//   wholly_outside(box, area)
+//                 no part of the box within the area; a box without width
+//                 (or height) counts by its position on that axis, edges in
+//   Node          role, optional bounds, texts, states, flags, actions,
+//                 children; `offscreen` when the toolkit clips it all away
+//                 (a row scrolled out of its scroll area)
 //   TreeUpdate    the nodes in creation order, the tree (root and toolkit),
 //                 a 16-byte tree id and the focused node
 
@@ -71,12 +76,15 @@ struct Bounds {
   friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
+bool wholly_outside(const Bounds& box, const Bounds& area);
+
 struct Node {
   Role role = Role::GenericContainer;
   std::optional<Bounds> bounds{};
   std::optional<std::string> label{}, description{}, value{};
   std::optional<bool> toggled{}, expanded{};
   bool disabled = false, read_only = false, required = false;
+  bool offscreen = false;
   std::uint32_t actions = 0;  // one bit per Action number
   std::vector<NodeId> children{};
 

@@ -708,7 +708,8 @@ int AtspiBackend::accessible_method(sd_bus_message* m, sd_bus_error* error) {
     r = sd_bus_message_append(raw, "s", t->root ? "application" : std::string(atspi::atspi_role(*node).name).c_str());
   } else if (is("GetState")) {
     const atspi::StateSet s =
-        t->root ? atspi::StateSet{} : atspi::node_states(*node, served_->update.focus == t->entry->id);
+        t->root ? atspi::StateSet{}
+                : atspi::node_states(*node, served_->update.focus == t->entry->id, t->entry->showing);
     r = sd_bus_message_append(raw, "au", 2, s[0], s[1]);
   } else if (is("GetAttributes")) {
     r = sd_bus_message_open_container(raw, 'a', "{ss}");
@@ -830,7 +831,7 @@ int AtspiBackend::append_cache_item(sd_bus_message* m, const Served::Entry& e) c
   for (const auto& i : interfaces(t))
     if (r >= 0) r = sd_bus_message_append(m, "s", i.c_str());
   if (r >= 0) r = sd_bus_message_close_container(m);
-  const atspi::StateSet s = atspi::node_states(node, served_->update.focus == e.id);
+  const atspi::StateSet s = atspi::node_states(node, served_->update.focus == e.id, e.showing);
   if (r >= 0)
     r = sd_bus_message_append(m, "susau", node.label ? node.label->c_str() : "", atspi::atspi_role(node).number,
                               node.description ? node.description->c_str() : "", 2, s[0], s[1]);

@@ -67,7 +67,7 @@ RoleInfo atspi_role(const Node& node) {
   return {39, "panel"};
 }
 
-StateSet node_states(const Node& node, bool focused) {
+StateSet node_states(const Node& node, bool focused, bool showing) {
   StateSet s{};
   auto add = [&s](State st) {
     const auto n = static_cast<std::uint32_t>(st);
@@ -77,7 +77,7 @@ StateSet node_states(const Node& node, bool focused) {
     add(State::Enabled);
     add(State::Sensitive);
   }
-  add(State::Showing);
+  if (showing) add(State::Showing);
   add(State::Visible);
   if (node.has_action(Action::Focus)) add(State::Focusable);
   if (focused) add(State::Focused);
@@ -152,7 +152,7 @@ Served::Served(TreeUpdate u, platform_window::PhysicalPosition o) : update(std::
   entries.reserve(update.nodes.size());
   for (const auto& [id, node] : update.nodes) {
     // A repeated id keeps its first node.
-    if (index.emplace(id, entries.size()).second) entries.push_back(Entry{id, &node, {}, -1, {}});
+    if (index.emplace(id, entries.size()).second) entries.push_back(Entry{id, &node, {}, -1, {}, !node.offscreen});
   }
   auto root = index.find(update.tree.root);
   if (root == index.end()) return;
@@ -177,6 +177,10 @@ Served::Served(TreeUpdate u, platform_window::PhysicalPosition o) : update(std::
       queue.push_back(it->second);
     }
   }
+  // A screen reader's review of what is on screen reads only what the window shows.
+  if (const auto& window = entries[root->second].node->bounds)
+    for (Entry& e : entries)
+      if (e.node->bounds && !is_window(e.id) && wholly_outside(*e.node->bounds, *window)) e.showing = false;
 }
 
 const Served::Entry* Served::find(NodeId id) const {
@@ -291,6 +295,7 @@ std::vector<Event> changes(const Served* before, const Served& after) {
       if ((a.toggled == true) != (b.toggled == true)) out.push_back(state_event(e.id, "checked", b.toggled == true));
       if ((a.expanded == true) != (b.expanded == true)) out.push_back(state_event(e.id, "expanded", b.expanded == true));
       if (a.disabled != b.disabled) out.push_back(state_event(e.id, "enabled", !b.disabled));
+      if (old->showing != e.showing) out.push_back(state_event(e.id, "showing", e.showing));
       const std::pair<const char*, std::optional<std::string> Node::*> texts[] = {
           {"accessible-name", &Node::label}, {"accessible-description", &Node::description}, {"accessible-value", &Node::value}};
       for (const auto& [name, field] : texts)

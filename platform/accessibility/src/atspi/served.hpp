@@ -46,7 +46,8 @@ enum class State : std::uint32_t {
   Required = 33, ReadOnly = 43,
 };
 using StateSet = std::array<std::uint32_t, 2>;
-StateSet node_states(const Node& node, bool focused);
+// Visible always; showing only when `showing` (what Served::Entry says).
+StateSet node_states(const Node& node, bool focused, bool showing = true);
 inline bool has_state(const StateSet& s, State st) {
   const auto n = static_cast<std::uint32_t>(st);
   return (s[n / 32] >> (n % 32)) & 1u;
@@ -80,6 +81,9 @@ struct Served {
     std::optional<NodeId> parent;  // none: the application root for the window, else unattached
     std::int32_t index_in_parent = -1;
     std::vector<NodeId> children;  // those present, each under one parent only
+    // On screen: not offscreen by its toolkit's clipping, and not wholly
+    // outside the window's bounds (when both have bounds).
+    bool showing = true;
   };
 
   Served() = default;
@@ -125,8 +129,8 @@ std::string describe(const Event& e);
 
 // Events of the change from `before` (none: nothing was served) to `after`:
 // additions and removals (Cache), children added and removed under nodes
-// that stay, focus, the checked, expanded and enabled states, and the name,
-// description and value.
+// that stay, focus, the checked, expanded, enabled and showing states, and
+// the name, description and value.
 std::vector<Event> changes(const Served* before, const Served& after);
 
 }  // namespace platform_accessibility::atspi

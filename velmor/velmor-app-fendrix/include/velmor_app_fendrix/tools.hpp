@@ -6,7 +6,12 @@
 //
 //   dock_tool_content(cat, m, theme)  the category's view, rebuilt every frame;
 //                                     a header click sends PanelToggle (112),
-//                                     the wheel ToolsScroll (14)
+//                                     the wheel ToolsScroll (14); Tab walks
+//                                     its enabled buttons (a focus key each:
+//                                     its name and how many buttons of that
+//                                     name come before it), and focus on one
+//                                     out of view sends the ToolsScroll that
+//                                     brings it in
 //   tools_content_h(cat, m)           32, then 34 a section and, when it is
 //                                     expanded, 20 a row of panel_rows + 22
 //   tools_scroll_h(cat, m)            the scroll range's content height: the

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -272,6 +275,25 @@ float tools_scroll_h(ToolCat cat, const Model& m) {
   return std::max(tools_content_h(cat, m), medido);
 }
 
+namespace foco_teclado {
+
+// Keyboard focus reaches every enabled button of the column. A key names
+// the same button from frame to frame while the rows stand as they are:
+// several house rows share "sí", so the name goes with how many buttons of
+// that name come before it.
+void enfocables(Vista& v, std::unordered_map<std::string, std::uint64_t>& vistos) {
+  const auto& s = v.semantics;
+  const bool pulsable = v.on_click || (v.rare && (v.rare->on_click_at || v.rare->on_click_screen));
+  if (s && s->role == fendrix_compositor::Role::Button && !s->disabled.value_or(false) && pulsable) {
+    const std::string nombre = s->label ? *s->label : v.text ? v.text->text : std::string();
+    const std::uint64_t n = vistos[nombre]++;
+    v.raro().focus_key = std::hash<std::string>{}(nombre + '\0' + std::to_string(n));
+  }
+  for (Vista& c : v.children) enfocables(c, vistos);
+}
+
+}  // namespace foco_teclado
+
 Vista dock_tool_content(ToolCat cat, const Model& m, const Theme& theme) {
   Vista columna = Vista{}.with_children({});
   const auto paneles = mdl::kPanelesDe[static_cast<std::size_t>(cat)];
@@ -293,6 +315,8 @@ Vista dock_tool_content(ToolCat cat, const Model& m, const Theme& theme) {
         [cell = m.tools_alto[i]](platform_vector_scene::Scene&, fendrix_text::Typesetter&,
                                  fendrix_compositor::PaintRect r) { cell.escribir(r.h); });
   }
+  std::unordered_map<std::string, std::uint64_t> vistos;
+  foco_teclado::enfocables(columna, vistos);
   const float v = detail::viewport_h(m.window_size[1]);
   const float h = tools_scroll_h(cat, m);
   const float offset = fendrix_widget_scroll::clamp_offset(m.tools_scroll, h, v);

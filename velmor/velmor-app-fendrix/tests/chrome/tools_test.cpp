@@ -10,11 +10,13 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "fendrix_compositor/render/hit.hpp"
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "velmor_app_fendrix/astroview.hpp"
 #include "velmor_app_fendrix/chrome/check.hpp"
@@ -419,6 +421,45 @@ TEST_F(ToolsPanel, ThePaintedHeightBringsTheFootOfTheSettingsIntoReach) {
   const auto ultimo = col.rect("Revolución solar");
   EXPECT_GE(ultimo.y, area->y);
   EXPECT_LE(ultimo.y + ultimo.h, area->y + area->h);
+}
+
+// Tab walks the column's enabled buttons, each its own key from frame to
+// frame, and focus on one below the viewport sends the scroll that brings
+// it in, after which it sends nothing.
+TEST_F(ToolsPanel, TabReachesEveryEnabledButtonAndFocusScrollsItIn) {
+  namespace hit = fendrix_compositor::render::hit;
+  Model m = vacio();
+  m.expanded_panels = {ToolPanel::Rectificador, ToolPanel::Configuracion};
+  m.window_size = {900.0f, 650.0f};
+  const auto claves = [&] {
+    const Columna col(ToolCat::Sistema, m, 650.0f);
+    (void)col.c.escena();  // the painted height, for the scroll's range
+    return hit::focus_order(col.c.base().m.nodes, col.c.base().layout);
+  };
+  const std::vector<std::uint64_t> orden = claves();
+  {
+    const Columna col(ToolCat::Sistema, m, 650.0f);
+    std::size_t activos = 0;
+    for (const auto& n : col.c.base().m.nodes) {
+      if (!n.semantics || n.semantics->role != fendrix_compositor::Role::Button) continue;
+      const bool activo = !n.semantics->disabled.value_or(false) && n.on_click;
+      activos += activo;
+      EXPECT_EQ(n.rare().focus_key.has_value(), activo) << (n.semantics->label ? *n.semantics->label : "");
+    }
+    EXPECT_GT(activos, 10u);
+    EXPECT_EQ(orden.size(), activos);
+    EXPECT_EQ(std::set<std::uint64_t>(orden.begin(), orden.end()).size(), orden.size()) << "a key each";
+    EXPECT_EQ(claves(), orden) << "the same keys on the next frame";
+  }
+  const auto mover = [&] {
+    const Columna col(ToolCat::Sistema, m, 650.0f);
+    return hit::reveal_focus(col.c.base().m.nodes, col.c.base().layout, orden.back());
+  };
+  const std::optional<Msg> paso = mover();
+  ASSERT_TRUE(paso && std::holds_alternative<mdl::msg::ToolsScroll>(*paso));
+  EXPECT_GT(std::get<mdl::msg::ToolsScroll>(*paso).delta, 0.0f);
+  m.tools_scroll += std::get<mdl::msg::ToolsScroll>(*paso).delta;
+  EXPECT_FALSE(mover()) << "the last button now lies inside the viewport";
 }
 
 TEST_F(ToolsPanel, AspectosTopoChangesNothing) {

@@ -11,6 +11,9 @@
 //   hit_test_regions                            the enter/leave containers under the point
 //   hit_test_cursor, hit_test_focusable         the cursor or focus key found
 //   focus_order, next_focus                     Tab order and its step
+//   reveal_delta, reveal_focus                  the move that brings the
+//                                               focused node into its
+//                                               scroll area
 //   hit_test_scroll_chain                       scrollable nodes, innermost first
 //   consume_scroll_chain(_rest), clamp_rest     the wheel delta handed inwards-out
 //
@@ -235,6 +238,37 @@ std::vector<std::uint64_t> focus_order(const Nodes<M>& nodes, const fendrix_layo
 // the first (or last) key when `current` is absent or not in the order.
 std::optional<std::uint64_t> next_focus(const std::vector<std::uint64_t>& order,
                                         std::optional<std::uint64_t> current, bool backwards);
+
+// The move of a viewport [top, bottom) that brings [y0, y1) inside it: 0
+// when it is inside already, else the least move, the box's top first when
+// it is taller than the viewport.
+float reveal_delta(float y0, float y1, float top, float bottom);
+
+// The message that moves the scroll area nearest around the node with focus
+// key `key` (its innermost ancestor with on_scroll_by) so that the node lies
+// inside the area's box; none when it does already, or when the node, its
+// rectangle or such an ancestor is missing.
+template <class M>
+std::optional<M> reveal_focus(const Nodes<M>& nodes, const fendrix_layout::ComputedLayout& layout,
+                              std::optional<std::uint64_t> key) {
+  if (!key) return std::nullopt;
+  std::size_t i = 0;
+  while (i < nodes.size() && nodes[i].rare().focus_key != key) ++i;
+  if (i == nodes.size()) return std::nullopt;
+  const auto r = layout.get(nodes[i].layout_node);
+  if (!r) return std::nullopt;
+  // Ancestors come before a node and their subtrees hold it: the nearest is
+  // the last such one before it.
+  for (std::size_t j = i; j-- > 0;) {
+    if (nodes[j].subtree_end <= i || !nodes[j].rare().on_scroll_by) continue;
+    const auto area = layout.get(nodes[j].layout_node);
+    if (!area) return std::nullopt;
+    const float d = reveal_delta(r->y, r->y + r->h, area->y, area->y + area->h);
+    if (d == 0.0f) return std::nullopt;
+    return (*nodes[j].rare().on_scroll_by)(d);
+  }
+  return std::nullopt;
+}
 
 // The nodes under the point with a scroll handler, innermost first.
 template <class M>

@@ -18,8 +18,9 @@
 //      own nodes, of the main tree or of the overlay (resolved in the
 //      overlay's own mounted tree and layout): click, collapse and expand to
 //      accion_propia, focus sets `foco` to the node's key (none without one),
-//      invalidates the render and asks for a redraw; anything else, or an
-//      unknown node, does nothing.
+//      invalidates the render, asks for a redraw and sends the move that
+//      brings the node into its scroll area; anything else, or an unknown
+//      node, does nothing.
 //   5. The focused node is looked for in the main tree, then in the overlay.
 //   4. Messages go through dispatch_model.
 //   6. Rectangles are handed over in the window's pixels (layout units times
@@ -31,6 +32,7 @@
 #include <utility>
 #include <variant>
 
+#include "fendrix_compositor/render/hit.hpp"
 #include "fendrix_ui/a11y.hpp"
 #include "fendrix_ui/eventloop/escala.hpp"
 #include "fendrix_ui/handle.hpp"
@@ -85,12 +87,15 @@ void accion(Rt& rt, const EventoA11y::Accion& a) {
   const auto propia = [&](const auto& montado, const auto& layout, std::optional<std::size_t> idx) {
     if (!idx || *idx >= montado.nodes.size()) return;
     switch (a.accion) {
-      case a11y::kFoco:
+      case a11y::kFoco: {
         st.foco = montado.nodes[*idx].rare().focus_key;
+        auto a_la_vista = fendrix_compositor::render::hit::reveal_focus(montado.nodes, layout, st.foco);
         st.invalidar_render();
         st.window->request_redraw();
         rt.foco_movido();
+        if (a_la_vista) rt.dispatch_model(std::move(*a_la_vista));
         return;
+      }
       case a11y::kClick:
       case a11y::kColapsar:
       case a11y::kExpandir:

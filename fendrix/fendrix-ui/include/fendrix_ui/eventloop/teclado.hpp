@@ -21,7 +21,9 @@
 //      held key (600 ms ahead, unarmed), otherwise it clears it. A release
 //      clears the held key only when it is the same logical key.
 //   4. A Tab press moves the focus over the main tree's laid-out focus keys,
-//      backwards with shift; with no such key it is an ordinary key. Ctrl or
+//      backwards with shift, and sends the move of the nearest scroll area
+//      that brings the focused node into it (hit::reveal_focus); with no
+//      such key it is an ordinary key. Ctrl or
 //      Meta with "c" copies a non-empty selected text. Both consume the
 //      press only; releases always reach on_key.
 //   5. About to wait, in one pass: a due held key is armed (the loop then
@@ -111,9 +113,12 @@ bool atajo(Rt& rt, const fendrix_entrada::Key& k) {
     const auto orden = hit::focus_order(st.cache_render->montado.nodes, st.cache_render->layout);
     if (orden.empty()) return false;
     st.foco = hit::next_focus(orden, st.foco, st.modificadores.shift);
+    // Read off the frame the key was pressed on, before it is dropped.
+    auto a_la_vista = hit::reveal_focus(st.cache_render->montado.nodes, st.cache_render->layout, st.foco);
     rt.foco_movido();
     st.invalidar_render();
     st.window->request_redraw();
+    if (a_la_vista) rt.dispatch_model(std::move(*a_la_vista));
     return true;
   }
   if ((st.modificadores.ctrl || st.modificadores.meta) && helpers::key_is_char(k, U'c') && st.seleccion) {

@@ -18,7 +18,8 @@
 //   collapse_fraction, thumb_autohide_alpha   scroll physics
 //
 // Tree of scroll_y: the root (100 % wide, viewport high, clipping, the wheel
-// handler) holds the content holder (absolute, left 0, right 0, top =
+// handler, and the pixel move by which keyboard focus brings a node into
+// view, sent as `make` of the move) holds the content holder (absolute, left 0, right 0, top =
 // −offset) and, only when the content overflows, the track (absolute at the
 // right edge over the content, role slider "Barra de desplazamiento", page
 // clicks) with the thumb as its only child (absolute, rounded, hover colour,
@@ -188,6 +189,7 @@ fc::View<M> scroll_tree(float offset, float content, float viewport, fc::View<M>
   root.style.size = {fl::Dimension::percent(1.0f), fl::Dimension::length(viewport)};
   root.clip_children = true;
   root.children = std::move(kids);
+  root = std::move(root).on_scroll_by([make](float dy) -> std::optional<M> { return (*make)(dy); });
   return std::move(root).on_scroll(
       [make, offset, max, line = p.line_px](float dx, float dy) -> std::tuple<std::optional<M>, float, float> {
         const WheelStep s = wheel_step(dy, offset, max, line);
