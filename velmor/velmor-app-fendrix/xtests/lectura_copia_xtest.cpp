@@ -37,6 +37,10 @@ bool bombear_hasta(std::future<T>& f) {
 
 // What `xclip -o` prints for the clipboard, or "<fallo>".
 std::string portapapeles() {
+  // SDL takes the clipboard with a request that waits in Xlib's buffer until
+  // its events are next pumped; xclip, started first, could ask the server
+  // before it arrived and find no owner.
+  SDL_PumpEvents();
   auto f = std::async(std::launch::async, [] { return run_command({"xclip", "-o", "-selection", "clipboard"}); });
   if (!bombear_hasta(f)) return "<xclip no terminó>";
   const CommandResult r = f.get();
