@@ -79,6 +79,12 @@ function(_velmor_link_time_paths T)
   file(CONFIGURE OUTPUT ${_dir}/${T}_paths.h CONTENT "${_header}" @ONLY)
   file(GENERATE OUTPUT ${_dir}/${T}_paths.c CONTENT "${_source}")
   set_property(TARGET ${T} PROPERTY COMPILE_DEFINITIONS "${_keep}")
+  # That file names the checkout and so can never be shared: in a target
+  # with no C files of its own it compiles outside the cache.
+  get_target_property(_t_sources ${T} SOURCES)
+  if(NOT _t_sources MATCHES "\\.c(;|$)")
+    set_property(TARGET ${T} PROPERTY C_COMPILER_LAUNCHER "")
+  endif()
   target_sources(${T} PRIVATE ${_dir}/${T}_paths.c)
   set_source_files_properties(${_dir}/${T}_paths.c TARGET_DIRECTORY ${T} PROPERTIES GENERATED ON)
   target_compile_options(${T} PRIVATE "SHELL:-include ${_dir}/${T}_paths.h")

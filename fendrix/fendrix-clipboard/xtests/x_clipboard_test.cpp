@@ -82,6 +82,10 @@ std::optional<std::string> esperar(Hijo& h) {
 }
 
 std::optional<std::string> xclip_salida(const std::string& target = "") {
+  // SDL takes the clipboard with a request that waits in Xlib's buffer until
+  // its events are next pumped; xclip, started first, could ask the server
+  // before it arrived and find no owner.
+  SDL_PumpEvents();
   std::vector<std::string> args{"xclip", "-selection", "clipboard", "-o"};
   if (!target.empty()) args.insert(args.end(), {"-t", target});
   Hijo h = lanzar(args, false);
