@@ -1,12 +1,16 @@
-// The reader: nlohmann-json's SAX parser drives a builder that makes Values.
+// The readers (readers.hpp). The checking one: nlohmann-json's SAX parser
+// drives a builder that makes Values. The quick one reads the same grammar by
+// hand, about twice as fast on a large group file, and hands anything it does
+// not plainly read to the checking one, which alone words refusals.
 //
 // Invariants of the builder:
 //  1. `frames` holds the arrays and objects still open, innermost last; a
 //     finished value goes into the innermost frame, or becomes the root.
-//  2. A frame's `keys` holds every member name it has met; a name met twice
-//     stops the parse with the duplicate-field error at that name.
-//  3. Positions come from the counting iterator below, which sees every byte
-//     the lexer pulls. The lexer pulls no byte past a string, literal or
+//  2. A name met twice in one object stops the parse with the duplicate-field
+//     error at that name: a frame searches its members, or past sixteen its
+//     `keys`, which then holds every name it has met.
+//  3. Positions come from the count of the iterator below, which sees every
+//     byte the lexer pulls; lines are counted from it only when asked. The lexer pulls no byte past a string, literal or
 //     structural token; after a number it has pulled one byte more (which it
 //     puts back), unless the input ended, so a number's last digit sits one
 //     byte before the count when the last pulled byte is no digit.
@@ -17,6 +21,9 @@
 //  6. Error texts quote at most kMaxQuoted characters of the document.
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <unordered_set>
@@ -27,6 +34,7 @@
 #include "platform_base/debug_text.hpp"
 #include "platform_json/json.hpp"
 #include "platform_unicode/utf8.hpp"
+#include "readers.hpp"
 
 namespace platform_json {
 
@@ -35,26 +43,38 @@ namespace {
 struct Tracker {
   const char* begin = nullptr;
   std::size_t pulled = 0;
-  std::uint32_t line = 1;
-  std::size_t line_start = 0;  // offset of the first byte of `line`
-  std::uint32_t prev_line = 1;
-  std::size_t prev_line_start = 0;
 
-  void pull(char c) {
-    prev_line = line;
-    prev_line_start = line_start;
-    ++pulled;
-    if (c == '\n') {
-      ++line;
-      line_start = pulled;
+  // The line and column after `offset` bytes, counted on from where the last
+  // count stopped: the lexer pulls every byte through the iterator, and
+  // counting lines there cost a branch and four stores a byte.
+  Position at(std::size_t offset) {
+    if (offset < counted_) {
+      counted_ = 0;
+      line_ = 1;
+      line_start_ = 0;
     }
+    while (counted_ < offset) {
+      const void* nl = std::memchr(begin + counted_, '\n', offset - counted_);
+      if (nl == nullptr) {
+        counted_ = offset;
+        break;
+      }
+      counted_ = static_cast<std::size_t>(static_cast<const char*>(nl) - begin) + 1;
+      ++line_;
+      line_start_ = counted_;
+    }
+    return {line_, static_cast<std::uint32_t>(offset - line_start_)};
   }
-  Position here() const { return {line, static_cast<std::uint32_t>(pulled - line_start)}; }
-  Position number_end() const {
-    if (pulled > 0 && !std::isdigit(static_cast<unsigned char>(begin[pulled - 1])))
-      return {prev_line, static_cast<std::uint32_t>(pulled - 1 - prev_line_start)};
+  Position here() { return at(pulled); }
+  Position number_end() {
+    if (pulled > 0 && !std::isdigit(static_cast<unsigned char>(begin[pulled - 1]))) return at(pulled - 1);
     return here();
   }
+
+ private:
+  std::size_t counted_ = 0;  // bytes before it are counted in line_ and line_start_
+  std::uint32_t line_ = 1;
+  std::size_t line_start_ = 0;  // offset of the first byte of line_
 };
 
 class CountingIterator {
@@ -68,7 +88,7 @@ class CountingIterator {
   CountingIterator(const char* p, Tracker* t) : p_(p), t_(t) {}
   reference operator*() const { return *p_; }
   CountingIterator& operator++() {
-    t_->pull(*p_);
+    ++t_->pulled;
     ++p_;
     return *this;
   }
@@ -137,7 +157,7 @@ class Builder {
   bool key(json::string_t& k) {
     Frame& f = frames_.back();
     const Position at = t_.here();
-    const bool met = !f.keys.insert(k).second;
+    const bool met = f.meets(k);
     if (met && !last_duplicate_wins_) return fail(fmt::format("duplicate field `{}`", clip_token(k)), at);
     f.key_met = met;
     f.key = std::move(k);
@@ -166,7 +186,22 @@ class Builder {
     std::string key;
     Position key_position;
     bool key_met = false;  // the member's name came before in this object
+    // The names met, once the object is too long to search its members:
+    // most objects have a few, and a set for each cost an allocation a name.
     std::unordered_set<std::string> keys;
+
+    bool meets(const std::string& k) {
+      const auto& members = *value.get<Value::Object>();
+      if (members.size() < kSearched) {
+        for (const Value::Member& m : members)
+          if (m.key == k) return true;
+        return false;
+      }
+      if (keys.empty())
+        for (const Value::Member& m : members) keys.insert(m.key);
+      return !keys.insert(k).second;
+    }
+    static constexpr std::size_t kSearched = 16;
   };
 
   bool fail(std::string message, Position at) {
@@ -211,6 +246,240 @@ class Builder {
   std::vector<Frame> frames_;
 };
 
+// The quick reader (readers.hpp): positions as the checking reader sets
+// them, each value at its last byte and each member name at its closing
+// quote.
+class Quick {
+ public:
+  explicit Quick(std::string_view text) : s_(text.data()), n_(text.size()) { lines_.begin = s_; }
+
+  std::optional<Value> run() {
+    skip_space();
+    Value v;
+    if (!value(v, 0)) return std::nullopt;
+    skip_space();
+    if (i_ != n_) return std::nullopt;
+    return v;
+  }
+
+ private:
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  void skip_space() {
+    while (i_ < n_ && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\t' || s_[i_] == '\r')) ++i_;
+  }
+
+  bool ends(Value& out, Value v) {
+    out = std::move(v);
+    out.set_position(lines_.at(i_));
+    return true;
+  }
+
+  bool value(Value& out, int depth) {
+    if (i_ >= n_) return false;
+    switch (s_[i_]) {
+      case '{': return object(out, depth);
+      case '[': return array(out, depth);
+      case '"': {
+        std::string text;
+        return string(text) && ends(out, Value(std::move(text)));
+      }
+      case 't': return literal("true", Value(true), out);
+      case 'f': return literal("false", Value(false), out);
+      case 'n': return literal("null", Value(), out);
+      default: return number(out);
+    }
+  }
+
+  bool literal(std::string_view word, Value v, Value& out) {
+    if (std::string_view(s_ + i_, n_ - i_).substr(0, word.size()) != word) return false;
+    i_ += word.size();
+    return ends(out, std::move(v));
+  }
+
+  bool object(Value& out, int depth) {
+    if (depth >= kMaxDepth) return false;
+    ++i_;
+    Value::Object members;
+    std::unordered_set<std::string> names;  // once members are too many to search
+    skip_space();
+    if (i_ < n_ && s_[i_] == '}') {
+      ++i_;
+      return ends(out, Value(std::move(members)));
+    }
+    for (;;) {
+      if (i_ >= n_ || s_[i_] != '"') return false;
+      std::string key;
+      if (!string(key)) return false;
+      const Position key_at = lines_.at(i_);
+      if (members.size() < 16) {
+        for (const Value::Member& m : members)
+          if (m.key == key) return false;
+      } else {
+        if (names.empty())
+          for (const Value::Member& m : members) names.insert(m.key);
+        if (!names.insert(key).second) return false;
+      }
+      skip_space();
+      if (i_ >= n_ || s_[i_] != ':') return false;
+      ++i_;
+      skip_space();
+      Value v;
+      if (!value(v, depth + 1)) return false;
+      members.push_back(Value::Member{std::move(key), std::move(v), key_at});
+      skip_space();
+      if (i_ >= n_) return false;
+      if (s_[i_] == '}') break;
+      if (s_[i_] != ',') return false;
+      ++i_;
+      skip_space();
+    }
+    ++i_;
+    return ends(out, Value(std::move(members)));
+  }
+
+  bool array(Value& out, int depth) {
+    if (depth >= kMaxDepth) return false;
+    ++i_;
+    Value::Array elements;
+    skip_space();
+    if (i_ < n_ && s_[i_] == ']') {
+      ++i_;
+      return ends(out, Value(std::move(elements)));
+    }
+    for (;;) {
+      Value v;
+      if (!value(v, depth + 1)) return false;
+      elements.push_back(std::move(v));
+      skip_space();
+      if (i_ >= n_) return false;
+      if (s_[i_] == ']') break;
+      if (s_[i_] != ',') return false;
+      ++i_;
+      skip_space();
+    }
+    ++i_;
+    return ends(out, Value(std::move(elements)));
+  }
+
+  // At the opening quote; leaves i_ past the closing one.
+  bool string(std::string& out) {
+    ++i_;
+    for (;;) {
+      std::size_t run = i_;
+      while (run < n_) {
+        const auto b = static_cast<unsigned char>(s_[run]);
+        if (b == '"' || b == '\\' || b < 0x20 || b >= 0x80) break;
+        ++run;
+      }
+      out.append(s_ + i_, run - i_);
+      i_ = run;
+      if (i_ >= n_) return false;
+      const auto b = static_cast<unsigned char>(s_[i_]);
+      if (b == '"') {
+        ++i_;
+        return true;
+      }
+      if (b < 0x20) return false;
+      if (b == '\\') {
+        if (!escape(out)) return false;
+        continue;
+      }
+      const auto d = platform_unicode::decode_utf8(std::string_view(s_, n_), i_);
+      if (!d.well_formed) return false;
+      out.append(s_ + i_, d.length);
+      i_ += d.length;
+    }
+  }
+
+  bool escape(std::string& out) {
+    if (n_ - i_ < 2) return false;
+    const char c = s_[i_ + 1];
+    i_ += 2;
+    switch (c) {
+      case '"': out += '"'; return true;
+      case '\\': out += '\\'; return true;
+      case '/': out += '/'; return true;
+      case 'b': out += '\b'; return true;
+      case 'f': out += '\f'; return true;
+      case 'n': out += '\n'; return true;
+      case 'r': out += '\r'; return true;
+      case 't': out += '\t'; return true;
+      case 'u': break;
+      default: return false;
+    }
+    if (n_ - i_ < 4) return false;
+    char32_t code = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char h = s_[i_ + static_cast<std::size_t>(k)];
+      int nibble = 0;
+      if (digit(h)) nibble = h - '0';
+      else if (h >= 'a' && h <= 'f') nibble = h - 'a' + 10;
+      else if (h >= 'A' && h <= 'F') nibble = h - 'A' + 10;
+      else return false;
+      code = (code << 4) | static_cast<char32_t>(nibble);
+    }
+    i_ += 4;
+    if (code >= 0xD800 && code <= 0xDFFF) return false;
+    platform_unicode::append_utf8(out, code);
+    return true;
+  }
+
+  bool number(Value& out) {
+    std::size_t k = i_;
+    const bool negative = k < n_ && s_[k] == '-';
+    if (negative) ++k;
+    if (k >= n_ || !digit(s_[k])) return false;
+    if (s_[k] == '0') {
+      ++k;
+    } else {
+      while (k < n_ && digit(s_[k])) ++k;
+    }
+    bool whole = true;
+    if (k < n_ && s_[k] == '.') {
+      whole = false;
+      ++k;
+      if (k >= n_ || !digit(s_[k])) return false;
+      while (k < n_ && digit(s_[k])) ++k;
+    }
+    if (k < n_ && (s_[k] == 'e' || s_[k] == 'E')) {
+      whole = false;
+      ++k;
+      if (k < n_ && (s_[k] == '+' || s_[k] == '-')) ++k;
+      if (k >= n_ || !digit(s_[k])) return false;
+      while (k < n_ && digit(s_[k])) ++k;
+    }
+    const char* first = s_ + i_;
+    const char* last = s_ + k;
+    Value v;
+    if (whole && negative) {
+      std::int64_t x = 0;
+      const auto r = std::from_chars(first, last, x);
+      if (r.ec != std::errc() || r.ptr != last) return false;
+      v = Value(x);
+    } else if (whole) {
+      std::uint64_t x = 0;
+      const auto r = std::from_chars(first, last, x);
+      if (r.ec != std::errc() || r.ptr != last) return false;
+      v = Value(x);
+    } else {
+      // Out of range either way (an overflow, or a value too small even for
+      // a subnormal) is the checking reader's to word or to round.
+      double x = 0;
+      const auto r = std::from_chars(first, last, x);
+      if (r.ec != std::errc() || r.ptr != last || !std::isfinite(x)) return false;
+      v = Value(x);
+    }
+    i_ = k;
+    return ends(out, std::move(v));
+  }
+
+  const char* s_;
+  std::size_t n_;
+  std::size_t i_ = 0;
+  Tracker lines_;
+};
+
 }  // namespace
 
 std::string clip_token(std::string_view text) {
@@ -238,6 +507,17 @@ std::expected<Value, Error> parse(std::string_view text) { return parse(text, Pa
 std::expected<Value, Error> parse(std::string_view text, const ParseOptions& options) {
   if (const auto nul = text.find('\0'); nul != std::string_view::npos)
     return std::unexpected(Error{"NUL byte in JSON text", position_of(text, nul)});
+  if (auto quick = detail::parse_quick(text)) return std::move(*quick);
+  return detail::parse_checked(text, options);
+}
+
+namespace detail {
+
+std::optional<Value> parse_quick(std::string_view text) { return Quick(text).run(); }
+
+std::expected<Value, Error> parse_checked(std::string_view text, const ParseOptions& options) {
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+    return std::unexpected(Error{"NUL byte in JSON text", position_of(text, nul)});
   Tracker tracker;
   tracker.begin = text.data();
   Builder builder(tracker, options.last_duplicate_wins);
@@ -252,4 +532,5 @@ std::expected<Value, Error> parse(std::string_view text, const ParseOptions& opt
   return std::move(*builder.root);
 }
 
+}  // namespace detail
 }  // namespace platform_json

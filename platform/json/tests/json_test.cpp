@@ -75,6 +75,21 @@ TEST(JsonParse, LastDuplicateWinsWhenAskedFor) {
   EXPECT_FALSE(pj::parse(R"({"a":1,"a":2} x)", keep_last));
 }
 
+// A long object looks its names up otherwise than a short one: the name met
+// long before is still found, at its own line.
+TEST(JsonParse, ADuplicateInALongObjectIsFoundToo) {
+  std::string text = "{";
+  for (int i = 0; i < 40; ++i) text += "\n\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text += "\n\"k3\":0}";
+  EXPECT_EQ(error_of(text), "duplicate field `k3` at line 42 column 4");
+  const auto kept = pj::parse(text, pj::ParseOptions{true});
+  ASSERT_TRUE(kept) << pj::display(kept.error());
+  const auto& members = *kept->get<pj::Value::Object>();
+  ASSERT_EQ(members.size(), 40u);
+  EXPECT_EQ(members.back().key, "k3");
+  EXPECT_EQ(pj::write_compact(members.back().value), "0");
+}
+
 TEST(JsonParse, NestingIsBounded) {
   const std::string ok = std::string(pj::kMaxDepth, '[') + std::string(pj::kMaxDepth, ']');
   EXPECT_TRUE(pj::parse(ok).has_value());
