@@ -9,7 +9,8 @@
 //   7. views and triggers → refused at open; a statement past the limit is stopped
 //   8. missing directory, NUL in path, read-only file: errors name the path
 //   9. SIGKILL of one or two writers, rollback journal or WAL → committed rows kept
-//  10. (slow) another connection's EXCLUSIVE lock → "database is locked" after the wait
+//  10. a closed library keeps none of its files open
+//  11. (slow) another connection's EXCLUSIVE lock → "database is locked" after the wait
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -331,6 +332,34 @@ TEST(StoreOpen, InMemoryStoresAreIndependent) {
   // A copy of a handle is the same database.
   const Store a2 = *a;
   EXPECT_EQ(a2.list_groups(std::nullopt)->rows.size(), 1u);
+}
+
+// The statements a library keeps for reuse are finalised with it: a closed
+// library holds none of its files open, so another program can move or
+// delete them.
+TEST(StoreOpen, AClosedLibraryKeepsNoFileOpen) {
+  ScratchDir dir;
+  const auto db = dir.file("velmor.db");
+  const auto open_fds_on = [&] {
+    int n = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      const auto target = std::filesystem::read_symlink(fd.path(), ec);
+      if (!ec && target.string().starts_with(db.string())) ++n;
+    }
+    return n;
+  };
+  make_library(db, 3);
+  {
+    auto store = Store::open(db);
+    ASSERT_TRUE(store.has_value()) << display(store.error());
+    const auto contacts = store->list_all_contacts();
+    ASSERT_TRUE(contacts.has_value() && contacts->rows.size() == 1u);
+    EXPECT_EQ(store->list_charts(contacts->rows[0].id)->rows.size(), 3u);
+    EXPECT_EQ(store->list_charts(contacts->rows[0].id)->rows.size(), 3u);
+    EXPECT_GT(open_fds_on(), 0);
+  }
+  EXPECT_EQ(open_fds_on(), 0);
 }
 
 // Writers write charts w<k>-c<i> as fast as they can, reporting each commit on

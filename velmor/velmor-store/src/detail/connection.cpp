@@ -68,13 +68,31 @@ StoreError last_error(const Store::Cell& cell) {
 }
 
 StoreResult<Statement> Statement::prepare(const Store::Cell& cell, std::string_view sql) {
+  std::lock_guard lock(cell.mutex);
+  std::string text(sql);
+  if (auto kept = cell.idle.find(text); kept != cell.idle.end()) {
+    sqlite3_stmt* stmt = kept->second;
+    cell.idle.erase(kept);
+    return Statement(cell, stmt, std::move(text));
+  }
   sqlite3_stmt* stmt = nullptr;
   const int rc = sqlite3_prepare_v2(cell.db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
     return std::unexpected(last_error(cell));
   }
-  return Statement(cell, stmt);
+  return Statement(cell, stmt, std::move(text));
+}
+
+Statement::~Statement() {
+  if (stmt_ == nullptr) return;
+  std::lock_guard lock(cell_->mutex);
+  // A statement left part-way keeps its read open until reset; one that
+  // failed reports the failure again from reset, which its step already did.
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  if (cell_->idle.size() >= Store::Cell::kIdleStatements || !cell_->idle.emplace(std::move(sql_), stmt_).second)
+    sqlite3_finalize(stmt_);
 }
 
 StoreResult<void> Statement::bind(std::initializer_list<Param> params) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "velmor_store/store.hpp"
@@ -24,18 +25,26 @@
 namespace velmor_store {
 
 struct Store::Cell {
-  std::recursive_mutex mutex;
+  mutable std::recursive_mutex mutex;
   sqlite3* db = nullptr;
   bool read_only = false;
   // Guarded by `mutex`.
   std::chrono::milliseconds limit{kStatementTimeLimitMs};
   std::chrono::steady_clock::time_point deadline;
   bool stopped = false;  // the progress handler stopped the last statement
+  // Statements done with, reset and unbound, by their text: preparing one
+  // again cost more than running it (an import writes 60,000 rows through
+  // three texts). Guarded by `mutex`; at most kIdleStatements.
+  mutable std::unordered_map<std::string, sqlite3_stmt*> idle;
+  static constexpr std::size_t kIdleStatements = 64;
 
   Cell() = default;
   Cell(const Cell&) = delete;
   Cell& operator=(const Cell&) = delete;
-  ~Cell() { sqlite3_close_v2(db); }
+  ~Cell() {
+    for (auto& [sql, stmt] : idle) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+  }
 
   // The lock and a fresh deadline for one call.
   std::unique_lock<std::recursive_mutex> hold() {
@@ -71,10 +80,13 @@ inline Param text_or_null(const std::optional<std::string>& s) {
 class Statement {
  public:
   static StoreResult<Statement> prepare(const Store::Cell& cell, std::string_view sql);
-  Statement(Statement&& other) noexcept : cell_(other.cell_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  Statement(Statement&& other) noexcept : cell_(other.cell_), stmt_(other.stmt_), sql_(std::move(other.sql_)) {
+    other.stmt_ = nullptr;
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  ~Statement() { sqlite3_finalize(stmt_); }
+  // Reset and kept in the cell for the next prepare of the same text.
+  ~Statement();
 
   // Binds ?1, ?2, … in order; a count that differs from the statement's fails.
   StoreResult<void> bind(std::initializer_list<Param> params);
@@ -90,10 +102,12 @@ class Statement {
   int column_count() const { return sqlite3_column_count(stmt_); }
 
  private:
-  Statement(const Store::Cell& cell, sqlite3_stmt* stmt) : cell_(&cell), stmt_(stmt) {}
+  Statement(const Store::Cell& cell, sqlite3_stmt* stmt, std::string sql)
+      : cell_(&cell), stmt_(stmt), sql_(std::move(sql)) {}
   StoreError column_type_error(int column) const;
   const Store::Cell* cell_;
   sqlite3_stmt* stmt_;
+  std::string sql_;  // the text it was prepared from, its key among the idle ones
 };
 
 }  // namespace detail
