@@ -54,6 +54,7 @@ struct Nodo {
   std::string rol, nombre;
   std::array<int, 4> caja{};
   bool clic = false;
+  bool operator==(const Nodo&) const = default;
 };
 
 bool tiene_clic(AtspiAccessible* a) {
@@ -124,16 +125,22 @@ void recorrido(const Caso& caso) {
   // Every screen: the window at its size, then each clickable node.
   const auto revisar = [&](const std::string& pantalla) {
     SCOPED_TRACE(pantalla);
+    // A walk takes many calls, and a frame laid out anew while it runs
+    // serves its own nodes under the numbers of the old ones: the walk that
+    // counts is one the next walk repeats node for node.
     std::vector<Nodo> nodos;
     EXPECT_TRUE(eventually([&] {
-      nodos.clear();
       const Obj app = a11y_bus_test::find_app("velmor");
       if (!app) return false;
+      std::vector<Nodo> antes;
+      recorrer(app.get(), antes);
+      nodos.clear();
       recorrer(app.get(), nodos);
+      if (nodos != antes) return false;
       for (const Nodo& n : nodos)
         if (n.rol == "frame") return n.caja[2] == w && n.caja[3] == h;
       return false;
-    }, kPaciencia)) << "the window at " << w << " × " << h;
+    }, kPaciencia)) << "the window at " << w << " × " << h << ", its tree the same in two walks in a row";
     for (const Nodo& n : nodos) {
       if (!n.clic) continue;
       const auto [x, y, cw, ch] = n.caja;
