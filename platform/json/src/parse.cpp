@@ -7,8 +7,7 @@
 //  1. `frames` holds the arrays and objects still open, innermost last; a
 //     finished value goes into the innermost frame, or becomes the root.
 //  2. A name met twice in one object stops the parse with the duplicate-field
-//     error at that name: a frame searches its members, or past sixteen its
-//     `keys`, which then holds every name it has met.
+//     error at that name (repeats(): the frame's members, or its `keys`).
 //  3. Positions come from the count of the iterator below, which sees every
 //     byte the lexer pulls; lines are counted from it only when asked. The lexer pulls no byte past a string, literal or
 //     structural token; after a number it has pulled one byte more (which it
@@ -135,6 +134,21 @@ Position position_of(std::string_view text, std::size_t offset) {
   return {line, static_cast<std::uint32_t>(offset + 1 - line_start)};
 }
 
+// Whether `key` names a member already in `members`. A short object searches
+// its members: most have a few, and a set for each cost an allocation a
+// name. Past sixteen, `names` holds every name met, filled from the members
+// the first time.
+bool repeats(const Value::Object& members, std::unordered_set<std::string>& names, const std::string& key) {
+  if (members.size() < 16) {
+    for (const Value::Member& m : members)
+      if (m.key == key) return true;
+    return false;
+  }
+  if (names.empty())
+    for (const Value::Member& m : members) names.insert(m.key);
+  return !names.insert(key).second;
+}
+
 using nlohmann::json;
 
 class Builder {
@@ -157,7 +171,7 @@ class Builder {
   bool key(json::string_t& k) {
     Frame& f = frames_.back();
     const Position at = t_.here();
-    const bool met = f.meets(k);
+    const bool met = repeats(*f.value.get<Value::Object>(), f.keys, k);
     if (met && !last_duplicate_wins_) return fail(fmt::format("duplicate field `{}`", clip_token(k)), at);
     f.key_met = met;
     f.key = std::move(k);
@@ -186,22 +200,7 @@ class Builder {
     std::string key;
     Position key_position;
     bool key_met = false;  // the member's name came before in this object
-    // The names met, once the object is too long to search its members:
-    // most objects have a few, and a set for each cost an allocation a name.
-    std::unordered_set<std::string> keys;
-
-    bool meets(const std::string& k) {
-      const auto& members = *value.get<Value::Object>();
-      if (members.size() < kSearched) {
-        for (const Value::Member& m : members)
-          if (m.key == k) return true;
-        return false;
-      }
-      if (keys.empty())
-        for (const Value::Member& m : members) keys.insert(m.key);
-      return !keys.insert(k).second;
-    }
-    static constexpr std::size_t kSearched = 16;
+    std::unordered_set<std::string> keys;  // see repeats()
   };
 
   bool fail(std::string message, Position at) {
@@ -301,7 +300,7 @@ class Quick {
     if (depth >= kMaxDepth) return false;
     ++i_;
     Value::Object members;
-    std::unordered_set<std::string> names;  // once members are too many to search
+    std::unordered_set<std::string> names;  // see repeats()
     skip_space();
     if (i_ < n_ && s_[i_] == '}') {
       ++i_;
@@ -312,14 +311,7 @@ class Quick {
       std::string key;
       if (!string(key)) return false;
       const Position key_at = lines_.at(i_);
-      if (members.size() < 16) {
-        for (const Value::Member& m : members)
-          if (m.key == key) return false;
-      } else {
-        if (names.empty())
-          for (const Value::Member& m : members) names.insert(m.key);
-        if (!names.insert(key).second) return false;
-      }
+      if (repeats(members, names, key)) return false;
       skip_space();
       if (i_ >= n_ || s_[i_] != ':') return false;
       ++i_;
@@ -505,8 +497,7 @@ std::string debug(const Error& error) {
 std::expected<Value, Error> parse(std::string_view text) { return parse(text, ParseOptions{}); }
 
 std::expected<Value, Error> parse(std::string_view text, const ParseOptions& options) {
-  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
-    return std::unexpected(Error{"NUL byte in JSON text", position_of(text, nul)});
+  // The quick reader reads no NUL byte; the checking one words it.
   if (auto quick = detail::parse_quick(text)) return std::move(*quick);
   return detail::parse_checked(text, options);
 }
