@@ -44,6 +44,7 @@ struct Boton {
   bool showing = false, focused = false;
   int y1() const { return caja[1] + caja[3]; }
   int cx() const { return caja[0] + caja[2] / 2; }
+  bool operator==(const Boton&) const = default;
 };
 
 void botones_bajo(AtspiAccessible* a, std::vector<Boton>& out) {
@@ -77,6 +78,7 @@ struct Columna {
   int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   bool contiene(const Boton& b) const { return b.cx() >= x0 && b.cx() < x1; }
   bool dentro(const Boton& b) const { return b.caja[1] >= y0 && b.y1() <= y1; }
+  bool operator==(const Columna&) const = default;
 };
 
 // What libatspi's listener heard, copied out of its callback.
@@ -137,10 +139,16 @@ TEST(ALaVistaA11y, BelowTheFoldIsNotShowingAndFocusScrollsItIn) {
     }
     return false;
   };
-  // The window at 900 × 650, the column's foot cut off by it.
+  // The window at 900 × 650, the column's foot cut off by it. A walk takes
+  // many calls, and a frame laid out anew while it runs serves its own nodes
+  // under the numbers of the old ones: the measure that counts is one the
+  // next measure repeats button for button.
   std::vector<std::string> debajo, ids_debajo, ids_dentro;
   ASSERT_TRUE(eventually([&] {
     if (!medir()) return false;
+    const std::vector<Boton> antes = bs;
+    const Columna col_antes = col;
+    if (!medir() || bs != antes || !(col == col_antes)) return false;
     const Obj app = a11y_bus_test::find_app("velmor");
     const Obj marco = app ? a11y_bus_test::find_node(app.get(), "frame") : nullptr;
     if (marco) visto += "; the frame " + std::to_string(a11y_bus_test::extents(marco.get())[3]) + " high";
