@@ -162,9 +162,12 @@ struct ClockCache {
   std::mutex mutex;
   std::optional<std::pair<std::chrono::nanoseconds, RelojDeGrabacion>> entry;
 };
+// Never destroyed: the exit handler that stops a settings watcher may have
+// been registered before this was first used, and so run after it was
+// destroyed, while the watcher's thread still reads the clock.
 ClockCache& clock_cache() {
-  static ClockCache cache;
-  return cache;
+  static ClockCache* const cache = new ClockCache;
+  return *cache;
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ std::chrono::nanoseconds system_monotonic() { return std::chrono::steady_clock::
 // Written by tests before the code under test runs; read by everyone.
 RealClock g_real = &system_real;
 MonotonicClock g_monotonic = &system_monotonic;
+// Never destroyed, as the clock's cache (reloj.cpp).
 std::filesystem::path& power_dir() {
-  static std::filesystem::path dir = "/sys/class/power_supply";
-  return dir;
+  static std::filesystem::path* const dir = new std::filesystem::path("/sys/class/power_supply");
+  return *dir;
 }
 
 }  // namespace

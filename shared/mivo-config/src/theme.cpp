@@ -179,9 +179,10 @@ struct PowerCache {
   std::mutex mutex;
   std::optional<std::pair<std::chrono::nanoseconds, bool>> answer;
 };
+// Never destroyed, as the clock's cache (reloj.cpp).
 PowerCache& power_cache() {
-  static PowerCache cache;
-  return cache;
+  static PowerCache* const cache = new PowerCache;
+  return *cache;
 }
 
 std::string trimmed_file(const std::filesystem::path& p) {

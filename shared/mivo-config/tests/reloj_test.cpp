@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "clock_seams.hpp"
 #include "config_home.hpp"
 #include "mivo_config/reloj.hpp"
+#include "mivo_config/theme.hpp"
 #include "run_command.hpp"
 
 namespace mc = mivo_config;
@@ -294,4 +299,38 @@ TEST_F(Clock, StoredOperations) {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(clock_file().parent_path())) ++entries;
   EXPECT_EQ(entries, 1u);
+}
+
+// A settings watcher's thread may still read the clock and the mains-power
+// state while the program exits. The handler that stops it (registered here
+// first, as a program registers it before the caches are first used) runs
+// after every static made later is destroyed, and waits for the thread's
+// next reads: those must find the caches whole (the sanitizer build reads a
+// destroyed one as a use after free).
+TEST(ClockAtExit, AThreadStillReadingFindsTheCachesWhole) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static std::atomic<int> reads{0};
+        std::atexit([] {
+          const int at = reads.load();
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+          while (reads.load() < at + 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        });
+        ::setenv("HOME", "/nonexistent/mivo-config-exit-test", 1);
+        ::unsetenv("XDG_STATE_HOME");
+        const std::filesystem::path power = "/nonexistent/mivo-config-exit-test/power-supply";
+        mc::detail::set_power_supply_dir(power);
+        (void)rj::reloj_de_grabacion();
+        std::thread([power] {
+          for (;;) {
+            (void)rj::reloj_de_grabacion();
+            (void)mc::en_corriente();
+            if (mc::detail::power_supply_dir() != power) std::_Exit(3);
+            ++reads;
+          }
+        }).detach();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
