@@ -6,8 +6,12 @@
 //   2. A drain pumps once and then takes what SDL has queued, so continuous
 //      input cannot keep a drain from ending.
 //   3. A key press takes the text input queued right behind it (same window)
-//      as its text; text input with no key before it is an input-method
-//      commit.
+//      as its text. Text input with no key right before it is typed as a
+//      key of its own (typed_text.hpp): what a dead key or a Compose
+//      sequence makes can come after the press of the key that completed
+//      it, which then has no text, and SDL sends no press at all for a
+//      keycode it did not know at start-up. Pre-edit text stays an
+//      input-method event.
 //   4. Positions are SDL's window coordinates times the window's pixel ratio
 //      (1 on X11), so they are physical pixels on every driver.
 //   5. One registered SDL user event wakes the loop for the proxy; the proxy
@@ -28,6 +32,7 @@
 #include "platform_window/event_loop.hpp"
 #include "sdl/sdl_keys.hpp"
 #include "sdl/x11_extras.hpp"
+#include "typed_text.hpp"
 
 namespace platform_window {
 
@@ -299,7 +304,9 @@ class SdlBackend final : public Backend {
       case SDL_KEYDOWN:
       case SDL_KEYUP: key_event(e.key, cb); break;
       case SDL_TEXTINPUT:
-        send(cb, e.text.windowID, Ime{ImeEvent{ImeEvent::Commit{sdl_text(e.text.text)}}});
+        for (KeyEvent& key : detail::keys_of_text(sdl_text(e.text.text))) {
+          send(cb, e.text.windowID, KeyboardInput{std::move(key), false});
+        }
         break;
       case SDL_TEXTEDITING: {
         std::string text = sdl_text(e.edit.text);
