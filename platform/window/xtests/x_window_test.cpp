@@ -131,22 +131,26 @@ std::vector<KeyEvent> pressed_keys(const XHarness& h, WindowId id) {
 }
 
 TEST_F(XWindow, TypedTextArrivesWithTheKeys) {
-  // A keyboard that has the letters, as a Spanish one has: SDL 2.26 drops the
-  // presses of keycodes it did not know at start-up (the spare keycode that
-  // xdotool remaps on the fly) and delivers only their text, which is then
-  // an input-method commit.
-  ASSERT_EQ(run_command({"xmodmap", "-e", "keycode 47 = ntilde Ntilde", "-e", "keycode 48 = uacute Uacute", "-e",
-                         "keycode 34 = EuroSign EuroSign"})
-                .exit_code,
-            0);
+  // The Spanish layout: ñ has a key of its own, an accented vowel is the dead
+  // acute and then the vowel, whose composed text SDL may send after the
+  // vowel's press; xdotool types "é" and "€" on a spare keycode remapped on
+  // the fly, whose presses SDL 2.26 drops (it did not know the keycode at
+  // start-up), sending their text alone. Every text arrives on a key press,
+  // once and in order.
+  ASSERT_EQ(run_command({"setxkbmap", "-layout", "es"}).exit_code, 0);
   XHarness h;
   std::shared_ptr<Window> w;
   bool finished = false;
-  const std::string expected = "hola ñandú €";
+  const std::string expected = "hola ñandú €é Díaz";
   std::string joined;
   h.start = [&](ActiveLoop& l) {
     w = *l.create_window({"probe", 400, 300, true});
-    type_into(h, w, {{"xdotool", "type", "--delay", "20", expected}}, finished);
+    type_into(h, w,
+              {{"xdotool", "type", "--delay", "20", "hola ñand"},
+               {"xdotool", "key", "--delay", "20", "dead_acute", "u"},
+               {"xdotool", "type", "--delay", "20", " €é D"},
+               {"xdotool", "key", "--delay", "20", "dead_acute", "i", "a", "z"}},
+              finished);
   };
   h.done = [&] {
     if (!w) return false;
@@ -155,7 +159,7 @@ TEST_F(XWindow, TypedTextArrivesWithTheKeys) {
     return finished && joined == expected;
   };
   EXPECT_TRUE(h.run()) << "got \"" << joined << "\"";
-  EXPECT_TRUE(h.of<Ime>(w->id()).empty()) << "text arrived without its key";
+  EXPECT_TRUE(h.of<Ime>(w->id()).empty()) << "text arrived as an input-method event";
 }
 
 TEST_F(XWindow, ShiftAIsAnUpperCaseCharacterAndLeftHasNoText) {
