@@ -81,6 +81,30 @@ TEST_F(XWindow, XftDpi144ScalesByOneAndAHalf) {
   expect_window_size(1.5, {1800, 1290});
 }
 
+// A window at scale 2 on a large screen is placed from its size in pixels:
+// centred where it fits, at the screen's edge where it does not.
+TEST_F(XWindow, AtScaleTwoPlacedOnScreen2600x1900) {
+  ASSERT_EQ(run_command({"xrdb", "-merge"}, "Xft.dpi: 192\n").exit_code, 0);
+  XHarness h;
+  std::vector<std::shared_ptr<Window>> windows;
+  std::vector<std::string> infos(3);
+  h.start = [&](ActiveLoop& l) {
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{1200, 860}, {1400, 1000}, {1200, 1000}};
+    for (const auto& [w, hgt] : sizes) windows.push_back(*l.create_window({"probe", w, hgt, true}));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      h.command({"xwininfo", "-id", window_arg(windows[i])},
+                [&infos, i](ActiveLoop&, CommandResult r) { infos[i] = r.output; });
+    }
+  };
+  h.done = [&] { return std::ranges::none_of(infos, &std::string::empty); };
+  ASSERT_TRUE(h.run());
+  const std::pair<std::string, std::string> corners[] = {{"100", "90"}, {"0", "0"}, {"100", "0"}};
+  for (std::size_t i = 0; i < infos.size(); ++i) {
+    EXPECT_EQ(field(infos[i], "Absolute upper-left X:  "), corners[i].first) << infos[i];
+    EXPECT_EQ(field(infos[i], "Absolute upper-left Y:  "), corners[i].second) << infos[i];
+  }
+}
+
 // Xft.dpi changed while the window is open (xrdb, as a desktop's display
 // settings do): the window takes the new scale and keeps its logical size.
 TEST_F(XWindow, AnXftDpiChangedAtRunTimeRescalesTheOpenWindow) {
