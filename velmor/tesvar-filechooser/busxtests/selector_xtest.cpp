@@ -444,6 +444,11 @@ TEST(SelectorX, AtScaleTwoBothWindowsOpenOnScreen2600x1900) {
     const auto w = pwt::find_window(app, "^velmor .* canvas \\(fendrix\\)$", 120s);
     ASSERT_TRUE(w && pwt::wait_for_output(app, "primer-present", 1, 120s)) << app.output();
     centrada_en_pantalla(*w, 2400, 1720, "velmor_programa_escala2_en_2600x1900");
+    // The whole screen as well, the window on it.
+    const std::string raiz_x = pwt::run_command({"xwininfo", "-root"}).output;
+    const auto id = raiz_x.find("Window id: ");
+    ASSERT_NE(id, std::string::npos) << raiz_x;
+    foto(std::stoull(raiz_x.substr(id + 11), nullptr, 16), "velmor_pantalla_2600x1900_escala2");
     pwt::send_wm_delete_window(*w);
     EXPECT_EQ(pwt::wait_exit(app, 60s), 0) << app.output();
     ::unlink(app.output_path.c_str());
