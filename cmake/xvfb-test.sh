@@ -6,11 +6,17 @@
 # their client disconnects. The case also gets temporary and runtime
 # directories of its own (unless dbus-test.sh already gave it a runtime
 # directory), so that sockets and files of fixed names never meet another
-# case's. Listing the cases needs no display, so that runs the binary
-# directly.
+# case's. The screen is 1920 x 1080 unless the case's name asks for another
+# size with "Screen<width>x<height>" (XWindow.PlacedOnScreen2600x1900). Listing
+# the cases needs no display, so that runs the binary directly.
+screen=1920x1080
 for arg in "$@"; do
   case "$arg" in
     --gtest_list_tests) exec "$@" ;;
+    --gtest_filter=*Screen[0-9]*x[0-9]*)
+      asked=$(printf '%s\n' "$arg" | sed -n 's/.*Screen\([0-9][0-9]*x[0-9][0-9]*\).*/\1/p')
+      if [ -n "$asked" ]; then screen=$asked; fi
+      ;;
   esac
 done
 # No session bus unless the case brought its own (dbus-test.sh): without one,
@@ -35,7 +41,7 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 mkdir -m 0700 "$case_dir/tmp" "$case_dir/run" || exit 1
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$case_dir/display" >"$case_dir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp 3>"$case_dir/display" >"$case_dir/xvfb.log" 2>&1 &
 xpid=$!
 # The number is written, with its newline, once the server is ready.
 until grep -q '^[0-9][0-9]*$' "$case_dir/display" 2>/dev/null; do

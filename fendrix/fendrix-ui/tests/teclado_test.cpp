@@ -257,6 +257,55 @@ TEST(Teclado, SuperIsOtherAndSetsMeta) {
   EXPECT_THAT(v.teclas, ElementsAre("press 32 meta"));
 }
 
+// What a text field types from the keys the application sees: the text of
+// every press, in order, over two seconds (time for a held key to repeat).
+std::string tecleado(const std::function<void(Corrida&)>& guion) {
+  Corrida c;
+  std::string texto;
+  c.app.al_tecla = [&](const fendrix_entrada::KeyEvent& k) {
+    if (k.state == fendrix_entrada::KeyState::Pressed && k.text) texto += *k.text;
+    return std::optional<int>();
+  };
+  c.backend->resume_at(c.t(0));
+  guion(c);
+  c.backend->exit_at(c.t(2000));
+  c.correr();
+  return texto;
+}
+
+TEST(Teclado, TextWithoutAKeyIsTypedOnce) {
+  pw::KeyEvent u = caracter("u"), u_suelta = caracter("u", ElementState::Released);
+  u.text.reset();
+  const pw::KeyEvent agudo{pw::Key{pw::Key::Dead{U'´'}}, {}, ElementState::Pressed, false, 0};
+  pw::KeyEvent agudo_suelto = agudo;
+  agudo_suelto.state = ElementState::Released;
+  const pw::WindowEvent preedit = pw::Ime{pw::ImeEvent{pw::ImeEvent::Preedit{"´", std::nullopt}}};
+  const std::vector<std::pair<std::function<void(Corrida&)>, std::string>> casos = {
+      {[](Corrida& c) { c.backend->text_input_at(c.t(10), 1, "ú"); }, "ú"},
+      {[](Corrida& c) {
+         c.backend->window_event_at(c.t(10), 1, tecla(caracter("a")));
+         c.backend->text_input_at(c.t(10), 1, "a");
+         c.backend->window_event_at(c.t(20), 1, tecla(caracter("a", ElementState::Released)));
+       },
+       "a"},
+      {[&](Corrida& c) { c.backend->window_event_at(c.t(10), 1, preedit); }, ""},
+      // "Núñ" as the Spanish layout types it: the dead acute, then u, whose
+      // press has no text and whose composed text comes after it.
+      {[&](Corrida& c) {
+         const std::vector<pw::WindowEvent> teclas = {tecla(caracter("N")), tecla(caracter("N", ElementState::Released)),
+                                                      tecla(agudo), tecla(agudo_suelto), preedit, tecla(u)};
+         for (const auto& e : teclas) c.backend->window_event_at(c.t(10), 1, e);
+         c.backend->text_input_at(c.t(11), 1, "ú");
+         c.backend->window_event_at(c.t(12), 1, tecla(u_suelta));
+         c.backend->window_event_at(c.t(13), 1, tecla(caracter("ñ")));
+         c.backend->text_input_at(c.t(13), 1, "ñ");
+         c.backend->window_event_at(c.t(14), 1, tecla(caracter("ñ", ElementState::Released)));
+       },
+       "Núñ"},
+  };
+  for (const auto& [guion, esperado] : casos) EXPECT_EQ(tecleado(guion), esperado);
+}
+
 // FENDRIX_DEBUG_KEY is read once per process: each value runs in a child.
 TEST(Teclado, KeyProbe) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

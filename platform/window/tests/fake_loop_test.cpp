@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "platform_window/event_loop.hpp"
 #include "platform_window/fake.hpp"
 
@@ -145,6 +147,69 @@ TEST(FakeLoop, EventsOfADroppedWindowNeverArrive) {
   ASSERT_TRUE(f.loop.run(p));
   const std::vector<std::pair<WindowId, std::string>> expected = {{2, "RedrawRequested"}, {2, "CloseRequested"}};
   EXPECT_EQ(p.events, expected);
+}
+
+// Text apart from its keys, as the SDL back end meets it: taken by the key
+// press right before it, else typed as a key of its own; pre-edit text is
+// no typing.
+TEST(FakeLoop, TextInputIsTypedOnce) {
+  const KeyEvent u_press{Key{Key::Character{"u"}}, std::nullopt, ElementState::Pressed, false, 24};
+  const KeyEvent u_release{Key{Key::Character{"u"}}, std::nullopt, ElementState::Released, false, 24};
+  KeyEvent a_press{Key{Key::Character{"a"}}, "a", ElementState::Pressed, false, 4};
+  auto press = [](const char* key, const char* text) {
+    return fmt::format("KeyboardInput {{ logical_key: Character(\"{}\"), text: Some(\"{}\"), state: Pressed, "
+                       "repeat: false, is_synthetic: false }}",
+                       key, text);
+  };
+  auto release = [](const char* key) {
+    return fmt::format("KeyboardInput {{ logical_key: Character(\"{}\"), text: None, state: Released, "
+                       "repeat: false, is_synthetic: false }}",
+                       key);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(FakeLoop&)> script;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"text alone is a key of its own",
+       [](FakeLoop& f) { f.fake->text_input_at(f.t(1ms), 1, "ú"); },
+       {press("ú", "ú"), release("ú")}},
+      {"a key press takes the text right behind it",
+       [&](FakeLoop& f) {
+         f.fake->window_event_at(f.t(1ms), 1, KeyboardInput{a_press});
+         f.fake->text_input_at(f.t(1ms), 1, "a");
+       },
+       {press("a", "a")}},
+      {"a press without text, its text later, then its release",
+       [&](FakeLoop& f) {
+         f.fake->window_event_at(f.t(1ms), 1, KeyboardInput{u_press});
+         f.fake->text_input_at(f.t(2ms), 1, "ú");
+         f.fake->window_event_at(f.t(3ms), 1, KeyboardInput{u_release});
+       },
+       {"KeyboardInput { logical_key: Character(\"u\"), text: None, state: Pressed, repeat: false, is_synthetic: "
+        "false }",
+        press("ú", "ú"), release("ú"), release("u")}},
+      {"another window's text is not a key's",
+       [&](FakeLoop& f) {
+         f.fake->window_event_at(f.t(1ms), 1, KeyboardInput{a_press});
+         f.fake->text_input_at(f.t(1ms), 2, "ñ");
+       },
+       {press("a", "a"), press("ñ", "ñ"), release("ñ")}},
+      {"pre-edit text is an input-method event",
+       [](FakeLoop& f) { f.fake->window_event_at(f.t(1ms), 1, Ime{ImeEvent{ImeEvent::Preedit{"´", std::nullopt}}}); },
+       {"Ime(Preedit(\"´\", None))"}},
+  };
+  for (const Case& c : cases) {
+    FakeLoop f;
+    Probe p;
+    f.fake->resume_at(f.t(0ms));
+    c.script(f);
+    ASSERT_TRUE(f.loop.run(p)) << c.name;
+    std::vector<std::string> seen;
+    for (const auto& [id, e] : p.events) seen.push_back(e);
+    EXPECT_EQ(seen, c.expected) << c.name;
+  }
 }
 
 TEST(FakeLoop, ExitEndsTheLoopAfterTheCurrentCallback) {

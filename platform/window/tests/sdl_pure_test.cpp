@@ -1,11 +1,13 @@
 // The SDL back end's creation errors (in child processes: the once-per-process
-// rule is for good), its key translation, the Xft.dpi scale and the debug forms.
+// rule is for good), its key translation, the Xft.dpi scale, where a new window
+// goes and the debug forms.
 #include <cstdlib>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform_window/event_loop.hpp"
+#include "placement.hpp"
 #include "scale.hpp"
 #include "sdl/sdl_keys.hpp"
 
@@ -98,6 +100,27 @@ TEST(Scale, FromXftDpi) {
   };
   for (const auto& [value, scale] : cases) {
     EXPECT_EQ(detail::scale_from_xft_dpi(value), scale) << (value ? *value : "unset");
+  }
+}
+
+TEST(Placement, CentredWhereItFitsElseAtTheNearEdge) {
+  struct Case {
+    PhysicalPosition origin;
+    PhysicalSize screen, window;
+    PhysicalPosition expected;
+  };
+  const Case cases[] = {
+      {{0, 0}, {2600, 1900}, {2400, 1720}, {100, 90}},    // 1200 x 860 at scale 2
+      {{0, 0}, {1920, 1080}, {1200, 860}, {360, 110}},
+      {{0, 0}, {2600, 1900}, {2600, 1900}, {0, 0}},       // exactly the screen
+      {{0, 0}, {1920, 1080}, {2400, 1720}, {0, 0}},       // too large both ways
+      {{0, 0}, {2600, 1600}, {2400, 1720}, {100, 0}},     // too tall only
+      {{0, 0}, {1900, 1900}, {2400, 1720}, {0, 90}},      // too wide only
+      {{1920, 24}, {2600, 1876}, {2400, 1720}, {2020, 102}},  // a second screen, a panel above
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(detail::place_on_screen(c.origin, c.screen, c.window), c.expected)
+        << c.screen.width << "x" << c.screen.height << " " << c.window.width << "x" << c.window.height;
   }
 }
 

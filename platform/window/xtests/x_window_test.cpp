@@ -81,6 +81,30 @@ TEST_F(XWindow, XftDpi144ScalesByOneAndAHalf) {
   expect_window_size(1.5, {1800, 1290});
 }
 
+// A window at scale 2 on a large screen is placed from its size in pixels:
+// centred where it fits, at the screen's edge where it does not.
+TEST_F(XWindow, AtScaleTwoPlacedOnScreen2600x1900) {
+  ASSERT_EQ(run_command({"xrdb", "-merge"}, "Xft.dpi: 192\n").exit_code, 0);
+  XHarness h;
+  std::vector<std::shared_ptr<Window>> windows;
+  std::vector<std::string> infos(3);
+  h.start = [&](ActiveLoop& l) {
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{1200, 860}, {1400, 1000}, {1200, 1000}};
+    for (const auto& [w, hgt] : sizes) windows.push_back(*l.create_window({"probe", w, hgt, true}));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      h.command({"xwininfo", "-id", window_arg(windows[i])},
+                [&infos, i](ActiveLoop&, CommandResult r) { infos[i] = r.output; });
+    }
+  };
+  h.done = [&] { return std::ranges::none_of(infos, &std::string::empty); };
+  ASSERT_TRUE(h.run());
+  const std::pair<std::string, std::string> corners[] = {{"100", "90"}, {"0", "0"}, {"100", "0"}};
+  for (std::size_t i = 0; i < infos.size(); ++i) {
+    EXPECT_EQ(field(infos[i], "Absolute upper-left X:  "), corners[i].first) << infos[i];
+    EXPECT_EQ(field(infos[i], "Absolute upper-left Y:  "), corners[i].second) << infos[i];
+  }
+}
+
 // Xft.dpi changed while the window is open (xrdb, as a desktop's display
 // settings do): the window takes the new scale and keeps its logical size.
 TEST_F(XWindow, AnXftDpiChangedAtRunTimeRescalesTheOpenWindow) {
@@ -131,22 +155,26 @@ std::vector<KeyEvent> pressed_keys(const XHarness& h, WindowId id) {
 }
 
 TEST_F(XWindow, TypedTextArrivesWithTheKeys) {
-  // A keyboard that has the letters, as a Spanish one has: SDL 2.26 drops the
-  // presses of keycodes it did not know at start-up (the spare keycode that
-  // xdotool remaps on the fly) and delivers only their text, which is then
-  // an input-method commit.
-  ASSERT_EQ(run_command({"xmodmap", "-e", "keycode 47 = ntilde Ntilde", "-e", "keycode 48 = uacute Uacute", "-e",
-                         "keycode 34 = EuroSign EuroSign"})
-                .exit_code,
-            0);
+  // The Spanish layout: ñ has a key of its own, an accented vowel is the dead
+  // acute and then the vowel, whose composed text SDL may send after the
+  // vowel's press; xdotool types "é" and "€" on a spare keycode remapped on
+  // the fly, whose presses SDL 2.26 drops (it did not know the keycode at
+  // start-up), sending their text alone. Every text arrives on a key press,
+  // once and in order.
+  ASSERT_EQ(run_command({"setxkbmap", "-layout", "es"}).exit_code, 0);
   XHarness h;
   std::shared_ptr<Window> w;
   bool finished = false;
-  const std::string expected = "hola ñandú €";
+  const std::string expected = "hola ñandú €é Díaz";
   std::string joined;
   h.start = [&](ActiveLoop& l) {
     w = *l.create_window({"probe", 400, 300, true});
-    type_into(h, w, {{"xdotool", "type", "--delay", "20", expected}}, finished);
+    type_into(h, w,
+              {{"xdotool", "type", "--delay", "20", "hola ñand"},
+               {"xdotool", "key", "--delay", "20", "dead_acute", "u"},
+               {"xdotool", "type", "--delay", "20", " €é D"},
+               {"xdotool", "key", "--delay", "20", "dead_acute", "i", "a", "z"}},
+              finished);
   };
   h.done = [&] {
     if (!w) return false;
@@ -155,7 +183,7 @@ TEST_F(XWindow, TypedTextArrivesWithTheKeys) {
     return finished && joined == expected;
   };
   EXPECT_TRUE(h.run()) << "got \"" << joined << "\"";
-  EXPECT_TRUE(h.of<Ime>(w->id()).empty()) << "text arrived without its key";
+  EXPECT_TRUE(h.of<Ime>(w->id()).empty()) << "text arrived as an input-method event";
 }
 
 TEST_F(XWindow, ShiftAIsAnUpperCaseCharacterAndLeftHasNoText) {

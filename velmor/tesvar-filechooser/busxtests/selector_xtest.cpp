@@ -7,7 +7,8 @@
 // then showing the imported group; and where no chooser can be found, the
 // status line saying so. On its own: at its first size, at
 // 1200 × 860, in a small window and at scale 2, every control is named and
-// every text lies inside its box and the window.
+// every text lies inside its box and the window. At scale 2 on a 2600 × 1900
+// screen, Velmor's window and the chooser's open centred, wholly on it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -161,10 +162,17 @@ std::vector<std::string> faltas_de_pantalla(const std::string& app) {
   return faltas;
 }
 
+// The window's picture, once it is `ancho` wide (any width for 0) and drawn:
+// its top-left quarter no longer all black, as the surface is before the
+// first frame reaches it.
 pgt::Screenshot foto(std::uint64_t ventana, const std::string& nombre, int ancho = 0) {
   _XDisplay* d = XOpenDisplay(nullptr);
   const pgt::Screenshot s = pgt::wait_for(d, ventana, [&](const pgt::Screenshot& f) {
-    return f.width > 0 && (ancho == 0 || static_cast<int>(f.width) == ancho);
+    if (f.width == 0 || (ancho != 0 && static_cast<int>(f.width) != ancho)) return false;
+    for (std::uint32_t y = 0; y < f.height / 2; y += 7)
+      for (std::uint32_t x = 0; x < f.width / 2; x += 7)
+        if (const pgt::Rgb c = f.at(x, y); c.r + c.g + c.b > 0) return true;
+    return false;
   }, 15.0);
   XCloseDisplay(d);
   pgt::save_png(s, nombre);
@@ -398,6 +406,66 @@ TEST(SelectorX, EveryControlNamedAndInsideItsBoxAtEachSize) {
     EXPECT_EQ(pwt::wait_exit(c, 60s), 0) << c.output();
     EXPECT_EQ(leer(out), "{\"response\":1,\"uris\":[]}\n");
     EXPECT_EQ(pwt::count_occurrences(c.output(), "Validation Error"), 0u) << c.output();
+    ::unlink(c.output_path.c_str());
+  }
+  fs::remove_all(raiz);
+}
+
+// The window's rectangle on the screen, as the server has it.
+Caja en_pantalla(std::uint64_t ventana) {
+  const std::string info = pwt::run_command({"xwininfo", "-id", std::to_string(ventana)}).output;
+  const auto campo = [&](const std::string& clave) {
+    const auto i = info.find(clave);
+    return i == std::string::npos ? -1 : std::stoi(info.substr(i + clave.size()));
+  };
+  return {campo("Absolute upper-left X:"), campo("Absolute upper-left Y:"), campo("Width:"), campo("Height:")};
+}
+
+// A window of `ancho` × `alto` pixels centred on the 2600 × 1900 screen,
+// wholly on it; its picture saved as `nombre`.
+void centrada_en_pantalla(std::uint64_t ventana, int ancho, int alto, const std::string& nombre) {
+  const Caja pantalla{0, 0, 2600, 1900};
+  const Caja c = en_pantalla(ventana);
+  EXPECT_EQ(c.w, ancho) << nombre;
+  EXPECT_EQ(c.h, alto) << nombre;
+  EXPECT_TRUE(c.dentro_de(pantalla)) << nombre << ": " << c;
+  EXPECT_EQ(c.x, (pantalla.w - ancho) / 2) << nombre;
+  EXPECT_EQ(c.y, (pantalla.h - alto) / 2) << nombre;
+  foto(ventana, nombre);
+}
+
+// At scale 2 on a screen that holds the doubled windows, Velmor's window and
+// the chooser's open wholly on it, centred.
+TEST(SelectorX, AtScaleTwoBothWindowsOpenOnScreen2600x1900) {
+  ASSERT_EQ(pwt::run_command({"xrdb", "-merge"}, "Xft.dpi: 192\n").exit_code, 0);
+  const fs::path raiz = dir_nuevo();
+  {
+    pwt::Child app = pwt::launch({VELMOR_APP_PROGRAMA, {}, entorno_de(raiz)});
+    const auto w = pwt::find_window(app, "^velmor .* canvas \\(fendrix\\)$", 120s);
+    ASSERT_TRUE(w && pwt::wait_for_output(app, "primer-present", 1, 120s)) << app.output();
+    centrada_en_pantalla(*w, 2400, 1720, "velmor_programa_escala2_en_2600x1900");
+    // The whole screen as well, the window on it.
+    const std::string raiz_x = pwt::run_command({"xwininfo", "-root"}).output;
+    const auto id = raiz_x.find("Window id: ");
+    ASSERT_NE(id, std::string::npos) << raiz_x;
+    foto(std::stoull(raiz_x.substr(id + 11), nullptr, 16), "velmor_pantalla_2600x1900_escala2");
+    pwt::send_wm_delete_window(*w);
+    EXPECT_EQ(pwt::wait_exit(app, 60s), 0) << app.output();
+    ::unlink(app.output_path.c_str());
+  }
+  {
+    const fs::path out = raiz / "respuesta.json";
+    pwt::Child c = pwt::launch({TESVAR_FILECHOOSER,
+                                {"--mode", "open", "--title", "Importar grupo", "--current-folder",
+                                 (raiz / "home").string(), "--filter", "JSON:json", "--out", out.string()},
+                                entorno_de(raiz)});
+    ASSERT_TRUE(pwt::wait_for_output(c, "primer-present", 1, 120s)) << c.output();
+    const auto w = ventana_titulada("Importar grupo");
+    ASSERT_TRUE(w) << c.output();
+    centrada_en_pantalla(*w, 1520, 1040, "tesvar_selector_escala2_en_2600x1900");
+    xdo({"mousemove", "--sync", "--window", std::to_string(*w), "20", "120"});
+    xdo({"key", "Escape"});
+    EXPECT_EQ(pwt::wait_exit(c, 60s), 0) << c.output();
     ::unlink(c.output_path.c_str());
   }
   fs::remove_all(raiz);

@@ -4,7 +4,7 @@
 // the program started again in the same directories, where the chart, the
 // library and the layout are as they were left; a group exported and
 // imported back, then a bad group file refused whole, before and after a
-// restart.
+// restart; a name with accents typed with the Spanish layout's dead key.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -674,6 +674,36 @@ TEST(ProgramaA11y, AGroupExportedAndImportedBackThenABadFileLeavesTheLibraryAsIt
     EXPECT_TRUE(eventually([&] { return (arbol = filas_del_arbol()) == arbol_importado; }))
         << ::testing::PrintToString(arbol) << "\n" << ::testing::PrintToString(arbol_importado);
     EXPECT_EQ(filas_bd(), bd_importada) << "after a restart";
+    p.cerrar();
+  }
+  fs::remove_all(raiz);
+}
+
+// With the Spanish layout a name's accented vowels are typed with the dead
+// acute before the vowel: the Contacto field of the new-chart dialog holds
+// every letter, as a screen reader reads it back.
+TEST(ProgramaA11y, AccentsTypedWithTheDeadKeyReachTheContactoField) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  ASSERT_EQ(pwt::run_command({"setxkbmap", "-layout", "es"}).exit_code, 0);
+  const fs::path raiz = dir_nuevo();
+  {
+    Programa p(raiz);
+    ASSERT_TRUE(p.w);
+    p.pulsar("page tab", "Biblioteca");
+    p.pulsar("push button", "Nueva");
+    p.pulsar("entry", "Contacto");
+    Obj e;
+    ASSERT_TRUE(eventually([&] {
+      e = esperar("entry", "Contacto");
+      return e && a11y_bus_test::has_state(e.get(), ATSPI_STATE_FOCUSED);
+    })) << p.hijo.output();
+    p.xdo({"key", "ctrl+a", "BackSpace"});
+    p.xdo({"key", "--delay", "30", "N", "dead_acute", "u", "ntilde", "e", "z", "space", "D", "dead_acute", "i", "a",
+           "z"});
+    EXPECT_TRUE(eventually([&] {
+      e = esperar("entry", "Contacto");
+      return e && texto_de(e.get()) == "Núñez Díaz";
+    })) << (e ? texto_de(e.get()) : "—") << "\n" << p.hijo.output();
     p.cerrar();
   }
   fs::remove_all(raiz);

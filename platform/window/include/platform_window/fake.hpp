@@ -3,8 +3,8 @@
 // a script of timed steps, windows that record every call.
 //
 //   FakeBackend(options)                 clock at options.start
-//   resume_at / suspend_at / window_event_at / call_at / exit_at / fail_at
-//                                        script steps; steps of one instant
+//   resume_at / suspend_at / window_event_at / text_input_at / call_at /
+//   exit_at / fail_at                    script steps; steps of one instant
 //                                        run in the order they were added
 //   records()                            every window call, control-flow
 //                                        choice and about-to-wait, in order
@@ -25,6 +25,10 @@
 //      error "fake event loop did not settle after N iterations".
 //   6. Events scripted for a window that was created and dropped are
 //      discarded; events for ids never created are delivered as they are.
+//   7. A text input is text as a platform sends it apart from its keys. A
+//      key press scripted right before it (same instant, same window) takes
+//      it as its text, as the SDL back end's does; otherwise it arrives as a
+//      key of its own, a press with the text and its release.
 
 #include <chrono>
 #include <condition_variable>
@@ -124,6 +128,7 @@ class FakeBackend final : public Backend {
   void resume_at(Instant t);
   void suspend_at(Instant t);
   void window_event_at(Instant t, WindowId id, WindowEvent event);
+  void text_input_at(Instant t, WindowId id, std::string text);
   void call_at(Instant t, std::function<void(ActiveLoop&)> step);
   void exit_at(Instant t);
   void fail_at(Instant t, std::string error);  // the run ends with this error
@@ -153,6 +158,10 @@ class FakeBackend final : public Backend {
     WindowId id;
     WindowEvent event;
   };
+  struct TextInput {
+    WindowId id;
+    std::string text;
+  };
   struct Call {
     std::function<void(ActiveLoop&)> step;
   };
@@ -162,7 +171,7 @@ class FakeBackend final : public Backend {
   };
   struct Step {
     Instant at;
-    std::variant<Resume, Suspend, Event, Call, Exit, Fail> what;
+    std::variant<Resume, Suspend, Event, TextInput, Call, Exit, Fail> what;
   };
   struct Wake {
     std::mutex mutex;
@@ -172,6 +181,7 @@ class FakeBackend final : public Backend {
 
   void add(Instant t, decltype(Step::what) what);
   bool take_wake(std::chrono::milliseconds real_wait);
+  void take_text_behind(WindowId id, WindowEvent& event);
 
   Options options_;
   Instant start_;

@@ -7,6 +7,7 @@
 #include "loop_core.hpp"
 #include "platform_base/overloaded.hpp"
 #include "platform_window/fake.hpp"
+#include "typed_text.hpp"
 
 namespace platform_window {
 
@@ -144,6 +145,7 @@ void FakeBackend::add(Instant t, decltype(Step::what) what) {
 void FakeBackend::resume_at(Instant t) { add(t, Resume{}); }
 void FakeBackend::suspend_at(Instant t) { add(t, Suspend{}); }
 void FakeBackend::window_event_at(Instant t, WindowId id, WindowEvent event) { add(t, Event{id, std::move(event)}); }
+void FakeBackend::text_input_at(Instant t, WindowId id, std::string text) { add(t, TextInput{id, std::move(text)}); }
 void FakeBackend::call_at(Instant t, std::function<void(ActiveLoop&)> step) { add(t, Call{std::move(step)}); }
 void FakeBackend::exit_at(Instant t) { add(t, Exit{}); }
 void FakeBackend::fail_at(Instant t, std::string error) { add(t, Fail{std::move(error)}); }
@@ -226,6 +228,18 @@ std::function<void()> FakeBackend::waker() {
   };
 }
 
+void FakeBackend::take_text_behind(WindowId id, WindowEvent& event) {
+  auto* key = std::get_if<KeyboardInput>(&event);
+  if (key == nullptr || key->event.state != ElementState::Pressed || next_ >= script_.size() ||
+      script_[next_].at > shared_->now) {
+    return;
+  }
+  auto* text = std::get_if<TextInput>(&script_[next_].what);
+  if (text == nullptr || text->id != id) return;
+  if (!text->text.empty()) key->event.text = std::move(text->text);
+  ++next_;
+}
+
 bool FakeBackend::take_wake(std::chrono::milliseconds real_wait) {
   std::unique_lock lock(wake_->mutex);
   if (!wake_->woken && real_wait.count() > 0) {
@@ -254,7 +268,14 @@ std::expected<void, std::string> FakeBackend::run(LoopCallbacks& callbacks) {
                      [&](Resume&) { callbacks.resumed(*this); },
                      [&](Suspend&) { callbacks.suspended(*this); },
                      [&](Event& e) {
+                       take_text_behind(e.id, e.event);
                        if (alive(e.id)) callbacks.window_event(*this, e.id, std::move(e.event));
+                     },
+                     [&](TextInput& t) {
+                       for (KeyEvent& key : detail::keys_of_text(t.text)) {
+                         if (!alive(t.id) || core.exit_requested) break;
+                         callbacks.window_event(*this, t.id, KeyboardInput{std::move(key), false});
+                       }
                      },
                      [&](Call& c) { c.step(*this); },
                      [&](Exit&) { exit(); },

@@ -6,13 +6,19 @@
 //   2. A drain pumps once and then takes what SDL has queued, so continuous
 //      input cannot keep a drain from ending.
 //   3. A key press takes the text input queued right behind it (same window)
-//      as its text; text input with no key before it is an input-method
-//      commit.
+//      as its text. Text input with no key right before it is typed as a
+//      key of its own (typed_text.hpp): what a dead key or a Compose
+//      sequence makes can come after the press of the key that completed
+//      it, which then has no text, and SDL sends no press at all for a
+//      keycode it did not know at start-up. Pre-edit text stays an
+//      input-method event.
 //   4. Positions are SDL's window coordinates times the window's pixel ratio
 //      (1 on X11), so they are physical pixels on every driver.
 //   5. One registered SDL user event wakes the loop for the proxy; the proxy
 //      sends at most one at a time (event_loop.hpp), so SDL's queue cannot
 //      fill with them.
+//   6. On X11 a new window is placed from its size in pixels, the scale
+//      applied (placement.hpp), on the screen that SDL put it on.
 
 #include <SDL2/SDL.h>
 
@@ -24,10 +30,12 @@
 #include <vector>
 
 #include "loop_core.hpp"
+#include "placement.hpp"
 #include "platform_unicode/utf8.hpp"
 #include "platform_window/event_loop.hpp"
 #include "sdl/sdl_keys.hpp"
 #include "sdl/x11_extras.hpp"
+#include "typed_text.hpp"
 
 namespace platform_window {
 
@@ -199,6 +207,23 @@ std::optional<std::pair<std::size_t, std::size_t>> preedit_cursor(const std::str
   return std::pair{b0, b1};
 }
 
+// SDL centres a new window by the size it was created with, before the
+// scale made it larger: from there a window that grew can reach past the
+// screen's right and bottom edges. X11 only: Wayland places windows itself.
+void place_on_its_screen(SDL_Window* window) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) return;
+  SDL_Rect screen{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &screen) != 0 || screen.w <= 0 || screen.h <= 0) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  const PhysicalPosition at = detail::place_on_screen(
+      {screen.x, screen.y}, {static_cast<std::uint32_t>(screen.w), static_cast<std::uint32_t>(screen.h)},
+      {static_cast<std::uint32_t>(std::max(w, 0)), static_cast<std::uint32_t>(std::max(h, 0))});
+  SDL_SetWindowPosition(window, at.x, at.y);
+}
+
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(std::shared_ptr<SdlContext> ctx) : ctx_(std::move(ctx)) {}
@@ -217,6 +242,7 @@ class SdlBackend final : public Backend {
     if (scale != 1.0) {
       SDL_SetWindowSize(raw, static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale)));
     }
+    place_on_its_screen(raw);
     if (!ctx_->watching_resources) {
       detail::sdl_x11_watch_resources(raw);
       ctx_->watching_resources = true;
@@ -299,7 +325,9 @@ class SdlBackend final : public Backend {
       case SDL_KEYDOWN:
       case SDL_KEYUP: key_event(e.key, cb); break;
       case SDL_TEXTINPUT:
-        send(cb, e.text.windowID, Ime{ImeEvent{ImeEvent::Commit{sdl_text(e.text.text)}}});
+        for (KeyEvent& key : detail::keys_of_text(sdl_text(e.text.text))) {
+          send(cb, e.text.windowID, KeyboardInput{std::move(key), false});
+        }
         break;
       case SDL_TEXTEDITING: {
         std::string text = sdl_text(e.edit.text);
