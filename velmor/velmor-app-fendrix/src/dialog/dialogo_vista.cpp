@@ -450,11 +450,22 @@ float alto_de_fila(const Vista& v) {
   return largo(v.style.size.height) + largo(v.style.margin.top) + largo(v.style.margin.bottom);
 }
 
-RowsExtent medir(const std::vector<Vista>& filas, float alto_ventana) {
+// The kept top edge, unless the window has since shrunk so far that the
+// rows would have less than 60 px below it.
+float arriba(const model::Model& m, float kept) {
+  const float tope = std::max(m.window_size[1] - kMargenVentana - kAltoFijoTarjeta - 60.0f, kMargenVentana);
+  return std::clamp(kept, kMargenVentana, tope);
+}
+
+// The rows' height, and the height they are shown in: what the window
+// leaves below the card's top edge (16 px when the card is centred), the
+// card's fixed part and 16 px at the bottom.
+RowsExtent medir(const std::vector<Vista>& filas, const model::Model& m, std::optional<float> kept) {
   float contenido = 0.0f;
   for (const Vista& f : filas) contenido += alto_de_fila(f);
   if (filas.size() > 1) contenido += kHuecoTarjeta * static_cast<float>(filas.size() - 1);
-  const float cabe = std::max(alto_ventana - 2.0f * kMargenVentana - kAltoFijoTarjeta, 60.0f);
+  const float encima = kept ? arriba(m, *kept) : kMargenVentana;
+  const float cabe = std::max(m.window_size[1] - encima - kMargenVentana - kAltoFijoTarjeta, 60.0f);
   return {contenido, std::min(contenido, cabe)};
 }
 
@@ -462,7 +473,7 @@ RowsExtent medir(const std::vector<Vista>& filas, float alto_ventana) {
 // taller than that: with every list of the form open (the kind list, the
 // calendar, the contacts) a short window cannot hold the card.
 std::vector<Vista> cuerpo(std::vector<Vista> filas, const model::Model& m, const Theme& theme) {
-  const RowsExtent e = medir(filas, m.window_size[1]);
+  const RowsExtent e = medir(filas, m, m.dialog_top);
   if (e.content <= e.viewport) return filas;
   Vista columna = Vista{}.with_children(std::move(filas));
   columna.style.flex_direction = fl::FlexDirection::Column;
@@ -487,7 +498,13 @@ std::vector<Vista> cuerpo(std::vector<Vista> filas, const model::Model& m, const
 
 RowsExtent dialog_rows_extent(const model::Model& m, const Theme& theme) {
   if (!m.dialog) return {};
-  return medir(form_rows(m, *m.dialog, theme), m.window_size[1]);
+  return medir(form_rows(m, *m.dialog, theme), m, m.dialog_top);
+}
+
+float dialog_opening_top(const model::Model& m, const Theme& theme) {
+  if (!m.dialog) return kMargenVentana;
+  const RowsExtent e = medir(form_rows(m, *m.dialog, theme), m, std::nullopt);
+  return 0.5f * (m.window_size[1] - kAltoFijoTarjeta - e.viewport);
 }
 
 std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::Model& m, const Theme& theme) {
@@ -518,6 +535,12 @@ std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::
   fondo.style.size = {Dimension::percent(1.0f), Dimension::percent(1.0f)};
   fondo.style.align_items = fl::AlignItems::Center;
   fondo.style.justify_content = fl::JustifyContent::Center;
+  if (m.dialog_top) {
+    // Rows that come and go (the contact list, the calendar) must not move
+    // the fields above them under the pointer: the card hangs from its top.
+    fondo.style.align_items = fl::AlignItems::Start;
+    fondo.children[0].style.margin.top = Dimension::length(arriba(m, *m.dialog_top));
+  }
   fondo.background = theme.bg_app.with_alpha(0.6f);
   // The ground keeps the window's clicks away while the dialog is open; to a
   // screen reader it is the dialog, named by its title.
