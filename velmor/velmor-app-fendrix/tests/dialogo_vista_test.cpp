@@ -504,8 +504,10 @@ TEST(DialogOverlay, CalendarBlockOnThePanelMondayFirstItsDayAndMonthMessages) {
 
 // The card laid out in the window as the user meets it: opened on the
 // contact field with its list of contacts, then left for Etiqueta (the list
-// goes), then with the calendar unfolded (rows taller than a short window
-// scroll). Its top edge stays where it opened; what lies below the list moves.
+// goes): its top edge stays where it opened, what lay below the list moves
+// up. The calendar unfolded makes it taller than the room below its top: it
+// rises just enough to end 16 px above the window's foot, and folded again
+// the card is back where it opened.
 TEST(DialogOverlay, TheCardKeepsItsTopWhileRowsComeAndGo) {
   for (const auto& [ancho, alto] : {std::pair{1200.0f, 860.0f}, std::pair{900.0f, 650.0f}}) {
     SCOPED_TRACE(alto);
@@ -517,14 +519,16 @@ TEST(DialogOverlay, TheCardKeepsItsTopWhileRowsComeAndGo) {
     velmor_app_fendrix::dialog_ops::open_chart_dialog(m);
     ASSERT_EQ(m.dialog_field, dg::DialogField::Contact);
     struct Medida {
-      float titulo, etiqueta;
+      float titulo, etiqueta, pie;  // the title's and Etiqueta's tops, the card's foot
     };
     const auto medir = [&] {
       const fwt::Cuadro<vm::Msg> c(*dg::dialog_overlay(m, kTema), ancho, alto);
       const auto t = c.rect(fwt::Busca::texto(volka_localize::t("velmor-new-chart")));
       const auto e = c.rect(fwt::Busca::texto("Etiqueta"));
-      EXPECT_TRUE(t && e);
-      return t && e ? Medida{t->y, e->y} : Medida{};
+      const auto crear = c.rect(fwt::Busca::etiqueta(volka_localize::t("velmor-city-save")));
+      EXPECT_TRUE(t && e && crear);
+      // The button is centred in the 30-high footer, above the card's 14 px of padding.
+      return t && e && crear ? Medida{t->y, e->y, crear->y + crear->h + 1.0f + 14.0f} : Medida{};
     };
     const Medida abierto = medir();
     EXPECT_GT(abierto.titulo, 16.0f);
@@ -533,6 +537,11 @@ TEST(DialogOverlay, TheCardKeepsItsTopWhileRowsComeAndGo) {
     const Medida sin_lista = medir();
     EXPECT_FLOAT_EQ(sin_lista.titulo, abierto.titulo);
     EXPECT_FLOAT_EQ(sin_lista.etiqueta, abierto.etiqueta - 4.0f * (24.0f + 8.0f)) << "the four contacts' rows went";
+
+    velmor_app_fendrix::dialog_ops::dialog_toggle_calendar(m);
+    const Medida con_calendario = medir();
+    EXPECT_LT(con_calendario.titulo, abierto.titulo);
+    EXPECT_NEAR(con_calendario.pie, alto - 16.0f, 0.5f);
 
     velmor_app_fendrix::dialog_ops::dialog_toggle_calendar(m);
     EXPECT_FLOAT_EQ(medir().titulo, abierto.titulo);

@@ -32,7 +32,9 @@
 //                           the title and the footer, by dialog_scroll. The
 //                           card's top edge stays at dialog_top while one is
 //                           kept, so rows that come and go move only what lies
-//                           below them; without one the card is centred
+//                           below them; it rises only as far as a card grown
+//                           past the window's foot must. Without one the card
+//                           is centred
 //   dialog_rows_extent(m, theme)  the rows' height and the height they are
 //                           shown in, for the scroll's clamp (equal while
 //                           they fit)

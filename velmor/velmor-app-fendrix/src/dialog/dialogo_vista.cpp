@@ -450,30 +450,26 @@ float alto_de_fila(const Vista& v) {
   return largo(v.style.size.height) + largo(v.style.margin.top) + largo(v.style.margin.bottom);
 }
 
-// The kept top edge, unless the window has since shrunk so far that the
-// rows would have less than 60 px below it.
-float arriba(const model::Model& m, float kept) {
-  const float tope = std::max(m.window_size[1] - kMargenVentana - kAltoFijoTarjeta - 60.0f, kMargenVentana);
-  return std::clamp(kept, kMargenVentana, tope);
-}
-
-// The rows' height, and the height they are shown in: what the window
-// leaves below the card's top edge (16 px when the card is centred), the
-// card's fixed part and 16 px at the bottom.
-RowsExtent medir(const std::vector<Vista>& filas, const model::Model& m, std::optional<float> kept) {
+RowsExtent medir(const std::vector<Vista>& filas, float alto_ventana) {
   float contenido = 0.0f;
   for (const Vista& f : filas) contenido += alto_de_fila(f);
   if (filas.size() > 1) contenido += kHuecoTarjeta * static_cast<float>(filas.size() - 1);
-  const float encima = kept ? arriba(m, *kept) : kMargenVentana;
-  const float cabe = std::max(m.window_size[1] - encima - kMargenVentana - kAltoFijoTarjeta, 60.0f);
+  const float cabe = std::max(alto_ventana - 2.0f * kMargenVentana - kAltoFijoTarjeta, 60.0f);
   return {contenido, std::min(contenido, cabe)};
+}
+
+// The card's top edge: the one kept from its opening, raised only as far as
+// the card must rise to end 16 px above the window's bottom edge (a calendar
+// unfolded in a short window), never above the 16 px at the top.
+float arriba(const model::Model& m, float kept, const RowsExtent& e) {
+  const float alto = kAltoFijoTarjeta + e.viewport;
+  return std::clamp(kept, kMargenVentana, std::max(m.window_size[1] - kMargenVentana - alto, kMargenVentana));
 }
 
 // The rows in a scroll area of the height left to them, when they are
 // taller than that: with every list of the form open (the kind list, the
 // calendar, the contacts) a short window cannot hold the card.
-std::vector<Vista> cuerpo(std::vector<Vista> filas, const model::Model& m, const Theme& theme) {
-  const RowsExtent e = medir(filas, m, m.dialog_top);
+std::vector<Vista> cuerpo(std::vector<Vista> filas, const RowsExtent& e, const model::Model& m, const Theme& theme) {
   if (e.content <= e.viewport) return filas;
   Vista columna = Vista{}.with_children(std::move(filas));
   columna.style.flex_direction = fl::FlexDirection::Column;
@@ -498,12 +494,11 @@ std::vector<Vista> cuerpo(std::vector<Vista> filas, const model::Model& m, const
 
 RowsExtent dialog_rows_extent(const model::Model& m, const Theme& theme) {
   if (!m.dialog) return {};
-  return medir(form_rows(m, *m.dialog, theme), m, m.dialog_top);
+  return medir(form_rows(m, *m.dialog, theme), m.window_size[1]);
 }
 
 float dialog_opening_top(const model::Model& m, const Theme& theme) {
-  if (!m.dialog) return kMargenVentana;
-  const RowsExtent e = medir(form_rows(m, *m.dialog, theme), m, std::nullopt);
+  const RowsExtent e = dialog_rows_extent(m, theme);
   return 0.5f * (m.window_size[1] - kAltoFijoTarjeta - e.viewport);
 }
 
@@ -516,7 +511,9 @@ std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::
   std::vector<Vista> filas;
   filas.push_back(fila({}, 26.0f, 0.0f));
   filas.back().children.push_back(std::move(cabecera));
-  append(filas, cuerpo(form_rows(m, d, theme), m, theme));
+  std::vector<Vista> filas_de_forma = form_rows(m, d, theme);
+  const RowsExtent e = medir(filas_de_forma, m.window_size[1]);
+  append(filas, cuerpo(std::move(filas_de_forma), e, m, theme));
   filas.push_back(footer(theme));
 
   Vista tarjeta = Vista{}.with_children(std::move(filas));
@@ -539,7 +536,7 @@ std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::
     // Rows that come and go (the contact list, the calendar) must not move
     // the fields above them under the pointer: the card hangs from its top.
     fondo.style.align_items = fl::AlignItems::Start;
-    fondo.children[0].style.margin.top = Dimension::length(arriba(m, *m.dialog_top));
+    fondo.children[0].style.margin.top = Dimension::length(arriba(m, *m.dialog_top, e));
   }
   fondo.background = theme.bg_app.with_alpha(0.6f);
   // The ground keeps the window's clicks away while the dialog is open; to a
