@@ -452,9 +452,11 @@ TEST_F(DialogOps, ANewChartWithANewContact) {
   EXPECT_EQ(bd.birthplace_label, "Madrid, ES");
   EXPECT_NEAR(bd.latitude_deg, 40.42, 0.05);
   EXPECT_NEAR(bd.longitude_deg, -3.70, 0.05);
-  EXPECT_EQ(bd.subject_name, m.chart.birth_data.subject_name);
-  EXPECT_EQ(bd.altitude_m, 154.0);
-  EXPECT_EQ(bd.time_certainty, velmor_model::TimeCertainty::RoundedHour);
+  // Another contact at another place: nothing of the shown chart's subject,
+  // altitude or estimated time.
+  EXPECT_EQ(bd.subject_name, std::nullopt);
+  EXPECT_EQ(bd.altitude_m, 0.0);
+  EXPECT_EQ(bd.time_certainty, velmor_model::TimeCertainty::Exact);
   EXPECT_EQ(leida->kind, velmor_model::ChartKind::Natal);
   EXPECT_EQ(leida->label, "Carta nueva");
   EXPECT_EQ(leida->contact_id, cs[0].id);
@@ -470,6 +472,7 @@ TEST_F(DialogOps, ANewChartWithoutACityPickKeepsTheCurrentPlace) {
   const auto ana = m.store->create_contact(std::nullopt, "Ana", std::nullopt);
   ASSERT_TRUE(ana);
   m.nav = {{"c:" + ana->id.to_string(), "Ana", std::nullopt, std::nullopt, 0, lib::NavKind::Contact, std::nullopt}};
+  m.chart.contact_id = ana->id;  // the shown chart is Ana's
   ops::open_chart_dialog(m);
   ops::dialog_focus(m, DialogField::Contact);
   ops::dialog_pick_contact(m, ana->id);
@@ -487,7 +490,47 @@ TEST_F(DialogOps, ANewChartWithoutACityPickKeepsTheCurrentPlace) {
   EXPECT_EQ(std::pair(bd.latitude_deg, bd.longitude_deg), std::pair(-12.0464, -77.0428));
   EXPECT_EQ(bd.tz_offset_minutes, -300);
   EXPECT_EQ(std::tuple(bd.year, bd.month, bd.day, bd.hour, bd.minute), std::tuple(1987, 3u, 5u, 7u, 5u));
+  // The same contact at the same place keeps the subject and the altitude;
+  // the typed time is exact all the same.
+  EXPECT_EQ(bd.subject_name, m.chart.birth_data.subject_name);
+  EXPECT_EQ(bd.altitude_m, 154.0);
+  EXPECT_EQ(bd.time_certainty, velmor_model::TimeCertainty::Exact);
   EXPECT_EQ(rec.llamadas, (std::vector<std::string>{"refresh_nav", "do_cargar " + todas[0].id.to_string()}));
+}
+
+// Each of the two kept only with its own condition: the shown contact at
+// another place, another contact at the shown place.
+TEST_F(DialogOps, SubjectGoesWithTheContactAltitudeWithThePlace) {
+  const auto ana = m.store->create_contact(std::nullopt, "Ana", std::nullopt);
+  const auto bea = m.store->create_contact(std::nullopt, "Bea", std::nullopt);
+  ASSERT_TRUE(ana && bea);
+  m.chart.contact_id = ana->id;
+  struct Case {
+    velmor_model::ContactId contact;
+    const char* city;  // empty: the shown chart's place
+    bool subject, altitude;
+  };
+  for (const Case& c : {Case{ana->id, "Cusco", true, false}, Case{bea->id, "", false, true}}) {
+    SCOPED_TRACE(c.city);
+    m.nav = {{"c:" + c.contact.to_string(), "x", std::nullopt, std::nullopt, 0, lib::NavKind::Contact, std::nullopt}};
+    m.selected = m.nav[0].key;
+    ops::open_chart_dialog(m);
+    carta().label = c.city;
+    if (*c.city) {
+      carta().city = c.city;
+      ops::dialog_pick_city(m, 0);
+      ASSERT_NE(carta().lat, m.chart.birth_data.latitude_deg);
+    }
+    ops::dialog_confirm(m, rec.ops());
+    ASSERT_EQ(m.dialog, std::nullopt) << m.status.value_or("");
+    std::optional<velmor_model::StoredBirthData> bd;
+    for (const auto& ch : cartas())
+      if (ch.label == (*c.city ? c.city : "Carta nueva")) bd = ch.birth_data;
+    ASSERT_TRUE(bd);
+    EXPECT_EQ(bd->subject_name.has_value(), c.subject);
+    EXPECT_EQ(bd->altitude_m, c.altitude ? 154.0 : 0.0);
+    EXPECT_EQ(bd->time_certainty, velmor_model::TimeCertainty::Exact);
+  }
 }
 
 TEST_F(DialogOps, ANewContact) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "fendrix_theme/theme.hpp"
+#include "fendrix_widget_testing/cuadro.hpp"
+#include "velmor_app_fendrix/dialog_ops.hpp"
 #include "velmor_app_fendrix/dialog.hpp"
 #include "velmor_app_fendrix/dialog_ciudad/vista.hpp"
 #include "velmor_app_fendrix/library.hpp"
@@ -26,6 +28,7 @@ namespace dialogo_vista_prueba {
 namespace dg = velmor_app_fendrix::dialog;
 namespace vm = velmor_app_fendrix::model;
 namespace lib = velmor_app_fendrix::library;
+namespace fwt = fendrix_widget_testing;
 using Vista = fendrix_compositor::View<vm::Msg>;
 using fendrix_layout::Dimension;
 using fendrix_layout::LengthPercentage;
@@ -497,6 +500,52 @@ TEST(DialogOverlay, CalendarBlockOnThePanelMondayFirstItsDayAndMonthMessages) {
   const Vista& boton = d.fila("Fecha").children.at(2);
   EXPECT_EQ(boton.style.size, (fendrix_layout::Size<Dimension>{Dimension::length(28.0f), Dimension::length(28.0f)}));
   EXPECT_NE(mensaje<vm::msg::CalendarToggle>(boton.on_click), nullptr);
+}
+
+// The card laid out in the window as the user meets it: opened on the
+// contact field with its list of contacts, then left for Etiqueta (the list
+// goes): its top edge stays where it opened, what lay below the list moves
+// up. The calendar unfolded makes it taller than the room below its top: it
+// rises just enough to end 16 px above the window's foot, and folded again
+// the card is back where it opened.
+TEST(DialogOverlay, TheCardKeepsItsTopWhileRowsComeAndGo) {
+  for (const auto& [ancho, alto] : {std::pair{1200.0f, 860.0f}, std::pair{900.0f, 650.0f}}) {
+    SCOPED_TRACE(alto);
+    vm::Model m;
+    m.window_size = {ancho, alto};
+    for (const char* n : {"Ana", "Bruno", "Carla", "Diego"}) {
+      m.nav.push_back(nodo("c:" + velmor_model::ContactId::create().to_string(), n, lib::NavKind::Contact));
+    }
+    velmor_app_fendrix::dialog_ops::open_chart_dialog(m);
+    ASSERT_EQ(m.dialog_field, dg::DialogField::Contact);
+    struct Medida {
+      float titulo, etiqueta, pie;  // the title's and Etiqueta's tops, the card's foot
+    };
+    const auto medir = [&] {
+      const fwt::Cuadro<vm::Msg> c(*dg::dialog_overlay(m, kTema), ancho, alto);
+      const auto t = c.rect(fwt::Busca::texto(volka_localize::t("velmor-new-chart")));
+      const auto e = c.rect(fwt::Busca::texto("Etiqueta"));
+      const auto crear = c.rect(fwt::Busca::etiqueta(volka_localize::t("velmor-city-save")));
+      EXPECT_TRUE(t && e && crear);
+      // The button is centred in the 30-high footer, above the card's 14 px of padding.
+      return t && e && crear ? Medida{t->y, e->y, crear->y + crear->h + 1.0f + 14.0f} : Medida{};
+    };
+    const Medida abierto = medir();
+    EXPECT_GT(abierto.titulo, 16.0f);
+
+    velmor_app_fendrix::dialog_ops::dialog_focus(m, dg::DialogField::Label);
+    const Medida sin_lista = medir();
+    EXPECT_FLOAT_EQ(sin_lista.titulo, abierto.titulo);
+    EXPECT_FLOAT_EQ(sin_lista.etiqueta, abierto.etiqueta - 4.0f * (24.0f + 8.0f)) << "the four contacts' rows went";
+
+    velmor_app_fendrix::dialog_ops::dialog_toggle_calendar(m);
+    const Medida con_calendario = medir();
+    EXPECT_LT(con_calendario.titulo, abierto.titulo);
+    EXPECT_NEAR(con_calendario.pie, alto - 16.0f, 0.5f);
+
+    velmor_app_fendrix::dialog_ops::dialog_toggle_calendar(m);
+    EXPECT_FLOAT_EQ(medir().titulo, abierto.titulo);
+  }
 }
 
 }  // namespace dialogo_vista_prueba

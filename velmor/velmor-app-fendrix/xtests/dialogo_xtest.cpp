@@ -203,6 +203,8 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
     dg::NewChartForm f;
     espejo.dialog = dg::Dialog(f);
     espejo.dialog_field = dg::DialogField::Contact;
+    // The host keeps the card's top edge from the opening on.
+    espejo.dialog_top = dg::dialog_opening_top(espejo, espejo.theme);
     const auto forma = [&]() -> dg::NewChartForm& { return std::get<dg::NewChartForm>(*espejo.dialog); };
 
     // 1. "Nueva carta": the backdrop dims the window, the card spans 390 to
@@ -244,8 +246,11 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
     h.aparcar();
     const Plano p2(espejo, W, H);
     const auto [ex, ey] = p2.campo("Etiqueta");
+    // The list gone: under the card's unmoved top, Tipo's label has come up
+    // to where the create row's indent was.
+    const fendrix_layout::Rect tipo = p2.texto("Tipo");
     const auto en_etiqueta = [&](const pgt::Screenshot& s) {
-      return cuantos(s, fila_crear, rgb_de(tema.fg_text), 40) == 0 &&
+      return cuantos(s, tipo, rgb_de(tema.fg_muted), 40) > 10 &&
              cerca_de(s.at(ex + 100, ey + 6), rgb_de(tema.bg_input_focus), 16);
     };
     const pgt::Screenshot s2 = h.captura(en_etiqueta);
@@ -362,6 +367,7 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
       ana.kind = velmor_app_fendrix::library::NavKind::Contact;
       espejo.nav = {ana};
     }
+    espejo.dialog_top = dg::dialog_opening_top(espejo, espejo.theme);
     const Plano p7(espejo, W, H);
     const fendrix_layout::Rect fila_ana = p7.texto("Ana");
     const auto con_ana = [&](const pgt::Screenshot& s) { return cuantos(s, fila_ana, rgb_de(tema.fg_text), 40) > 5; };
@@ -413,7 +419,8 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
       return -1;
     };
     h.aparcar();
-    // Waited for whole: the days drawn and the card's top moved up with them
+    // Waited for whole: the days drawn and the card's top raised as far as
+    // the grown card must rise to stay in the window
     // (a capture can land while a frame is still reaching the screen).
     const pgt::Screenshot s8 = h.captura([&](const pgt::Screenshot& s) {
       return con_calendario(s) && std::abs(borde(s) - static_cast<int>(p8b.tarjeta().y)) <= 2;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -150,9 +151,9 @@ TEST(Wheel, AngleTextsStayInsideTheSquare) {
   }
 }
 
-TEST(Wheel, LotsStarsMidpointsAndOuterLayersAreNotDrawn) {
+TEST(Wheel, LotsStarsAndMidpointsLayersAreNotDrawn) {
   std::vector<Layer> layers;
-  for (LayerKind kind : {LayerKind::Lots, LayerKind::Stars, LayerKind::Midpoints, LayerKind::Outer}) {
+  for (LayerKind kind : {LayerKind::Lots, LayerKind::Stars, LayerKind::Midpoints}) {
     layers.push_back(Layer{.source = "natal", .glyphs = {body("sun", 40)}, .kind = kind});
   }
   EXPECT_EQ(compose_wheel(model_with(layers), {}), compose_wheel(model_with({}), {}));
@@ -443,6 +444,66 @@ TEST(Wheel, AspectEndsFollowTheSpreadNatalGlyphs) {
     EXPECT_NEAR(std::hypot(l.x1 - 300, l.y1 - 300), c.a.radius, 2e-3f) << c.name;
     EXPECT_NEAR(angle_of(l.x2, l.y2), c.b.lon, c.b.tol) << c.name;
     EXPECT_NEAR(std::hypot(l.x2 - 300, l.y2 - 300), c.b.radius, 2e-3f) << c.name;
+  }
+}
+
+TEST(Wheel, ASecondChartsBodiesStandWhereItsLinesEnd) {
+  // Mars and Venus 3° apart are spread; Saturn is retrograde. Each source's
+  // line from the natal Sun to its Venus must end on that Venus glyph.
+  const float R = 270.0f;
+  for (const char* source : {"transit", "synastry", "planetary_return"}) {
+    SCOPED_TRACE(source);
+    Layer outer = bodies_layer(source, {body("mars", 100), body("venus", 103), body("saturn", 250, true)});
+    outer.kind = LayerKind::Outer;
+    const RenderModel m = model_with({
+        bodies_layer("natal", {body("sun", 40)}),
+        outer,
+        aspects_layer(source, {LineSeg{.aspect = "sextile", .body_a = "sun", .body_b = "venus", .lon_a = 40,
+                                       .lon_b = 103, .strength = 1, .orb = 3}}),
+    });
+    for (const bool focused : {false, true}) {
+      CompositionOpts o;
+      o.show_angles = false;
+      o.show_coordinates = false;
+      if (focused) o.focus = "sun";
+      const auto list = compose_wheel(m, o);
+      const Palette& p = o.palette;
+      std::map<std::string, std::pair<float, float>> at;
+      for (const auto& [key, colour] : {std::pair{"mars", p.mars}, {"venus", p.venus}, {"saturn", p.saturn}}) {
+        std::size_t discs = 0;
+        for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+          const auto* c = std::get_if<DrawCommand::Circle>(&list[i].value);
+          if (c == nullptr || !c->stroke || !c->fill || !same_rgb(*c->stroke, colour)) continue;
+          ++discs;
+          at[key] = {c->cx, c->cy};
+          EXPECT_NEAR(std::hypot(c->cx - 300, c->cy - 300), 0.43f * R, 1e-3f) << key;
+          EXPECT_FLOAT_EQ(c->stroke->a, focused ? colour.a * 0.18f : colour.a) << key;
+          // The glyph itself follows its backing disc, in the body's colour.
+          const auto& next = list[i + 1].value;
+          const auto* path = std::get_if<DrawCommand::Path>(&next);
+          const auto* ring = std::get_if<DrawCommand::Circle>(&next);
+          const auto* line = std::get_if<DrawCommand::Line>(&next);
+          const std::optional<Rgba> ink = path ? path->stroke : ring ? ring->stroke : line ? std::optional(line->color)
+                                                                                          : std::nullopt;
+          ASSERT_TRUE(ink) << key;
+          EXPECT_TRUE(same_rgb(*ink, colour)) << key;
+        }
+        EXPECT_EQ(discs, 1u) << key;
+      }
+      ASSERT_EQ(at.size(), 3u);
+      // Spread apart, not drawn over each other.
+      EXPECT_GT(std::hypot(at["mars"].first - at["venus"].first, at["mars"].second - at["venus"].second), 15.0f);
+      std::size_t retro_dots = 0;
+      for (const auto& c : all_of<DrawCommand::Circle>(list)) {
+        retro_dots += c.fill && !c.stroke && same_rgb(*c.fill, p.saturn);
+      }
+      EXPECT_EQ(retro_dots, 1u);
+      const auto lines = all_of<DrawCommand::Line>(list);
+      const auto& l = lines.back();
+      EXPECT_NEAR(l.x2, at["venus"].first, 1e-3f);
+      EXPECT_NEAR(l.y2, at["venus"].second, 1e-3f);
+      EXPECT_NEAR(std::hypot(l.x1 - 300, l.y1 - 300), 0.7f * R, 1e-3f);
+    }
   }
 }
 

@@ -29,10 +29,17 @@
 //                           header only names the model, the message and the
 //                           view node. Rows taller than the window leaves the
 //                           card (16 px kept above and below it) scroll between
-//                           the title and the footer, by dialog_scroll
+//                           the title and the footer, by dialog_scroll. The
+//                           card's top edge stays at dialog_top while one is
+//                           kept, so rows that come and go move only what lies
+//                           below them; it rises only as far as a card grown
+//                           past the window's foot must. Without one the card
+//                           is centred
 //   dialog_rows_extent(m, theme)  the rows' height and the height they are
 //                           shown in, for the scroll's clamp (equal while
 //                           they fit)
+//   dialog_opening_top(m, theme)  the top edge of the open dialog's card
+//                           centred in the window: what its openers keep
 
 #include <cstdint>
 #include <optional>
@@ -118,5 +125,6 @@ struct RowsExtent {
   float viewport = 0.0f;
 };
 RowsExtent dialog_rows_extent(const model::Model& m, const fendrix_theme::Theme& theme);
+float dialog_opening_top(const model::Model& m, const fendrix_theme::Theme& theme);
 
 }  // namespace velmor_app_fendrix::dialog

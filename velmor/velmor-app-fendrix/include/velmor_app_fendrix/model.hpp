@@ -336,6 +336,7 @@ struct Model {
   fendrix_widget_text_input::TextInputState dialog_input{};
   dialog::DialogField dialog_field = dialog::DialogField::ContactName;
   float dialog_scroll = 0.0f;  // of the rows, while they are taller than the card may be
+  std::optional<float> dialog_top{};  // the card's top edge, kept from its opening
   dialog_ciudad::CityPicker city_picker{};
   fendrix_widget_text_input::TextInputState alta_input{};
   std::uint8_t alta_field = 0;

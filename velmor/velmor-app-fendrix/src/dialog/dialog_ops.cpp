@@ -111,10 +111,13 @@ void confirmar_carta(model::Model& m, Dialog d, const AppOps& ops) {
   bd.longitude_deg = f.lon;
   bd.tz_offset_minutes = offset_for(f.tz, f.date, f.time).value_or(f.offset_min);
   if (!f.place.empty()) bd.birthplace_label = f.place;
+  // The form shows no subject, altitude or time certainty, so the new chart
+  // takes from the shown one only what belongs to what the user kept: the
+  // subject of the same contact, the altitude of the same place (the atlas
+  // has none to give another one). A time typed into the form is exact.
   const velmor_model::StoredBirthData& actual = m.chart.birth_data;
-  bd.subject_name = actual.subject_name;
-  bd.altitude_m = actual.altitude_m;
-  bd.time_certainty = actual.time_certainty;
+  if (*f.contact == m.chart.contact_id) bd.subject_name = actual.subject_name;
+  if (f.lat == actual.latitude_deg && f.lon == actual.longitude_deg) bd.altitude_m = actual.altitude_m;
 
   std::string label = recortado(f.label);
   if (label.empty()) label = volka_localize::t("velmor-chart-new");
@@ -169,6 +172,7 @@ void open_dialog(model::Model& m, dialog::Dialog d, dialog::DialogField focus) {
   m.dialog = std::move(d);
   m.dialog_field = focus;
   m.dialog_scroll = 0.0f;
+  m.dialog_top = dialog::dialog_opening_top(m, m.theme);
   m.open_menu = model::kMenuNinguno;
   m.nav_ctx_key.reset();
 }

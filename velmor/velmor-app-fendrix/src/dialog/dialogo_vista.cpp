@@ -458,11 +458,18 @@ RowsExtent medir(const std::vector<Vista>& filas, float alto_ventana) {
   return {contenido, std::min(contenido, cabe)};
 }
 
+// The card's top edge: the one kept from its opening, raised only as far as
+// the card must rise to end 16 px above the window's bottom edge (a calendar
+// unfolded in a short window), never above the 16 px at the top.
+float arriba(const model::Model& m, float kept, const RowsExtent& e) {
+  const float alto = kAltoFijoTarjeta + e.viewport;
+  return std::clamp(kept, kMargenVentana, std::max(m.window_size[1] - kMargenVentana - alto, kMargenVentana));
+}
+
 // The rows in a scroll area of the height left to them, when they are
 // taller than that: with every list of the form open (the kind list, the
 // calendar, the contacts) a short window cannot hold the card.
-std::vector<Vista> cuerpo(std::vector<Vista> filas, const model::Model& m, const Theme& theme) {
-  const RowsExtent e = medir(filas, m.window_size[1]);
+std::vector<Vista> cuerpo(std::vector<Vista> filas, const RowsExtent& e, const model::Model& m, const Theme& theme) {
   if (e.content <= e.viewport) return filas;
   Vista columna = Vista{}.with_children(std::move(filas));
   columna.style.flex_direction = fl::FlexDirection::Column;
@@ -490,6 +497,11 @@ RowsExtent dialog_rows_extent(const model::Model& m, const Theme& theme) {
   return medir(form_rows(m, *m.dialog, theme), m.window_size[1]);
 }
 
+float dialog_opening_top(const model::Model& m, const Theme& theme) {
+  const RowsExtent e = dialog_rows_extent(m, theme);
+  return 0.5f * (m.window_size[1] - kAltoFijoTarjeta - e.viewport);
+}
+
 std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::Model& m, const Theme& theme) {
   if (!m.dialog) return std::nullopt;
   const Dialog& d = *m.dialog;
@@ -499,7 +511,9 @@ std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::
   std::vector<Vista> filas;
   filas.push_back(fila({}, 26.0f, 0.0f));
   filas.back().children.push_back(std::move(cabecera));
-  append(filas, cuerpo(form_rows(m, d, theme), m, theme));
+  std::vector<Vista> filas_de_forma = form_rows(m, d, theme);
+  const RowsExtent e = medir(filas_de_forma, m.window_size[1]);
+  append(filas, cuerpo(std::move(filas_de_forma), e, m, theme));
   filas.push_back(footer(theme));
 
   Vista tarjeta = Vista{}.with_children(std::move(filas));
@@ -518,6 +532,12 @@ std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::
   fondo.style.size = {Dimension::percent(1.0f), Dimension::percent(1.0f)};
   fondo.style.align_items = fl::AlignItems::Center;
   fondo.style.justify_content = fl::JustifyContent::Center;
+  if (m.dialog_top) {
+    // Rows that come and go (the contact list, the calendar) must not move
+    // the fields above them under the pointer: the card hangs from its top.
+    fondo.style.align_items = fl::AlignItems::Start;
+    fondo.children[0].style.margin.top = Dimension::length(arriba(m, *m.dialog_top, e));
+  }
   fondo.background = theme.bg_app.with_alpha(0.6f);
   // The ground keeps the window's clicks away while the dialog is open; to a
   // screen reader it is the dialog, named by its title.

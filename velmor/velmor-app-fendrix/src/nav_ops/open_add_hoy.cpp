@@ -9,6 +9,7 @@ void open_add_hoy(model::Model& m) {
   m.dialog_field = dialog::DialogField::City;
   m.dialog_scroll = 0.0f;
   m.dialog_input.clear();
+  m.dialog_top = dialog::dialog_opening_top(m, m.theme);
   m.open_menu = model::kMenuNinguno;
   m.nav_ctx_key.reset();
 }

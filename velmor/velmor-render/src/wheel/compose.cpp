@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -198,8 +199,10 @@ void bodies(Work& w, const Frame& f, const Roles& roles, const RenderModel& mode
   const palette::Palette& pal = opts.palette;
   const acomodo::Proyeccion proj = f.projection();
   for (const Layer& layer : model.layers) {
-    if (layer.kind != LayerKind::Bodies || layer.source == "topocentric") continue;
-    const float ring = f.radii.body_ring(layer.source);
+    const bool second = layer.kind == LayerKind::Outer;
+    if (!second && (layer.kind != LayerKind::Bodies || layer.source == "topocentric")) continue;
+    // A second chart's bodies sit where its cross-aspect lines end.
+    const float ring = second ? f.radii.aspect_endpoints(layer.source).second : f.radii.body_ring(layer.source);
     const bool natal = layer.source == "natal";
 
     std::vector<float> lon;
@@ -221,6 +224,7 @@ void bodies(Work& w, const Frame& f, const Roles& roles, const RenderModel& mode
         w.natal_placed[glyph.key] = phi;
         w.natal_lon[glyph.key] = lambda;
       }
+      if (second) w.second_placed[layer.source][glyph.key] = phi;
       const float cf = cluster_size[i] <= 1 ? 1.0f : cluster_size[i] == 2 ? 0.88f : 0.78f;
       const float r = 0.0175f * f.S * f.k * cf * crowd;
       const float g = std::fmax(0.023f * f.S * f.k * cf * crowd, 0.018f * f.S);
@@ -338,16 +342,21 @@ void aspect_lines(Work& w, const Frame& f, const Roles& roles, const RenderModel
     const auto* lines = std::get_if<Geometry::Lines>(&layer.geometry.value);
     if (lines == nullptr) continue;
     const auto [ra, rb] = f.radii.aspect_endpoints(layer.source);
-    // Ends meet the natal glyphs where they were spread to. The second body of
-    // an overlay's line belongs to the other chart and shares only its key with
-    // a natal body: that end stays at its own longitude.
+    // Ends meet the glyphs where they were spread to. The second body of an
+    // overlay's line belongs to the other chart and shares only its key with
+    // a natal body: that end meets the other chart's glyph when it is drawn,
+    // else stays at its own longitude.
     const bool natal_pair = layer.source == "natal";
+    static const std::map<std::string, float> kNone;
+    const auto other = w.second_placed.find(layer.source);
+    const std::map<std::string, float>& placed_b =
+        natal_pair ? w.natal_placed : other != w.second_placed.end() ? other->second : kNone;
     for (const LineSeg& seg : lines->segments) {
       if (!is_major(seg.aspect) && !opts.show_minor_aspects) continue;
       const auto ia = w.natal_placed.find(seg.body_a);
-      const auto ib = natal_pair ? w.natal_placed.find(seg.body_b) : w.natal_placed.end();
+      const auto ib = placed_b.find(seg.body_b);
       const float angle_a = ia != w.natal_placed.end() ? ia->second : seg.lon_a;
-      const float angle_b = ib != w.natal_placed.end() ? ib->second : seg.lon_b;
+      const float angle_b = ib != placed_b.end() ? ib->second : seg.lon_b;
       const auto [x1, y1] = f.point(angle_a, ra);
       const auto [x2, y2] = f.point(angle_b, rb);
 
