@@ -15,6 +15,9 @@ done
 mkdir -p "$root" || exit 1
 dir=$(mktemp -d "$root/XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT
+# Without links: a directory below it counts as private only when no
+# component on the way to it is one.
+dir=$(cd "$dir" && pwd -P) || exit 1
 trap 'exit 143' TERM
 trap 'exit 130' INT
 TMPDIR=$dir
