@@ -359,6 +359,47 @@ TEST(SelectorX, WithoutAChooserTheStatusLineSaysSo) {
   fs::remove_all(raiz);
 }
 
+// No directory for the chooser's answer (the runtime directory missing, the
+// temporary one too): "Guardar" starts no chooser and the status line says
+// why, naming the place; at 1200 × 860, at 900 × 650 and at scale 2.
+TEST(SelectorX, WithNoPlaceForItsAnswerTheStatusLineSaysWhy) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  const fs::path raiz = dir_nuevo();
+  const fs::path falta = raiz / "no-existe";
+  struct Caso {
+    int ancho, alto, dpi;
+  };
+  for (const Caso& c : {Caso{1200, 860, 96}, Caso{900, 650, 96}, Caso{1200, 860, 192}}) {
+    SCOPED_TRACE(testing::Message() << c.ancho << "×" << c.alto << " dpi " << c.dpi);
+    ASSERT_EQ(pwt::run_command({"xrdb", "-merge"}, "Xft.dpi: " + std::to_string(c.dpi) + "\n").exit_code, 0);
+    std::vector<std::string> env = entorno_de(raiz);
+    env.push_back("XDG_RUNTIME_DIR=" + (raiz / "tampoco").string());
+    env.push_back("TMPDIR=" + falta.string());
+    pwt::Child app = pwt::launch({VELMOR_APP_PROGRAMA, {}, env});
+    const auto w = pwt::find_window(app, "^velmor .* canvas \\(fendrix\\)$", 120s);
+    ASSERT_TRUE(w && pwt::wait_for_output(app, "primer-present", 1, 120s)) << app.output();
+    xdo({"windowsize", "--sync", std::to_string(*w), std::to_string(c.ancho), std::to_string(c.alto)});
+    pulsar(*w, kVelmor, "page tab", "Biblioteca");
+    pulsar(*w, kVelmor, "tree item", "Cartas");
+    pulsar(*w, kVelmor, "push button", "Guardar");
+    const std::string prefijo =
+        "error: No se pudo abrir el selector de archivos: no hay dónde dejar su respuesta (" + falta.string() + ": ";
+    std::string linea;
+    EXPECT_TRUE(eventually([&] {
+      for (const Obj& p : con_rol(kVelmor, "panel"))
+        if (name_of(p.get()).starts_with(prefijo)) linea = name_of(p.get());
+      return !linea.empty();
+    })) << app.output();
+    EXPECT_TRUE(linea.ends_with(")")) << linea;
+    foto(*w, "tesvar_selector_sin_lugar_" + std::to_string(c.ancho) + "_dpi" + std::to_string(c.dpi));
+    EXPECT_EQ(pwt::count_occurrences(app.output(), "primer-present"), 1u) << "no chooser started";
+    pwt::send_wm_delete_window(*w);
+    EXPECT_EQ(pwt::wait_exit(app, 60s), 0) << app.output();
+    ::unlink(app.output_path.c_str());
+  }
+  fs::remove_all(raiz);
+}
+
 // The entries of the case's runtime and temporary directories that hold a
 // chooser's answer.
 int respuestas_abiertas() {
