@@ -18,6 +18,9 @@ trap 'rm -rf "$dir"' EXIT
 # Without links: a directory below it counts as private only when no
 # component on the way to it is one.
 dir=$(cd "$dir" && pwd -P) || exit 1
+# Open as /tmp is (sticky, anyone may make an entry): a test that hands a
+# path below it to another user (a child that became nobody) still can.
+chmod 1777 "$dir" || exit 1
 trap 'exit 143' TERM
 trap 'exit 130' INT
 TMPDIR=$dir
