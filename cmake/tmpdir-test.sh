@@ -23,8 +23,11 @@ dir=$(cd "$dir" && pwd -P) || exit 1
 chmod 1777 "$dir" || exit 1
 trap 'exit 143' TERM
 trap 'exit 130' INT
+# testing::TempDir() is TEST_TMPDIR when set, else /tmp. (This GoogleTest
+# still makes its captured-output files in /tmp itself, and removes them.)
 TMPDIR=$dir
-export TMPDIR
+TEST_TMPDIR=$dir
+export TMPDIR TEST_TMPDIR
 "$@"
 status=$?
 exit "$status"
