@@ -18,4 +18,9 @@ trap 'rm -rf "$runtime"' EXIT
 # VELMOR_TEST_RUNTIME_DIR tells xvfb-test.sh, when it runs inside, that this
 # runtime directory is the case's own.
 export XDG_RUNTIME_DIR="$runtime" VELMOR_TEST_RUNTIME_DIR="$runtime" GSETTINGS_BACKEND=memory
-dbus-run-session -- "$@"
+# The session configuration as installed, but with the bus's socket in the
+# case's runtime directory: its own listens in /tmp whatever TMPDIR says.
+sed -e "s|<listen>unix:tmpdir=/tmp</listen>|<listen>unix:dir=$runtime</listen>|" \
+    -e "s|<includedir>session.d</includedir>|<includedir>/usr/share/dbus-1/session.d</includedir>|" \
+    /usr/share/dbus-1/session.conf >"$runtime/session.conf" || exit 1
+dbus-run-session --config-file="$runtime/session.conf" -- "$@"

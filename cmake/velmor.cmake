@@ -68,12 +68,19 @@ endfunction()
 # Each case its own CTest test, so a failure names its case and
 # `ctest -R` picks one; or, under VELMOR_WHOLE_TEST_PROGRAMS, the program
 # as one test, which spares a process start per case (a third of a second
-# each under the sanitizers).
+# each under the sanitizers). Either way every run has a fresh temporary
+# directory of its own below tmp/ in the build tree (cmake/tmpdir-test.sh),
+# as the wrapped cases below have: the suite writes nothing in the shared
+# /tmp. The root is kept short: sockets are made below it, and a socket's
+# path has room for 107 bytes.
+set(VELMOR_TEST_TMP_ROOT ${CMAKE_BINARY_DIR}/tmp)
+set(VELMOR_TMPDIR_TEST ${CMAKE_CURRENT_LIST_DIR}/tmpdir-test.sh)
 function(velmor_register_gtest TARGET LABEL)
   _velmor_sanitize_skips(_skip)
   if(_skip)
     return()
   endif()
+  set_property(TARGET ${TARGET} PROPERTY CROSSCOMPILING_EMULATOR ${VELMOR_TMPDIR_TEST} ${VELMOR_TEST_TMP_ROOT})
   if(VELMOR_WHOLE_TEST_PROGRAMS)
     add_test(NAME ${TARGET} COMMAND ${TARGET})
     set_tests_properties(${TARGET} PROPERTIES TIMEOUT 900 LABELS ${LABEL})
@@ -172,7 +179,8 @@ function(_velmor_wrapped_tests NAME SUBDIR WRAPPER SUPP)
   target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/${SUBDIR})
   target_link_libraries(${t} PRIVATE ${NAME} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${t} PRIVATE VELMOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  set_property(TARGET ${t} PROPERTY CROSSCOMPILING_EMULATOR ${WRAPPER})
+  set_property(TARGET ${t} PROPERTY CROSSCOMPILING_EMULATOR ${VELMOR_TMPDIR_TEST} ${VELMOR_TEST_TMP_ROOT}
+                                                         ${WRAPPER})
   get_filename_component(_wt_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(_wt_props TIMEOUT 600 LABELS ${_wt_dir} ${A_PROPS})
   if(VELMOR_SANITIZE)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -125,7 +126,8 @@ TEST(HueRotation, WholeThemeKeepsDestructiveAndName) {
 TEST(HueRotation, AgainstColorsys) {
   std::mt19937 rng(20261217);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f), angle(-720.0f, 720.0f);
-  char path[] = "/tmp/fendrix-theme-hues-XXXXXX";
+  std::string plantilla = (std::filesystem::temp_directory_path() / "fendrix-theme-hues-XXXXXX").string();
+  char* path = plantilla.data();
   const int fd = ::mkstemp(path);
   ASSERT_GE(fd, 0);
   ::close(fd);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -202,7 +203,8 @@ TEST(Demo, SimulatedDeviceLossRebuildsTheStackAndKeepsPresenting) {
 // The driver taken away before the loss: every attempt fails, paced, and the
 // process lives on; given back, the next attempt rebuilds and presents.
 TEST(Demo, MissingDriverAtALossKeepsRunningUntilItComesBack) {
-  char plantilla[] = "/tmp/fendrix-sin-driver-XXXXXX";
+  std::string ruta = (std::filesystem::temp_directory_path() / "fendrix-sin-driver-XXXXXX").string();
+  char* plantilla = ruta.data();
   const int fd = ::mkstemp(plantilla);
   ASSERT_GE(fd, 0);
   ::close(fd);

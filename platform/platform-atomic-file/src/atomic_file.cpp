@@ -3,7 +3,8 @@
 // replace_whole, step by step (each failure returns errno as the error):
 //   1. mkstemp a temporary file in the target's directory (same file system,
 //      so the rename cannot turn into a copy);
-//   2. fchmod it to the target's permission bits, or 0644 when there is none;
+//   2. fchmod it to the bits asked for, else those of the regular file it
+//      replaces, else 0666 less the umask, as open(…, O_CREAT, 0666) gives;
 //   3. write every byte (short writes and EINTR are retried);
 //   4. fsync and close it: its content is on disk before its name changes;
 //   5. rename it over the target;
@@ -17,6 +18,7 @@
 #include "platform_atomic_file/atomic_file.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -129,14 +131,31 @@ std::expected<void, std::error_code> append(const std::filesystem::path& path, s
 
 namespace {
 
-// `mode`: the bits to give the file, or none to keep the target's (0644 for
-// a new one). The temporary file is made 0600 by mkstemp, so the bytes are
-// never readable by others before fchmod sets the final bits.
+// The process's umask. umask(2) can only be read by setting it, so it is put
+// back at once; /proc says it without a change when it can.
+mode_t current_umask() {
+  if (auto status = read_whole("/proc/self/status", 1 << 16)) {
+    const std::size_t at = status->find("\nUmask:");
+    if (at != std::string::npos) return static_cast<mode_t>(std::strtoul(status->c_str() + at + 7, nullptr, 8)) & 0777;
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// `wanted`: the bits to give the file, or none to keep those of the regular
+// file it replaces. A new file, and a link being replaced, get what the user's
+// umask leaves of 0666: a link's target is another file, whose bits (set-id
+// ones included) are no business of the new one. The temporary file is made
+// 0600 by mkstemp, so the bytes are never readable by others before fchmod
+// sets the final bits.
 std::expected<void, std::error_code> replace(const std::filesystem::path& path, std::string_view bytes,
                                              std::optional<mode_t> wanted) {
+  std::optional<mode_t> kept;
   if (struct stat target {}; ::lstat(path.c_str(), &target) == 0) {
     if (S_ISDIR(target.st_mode)) return std::unexpected(std::error_code(EISDIR, std::system_category()));
     if (!S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) return std::unexpected(not_regular_file());
+    if (S_ISREG(target.st_mode)) kept = target.st_mode & 07777;
   }
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
@@ -149,8 +168,7 @@ std::expected<void, std::error_code> replace(const std::filesystem::path& path, 
     return std::unexpected(error);
   };
 
-  struct stat existing {};
-  const mode_t mode = wanted ? *wanted : ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+  const mode_t mode = wanted ? *wanted : kept ? *kept : (0666 & ~current_umask());
   if (::fchmod(fd.get(), mode) != 0) return fail();
   if (!write_all(fd.get(), bytes)) return fail();
   if (::fsync(fd.get()) != 0) return fail();

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+
+#include "platform_xdg/xdg.hpp"
 
 namespace platform_atomic_file {
 
@@ -15,13 +16,7 @@ std::error_code errno_code() { return {errno, std::generic_category()}; }
 
 }  // namespace
 
-std::optional<std::filesystem::path> user_runtime_dir() {
-  const char* v = std::getenv("XDG_RUNTIME_DIR");
-  if (v == nullptr || v[0] != '/') return std::nullopt;
-  using std::filesystem::perms;
-  if (!is_own_directory(v, perms::group_all | perms::others_all)) return std::nullopt;
-  return std::filesystem::path(v);
-}
+std::optional<std::filesystem::path> user_runtime_dir() { return platform_xdg::private_runtime_dir(); }
 
 std::expected<void, std::error_code> append_private(const std::filesystem::path& path, std::string_view bytes) {
   const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -91,20 +92,43 @@ TEST_F(AtomicFile, AppendAddsInPlace) {
             std::error_code(ENOENT, std::system_category()));
 }
 
-TEST_F(AtomicFile, ReplaceCreatesWithMode0644AndKeepsAnExistingMode) {
-  const fs::path file = dir_ / "new.tsv";
-  ASSERT_TRUE(replace_whole(file, "one\n").has_value());
-  EXPECT_EQ(read_whole(file).value(), "one\n");
+// Without bits given: a new file takes what the umask leaves of 0666, an
+// existing one keeps its own, and a link is replaced as a new file would be,
+// never with its target's bits (set-id ones least of all).
+TEST_F(AtomicFile, ReplaceFollowsTheUmaskAndKeepsAnExistingMode) {
+  struct Row {
+    mode_t umask, fresh;
+  } rows[] = {{022, 0644}, {027, 0640}, {077, 0600}};
+  const fs::path target = dir_ / "setid-target";
+  put(target, "theirs");
+  ASSERT_EQ(::chmod(target.c_str(), 06777), 0);
+  const mode_t was = ::umask(0);
+  for (const Row& r : rows) {
+    ::umask(r.umask);
+    const fs::path fresh = dir_ / "new.tsv", existing = dir_ / "existing.tsv", link = dir_ / "link.tsv";
+    put(existing, "old");
+    ASSERT_EQ(::chmod(existing.c_str(), 0640), 0);
+    fs::create_symlink(target, link);
+    struct Case {
+      const fs::path& path;
+      mode_t expected;
+    } cases[] = {{fresh, r.fresh}, {existing, 0640}, {link, r.fresh}};
+    for (const Case& c : cases) {
+      ASSERT_TRUE(replace_whole(c.path, "new\n").has_value()) << c.path;
+      struct stat st {};
+      ASSERT_EQ(::lstat(c.path.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << c.path;
+      EXPECT_EQ(st.st_mode & 07777, c.expected) << c.path << " under umask 0" << std::oct << r.umask;
+      EXPECT_EQ(read_whole(c.path).value(), "new\n");
+      fs::remove(c.path);
+    }
+    EXPECT_EQ(read_whole(target).value(), "theirs") << "the link's target is left alone";
+  }
+  ::umask(was);
   struct stat st {};
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0644u);
-
-  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
-  ASSERT_TRUE(replace_whole(file, "two\n").has_value());
-  EXPECT_EQ(read_whole(file).value(), "two\n");
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
-  EXPECT_EQ(strays(file), 0);
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 06777u);
+  EXPECT_EQ(strays(target), 0);
 }
 
 TEST_F(AtomicFile, FailedRenameLeavesTargetAndNoTemporary) {

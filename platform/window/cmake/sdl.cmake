@@ -19,7 +19,7 @@ endif()
 add_library(platform_window_testing OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/x_helpers.cpp
                                            ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/launcher.cpp)
 target_include_directories(platform_window_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/testing/include)
-target_link_libraries(platform_window_testing PUBLIC X11::X11 X11::Xcursor X11::Xfixes)
+target_link_libraries(platform_window_testing PUBLIC X11::X11 X11::Xcursor X11::Xfixes platform_xdg)
 
 velmor_xtests(platform_window DEPS platform_window_testing SDL2::SDL2 fmt::fmt)
 if(TARGET platform_window_xtests)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pwd.h>
@@ -18,6 +19,7 @@ namespace detail {
 
 namespace {
 PasswdHome g_passwd_home = &system_passwd_home;  // written by tests only, before use
+std::optional<std::filesystem::path> g_temp_fallback;  // likewise
 }  // namespace
 
 std::optional<std::string> system_passwd_home() {
@@ -33,6 +35,8 @@ std::optional<std::string> system_passwd_home() {
 }
 
 void set_passwd_home(PasswdHome lookup) { g_passwd_home = lookup != nullptr ? lookup : &system_passwd_home; }
+
+void set_temp_fallback(std::optional<std::filesystem::path> root) { g_temp_fallback = std::move(root); }
 
 }  // namespace detail
 
@@ -71,14 +75,43 @@ std::optional<std::filesystem::path> data_home() { return base_home("XDG_DATA_HO
 std::optional<std::filesystem::path> state_home() { return base_home("XDG_STATE_HOME", ".local/state"); }
 std::optional<std::filesystem::path> runtime_dir() { return absolute_variable("XDG_RUNTIME_DIR"); }
 
-std::filesystem::path temp_dir() { return absolute_variable("TMPDIR").value_or(std::filesystem::path("/tmp")); }
+std::filesystem::path temp_dir() {
+  if (auto dir = absolute_variable("TMPDIR")) return *dir;
+  return detail::g_temp_fallback.value_or(std::filesystem::path("/tmp"));
+}
+
+namespace {
+
+// `path` without trailing separators and "." components: "/run/u/" and
+// "/run/u/." both name /run/u, and lstat then sees its last component itself
+// (a final link before a "/" would be followed).
+std::filesystem::path without_dots(const std::filesystem::path& path) {
+  std::filesystem::path out;
+  for (const auto& part : path)
+    if (!part.empty() && part != ".") out /= part;
+  return out;
+}
+
+}  // namespace
+
+bool is_private_dir(const std::filesystem::path& path) {
+  const std::filesystem::path clean = without_dots(path);
+  if (clean.empty()) return false;
+  // Each component in turn: a link anywhere on the way would let whoever
+  // may change it point the whole path elsewhere.
+  std::filesystem::path walked;
+  struct stat st {};
+  for (const auto& part : clean) {
+    walked /= part;
+    if (::lstat(walked.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  }
+  return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
 
 std::optional<std::filesystem::path> private_runtime_dir() {
   auto dir = runtime_dir();
-  struct stat st {};
-  if (!dir || ::lstat(dir->c_str(), &st) != 0) return std::nullopt;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return std::nullopt;
-  return dir;
+  if (!dir || !is_private_dir(*dir)) return std::nullopt;
+  return without_dots(*dir);
 }
 
 ProjectDirs project_dirs(std::string_view name) {

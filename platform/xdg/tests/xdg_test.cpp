@@ -93,21 +93,33 @@ TEST(Xdg, TheRuntimeDirectoryOnlyWhenAbsolute) {
 }
 
 TEST(Xdg, TheTemporaryDirectoryOnlyWhenAbsolute) {
+  const char* given = std::getenv("TMPDIR");
+  const std::optional<std::string> own = given ? std::optional<std::string>(given) : std::nullopt;
   const std::pair<const char*, std::string> cases[] = {
       {"/var/tmp/x", "/var/tmp/x"}, {nullptr, "/tmp"}, {"", "/tmp"}, {"rel", "/tmp"}, {"./rel", "/tmp"}};
   for (const auto& [value, expected] : cases) {
     set("TMPDIR", value);
     EXPECT_EQ(px::temp_dir().string(), expected) << (value ? value : "<unset>");
   }
+  // The root a test sets for the unset case, and /tmp again after it.
+  px::detail::set_temp_fallback("/srv/own-tmp");
+  EXPECT_EQ(px::temp_dir().string(), "/srv/own-tmp");
+  set("TMPDIR", "/var/tmp/x");
+  EXPECT_EQ(px::temp_dir().string(), "/var/tmp/x");
+  px::detail::set_temp_fallback(std::nullopt);
   set("TMPDIR", nullptr);
+  EXPECT_EQ(px::temp_dir().string(), "/tmp");
+  set("TMPDIR", own ? own->c_str() : nullptr);
 }
 
-// Only a directory of the user's own that no one else may enter: anything
-// else (stale after su, another user's, a link, a shared mode) is none.
+// Only a directory of the user's own that no one else may enter, reached
+// through no link: anything else (stale after su, another user's, a link
+// however it is spelled, a link above it, a shared mode) is none.
 TEST(Xdg, ThePrivateRuntimeDirectoryIsTheUsersAlone) {
-  char plantilla[] = "/tmp/xdg-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(plantilla), nullptr);
-  const std::filesystem::path base = plantilla;
+  std::string plantilla = (px::temp_dir() / "xdg-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(plantilla.data()), nullptr);
+  // Canonical: the table's own paths must hold no link of the machine's.
+  const std::filesystem::path base = std::filesystem::canonical(plantilla);
   const auto dir = [&](const char* name, mode_t mode) {
     const std::filesystem::path p = base / name;
     ::mkdir(p.c_str(), mode);
@@ -115,8 +127,10 @@ TEST(Xdg, ThePrivateRuntimeDirectoryIsTheUsersAlone) {
     return p.string();
   };
   const std::string own = dir("own", 0700), shared = dir("shared", 0755), other = dir("other", 0700);
-  const std::string link = (base / "link").string();
+  dir("own/inner", 0700);
+  const std::string link = (base / "link").string(), parent_link = (base / "parent-link").string();
   std::filesystem::create_directory_symlink(own, link);
+  std::filesystem::create_directory_symlink(base, parent_link);
   const bool root = ::geteuid() == 0;
   if (root) {
     ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
@@ -126,12 +140,19 @@ TEST(Xdg, ThePrivateRuntimeDirectoryIsTheUsersAlone) {
     std::string expected;
   };
   const Case cases[] = {{own, own},
+                        {own + "/", own},
+                        {own + "/.", own},
+                        {own + "/./inner/", own + "/inner"},
                         {std::nullopt, "none"},
                         {"", "none"},
                         {"own", "none"},
                         {(base / "missing").string(), "none"},
                         {shared, "none"},
                         {link, "none"},
+                        {link + "/", "none"},
+                        {link + "/.", "none"},
+                        {link + "/inner", "none"},
+                        {parent_link + "/own", "none"},
                         {other, root ? "none" : other}};
   for (const Case& c : cases) {
     set("XDG_RUNTIME_DIR", c.value ? c.value->c_str() : nullptr);

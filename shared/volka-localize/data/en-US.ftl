@@ -26,6 +26,7 @@ velmor-dup-pick = Duplicate: select a chart or a contact
 velmor-ephemerides = Ephemerides
 velmor-example-opened = The example chart is open
 velmor-filechooser-failed = The file chooser ended without an answer
+velmor-filechooser-no-answer-dir = Could not open the file chooser: no directory for its answer ({ $razon })
 velmor-filechooser-not-started = Could not open the file chooser: tesvar-filechooser is missing
 velmor-my-location = My location
 velmor-new-group = New group

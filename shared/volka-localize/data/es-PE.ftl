@@ -28,6 +28,7 @@ velmor-dup-pick = Duplicar: selecciona una carta o un contacto
 velmor-ephemerides = Efemérides
 velmor-example-opened = Carta de ejemplo abierta
 velmor-filechooser-failed = El selector de archivos terminó sin dar una respuesta
+velmor-filechooser-no-answer-dir = No se pudo abrir el selector de archivos: no hay dónde dejar su respuesta ({ $razon })
 velmor-filechooser-not-started = No se pudo abrir el selector de archivos: falta tesvar-filechooser
 velmor-my-location = Mi ubicación
 velmor-new-group = Grupo nuevo

@@ -30,6 +30,7 @@ velmor-dup-pick = Iskaychay: huk qillqata utaq huk riqsisqata akllay
 velmor-ephemerides = Ch'askakunap p'unchawnin
 velmor-example-opened = Rikuchina qillqa: kichasqa
 velmor-filechooser-failed = Archivo akllanaqa mana kutichispa tukurqan
+velmor-filechooser-no-answer-dir = Archivo akllanata mana kichayta atikurqanchu: kutichiyninpaq mana maypipas kanchu ({ $razon })
 velmor-filechooser-not-started = Archivo akllanata mana kichayta atikurqanchu: tesvar-filechooser mana kanchu
 velmor-my-location = Maypi kasqay
 velmor-new-group = Musuq huñu

@@ -171,7 +171,7 @@ TEST(IdCheck, EveryIdTheCodeLooksUpIsCatalogued) {
 TEST(IdCheck, TheApplicationsFullListIsCatalogued) {
   std::vector<Use> uses;
   for (const auto& r : test_support::table()) uses.push_back({r.id, "table"});
-  ASSERT_EQ(uses.size(), 318u);
+  ASSERT_EQ(uses.size(), 319u);
   EXPECT_TRUE(missing(uses).empty());
 }
 

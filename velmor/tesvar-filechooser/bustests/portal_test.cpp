@@ -71,6 +71,11 @@ class PortalFalso {
     std::lock_guard l(mu_);
     return llamadas_;
   }
+  // The stand-in's unique name, the portal's owner on the bus.
+  std::string unico() {
+    const char* u = nullptr;
+    return sd_bus_get_unique_name(bus_, &u) >= 0 ? std::string(u) : std::string();
+  }
 
  private:
   static int filtro(sd_bus_message* m, std::string& out) {
@@ -269,7 +274,8 @@ TEST(Portal, NeitherPortalNorDisplayLeavesNoAnswer) {
   fs::remove_all(dir);
 }
 
-// Another client of the session bus that answers for the portal: a Response
+// Another client of the session bus that answers for the portal (or says it
+// left, below): a Response
 // on the request's path, sent to everyone and to the chooser alone, with a
 // URI of its own, before the portal's. Both reach the chooser first (the bus
 // has handled them before the impostor's next call returns).
@@ -294,6 +300,25 @@ class Impostor {
       sd_bus_message_unref(senal);
       if (r >= 0) ++enviadas;
     }
+    esperar_al_bus();
+  }
+  // The bus's word that the portal's connection left it (its unique name
+  // gone), forged and sent to the chooser alone, while the portal is still
+  // there.
+  void despedir(const std::string& dueno, const std::string& destino) {
+    sd_bus_message* senal = nullptr;
+    int r = sd_bus_message_new_signal(bus_, &senal, "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged");
+    if (r >= 0) r = sd_bus_message_set_destination(senal, destino.c_str());
+    if (r >= 0) r = sd_bus_message_append(senal, "sss", dueno.c_str(), dueno.c_str(), "");
+    if (r >= 0) r = sd_bus_send(bus_, senal, nullptr);
+    sd_bus_message_unref(senal);
+    if (r >= 0) ++enviadas;
+    esperar_al_bus();
+  }
+
+ private:
+  // A call answered after what was sent: the bus has passed it on.
+  void esperar_al_bus() {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* vuelta = nullptr;
     if (sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
@@ -303,7 +328,6 @@ class Impostor {
     sd_bus_error_free(&error);
   }
 
- private:
   sd_bus* bus_ = nullptr;
 };
 
@@ -336,6 +360,27 @@ TEST(Portal, OnlyThePortalsOwnResponseCounts) {
   ASSERT_TRUE(velmor_app_fendrix::persist::write_group_file(*ruta, grupo));
   EXPECT_TRUE(fs::exists(elegido));
   EXPECT_FALSE(fs::exists(fs::symlink_status(falso)));
+  fs::remove_all(dir);
+}
+
+// The impostor says the portal left, to the chooser alone, before the
+// portal answers: the chooser waits on, and writes the portal's URI.
+TEST(Portal, OnlyTheBusSaysThePortalLeft) {
+  const fs::path dir = dir_nuevo();
+  PortalFalso portal;
+  Impostor impostor;
+  portal.uri = "file://" + (dir / "Cartas.json").string();
+  const std::string dueno = portal.unico();
+  portal.antes_de_responder = [&](const std::string&, const std::string& llamante) {
+    impostor.despedir(dueno, llamante);
+  };
+  const fs::path out = dir / "respuesta.json";
+  ::unsetenv("DISPLAY");  // no window of its own to fall back on
+  ASSERT_EQ(correr({"--mode", "save", "--title", "Exportar grupo", "--current-folder", dir.string(), "--out",
+                    out.string()}),
+            0);
+  EXPECT_EQ(impostor.enviadas, 1);
+  EXPECT_EQ(leer(out), "{\"response\":0,\"uris\":[\"" + portal.uri + "\"]}\n");
   fs::remove_all(dir);
 }
 

@@ -4,13 +4,16 @@
 // "Guardar" into a folder made after the program started, the file holding
 // the group; a cancelled export writing nothing and changing nothing; an
 // export over that file asking first; "Abrir" picking the file, the tree
-// then showing the imported group; and where no chooser can be found, the
-// status line saying so. On its own: at its first size, at
+// then showing the imported group; where no chooser can be found, the
+// status line saying so; and Velmor closed, or sent SIGTERM, with a chooser
+// open, taking the chooser and its answer's directory with it. On its own:
+// at its first size, at
 // 1200 × 860, in a small window and at scale 2, every control is named and
 // every text lies inside its box and the window. At scale 2 on a 2600 × 1900
 // screen, Velmor's window and the chooser's open centred, wholly on it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +25,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "apoyo.hpp"
@@ -361,6 +365,106 @@ TEST(SelectorX, WithoutAChooserTheStatusLineSaysSo) {
   EXPECT_EQ(pwt::wait_exit(app, 60s), 0) << app.output();
   ::unlink(app.output_path.c_str());
   fs::remove_all(raiz);
+}
+
+// No directory for the chooser's answer (the runtime directory missing, the
+// temporary one too): "Guardar" starts no chooser and the status line says
+// why, naming the place; at 1200 × 860, at 900 × 650 and at scale 2.
+TEST(SelectorX, WithNoPlaceForItsAnswerTheStatusLineSaysWhy) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  const fs::path raiz = dir_nuevo();
+  const fs::path falta = raiz / "no-existe";
+  struct Caso {
+    int ancho, alto, dpi;
+  };
+  for (const Caso& c : {Caso{1200, 860, 96}, Caso{900, 650, 96}, Caso{1200, 860, 192}}) {
+    SCOPED_TRACE(testing::Message() << c.ancho << "×" << c.alto << " dpi " << c.dpi);
+    ASSERT_EQ(pwt::run_command({"xrdb", "-merge"}, "Xft.dpi: " + std::to_string(c.dpi) + "\n").exit_code, 0);
+    std::vector<std::string> env = entorno_de(raiz);
+    env.push_back("XDG_RUNTIME_DIR=" + (raiz / "tampoco").string());
+    env.push_back("TMPDIR=" + falta.string());
+    pwt::Child app = pwt::launch({VELMOR_APP_PROGRAMA, {}, env});
+    const auto w = pwt::find_window(app, "^velmor .* canvas \\(fendrix\\)$", 120s);
+    ASSERT_TRUE(w && pwt::wait_for_output(app, "primer-present", 1, 120s)) << app.output();
+    xdo({"windowsize", "--sync", std::to_string(*w), std::to_string(c.ancho), std::to_string(c.alto)});
+    pulsar(*w, kVelmor, "page tab", "Biblioteca");
+    pulsar(*w, kVelmor, "tree item", "Cartas");
+    pulsar(*w, kVelmor, "push button", "Guardar");
+    const std::string prefijo =
+        "error: No se pudo abrir el selector de archivos: no hay dónde dejar su respuesta (" + falta.string() + ": ";
+    std::string linea;
+    EXPECT_TRUE(eventually([&] {
+      for (const Obj& p : con_rol(kVelmor, "panel"))
+        if (name_of(p.get()).starts_with(prefijo)) linea = name_of(p.get());
+      return !linea.empty();
+    })) << app.output();
+    EXPECT_TRUE(linea.ends_with(")")) << linea;
+    foto(*w, "tesvar_selector_sin_lugar_" + std::to_string(c.ancho) + "_dpi" + std::to_string(c.dpi));
+    EXPECT_EQ(pwt::count_occurrences(app.output(), "primer-present"), 1u) << "no chooser started";
+    pwt::send_wm_delete_window(*w);
+    EXPECT_EQ(pwt::wait_exit(app, 60s), 0) << app.output();
+    ::unlink(app.output_path.c_str());
+  }
+  fs::remove_all(raiz);
+}
+
+// The entries of the case's runtime and temporary directories that hold a
+// chooser's answer.
+int respuestas_abiertas() {
+  int n = 0;
+  for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* dir = std::getenv(var);
+    if (dir == nullptr) continue;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), fin; !ec && it != fin; it.increment(ec))
+      n += it->path().filename().string().starts_with("velmor-fc-") ? 1 : 0;
+  }
+  return n;
+}
+
+// A process gone, or a zombie its new parent has not reaped yet.
+bool acabado(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string linea;
+  if (!std::getline(stat, linea)) return true;
+  const std::size_t fin = linea.rfind(')');
+  return fin != std::string::npos && fin + 2 < linea.size() && linea[fin + 2] == 'Z';
+}
+
+// Velmor ended, by its window's close or by SIGTERM, while an export
+// chooser is open: the chooser ends with it, and no directory of its answer
+// is left.
+TEST(SelectorX, NoChooserOutlivesVelmor) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  for (const bool senal : {false, true}) {
+    SCOPED_TRACE(senal ? "SIGTERM" : "window closed");
+    const fs::path raiz = dir_nuevo();
+    pwt::Child app = pwt::launch({VELMOR_APP_PROGRAMA, {}, entorno_de(raiz)});
+    const auto w = pwt::find_window(app, "^velmor .* canvas \\(fendrix\\)$", 120s);
+    ASSERT_TRUE(w && pwt::wait_for_output(app, "primer-present", 1, 120s)) << app.output();
+    pulsar(*w, kVelmor, "page tab", "Biblioteca");
+    pulsar(*w, kVelmor, "tree item", "Cartas");
+    const std::size_t antes = pwt::count_occurrences(app.output(), "primer-present");
+    pulsar(*w, kVelmor, "push button", "Guardar");
+    Dialogo d("Exportar grupo", app, antes);
+    ASSERT_TRUE(d.w) << app.output();
+    const auto r = pwt::run_command({"xdotool", "getwindowpid", std::to_string(d.w)});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const pid_t selector = static_cast<pid_t>(std::stol(r.output));
+    ASSERT_FALSE(acabado(selector));
+    EXPECT_EQ(respuestas_abiertas(), 1);
+    if (senal) {
+      ASSERT_EQ(::kill(app.pid, SIGTERM), 0);
+      EXPECT_EQ(pwt::wait_exit(app, 60s), 128 + SIGTERM) << app.output();
+    } else {
+      pwt::send_wm_delete_window(*w);
+      EXPECT_EQ(pwt::wait_exit(app, 60s), 0) << app.output();
+    }
+    EXPECT_TRUE(eventually([&] { return acabado(selector); }, 60s)) << "the chooser outlived Velmor";
+    EXPECT_EQ(respuestas_abiertas(), 0);
+    ::unlink(app.output_path.c_str());
+    fs::remove_all(raiz);
+  }
 }
 
 // The chooser alone, in save mode over a folder with a long file name: at

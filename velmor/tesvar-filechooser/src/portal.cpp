@@ -81,8 +81,12 @@ int al_responder(sd_bus_message* m, void* datos, sd_bus_error*) {
   return 0;
 }
 
+// Only the bus itself says who left it: any client may send a signal of that
+// name to the chooser alone, which no match rule on the bus's side filters.
 int al_cambiar_dueno(sd_bus_message* m, void* datos, sd_bus_error*) {
   auto& e = *static_cast<Espera*>(datos);
+  const char* emisor = sd_bus_message_get_sender(m);
+  if (emisor == nullptr || std::strcmp(emisor, "org.freedesktop.DBus") != 0) return 0;
   const char *nombre = nullptr, *antes = nullptr, *ahora = nullptr;
   if (sd_bus_message_read(m, "sss", &nombre, &antes, &ahora) < 0) return 0;
   if (e.dueno == nombre && *ahora == '\0') {

@@ -3,10 +3,12 @@
 // it when its status can be read, else the bare name for PATH.
 //
 // ejecutar(...) is run with what it came to, for callers that tell the user
-// when the chooser could not start (SinPrograma) or ended without a usable
-// answer (SinRespuesta: an exit status other than 0, no answer file, not
-// JSON, no integer "response", or "response" 0 without a file URI); Nada is any other "response" (the user
-// cancelled), Elegido a path.
+// when the chooser could not start (SinPrograma; SinLugar: no directory for
+// its answer could be made, `razon` says where and why) or ended without a
+// usable answer (SinRespuesta: an exit status other than 0, no answer file,
+// not JSON, no integer "response", or "response" 0 without a file URI); Nada
+// is any other "response" (the user cancelled), Elegido a path, Terminado a
+// chooser ended with the program (end_open_chooser), which nobody is told.
 
 #include <filesystem>
 #include <optional>
@@ -17,10 +19,11 @@ namespace velmor_app_fendrix::filechooser::detail {
 
 std::string programa(const std::optional<std::filesystem::path>& exe);
 
-enum class Desenlace { Elegido, Nada, SinPrograma, SinRespuesta };
+enum class Desenlace { Elegido, Nada, SinPrograma, SinLugar, SinRespuesta, Terminado };
 struct Resultado {
   Desenlace desenlace = Desenlace::SinRespuesta;
   std::optional<std::filesystem::path> ruta;
+  std::string razon;
 };
 
 Resultado ejecutar(bool save_mode, std::string_view start_folder, std::string_view title,

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "nav_biblioteca.hpp"
@@ -65,7 +67,7 @@ class Buzon {
 class GroupFlows : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* v : {"HOME", "PATH", "XDG_RUNTIME_DIR", "VELMOR_FC_ARGS", "VELMOR_FC_ANSWER"}) {
+    for (const char* v : {"HOME", "PATH", "XDG_RUNTIME_DIR", "TMPDIR", "VELMOR_FC_ARGS", "VELMOR_FC_ANSWER"}) {
       const char* now = std::getenv(v);
       saved_.emplace_back(v, now ? std::optional<std::string>(now) : std::nullopt);
     }
@@ -218,6 +220,25 @@ TEST_F(GroupFlows, AMissingOrSilentChooserIsToldButACancelIsNot) {
     }
   }
   EXPECT_EQ(b.conteos(), kConteosIniciales);
+}
+
+// No directory for the answer, in the runtime directory nor in the temporary
+// one: no chooser starts, and the status line says why, naming the place.
+TEST_F(GroupFlows, NoPlaceForTheAnswerIsTold) {
+  b.m.selected = B::g(b.familia);
+  const fs::path falta = b.hogar.root() / "no-existe";
+  ::setenv("TMPDIR", falta.c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (b.hogar.root() / "tampoco").c_str(), 1);
+  nav_ops::request_export_group(b.m, buzon.handle());
+  const auto msgs = buzon.esperar(1);
+  ASSERT_EQ(msgs.size(), 1u);
+  const auto* answer = std::get_if<msg::GroupExportTo>(&msgs[0]);
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->path, std::nullopt);
+  const std::string razon = falta.string() + ": " + std::error_code(ENOENT, std::system_category()).message();
+  EXPECT_EQ(answer->fallo, volka_localize::t_args("velmor-filechooser-no-answer-dir", {{"razon", razon}}));
+  EXPECT_NE(answer->fallo->find(razon), std::string::npos) << *answer->fallo;
+  EXPECT_FALSE(fs::exists(args_file())) << "no chooser started";
 }
 
 TEST_F(GroupFlows, ExportWithoutAGroupStartsNoChooser) {

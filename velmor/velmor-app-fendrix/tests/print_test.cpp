@@ -30,6 +30,7 @@
 #include "platform_geometry/affine.hpp"
 #include "platform_gpu_testing/gpu_testing.hpp"
 #include "platform_gpu_testing/screenshot.hpp"
+#include "platform_xdg/detail/passwd_seam.hpp"
 #include "proceso_propio.hpp"
 #include "update_apoyo.hpp"
 #include "velmor_app_fendrix/chrome/impresion.hpp"
@@ -459,12 +460,12 @@ TEST_F(Imprimir, DesdeElMenu) {
 class SinGpuEntorno {
  public:
   SinGpuEntorno() {
-    for (const char* v : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
+    for (const char* v : {"TMPDIR", "XDG_RUNTIME_DIR", "PATH", "VELMOR_VISOR_ARGS"}) {
       const char* now = std::getenv(v);
       antes_.emplace_back(v, now ? std::optional<std::string>(now) : std::nullopt);
     }
     std::string plantilla = (fs::temp_directory_path() / "velmor-print-dirs-XXXXXX").string();
-    base = ::mkdtemp(plantilla.data());
+    base = fs::canonical(::mkdtemp(plantilla.data()));
   }
   ~SinGpuEntorno() {
     for (const auto& [v, valor] : antes_) {
@@ -500,8 +501,13 @@ TEST(ImprimirDirectorio, AlwaysTheUsersOwnPrivateDirectory) {
     ASSERT_EQ(::chown(ajeno.c_str(), 65534, 65534), 0);
   }
   const std::string propio = "velmor-" + std::to_string(::geteuid());
-  const fs::path en_barra_tmp = fs::path("/tmp") / propio;
-  const bool habia_en_barra_tmp = fs::exists(fs::symlink_status(en_barra_tmp));
+  // Without an absolute TMPDIR the choice is the fallback root, which the
+  // test points at a directory of its own instead of the shared /tmp.
+  const fs::path raiz = e.base / "raiz";
+  ASSERT_EQ(::mkdir(raiz.c_str(), 0700), 0);
+  platform_xdg::detail::set_temp_fallback(raiz);
+  const std::string enlace = (e.base / "enlace").string();
+  fs::create_directory_symlink(run, enlace);
   struct Fila {
     std::optional<std::string> runtime, tmpdir;
     fs::path esperado;
@@ -513,9 +519,11 @@ TEST(ImprimirDirectorio, AlwaysTheUsersOwnPrivateDirectory) {
       {(e.base / "missing").string(), tmp.string(), tmp / propio},  // stale after su
       {ajeno.string(), tmp.string(), root ? tmp / propio : ajeno / "velmor"},
       {run.string(), tmp.string(), run / "velmor"},
-      {std::nullopt, std::nullopt, en_barra_tmp},
-      {std::nullopt, "", en_barra_tmp},
-      {std::nullopt, "rel", en_barra_tmp},
+      {run.string() + "/.", tmp.string(), run / "velmor"},
+      {enlace + "/", tmp.string(), tmp / propio},
+      {std::nullopt, std::nullopt, raiz / propio},
+      {std::nullopt, "", raiz / propio},
+      {std::nullopt, "rel", raiz / propio},
   };
   for (const Fila& f : filas) {
     SCOPED_TRACE(testing::Message() << "XDG_RUNTIME_DIR=" << f.runtime.value_or("<unset>")
@@ -532,7 +540,7 @@ TEST(ImprimirDirectorio, AlwaysTheUsersOwnPrivateDirectory) {
   if (root) {
     EXPECT_TRUE(fs::is_empty(ajeno)) << "nothing in another user's directory";
   }
-  if (!habia_en_barra_tmp) fs::remove_all(en_barra_tmp);
+  platform_xdg::detail::set_temp_fallback(std::nullopt);
 }
 
 // The user's name taken in the shared temporary directory: every print makes
@@ -568,6 +576,56 @@ TEST(ImprimirDirectorio, TenPrintsLeaveOneFallbackDirectory) {
   if (root) esperados.push_back(ajeno);
   std::sort(esperados.begin(), esperados.end());
   EXPECT_EQ(quedan, esperados);
+}
+
+// Two processes printing at once, with the user's name taken: each writes
+// its sheet into a fallback directory of its own, and neither clears away
+// the other's before its sheet is written. Twenty rounds.
+TEST(ImprimirDirectorio, TwoPrintsAtOnceBothWriteTheirSheets) {
+  SinGpuEntorno e;
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("TMPDIR", e.base.c_str(), 1);
+  ::setenv("PATH", (std::string(VELMOR_VISOR_FALSO_DIR) + ":/usr/bin:/bin").c_str(), 1);
+  ::setenv("VELMOR_VISOR_ARGS", (e.base / "visor-args").c_str(), 1);
+  std::ofstream(e.base / ("velmor-" + std::to_string(::geteuid()))) << "ocupado";
+  const auto png = pr::codificar_png(std::vector<std::uint8_t>(4 * 8 * 8, 0xff), 8, 8);
+  ASSERT_TRUE(png);
+  for (int ronda = 0; ronda < 20; ++ronda) {
+    // Both wait at the pipe until it closes, then print side by side.
+    int salida[2];
+    ASSERT_EQ(::pipe(salida), 0);
+    pid_t hijos[2];
+    for (pid_t& hijo : hijos) {
+      hijo = ::fork();
+      ASSERT_GE(hijo, 0);
+      if (hijo == 0) {
+        ::close(salida[1]);
+        char c = 0;
+        while (::read(salida[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        const auto r = pr::guardar_hoja(*png);
+        if (!r) std::fprintf(stderr, "%s\n", r.error().c_str());
+        ::_exit(r ? 0 : 1);
+      }
+    }
+    ::close(salida[0]);
+    ::close(salida[1]);
+    for (pid_t hijo : hijos) {
+      int estado = 0;
+      ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+      EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "round " << ronda << ": a sheet was not written";
+    }
+  }
+  // Every sheet handed to the viewer; the last viewers are awaited, so that
+  // none writes after the directory is gone.
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::size_t vistas = 0;
+  while (vistas < 40 && std::chrono::steady_clock::now() < fin) {
+    std::ifstream f(e.base / "visor-args", std::ios::binary);
+    vistas = static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(f), {}, '\n'));
+    if (vistas < 40) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(vistas, 40u);
 }
 
 }  // namespace print_prueba

@@ -12,13 +12,16 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "detail/seams.hpp"
 #include "ia_latido/latido.hpp"
 #include "ia_latido/pulso.hpp"
+#include "platform_xdg/detail/passwd_seam.hpp"
 
 namespace {
 
@@ -105,7 +108,13 @@ TEST_F(Beacon, TheRootFromTheEnvironment) {
     ASSERT_EQ(::chown(ajeno.c_str(), 65534, 65534), 0);
   }
   const fs::path en_tmp = tmp / ("dorvenka-ia-" + std::to_string(::geteuid()));
-  const fs::path en_barra_tmp = fs::path("/tmp") / ("dorvenka-ia-" + std::to_string(::geteuid()));
+  // Without an absolute TMPDIR: the fallback root, pointed here rather than
+  // at the shared /tmp.
+  const fs::path raiz_sin_tmpdir = tmp / "raiz";
+  platform_xdg::detail::set_temp_fallback(raiz_sin_tmpdir);
+  const char* tmpdir_dado = std::getenv("TMPDIR");
+  const std::optional<std::string> tmpdir_antes = tmpdir_dado ? std::optional<std::string>(tmpdir_dado) : std::nullopt;
+  const fs::path en_barra_tmp = raiz_sin_tmpdir / ("dorvenka-ia-" + std::to_string(::geteuid()));
   struct Case {
     const char* runtime;
     const char* tmpdir;
@@ -123,7 +132,8 @@ TEST_F(Beacon, TheRootFromTheEnvironment) {
       {"run", tmp.c_str(), nullptr, en_tmp},
       {missing.c_str(), tmp.c_str(), nullptr, en_tmp},
       {ajeno.c_str(), tmp.c_str(), nullptr, root_user ? en_tmp : ajeno / "dorvenka-ia"},
-      // A relative, empty or unset TMPDIR is /tmp, never the working directory.
+      // A relative, empty or unset TMPDIR is the fallback (/tmp), never the
+      // working directory.
       {nullptr, "rel", nullptr, en_barra_tmp},
       {nullptr, "", nullptr, en_barra_tmp},
       {nullptr, nullptr, nullptr, en_barra_tmp},
@@ -143,7 +153,8 @@ TEST_F(Beacon, TheRootFromTheEnvironment) {
   }
   ::unsetenv("XDG_RUNTIME_DIR");
   ::unsetenv("UID");
-  ::unsetenv("TMPDIR");
+  poner("TMPDIR", tmpdir_antes ? tmpdir_antes->c_str() : nullptr);
+  platform_xdg::detail::set_temp_fallback(std::nullopt);
 
   // Every level the beacon has to make is the user's alone.
   const fs::path hondo = tmp / "a" / "b" / "dorvenka-ia";

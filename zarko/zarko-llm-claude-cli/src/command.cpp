@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,9 +48,11 @@ bool write_new_file(const fs::path& path, std::string_view bytes) {
 // The directory the program runs in and its image files lie in. The program
 // loads settings, hooks and instructions from its working directory without
 // asking, so that directory must be one no other local user can write: made
-// with mkdtemp (0700) under XDG_RUNTIME_DIR when that is an absolute path,
-// else in the temporary directory; once per process, again only when it has
-// vanished, and removed with what it holds when the process ends.
+// with mkdtemp (0700) in the user's private runtime directory when there is
+// one, else in the temporary directory (neither variable taken as given: a
+// relative TMPDIR would put it wherever the process happens to stand); once
+// per process, again only when it has vanished or stopped being private, and
+// removed with what it holds when the process ends.
 class PrivateDirs {
  public:
   ~PrivateDirs() {
@@ -60,7 +61,7 @@ class PrivateDirs {
   }
   std::expected<fs::path, std::error_code> current() {
     std::lock_guard lk(m_);
-    if (!made_.empty() && still_private(made_.back())) return made_.back();
+    if (!made_.empty() && platform_xdg::is_private_dir(made_.back())) return made_.back();
     std::error_code last = std::make_error_code(std::errc::no_such_file_or_directory);
     for (const fs::path& base : bases()) {
       std::string pattern = (base / "plova-claude-XXXXXX").string();
@@ -74,16 +75,10 @@ class PrivateDirs {
   }
 
  private:
-  static bool still_private(const fs::path& dir) {
-    struct stat st {};
-    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
-  }
   static std::vector<fs::path> bases() {
     std::vector<fs::path> out;
-    if (auto run = platform_xdg::runtime_dir()) out.push_back(std::move(*run));
-    std::error_code ec;
-    if (fs::path tmp = fs::temp_directory_path(ec); !ec) out.push_back(std::move(tmp));
+    if (auto run = platform_xdg::private_runtime_dir()) out.push_back(std::move(*run));
+    out.push_back(platform_xdg::temp_dir());
     return out;
   }
   std::mutex m_;

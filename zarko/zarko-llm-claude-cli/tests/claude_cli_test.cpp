@@ -616,12 +616,18 @@ TEST_F(ClaudeCli, ThePrivateDirectoryLivesAsLongAsTheProcess) {
     std::optional<fs::path> runtime;  // XDG_RUNTIME_DIR
     fs::path parent;
   };
-  const fs::path runtime = tmp / "run-user";
+  const fs::path runtime = tmp / "run-user", shared = tmp / "run-shared", link = tmp / "run-link";
   fs::create_directory(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  fs::create_directory_symlink(runtime, link);
   const Case cases[] = {
       {"in the temporary directory", std::nullopt, tmp},
       {"in XDG_RUNTIME_DIR", runtime, runtime},
+      {"not in a shared XDG_RUNTIME_DIR", shared, tmp},
+      {"not through a link, however spelled", link.string() + "/.", tmp},
   };
   for (const auto& c : cases) {
     ScopedEnv local;

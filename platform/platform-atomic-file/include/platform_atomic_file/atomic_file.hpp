@@ -19,7 +19,9 @@
 //
 // replace_whole writes a temporary file beside the target ("." + name +
 // ".tmp-" + six random characters), flushes it to disk, gives it the target's
-// permission bits (0644 for a new file), then renames it over the target and
+// permission bits (for a new file, and in place of a link, 0666 less the
+// process's umask, as open(2) with O_CREAT and 0666 would; a link's target's
+// bits are never taken), then renames it over the target and
 // flushes the directory. rename(2) is atomic on POSIX file systems: at every
 // moment, and after a crash at any point, the target holds either its old
 // content or the new one, never a mix or a truncated file. On any failure the

@@ -2,9 +2,8 @@
 // Files that only the user may steer: diagnostics and logs written where no
 // other local user can plant a file or a link.
 //
-//   user_runtime_dir()            $XDG_RUNTIME_DIR when it is an absolute path
-//                                 to a directory (not a link) owned by the
-//                                 user, without group or other access
+//   user_runtime_dir()            platform_xdg::private_runtime_dir(): the
+//                                 program's one rule for a private directory
 //   append_private(path, bytes)   appends `bytes`, creating the file with mode
 //                                 0600; a link at `path` is not followed and a
 //                                 file that is not the user's regular file is

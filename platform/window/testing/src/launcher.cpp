@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform_window_testing/x_helpers.hpp"
+#include "platform_xdg/xdg.hpp"
 
 namespace platform_window_testing {
 
@@ -33,8 +34,9 @@ bool Child::running() const {
 
 Child launch(const LaunchSpec& what) {
   Child c;
-  char path_template[] = "/tmp/velmor-launch-XXXXXX";
-  const int fd = ::mkstemp(path_template);
+  // In the test's own temporary directory, not the shared /tmp.
+  std::string path_template = (platform_xdg::temp_dir() / "velmor-launch-XXXXXX").string();
+  const int fd = ::mkstemp(path_template.data());
   if (fd < 0) return c;
   c.output_path = path_template;
   int pipe_fds[2] = {-1, -1};

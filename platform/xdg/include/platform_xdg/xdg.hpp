@@ -13,10 +13,20 @@
 //                       (each caller picks its own place without it)
 //   temp_dir()          TMPDIR when it is an absolute path, else /tmp
 //   private_runtime_dir()
-//                       runtime_dir() when it is a directory (not a link)
-//                       owned by the effective user, without group or other
-//                       access; none otherwise (missing after su, another
-//                       user's): callers then use temp_dir()
+//                       runtime_dir() when is_private_dir() holds for it,
+//                       with trailing separators and "." components taken
+//                       out; none otherwise (missing after su, another
+//                       user's, reached through a link): callers then use
+//                       temp_dir()
+//   is_private_dir(path)
+//                       `path`, with trailing separators and "." components
+//                       taken out, names a directory owned by the effective
+//                       user without group or other access, and no component
+//                       on the way to it (nor itself) is a symbolic link:
+//                       every one is looked at with lstat, so neither a link
+//                       before a trailing "/" or "/." nor a link in a parent
+//                       lets another user steer where the files go. The
+//                       program's one rule for a directory of its own
 //
 // A relative or empty variable is ignored, as the XDG Base Directory
 // Specification asks: a relative one would put files where the working
@@ -36,6 +46,7 @@ std::optional<std::filesystem::path> state_home();
 std::optional<std::filesystem::path> runtime_dir();
 std::filesystem::path temp_dir();
 std::optional<std::filesystem::path> private_runtime_dir();
+bool is_private_dir(const std::filesystem::path& path);
 
 // Each present home joined with the project's name.
 struct ProjectDirs {

@@ -19,11 +19,18 @@
 //                      None for another host, a relative path, or a NUL
 //                      (escaped as %00 or not)
 //
+//   end_open_chooser()  for the program's end: the chooser open now, if any,
+//                      killed with its process group and its answer's
+//                      directory removed; no chooser starts after it
+//   end_chooser_on_sigterm()
+//                      SIGTERM runs end_open_chooser() first, on a thread
+//                      of its own, then ends the program as it would have
+//
 // The answer file is "velmor-fc-<pid>.json" in a fresh owner-only directory
 // made for the run in $XDG_RUNTIME_DIR when that is the user's own private
-// directory, else in the temporary directory, and removed with everything in
-// it after the run: no earlier answer, and none that another local user
-// placed, is ever read.
+// directory (else, or when none can be made there, in the temporary
+// directory), and removed with everything in it after the run: no earlier
+// answer, and none that another local user placed, is ever read.
 
 #include <filesystem>
 #include <optional>
@@ -41,5 +48,8 @@ std::optional<std::filesystem::path> save_file(std::string_view start_folder, st
                                                std::string_view suggested_name,
                                                const std::optional<std::string>& filter);
 std::optional<std::filesystem::path> uri_to_path(std::string_view uri);
+
+void end_open_chooser();
+void end_chooser_on_sigterm();
 
 }  // namespace velmor_app_fendrix::filechooser

@@ -16,14 +16,21 @@
 //   medidas(w, h)             the picture's size from the root rectangle and
 //                             the read-back row lengths
 //   codificar_png(rgba, w, h) 8-bit RGBA, no interlace, libpng's defaults
-//   directorio_de_hojas()     "velmor" in XDG_RUNTIME_DIR when that is the
+//   tomar_directorio_de_hojas()
+//                             "velmor" in XDG_RUNTIME_DIR when that is the
 //                             user's own private directory, else
 //                             "velmor-{euid}" in the temporary directory
 //                             (TMPDIR when absolute, else /tmp); created
-//                             0700, used only when it is a directory of the
-//                             user's, not a link (its mode made 0700), else a
-//                             fresh mkdtemp directory beside the name, the
-//                             user's earlier ones there (0700) removed first
+//                             0700, used only when platform_xdg's rule calls
+//                             it private, else a fresh mkdtemp directory
+//                             beside the name, held with a shared lock while
+//                             the CarpetaDeHojas lives; first the user's
+//                             earlier ones there are removed, those no
+//                             running print holds
+//   directorio_de_hojas()     the same, its lock let go at once
+//   guardar_hoja(png)         the sheet written (0600) into the directory and
+//                             the viewer started on it, the directory held
+//                             throughout; the path written
 //   abrir_visor(path)         "xdg-open" with the path as its one argument,
 //                             without a shell; the child reaped on a
 //                             detached thread
@@ -76,6 +83,16 @@ struct HojaParaImprimir {
 
 HojaParaImprimir hoja_de(const model::Model& m);
 
+struct CarpetaDeHojas {
+  std::filesystem::path ruta;
+  int cerrojo = -1;  // the fallback directory's descriptor, locked shared
+
+  CarpetaDeHojas() = default;
+  CarpetaDeHojas(CarpetaDeHojas&& otra) noexcept;
+  CarpetaDeHojas& operator=(CarpetaDeHojas&&) = delete;
+  ~CarpetaDeHojas();
+};
+
 Resultado imprimir_carta(const HojaParaImprimir& hoja);
 Resultado imprimir_carta(const model::Model& m);
 
@@ -96,7 +113,9 @@ Medidas medidas(float ancho_logico, float alto_logico);
 std::expected<Bytes, std::string> codificar_png(std::span<const std::uint8_t> rgba, std::uint32_t ancho,
                                                 std::uint32_t alto);
 
+std::expected<CarpetaDeHojas, std::string> tomar_directorio_de_hojas();
 std::expected<std::filesystem::path, std::string> directorio_de_hojas();
+Resultado guardar_hoja(const Bytes& png);
 std::expected<void, std::string> abrir_visor(const std::filesystem::path& path);
 
 using Handle = fendrix_ui::Handle<model::Msg>;

@@ -28,6 +28,8 @@ M respuesta_del_selector(const filechooser::detail::Resultado& r) {
   using filechooser::detail::Desenlace;
   std::optional<std::string> fallo;
   if (r.desenlace == Desenlace::SinPrograma) fallo = volka_localize::t("velmor-filechooser-not-started");
+  if (r.desenlace == Desenlace::SinLugar)
+    fallo = volka_localize::t_args("velmor-filechooser-no-answer-dir", {{"razon", r.razon}});
   if (r.desenlace == Desenlace::SinRespuesta) fallo = volka_localize::t("velmor-filechooser-failed");
   return M{r.ruta, std::move(fallo)};
 }

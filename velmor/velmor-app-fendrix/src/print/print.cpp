@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,59 +171,86 @@ std::expected<Bytes, std::string> render_view_to_png(const fendrix_hal::Hal& hal
 
 namespace {
 
-// A directory of this user's, not reached through a link, that no one else
-// may enter: its mode made 0700 when the user owns it.
-bool directorio_privado_en(const std::filesystem::path& dir) {
+// A fallback directory in use: a shared lock on it from before the sheet is
+// written until the viewer has it. A print clears away only the ones whose
+// exclusive lock it can take, so it never removes another running print's.
+int tomar_en_uso(const std::filesystem::path& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  const bool propio = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-                      ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
-  ::close(fd);
-  return propio;
+  if (fd < 0) return -1;
+  int r = 0;
+  while ((r = ::flock(fd, LOCK_SH)) != 0 && errno == EINTR) {
+  }
+  // Another print may have cleared it away before the lock was ours: then
+  // the name is gone, or no longer this directory.
+  struct stat abierto {}, nombrado {};
+  if (r != 0 || ::fstat(fd, &abierto) != 0 || ::lstat(dir.c_str(), &nombrado) != 0 || abierto.st_dev != nombrado.st_dev ||
+      abierto.st_ino != nombrado.st_ino) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
-}  // namespace
-
-namespace {
-
 // This user's own earlier fallback directories beside `dir` ("<dir>-" and
-// six characters, 0700, not links): each holds an old sheet with someone's
-// birth data, and none is of use to a new print.
+// six characters, private, not links) that no running print holds: each
+// holds an old sheet with someone's birth data, and none is of use to a new
+// print.
 void quitar_hojas_viejas(const std::filesystem::path& dir) {
   const std::string prefijo = dir.filename().string() + "-";
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir.parent_path(), ec), fin; !ec && it != fin; it.increment(ec)) {
     const std::string nombre = it->path().filename().string();
     if (nombre.size() != prefijo.size() + 6 || !nombre.starts_with(prefijo)) continue;
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 07777) != 0700)
-      continue;
-    std::error_code quitar;
-    std::filesystem::remove_all(it->path(), quitar);
+    if (!platform_xdg::is_private_dir(it->path())) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code quitar;
+      std::filesystem::remove_all(it->path(), quitar);
+    }
+    ::close(fd);
   }
 }
 
 }  // namespace
 
-std::expected<std::filesystem::path, std::string> directorio_de_hojas() {
+CarpetaDeHojas::~CarpetaDeHojas() {
+  if (cerrojo >= 0) ::close(cerrojo);
+}
+
+CarpetaDeHojas::CarpetaDeHojas(CarpetaDeHojas&& otra) noexcept
+    : ruta(std::move(otra.ruta)), cerrojo(std::exchange(otra.cerrojo, -1)) {}
+
+std::expected<CarpetaDeHojas, std::string> tomar_directorio_de_hojas() {
   const auto run = platform_xdg::private_runtime_dir();
   const std::filesystem::path dir =
       run ? *run / "velmor" : platform_xdg::temp_dir() / ("velmor-" + std::to_string(::geteuid()));
-  if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) {
-    if (directorio_privado_en(dir)) return dir;
+  if ((::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) && platform_xdg::is_private_dir(dir)) {
+    CarpetaDeHojas propia;
+    propia.ruta = dir;
+    return propia;
   }
   // The name is taken by someone else (a file, a link, another user's
-  // directory in the shared temporary directory): a fresh one beside it,
-  // after the ones earlier prints made there.
+  // directory in the shared temporary directory, one open to others): a
+  // fresh one beside it, after the ones earlier prints left there.
   quitar_hojas_viejas(dir);
-  std::string plantilla = dir.string() + "-XXXXXX";
-  if (::mkdtemp(plantilla.data()) == nullptr) {
-    return std::unexpected(fmt::format("no se pudo crear {}: {}", platform_base::debug_quote(plantilla),
-                                       std::error_code(errno, std::system_category()).message()));
+  for (;;) {
+    std::string plantilla = dir.string() + "-XXXXXX";
+    if (::mkdtemp(plantilla.data()) == nullptr) {
+      return std::unexpected(fmt::format("no se pudo crear {}: {}", platform_base::debug_quote(plantilla),
+                                         std::error_code(errno, std::system_category()).message()));
+    }
+    CarpetaDeHojas nueva;
+    nueva.ruta = plantilla;
+    // Cleared away by a print beside this one before it was held: another.
+    if ((nueva.cerrojo = tomar_en_uso(nueva.ruta)) >= 0) return nueva;
   }
-  return std::filesystem::path(plantilla);
+}
+
+std::expected<std::filesystem::path, std::string> directorio_de_hojas() {
+  auto carpeta = tomar_directorio_de_hojas();
+  if (!carpeta) return std::unexpected(std::move(carpeta.error()));
+  return carpeta->ruta;
 }
 
 std::expected<void, std::string> abrir_visor(const std::filesystem::path& path) {
@@ -268,10 +296,15 @@ Resultado imprimir_carta(const HojaParaImprimir& hoja) {
   // directory of the user's own, as a file only the user may read. A fresh
   // file renamed over the name: a link planted there is replaced, never
   // written through.
-  const auto dir = directorio_de_hojas();
+  return guardar_hoja(*png);
+}
+
+Resultado guardar_hoja(const Bytes& png) {
+  // Held until the viewer has been started on the file.
+  const auto dir = tomar_directorio_de_hojas();
   if (!dir) return std::unexpected(dir.error());
-  const std::filesystem::path path = *dir / kNombreArchivo;
-  const std::string_view bytes(reinterpret_cast<const char*>(png->data()), png->size());
+  const std::filesystem::path path = dir->ruta / kNombreArchivo;
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
   if (auto escrito = platform_atomic_file::replace_whole(
           path, bytes, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
       !escrito)

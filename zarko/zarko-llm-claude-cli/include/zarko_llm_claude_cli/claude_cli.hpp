@@ -19,8 +19,9 @@
 //                                   on as they are read
 //
 // The program runs in a private directory of the process (directorio_privado:
-// mkdtemp, mode 0700, under XDG_RUNTIME_DIR when it is an absolute path, else
-// the temporary directory; removed with its contents when the process ends),
+// mkdtemp, mode 0700, in platform_xdg::private_runtime_dir() when there is
+// one, else in platform_xdg::temp_dir(); removed with its contents when the
+// process ends),
 // unless a mode other than SoloTexto names `directorio`. Image files are
 // written there as "plova-claude-img-{pid}-{n}-{message}-{image}.{ext}",
 // created exclusively (never through an existing name or a symbolic link)
