@@ -110,5 +110,39 @@ TEST(FocoModal, TabKeepsInsideTheDialogAndClosingGivesTheFocusBack) {
   EXPECT_THAT(mensajes, ElementsAre(1, 501, 502, 501, 502, 2));
 }
 
+// A field the application marks focused takes the focus when the mark
+// moves onto it (a combo opened by a click that takes no focus), and only
+// then: Tab on to another node keeps it there while the mark stays.
+TEST(FocoModal, TheFocusFollowsAMarkThatMoves) {
+  Corrida c;
+  auto marcado = std::make_shared<std::uint64_t>(10);
+  c.app.vista = [marcado] {
+    V raiz = caja(0, 0, 400, 400);
+    for (const std::uint64_t k : {10u, 20u, 30u}) {
+      V b = enfocable(10.0f + 40.0f * float(k / 10), k);
+      if (k == *marcado) b.semantics.emplace().focused = true;
+      raiz.children.push_back(std::move(b));
+    }
+    return raiz;
+  };
+  c.app.al_update = [marcado](int m) { *marcado = static_cast<std::uint64_t>(m); };
+  std::vector<std::optional<std::uint64_t>> focos;
+  c.backend->resume_at(c.t(0));
+  const std::vector<std::function<void(pw::ActiveLoop&)>> pasos = {
+      [&](pw::ActiveLoop&) {},
+      [&](pw::ActiveLoop& l) {
+        for (const auto& ev : tab()) eventloop::input::handle_primary_window_event(*c.rt, l, ev);
+      },
+      [&](pw::ActiveLoop&) { c.rt->dispatch_model(30); },
+  };
+  for (std::size_t i = 0; i <= pasos.size(); ++i)
+    c.backend->call_at(c.t(10 * (static_cast<int>(i) + 1)), [&, i](pw::ActiveLoop& l) {
+      if (i > 0) focos.push_back(c.rt->state->foco);
+      if (i < pasos.size()) pasos[i](l);
+    });
+  c.correr();
+  EXPECT_THAT(focos, ElementsAre(10u, 20u, 30u));
+}
+
 }  // namespace
 }  // namespace fendrix_ui::vista_a11y_prueba
