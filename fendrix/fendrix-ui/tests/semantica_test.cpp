@@ -346,7 +346,7 @@ TEST(A11yTree, RowsNestByTheirLevel) {
 TEST(A11yTree, TextsAreLabelsAndWhatAnOpaqueLayerCoversIsNotShowing) {
   // 1 a text, 2 a button with a text (3), 4 a panel half under the layer,
   // 5 a text wholly under it; 6 the opaque layer holding a text (7); 8 a
-  // see-through layer over the button.
+  // see-through layer over the button holding a text of spaces (9).
   V raiz = caja(0, 0, 400, 400);
   raiz.children.push_back(caja(0, 0, 80, 20).with_text("hola", 12, {}));
   V boton = caja(0, 30, 80, 20).role(Role::Button).aria_label("b");
@@ -360,6 +360,7 @@ TEST(A11yTree, TextsAreLabelsAndWhatAnOpaqueLayerCoversIsNotShowing) {
   raiz.children.push_back(std::move(capa));
   V velo = caja(0, 0, 200, 200);
   velo.background = fendrix_compositor::Color{0, 0, 0, 0.5f};
+  velo.children.push_back(caja(0, 0, 20, 20).with_text(" ", 12, {}));
   raiz.children.push_back(std::move(velo));
   const platform_accessibility::TreeUpdate u = Cuadro(std::move(raiz)).arbol();
   const auto id = a11y::node_id_for;
@@ -367,6 +368,7 @@ TEST(A11yTree, TextsAreLabelsAndWhatAnOpaqueLayerCoversIsNotShowing) {
   EXPECT_EQ(nodo(u, id(2))->role, platform_accessibility::Role::Button);
   EXPECT_EQ(nodo(u, id(3))->role, platform_accessibility::Role::Label);
   EXPECT_EQ(nodo(u, id(4))->role, platform_accessibility::Role::GenericContainer);
+  EXPECT_EQ(nodo(u, id(9))->role, platform_accessibility::Role::GenericContainer);
   const std::pair<std::size_t, bool> tapados[] = {{1, false}, {2, false}, {3, false}, {4, false},
                                                   {5, true},  {6, false}, {7, false}, {8, false}};
   for (const auto& [i, tapado] : tapados) EXPECT_EQ(nodo(u, id(i))->offscreen, tapado) << i;

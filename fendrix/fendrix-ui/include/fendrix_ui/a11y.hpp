@@ -51,7 +51,7 @@
 //      the bridge's to apply. So is a node that a later node of the same
 //      tree, not its ancestor, with an opaque fill covers whole (a drawer
 //      over the centre): it is painted over.
-//   8. A node with a text and no role of its own is a label.
+//   8. A node with a text (not only spaces) and no role of its own is a label.
 //   9. Rows that say their level nest: among a node's children, one with
 //      level L becomes the child of the nearest earlier sibling with a lower
 //      level, so a tree's items are each the child of their parent's item.
@@ -182,6 +182,9 @@ bool opaca(const fendrix_compositor::render::montaje::MountedNode<M>& n) {
   return n.background && n.background->a >= 1.0f && (!n.alpha || *n.alpha >= 1.0f);
 }
 
+// A text of spaces alone (a tree leaf's empty toggle) says nothing.
+inline bool en_blanco(const std::string& t) { return t.find_first_not_of(" \t\n") == std::string::npos; }
+
 inline bool contiene(const pa::Bounds& fuera, const pa::Bounds& dentro) {
   return dentro.x0 >= fuera.x0 && dentro.y0 >= fuera.y0 && dentro.x1 <= fuera.x1 && dentro.y1 <= fuera.y1;
 }
@@ -217,7 +220,7 @@ std::optional<std::size_t> volcar_nodos(pa::TreeUpdate& u, const fendrix_composi
     }
     pa::Node node;
     node.role = n.semantics ? rol_de(static_cast<std::uint8_t>(n.semantics->role)) : pa::Role::GenericContainer;
-    if (n.text && node.role == pa::Role::GenericContainer) node.role = pa::Role::Label;
+    if (n.text && node.role == pa::Role::GenericContainer && !en_blanco(n.text->text)) node.role = pa::Role::Label;
     const auto rect = rect_de(n, layout);
     if (rect) node.bounds = pa::Bounds{rect->x, rect->y, double(rect->x) + rect->w, double(rect->y) + rect->h};
     if (node.bounds) node.offscreen = recortado(recortes, *node.bounds);
