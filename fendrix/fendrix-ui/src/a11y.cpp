@@ -1,6 +1,9 @@
 #include "fendrix_ui/a11y.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <unordered_map>
+#include <utility>
 
 namespace fendrix_ui::a11y {
 
@@ -41,6 +44,9 @@ void apply_semantics(pa::Node& node, const fendrix_compositor::semantics::Semant
   if (s.value) node.value = *s.value;
   node.toggled = sem::toggled_state(s);
   if (s.expanded) node.expanded = s.expanded;
+  node.selected = s.selected;
+  node.level = s.level;
+  node.radio = s.radio;
   node.disabled = sem::exported_flag(s.disabled);
   node.read_only = sem::exported_flag(s.read_only);
   node.required = sem::exported_flag(s.required);
@@ -77,6 +83,36 @@ FocoExterno injertar_externo(pa::TreeUpdate& update, std::size_t owner,
   }
   if (injerto.foco && *injerto.foco < kPorDueno) foco = {true, id_externo(owner, *injerto.foco)};
   return foco;
+}
+
+void anidar_niveles(pa::TreeUpdate& update) {
+  std::unordered_map<pa::NodeId, std::size_t> slot;
+  for (std::size_t k = 0; k < update.nodes.size(); ++k) slot.emplace(update.nodes[k].first, k);
+  const auto nivel = [&](pa::NodeId id) -> std::optional<std::uint32_t> {
+    const auto it = slot.find(id);
+    return it == slot.end() ? std::nullopt : update.nodes[it->second].second.level;
+  };
+  for (auto& [id, padre] : update.nodes) {
+    if (std::none_of(padre.children.begin(), padre.children.end(), [&](pa::NodeId c) { return nivel(c).has_value(); }))
+      continue;
+    std::vector<pa::NodeId> propios;
+    // The open rows above, each with its level, innermost last.
+    std::vector<std::pair<std::uint32_t, pa::NodeId>> abiertas;
+    for (const pa::NodeId c : std::exchange(padre.children, {})) {
+      const auto l = nivel(c);
+      if (!l) {
+        propios.push_back(c);
+        continue;
+      }
+      while (!abiertas.empty() && abiertas.back().first >= *l) abiertas.pop_back();
+      if (abiertas.empty())
+        propios.push_back(c);
+      else
+        update.nodes[slot.at(abiertas.back().second)].second.children.push_back(c);
+      abiertas.emplace_back(*l, c);
+    }
+    padre.children = std::move(propios);
+  }
 }
 
 std::uint64_t arboles_construidos() { return g_arboles_a11y.load(std::memory_order_relaxed); }

@@ -319,6 +319,61 @@ TEST(A11yTree, TheOverlayIsTheWindowsSecondChild) {
   EXPECT_EQ(a11y::id_overlay(3), o + 3);
 }
 
+TEST(A11yTree, RowsNestByTheirLevel) {
+  // A tree of flat rows (levels 0 1 2 2 1 0) and a scroll bar among them.
+  V arbol = caja(0, 0, 200, 300).role(Role::Tree);
+  const std::uint32_t niveles[] = {0, 1, 2, 2, 1, 0};
+  for (std::size_t k = 0; k < 6; ++k) {
+    arbol.children.push_back(caja(0, 20.0f * float(k), 200, 20)
+                                 .role(Role::TreeItem)
+                                 .aria_label("r" + std::to_string(k))
+                                 .aria_level(niveles[k])
+                                 .aria_selected(k == 2));
+    if (k == 3) arbol.children.push_back(caja(190, 0, 10, 300));
+  }
+  const platform_accessibility::TreeUpdate u = Cuadro(std::move(arbol)).arbol();
+  // Mounted: 0 the tree, rows at 1 2 3 4 6 7, the bar at 5.
+  const auto id = a11y::node_id_for;
+  EXPECT_THAT(nodo(u, id(0))->children, ElementsAre(id(1), id(5), id(7)));
+  EXPECT_THAT(nodo(u, id(1))->children, ElementsAre(id(2), id(6)));
+  EXPECT_THAT(nodo(u, id(2))->children, ElementsAre(id(3), id(4)));
+  EXPECT_TRUE(nodo(u, id(3))->children.empty());
+  EXPECT_EQ(nodo(u, id(3))->selected, true);
+  EXPECT_EQ(nodo(u, id(4))->selected, false);
+  EXPECT_EQ(nodo(u, id(4))->level, 2u);
+}
+
+TEST(A11yTree, TextsAreLabelsAndWhatAnOpaqueLayerCoversIsNotShowing) {
+  // 1 a text, 2 a button with a text (3), 4 a panel half under the layer,
+  // 5 a text wholly under it; 6 the opaque layer holding a text (7); 8 a
+  // see-through layer over the button holding a text of spaces (9).
+  V raiz = caja(0, 0, 400, 400);
+  raiz.children.push_back(caja(0, 0, 80, 20).with_text("hola", 12, {}));
+  V boton = caja(0, 30, 80, 20).role(Role::Button).aria_label("b");
+  boton.children.push_back(caja(0, 0, 80, 20).with_text("b", 12, {}));
+  raiz.children.push_back(std::move(boton));
+  raiz.children.push_back(caja(250, 0, 100, 50));
+  raiz.children.push_back(caja(320, 100, 50, 20).with_text("tapado", 12, {}));
+  V capa = caja(300, 0, 100, 400);
+  capa.background = fendrix_compositor::Color{0.1f, 0.1f, 0.1f, 1.0f};
+  capa.children.push_back(caja(0, 0, 50, 20).with_text("encima", 12, {}));
+  raiz.children.push_back(std::move(capa));
+  V velo = caja(0, 0, 200, 200);
+  velo.background = fendrix_compositor::Color{0, 0, 0, 0.5f};
+  velo.children.push_back(caja(0, 0, 20, 20).with_text(" ", 12, {}));
+  raiz.children.push_back(std::move(velo));
+  const platform_accessibility::TreeUpdate u = Cuadro(std::move(raiz)).arbol();
+  const auto id = a11y::node_id_for;
+  EXPECT_EQ(nodo(u, id(1))->role, platform_accessibility::Role::Label);
+  EXPECT_EQ(nodo(u, id(2))->role, platform_accessibility::Role::Button);
+  EXPECT_EQ(nodo(u, id(3))->role, platform_accessibility::Role::Label);
+  EXPECT_EQ(nodo(u, id(4))->role, platform_accessibility::Role::GenericContainer);
+  EXPECT_EQ(nodo(u, id(9))->role, platform_accessibility::Role::GenericContainer);
+  const std::pair<std::size_t, bool> tapados[] = {{1, false}, {2, false}, {3, false}, {4, false},
+                                                  {5, true},  {6, false}, {7, false}, {8, false}};
+  for (const auto& [i, tapado] : tapados) EXPECT_EQ(nodo(u, id(i))->offscreen, tapado) << i;
+}
+
 // The runtime over the recording back end.
 V vista_con_boton(bool con_boton) {
   V raiz = caja(0, 0, 400, 400);

@@ -105,6 +105,11 @@ TEST(Served, ChangesBecomeEvents) {
        },
        {"1000 StateChanged checked 1", "1000 StateChanged expanded 1", "1001 StateChanged enabled 0"}},
       {"toggled false is not checked", [](TreeUpdate& u) { u.nodes[1].second.toggled = false; }, {}},
+      {"selected", [](TreeUpdate& u) {
+         u.nodes[1].second.selected = true;
+         u.nodes[2].second.selected = false;
+       },
+       {"1000 StateChanged selected 1"}},
       {"a child goes", [](TreeUpdate& u) {
          u.nodes.pop_back();
          u.nodes[0].second.children = {1000};
@@ -120,6 +125,35 @@ TEST(Served, ChangesBecomeEvents) {
     TreeUpdate u = canvas_update(1, "Sol en Aries");
     c.change(u);
     EXPECT_EQ(described(&first, Served(u, {})), c.events) << c.name;
+  }
+}
+
+// A state is a state: a menu entry's check is its role and STATE_CHECKED,
+// a row's selection STATE_SELECTED (never CHECKED), a dialog modal.
+TEST(Served, RolesAndStatesOfChoices) {
+  using atspi::State;
+  struct Case {
+    const char* name;
+    Node node;
+    std::uint32_t role;
+    std::vector<State> on, off;
+  };
+  const std::vector<Case> cases = {
+      {"plain menu item", Node{.role = Role::MenuItem}, 35, {}, {State::Checked}},
+      {"checked entry", Node{.role = Role::MenuItem, .toggled = true}, 8, {State::Checked}, {}},
+      {"unchecked entry", Node{.role = Role::MenuItem, .toggled = false}, 8, {}, {State::Checked}},
+      {"chosen one of a group", Node{.role = Role::MenuItem, .toggled = true, .radio = true}, 45, {State::Checked}, {}},
+      {"selected row", Node{.role = Role::TreeItem, .selected = true}, 91, {State::Selectable, State::Selected},
+       {State::Checked}},
+      {"another row", Node{.role = Role::TreeItem, .selected = false}, 91, {State::Selectable}, {State::Selected}},
+      {"a row of no selection", Node{.role = Role::TreeItem}, 91, {}, {State::Selectable}},
+      {"dialog", Node{.role = Role::Dialog}, 16, {State::Modal}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(atspi::atspi_role(c.node).number, c.role) << c.name;
+    const auto s = atspi::node_states(c.node, false);
+    for (State st : c.on) EXPECT_TRUE(atspi::has_state(s, st)) << c.name << " " << int(st);
+    for (State st : c.off) EXPECT_FALSE(atspi::has_state(s, st)) << c.name << " " << int(st);
   }
 }
 

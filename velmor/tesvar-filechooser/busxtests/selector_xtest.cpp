@@ -358,7 +358,7 @@ TEST(SelectorX, WithoutAChooserTheStatusLineSaysSo) {
   pulsar(*w, kVelmor, "tree item", "Cartas");
   pulsar(*w, kVelmor, "push button", "Guardar");
   const std::string linea = "error: No se pudo abrir el selector de archivos: falta tesvar-filechooser";
-  EXPECT_TRUE(esperar(kVelmor, "panel", linea)) << app.output();
+  EXPECT_TRUE(esperar(kVelmor, "label", linea)) << app.output();
   foto(*w, "tesvar_selector_sin_programa");
   EXPECT_EQ(pwt::count_occurrences(app.output(), "velmor: no se pudo lanzar tesvar-filechooser\n"), 1u) << app.output();
   pwt::send_wm_delete_window(*w);

@@ -1,5 +1,6 @@
 // The chrome demo's open menus as an assistive technology sees them: each
-// row a menu item named by its label, the disabled one not enabled, and
+// row a menu item named by its label (a marked one a check or radio menu
+// item, its mark a state), the disabled one not enabled, and
 // xdotool's clicks at an item's extents coming back as the demo's "msg …"
 // lines. Each scene is captured and saved.
 #include <array>
@@ -38,6 +39,17 @@ struct Menu {
   }
 };
 
+// The menu's entries in order, plain, check and radio ones alike.
+void items_de(AtspiAccessible* a, std::vector<Obj>& out) {
+  for (auto& c : a11y_bus_test::children(a)) {
+    if (!c) continue;
+    AtspiAccessible* raw = c.get();
+    const std::string rol = a11y_bus_test::role_name_of(raw);
+    if (rol == "menu item" || rol == "check menu item" || rol == "radio menu item") out.push_back(std::move(c));
+    items_de(raw, out);
+  }
+}
+
 Menu menu_abierto(const Demo& demo) {
   Menu m;
   EXPECT_TRUE(eventually([&] {
@@ -45,7 +57,7 @@ Menu menu_abierto(const Demo& demo) {
     if (app) m.cerrar = find_node(app.get(), "push button", "Cerrar el menú");
     return bool(m.cerrar);
   })) << demo.h.output();
-  if (m.cerrar) find_all(m.cerrar.get(), "menu item", m.items);
+  if (m.cerrar) items_de(m.cerrar.get(), m.items);
   return m;
 }
 
@@ -91,9 +103,14 @@ TEST_F(MenusA11y, VistaInPrintMode) {
   Demo demo("menu-vista");
   ASSERT_TRUE(demo.d);
   const Menu m = menu_abierto(demo);
-  const Obj* impresion = m.item("•  Modo impresión (B/N)");
+  // One choice of a group: a radio menu item whose mark is its state.
+  const Obj* impresion = m.item("Modo impresión (B/N)");
   ASSERT_NE(impresion, nullptr) << ::testing::PrintToString(m.nombres());
-  EXPECT_NE(m.item("     Tema oscuro"), nullptr);
+  EXPECT_EQ(a11y_bus_test::role_name_of(impresion->get()), "radio menu item");
+  EXPECT_TRUE(has_state(impresion->get(), ATSPI_STATE_CHECKED));
+  const Obj* oscuro = m.item("Tema oscuro");
+  ASSERT_NE(oscuro, nullptr);
+  EXPECT_FALSE(has_state(oscuro->get(), ATSPI_STATE_CHECKED));
   EXPECT_EQ(m.items.size(), 18u);  // 21 entries, 3 of them separators
   foto(demo, "menu-vista", 252, 30);
   clic_en(demo, *impresion);
@@ -109,8 +126,7 @@ TEST_F(MenusA11y, ChartAndTreeContextMenus) {
   };
   for (const Caso& c : std::vector<Caso>{
            {"ctx-rueda",
-            {"     Aspectos menores", "•  Etiquetas de coordenadas", "•  Dial 3D", "•  Cruz ascensional",
-             "Duplicar carta"},
+            {"Aspectos menores", "Etiquetas de coordenadas", "Dial 3D", "Cruz ascensional", "Duplicar carta"},
             "Duplicar carta",
             "msg 44 5\n",
             500,

@@ -368,8 +368,8 @@ TEST(ProgramaA11y, ANewUserMakesAChartAndFindsItAgainAfterARestart) {
     p.pulsar("tree item", "Ana");
     EXPECT_TRUE(eventually([&] { return pestanas_ana() == 2; })) << ::testing::PrintToString(nombres(con_rol("page tab")));
     // Its data, as the chart panel shows them.
-    EXPECT_TRUE(esperar("panel", "1985-04-23 07:45 UTC-5")) << p.hijo.output();
-    EXPECT_TRUE(esperar("panel", "Cusco, PE"));
+    EXPECT_TRUE(esperar("label", "1985-04-23 07:45 UTC-5")) << p.hijo.output();
+    EXPECT_TRUE(esperar("label", "Cusco, PE"));
     p.foto("velmor_programa_recorrido_pestana", [](const pgt::Screenshot&) { return true; });
     p.cerrar();
   }

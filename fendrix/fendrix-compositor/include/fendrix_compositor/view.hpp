@@ -193,6 +193,9 @@ struct ViewRare {
   // Identity, animation and other data.
   std::optional<std::uint64_t> user_id;  // nothing reads it
   std::optional<std::uint64_t> focus_key;
+  // Sent when the runtime moves the focus onto this node (Tab, or an
+  // assistive technology's focus): a field that edits when it has it.
+  std::optional<M> on_focus;
   std::optional<std::uint64_t> selectable;
   std::optional<std::uint64_t> repaint_boundary;
   std::optional<std::uint64_t> geometry_key;
@@ -287,6 +290,20 @@ struct View {
   }
   View aria_checked(bool v) && {
     sem().checked = v;
+    return std::move(*this);
+  }
+  // Checked or not as one of a group of which one is chosen.
+  View aria_radio(bool v) && {
+    sem().checked = v;
+    sem().radio = true;
+    return std::move(*this);
+  }
+  View aria_selected(bool v) && {
+    sem().selected = v;
+    return std::move(*this);
+  }
+  View aria_level(std::uint32_t depth) && {
+    sem().level = depth;
     return std::move(*this);
   }
   View aria_pressed(bool v) && {
@@ -384,6 +401,12 @@ struct View {
   template <class F>
   View memo(std::uint64_t key, std::uint64_t version, F&& builder) && {
     raro().memo = MemoNode<M>{share<View()>(std::forward<F>(builder)), key, version};
+    return std::move(*this);
+  }
+  // Takes the focus by `key`; `on_focus`, when given, is sent as it does.
+  View focusable(std::uint64_t key, std::optional<M> on_focus = std::nullopt) && {
+    raro().focus_key = key;
+    raro().on_focus = std::move(on_focus);
     return std::move(*this);
   }
   View repaint_boundary(std::uint64_t key) && {

@@ -10,6 +10,9 @@
 //   es_campo(has_role, byte)              text-entry roles (1 and 29)
 //   apply_semantics(node, semantics)      states, texts and flags of a node
 //   capa_overlay(mounted, layout)          an open overlay for build_tree
+//   dialogo_de(nodes)                      the first shown node with the
+//                                         dialog role: the overlay is modal
+//   anidar_niveles(update)                 nests rows by their level (fact 9)
 //   build_tree(mounted, layout, focus, name, id[, overlay, overlay focus])
 //                                         → TreeUpdate
 //   injertar_externo(update, owner, tree, x, y, has_action)
@@ -45,7 +48,16 @@
 //   7. A node whose box lies wholly outside what its clipping ancestors
 //      leave visible (a row scrolled out of its scroll area) is offscreen,
 //      external nodes by their owner's clipping; the window's own edge is
-//      the bridge's to apply.
+//      the bridge's to apply. So is a node that a later node of the same
+//      tree, not its ancestor, with an opaque fill covers whole (a drawer
+//      over the centre): it is painted over.
+//   8. A node with a text (not only spaces) and no role of its own is a label.
+//   9. Rows that say their level nest: among a node's children, one with
+//      level L becomes the child of the nearest earlier sibling with a lower
+//      level, so a tree's items are each the child of their parent's item.
+//  10. An overlay holding a dialog is modal: the focus is the overlay's (its
+//      focused node, else the node its semantics say focused, else the
+//      dialog), never the main tree's.
 
 #include <algorithm>
 #include <cstdint>
@@ -164,6 +176,19 @@ inline bool recortado(const std::vector<std::pair<std::size_t, pa::Bounds>>& rec
   return c.x1 < c.x0 || c.y1 < c.y0 || pa::wholly_outside(b, c);
 }
 
+// Nothing of the window shows through an opaque fill.
+template <class M>
+bool opaca(const fendrix_compositor::render::montaje::MountedNode<M>& n) {
+  return n.background && n.background->a >= 1.0f && (!n.alpha || *n.alpha >= 1.0f);
+}
+
+// A text of spaces alone (a tree leaf's empty toggle) says nothing.
+inline bool en_blanco(const std::string& t) { return t.find_first_not_of(" \t\n") == std::string::npos; }
+
+inline bool contiene(const pa::Bounds& fuera, const pa::Bounds& dentro) {
+  return dentro.x0 >= fuera.x0 && dentro.y0 >= fuera.y0 && dentro.x1 <= fuera.x1 && dentro.y1 <= fuera.y1;
+}
+
 inline bool raiz_visible(const auto& nodes) {
   return !nodes.empty() && !(nodes[0].semantics && nodes[0].semantics->hidden.value_or(false));
 }
@@ -181,6 +206,11 @@ std::optional<std::size_t> volcar_nodos(pa::TreeUpdate& u, const fendrix_composi
   // What the clipping ancestors leave of the window (a scroll area's
   // viewport), innermost last, each with the end of its subtree.
   std::vector<std::pair<std::size_t, pa::Bounds>> recortes;
+  // Each slot's mounted node (an external node's owner), and the opaque
+  // layers with what their clips leave of them.
+  const std::size_t primer_slot = u.nodes.size();
+  std::vector<std::size_t> origen;
+  std::vector<std::pair<std::size_t, pa::Bounds>> capas;
   for (std::size_t i = 0; i < nodes.size();) {
     const auto& n = nodes[i];
     while (!recortes.empty() && recortes.back().first <= i) recortes.pop_back();
@@ -190,9 +220,12 @@ std::optional<std::size_t> volcar_nodos(pa::TreeUpdate& u, const fendrix_composi
     }
     pa::Node node;
     node.role = n.semantics ? rol_de(static_cast<std::uint8_t>(n.semantics->role)) : pa::Role::GenericContainer;
+    if (n.text && node.role == pa::Role::GenericContainer && !en_blanco(n.text->text)) node.role = pa::Role::Label;
     const auto rect = rect_de(n, layout);
     if (rect) node.bounds = pa::Bounds{rect->x, rect->y, double(rect->x) + rect->w, double(rect->y) + rect->h};
     if (node.bounds) node.offscreen = recortado(recortes, *node.bounds);
+    if (node.bounds && !node.offscreen && opaca(n) && node.bounds->width() > 0 && node.bounds->height() > 0)
+      capas.emplace_back(i, recorte_de(recortes, *node.bounds));
     if (n.clip_children && node.bounds) recortes.emplace_back(n.subtree_end, recorte_de(recortes, *node.bounds));
     if (n.semantics) apply_semantics(node, *n.semantics);
     if (auto e = acc::etiqueta(n)) node.label = std::move(*e);
@@ -215,13 +248,37 @@ std::optional<std::size_t> volcar_nodos(pa::TreeUpdate& u, const fendrix_composi
       u.nodes[slot].second.children.push_back(id_externo(i, 0));
       if (f.tiene) externos->emplace_back(i, f.id);
     }
+    origen.resize(u.nodes.size() - primer_slot, i);
     if (!foco_respaldo && n.semantics && n.semantics->focused.value_or(false)) foco_respaldo = i;
     ++i;
   }
+  // Painted before the layer and not under it: earlier, and not its ancestor.
+  for (const auto& [k, caja] : capas)
+    for (std::size_t s = 0; s < origen.size() && origen[s] < k; ++s) {
+      pa::Node& node = u.nodes[primer_slot + s].second;
+      if (nodes[origen[s]].subtree_end > k || node.offscreen || !node.bounds) continue;
+      if (node.bounds->width() > 0 && node.bounds->height() > 0 && contiene(caja, *node.bounds)) node.offscreen = true;
+    }
   return foco_respaldo;
 }
 
 }  // namespace detail
+
+template <class M>
+std::optional<std::size_t> dialogo_de(const std::vector<fendrix_compositor::render::montaje::MountedNode<M>>& nodes) {
+  for (std::size_t i = 0; i < nodes.size();) {
+    const auto& s = nodes[i].semantics;
+    if (s && s->hidden.value_or(false)) {
+      i = std::max(nodes[i].subtree_end, i + 1);
+      continue;
+    }
+    if (s && s->role == fendrix_compositor::Role::Dialog) return i;
+    ++i;
+  }
+  return std::nullopt;
+}
+
+void anidar_niveles(pa::TreeUpdate& update);
 
 template <class M>
 pa::TreeUpdate build_tree(const fendrix_compositor::render::montaje::Mounted<M>& montado,
@@ -245,16 +302,21 @@ pa::TreeUpdate build_tree(const fendrix_compositor::render::montaje::Mounted<M>&
     foco_overlay.reset();
   }
 
-  const std::optional<std::size_t> elegido = foco ? foco : (foco_overlay ? std::nullopt : foco_respaldo);
+  const std::optional<std::size_t> dialogo = con_overlay ? dialogo_de(overlay.montado->nodes) : std::nullopt;
+  std::optional<std::size_t> en_capa = foco_overlay ? foco_overlay : respaldo_overlay;
+  if (!en_capa) en_capa = dialogo;
+  const std::optional<std::size_t> elegido =
+      dialogo ? std::nullopt : (foco ? foco : (foco_overlay ? std::nullopt : foco_respaldo));
   if (elegido) {
     u.focus = node_id_for(*elegido);
     for (const auto& [owner, id] : focos_externos)
       if (owner == *elegido) u.focus = id;
-  } else if (foco_overlay || respaldo_overlay) {
-    u.focus = id_overlay(foco_overlay ? *foco_overlay : *respaldo_overlay);
+  } else if (en_capa) {
+    u.focus = id_overlay(*en_capa);
   } else {
     u.focus = focos_externos.empty() ? kRaiz : focos_externos.front().second;
   }
+  anidar_niveles(u);
   u.tree.root = kRaiz;
   u.tree_id = tree_id;
   return u;

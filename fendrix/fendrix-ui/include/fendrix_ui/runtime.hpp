@@ -120,6 +120,10 @@ class RuntimeState {
 
   // Plain fields.
   std::optional<std::uint64_t> foco;
+  // The focus kept aside while a dialog is open, given back when it closes.
+  std::optional<std::optional<std::uint64_t>> foco_antes_del_dialogo;
+  // The focusable node the application marked focused in the last frame.
+  std::optional<std::uint64_t> foco_marcado;
   double puntero_x = 0.0, puntero_y = 0.0;  // layout units
   std::optional<std::size_t> bajo_puntero;
   // Where the enter/leave containers were last compared (the pointer of the

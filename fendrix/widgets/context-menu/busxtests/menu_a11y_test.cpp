@@ -1,7 +1,11 @@
 // The gallery's scene "menu" as an assistive technology sees it: the
 // overlay's root is the push button that closes the menu, the rows are menu
-// items named by their labels, the disabled one not enabled.
+// items named by their labels (the checked one a check menu item), the
+// disabled one not enabled.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include "client.hpp"
 #include "fendrix_widget_testing_x/vitrina_x.hpp"
@@ -29,14 +33,26 @@ TEST(MenuA11y, CloseButtonAndMenuItems) {
       std::chrono::seconds(30)))
       << v.salida();
   Obj cerrar = find_node(app.get(), "push button", "Cerrar el menú");
+  // Plain rows and the check row alike, in order.
   std::vector<Obj> items;
-  a11y_bus_test::find_all(cerrar.get(), "menu item", items);
+  const std::function<void(AtspiAccessible*)> filas = [&](AtspiAccessible* a) {
+    for (auto& c : a11y_bus_test::children(a)) {
+      if (!c) continue;
+      AtspiAccessible* raw = c.get();
+      const std::string rol = a11y_bus_test::role_name_of(raw);
+      if (rol == "menu item" || rol == "check menu item") items.push_back(std::move(c));
+      filas(raw);
+    }
+  };
+  filas(cerrar.get());
   std::vector<std::string> nombres;
   for (const Obj& o : items) nombres.push_back(name_of(o.get()));
   // The panel's rows (the separator is no item), then the submenu's.
   EXPECT_EQ(nombres, (std::vector<std::string>{"Abrir", "Imprimir", "Borrar", "Cuadrícula", "Exportar", "Guardar",
                                                "PNG", "SVG", "PDF"}));
   ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(a11y_bus_test::role_name_of(items[3].get()), "check menu item");
+  EXPECT_TRUE(has_state(items[3].get(), ATSPI_STATE_CHECKED)) << "Cuadrícula is checked";
   EXPECT_FALSE(has_state(items[1].get(), ATSPI_STATE_ENABLED)) << "Imprimir is disabled";
   EXPECT_TRUE(has_state(items[0].get(), ATSPI_STATE_ENABLED));
   EXPECT_TRUE(has_state(items[5].get(), ATSPI_STATE_ENABLED));

@@ -330,6 +330,10 @@ TEST(ContextMenu, RowColoursAndGlyphs) {
   items.push_back(peligro);
   items.push_back(Item("Activa").with_shortcut("Ctrl+A"));
   items.emplace_back("Con icono").icon = "✓";
+  Item elegida("Elegida");
+  elegida.checked = true;
+  elegida.radio = true;
+  items.push_back(elegida);
   ContextMenuSpec<Msg> s = pedido(items);
   s.active = 5;
   const Frame f(std::move(s));
@@ -378,6 +382,22 @@ TEST(ContextMenu, RowColoursAndGlyphs) {
   EXPECT_EQ(n[a + 4].text->color, p.text_active);
   EXPECT_GE(f.c.rect_de(a + 4)->w, 58.0f);
   EXPECT_FALSE(n[f.fila("Borrar") + 1].background) << "the bar is invisible on other rows";
+
+  // The mark is the row's state, its name only the label.
+  struct Estado {
+    const char* fila;
+    std::optional<bool> checked;
+    bool radio;
+  };
+  for (const Estado& e : {Estado{"Marcada", true, false}, Estado{"Desmarcada", false, false},
+                          Estado{"Apagada", true, false}, Estado{"Con icono", std::nullopt, false},
+                          Estado{"Elegida", true, true}}) {
+    const auto& sem = *n[f.fila(e.fila)].semantics;
+    EXPECT_EQ(sem.checked, e.checked) << e.fila;
+    EXPECT_EQ(sem.radio, e.radio) << e.fila;
+    EXPECT_EQ(*sem.label, e.fila);
+  }
+  EXPECT_TRUE(f.c.nodo(Busca::texto("•"))) << "one of a group: a bullet in the column";
 }
 
 TEST(ContextMenu, SubmenuArrowInTheLabelColour) {

@@ -32,8 +32,10 @@ TEST(ArbolA11y, TreeItemsStatesAndTogglesFollowTheModel) {
   ASSERT_GE(items.size(), 10u);
   EXPECT_EQ(name_of(items[0].get()), "Nodo 0");
   EXPECT_EQ(name_of(items[4].get()), "Nodo 4");
-  EXPECT_TRUE(has_state(items[2].get(), ATSPI_STATE_CHECKED)) << "node 2 is selected";
-  EXPECT_FALSE(has_state(items[1].get(), ATSPI_STATE_CHECKED));
+  EXPECT_TRUE(has_state(items[2].get(), ATSPI_STATE_SELECTED)) << "node 2 is selected";
+  EXPECT_FALSE(has_state(items[2].get(), ATSPI_STATE_CHECKED));
+  EXPECT_FALSE(has_state(items[1].get(), ATSPI_STATE_SELECTED));
+  EXPECT_TRUE(has_state(items[1].get(), ATSPI_STATE_FOCUSABLE));
   EXPECT_TRUE(has_state(items[0].get(), ATSPI_STATE_EXPANDABLE));
   EXPECT_TRUE(has_state(items[0].get(), ATSPI_STATE_EXPANDED));
   EXPECT_FALSE(has_state(items[3].get(), ATSPI_STATE_EXPANDABLE)) << "node 3 is a leaf";

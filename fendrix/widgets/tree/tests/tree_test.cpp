@@ -134,7 +134,19 @@ TEST(TreeRows, ToggleLabelAndMessages) {
   const auto& n = sel.base().m.nodes[1];
   EXPECT_EQ(n.background, TreePalette{}.bg_selected);
   EXPECT_EQ(n.hover_background, TreePalette{}.bg_hover);
-  EXPECT_EQ(n.semantics->checked, true);
+  // Selected, not checked; its level and a focus of its own.
+  EXPECT_EQ(n.semantics->selected, true);
+  EXPECT_FALSE(n.semantics->checked);
+  EXPECT_EQ(hoja.base().m.nodes[1].semantics->selected, false);
+  EXPECT_EQ(hoja.base().m.nodes[1].semantics->level, 2u);
+  EXPECT_TRUE(n.rare().focus_key);
+  // Two rows of one name in other places keep apart by the keys they are given.
+  auto a = fila("Ana", 1), b = fila("Ana", 1);
+  a.focus_key = 1;
+  b.focus_key = 2;
+  const Cuadro<M> dos(tree_view_con(arbol_de(filas(std::move(a), std::move(b))), {}, {}), 300, 200);
+  const auto claves = fendrix_compositor::render::hit::focus_order(dos.base().m.nodes, dos.base().layout);
+  EXPECT_EQ(claves, (std::vector<std::uint64_t>{1, 2}));
 }
 
 // The strokes the row painter draws on `r`.

@@ -16,7 +16,11 @@
 //                 (or height) counts by its position on that axis, edges in
 //   Node          role, optional bounds, texts, states, flags, actions,
 //                 children; `offscreen` when the toolkit clips it all away
-//                 (a row scrolled out of its scroll area)
+//                 (a row scrolled out of its scroll area) or another layer
+//                 covers it whole; `radio` a toggled menu item that is one
+//                 of a group; `selected` set on what can be selected (a
+//                 tree's row, a tab), true on the one that is; `level` a
+//                 tree item's depth, 0 at the top
 //   TreeUpdate    the nodes in creation order, the tree (root and toolkit),
 //                 a 16-byte tree id and the focused node
 
@@ -82,8 +86,9 @@ struct Node {
   Role role = Role::GenericContainer;
   std::optional<Bounds> bounds{};
   std::optional<std::string> label{}, description{}, value{};
-  std::optional<bool> toggled{}, expanded{};
-  bool disabled = false, read_only = false, required = false;
+  std::optional<bool> toggled{}, expanded{}, selected{};
+  std::optional<std::uint32_t> level{};
+  bool disabled = false, read_only = false, required = false, radio = false;
   bool offscreen = false;
   std::uint32_t actions = 0;  // one bit per Action number
   std::vector<NodeId> children{};

@@ -34,7 +34,9 @@ RoleInfo atspi_role(const Node& node) {
     case Role::CheckBox: return {7, "check box"};
     case Role::Label: return {29, "label"};
     case Role::Link: return {88, "link"};
-    case Role::MenuItem: return {35, "menu item"};
+    case Role::MenuItem:
+      if (!node.toggled) return {35, "menu item"};
+      return node.radio ? RoleInfo{45, "radio menu item"} : RoleInfo{8, "check menu item"};
     case Role::Tab: return {37, "page tab"};
     case Role::Image: return {27, "image"};
     case Role::Slider: return {51, "slider"};
@@ -82,6 +84,9 @@ StateSet node_states(const Node& node, bool focused, bool showing) {
   if (node.has_action(Action::Focus)) add(State::Focusable);
   if (focused) add(State::Focused);
   if (node.toggled == true) add(State::Checked);
+  if (node.selected) add(State::Selectable);
+  if (node.selected == true) add(State::Selected);
+  if (node.role == Role::Dialog) add(State::Modal);
   if (node.expanded) {
     add(State::Expandable);
     add(*node.expanded ? State::Expanded : State::Collapsed);
@@ -294,6 +299,7 @@ std::vector<Event> changes(const Served* before, const Served& after) {
       children_events(e.id, old->children, e.children, out);
       if ((a.toggled == true) != (b.toggled == true)) out.push_back(state_event(e.id, "checked", b.toggled == true));
       if ((a.expanded == true) != (b.expanded == true)) out.push_back(state_event(e.id, "expanded", b.expanded == true));
+      if ((a.selected == true) != (b.selected == true)) out.push_back(state_event(e.id, "selected", b.selected == true));
       if (a.disabled != b.disabled) out.push_back(state_event(e.id, "enabled", !b.disabled));
       if (old->showing != e.showing) out.push_back(state_event(e.id, "showing", e.showing));
       const std::pair<const char*, std::optional<std::string> Node::*> texts[] = {

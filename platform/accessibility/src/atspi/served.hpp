@@ -31,7 +31,8 @@ struct PathTarget {
 };
 std::optional<PathTarget> parse_path(std::string_view path);
 
-// AT-SPI2 role numbers and names.
+// AT-SPI2 role numbers and names. A menu item with a toggled state is a
+// check menu item, or a radio menu item when it is one of a group.
 inline constexpr std::uint32_t kRoleApplication = 75;
 struct RoleInfo {
   std::uint32_t number;
@@ -42,11 +43,13 @@ RoleInfo atspi_role(const Node& node);
 // AT-SPI2 state numbers used here.
 enum class State : std::uint32_t {
   Checked = 4, Collapsed = 5, Editable = 7, Enabled = 8, Expandable = 9, Expanded = 10, Focusable = 11,
-  Focused = 12, MultiLine = 17, Sensitive = 24, Showing = 25, SingleLine = 26, Visible = 30,
+  Focused = 12, Modal = 16, MultiLine = 17, Selectable = 22, Selected = 23, Sensitive = 24, Showing = 25,
+  SingleLine = 26, Visible = 30,
   Required = 33, ReadOnly = 43,
 };
 using StateSet = std::array<std::uint32_t, 2>;
-// Visible always; showing only when `showing` (what Served::Entry says).
+// Visible always; showing only when `showing` (what Served::Entry says); a
+// dialog is modal.
 StateSet node_states(const Node& node, bool focused, bool showing = true);
 inline bool has_state(const StateSet& s, State st) {
   const auto n = static_cast<std::uint32_t>(st);
@@ -129,7 +132,7 @@ std::string describe(const Event& e);
 
 // Events of the change from `before` (none: nothing was served) to `after`:
 // additions and removals (Cache), children added and removed under nodes
-// that stay, focus, the checked, expanded, enabled and showing states, and
+// that stay, focus, the checked, expanded, selected, enabled and showing states, and
 // the name, description and value.
 std::vector<Event> changes(const Served* before, const Served& after);
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "velmor_app_fendrix/chrome/menu.hpp"
-#include "velmor_app_fendrix/chrome/check.hpp"
 #include "volka_localize/localize.hpp"
 
 namespace velmor_app_fendrix::chrome::menu {
@@ -19,6 +18,11 @@ using volka_localize::t;
 
 MenuEntry entrada(MenuCmd cmd, std::string label, bool enabled = true) {
   return MenuEntry{.command = std::move(cmd), .label = std::move(label), .enabled = enabled};
+}
+// An entry whose mark is its state: one of a group of which one is chosen
+// (`radio`), or a check of its own.
+MenuEntry marcada(MenuCmd cmd, std::string label, bool on, bool radio) {
+  return MenuEntry{.command = std::move(cmd), .label = std::move(label), .checked = on, .radio = radio};
 }
 MenuEntry separador() { return MenuEntry{.separator = true}; }
 MenuEntry con_atajo(MenuEntry e, std::string_view atajo) {
@@ -56,7 +60,7 @@ std::vector<MenuEntry> vista(const model::Model& m) {
   out.reserve(21);
   for (std::size_t v = 0; v < model::kChartViewLabel.size(); ++v) {
     const auto view = static_cast<model::ChartView>(v);
-    out.push_back(entrada({MenuCmd::SetView{view}}, chrome::check(model::kChartViewLabel[v], m.chart_view == view)));
+    out.push_back(marcada({MenuCmd::SetView{view}}, std::string(model::kChartViewLabel[v]), m.chart_view == view, true));
   }
   out.push_back(separador());
   // Whether a side is shown does not matter: its effective active item does.
@@ -64,17 +68,17 @@ std::vector<MenuEntry> vista(const model::Model& m) {
   const std::optional<model::DockItem> derecha = m.dock_active(model::kCajonDerecho);
   for (std::size_t c = 0; c < model::kToolCatLabel.size(); ++c) {
     const auto item = static_cast<model::DockItem>(c + 1);
-    out.push_back(entrada({MenuCmd::OpenToolCat{static_cast<model::ToolCat>(c)}},
-                          chrome::check(model::kToolCatLabel[c], izquierda == item || derecha == item)));
+    out.push_back(marcada({MenuCmd::OpenToolCat{static_cast<model::ToolCat>(c)}}, std::string(model::kToolCatLabel[c]),
+                          izquierda == item || derecha == item, false));
   }
   out.push_back(separador());
-  out.push_back(entrada({MenuCmd::ToggleNav{}}, chrome::check(t("velmor-data-tree"), m.nav_open)));
-  out.push_back(entrada({MenuCmd::ToggleTools{}}, chrome::check(t("velmor-tools-panel"), m.tools_open)));
+  out.push_back(marcada({MenuCmd::ToggleNav{}}, t("velmor-data-tree"), m.nav_open, false));
+  out.push_back(marcada({MenuCmd::ToggleTools{}}, t("velmor-tools-panel"), m.tools_open, false));
   out.push_back(separador());
   const bool impresion = m.cfg.print_mode;
-  out.push_back(entrada({MenuCmd::SetThemeMode{0}}, chrome::check("Tema oscuro", !impresion && m.cfg.theme_dark)));
-  out.push_back(entrada({MenuCmd::SetThemeMode{1}}, chrome::check("Tema claro", !impresion && !m.cfg.theme_dark)));
-  out.push_back(entrada({MenuCmd::SetThemeMode{2}}, chrome::check("Modo impresión (B/N)", impresion)));
+  out.push_back(marcada({MenuCmd::SetThemeMode{0}}, "Tema oscuro", !impresion && m.cfg.theme_dark, true));
+  out.push_back(marcada({MenuCmd::SetThemeMode{1}}, "Tema claro", !impresion && !m.cfg.theme_dark, true));
+  out.push_back(marcada({MenuCmd::SetThemeMode{2}}, "Modo impresión (B/N)", impresion, true));
   return out;
 }
 
@@ -95,16 +99,16 @@ std::vector<MenuEntry> capas(const model::Model& m) {
     std::string label(model::kOverlayKindLabel[static_cast<std::size_t>(k)]);
     if (k == K::Synastry || k == K::Composite) label += nota;
     const bool activa = std::find(m.overlays.begin(), m.overlays.end(), k) != m.overlays.end();
-    out.push_back(entrada({MenuCmd::ToggleOverlay{k}}, chrome::check(label, activa)));
+    out.push_back(marcada({MenuCmd::ToggleOverlay{k}}, std::move(label), activa, false));
   }
   // The tabs other than the active one; an active index past the tabs is none of them.
   const std::size_t otras = m.tabs.size() - (m.active_tab < m.tabs.size() ? 1 : 0);
   if (otras == 0) return out;
   out.push_back(separador());
-  out.push_back(entrada({MenuCmd::Compare{std::nullopt}}, chrome::check("Sin comparación", !m.partner_tab.has_value())));
+  out.push_back(marcada({MenuCmd::Compare{std::nullopt}}, "Sin comparación", !m.partner_tab.has_value(), true));
   for (std::size_t i = 0; i < m.tabs.size(); ++i) {
     if (i == m.active_tab) continue;
-    out.push_back(entrada({MenuCmd::Compare{i}}, chrome::check("Comparar con " + etiqueta_de_pestana(m, i), m.partner_tab == i)));
+    out.push_back(marcada({MenuCmd::Compare{i}}, "Comparar con " + etiqueta_de_pestana(m, i), m.partner_tab == i, true));
   }
   return out;
 }
@@ -114,7 +118,7 @@ std::vector<MenuEntry> armonico(const model::Model& m) {
   std::vector<MenuEntry> out;
   out.reserve(kArmonicos.size());
   for (const std::uint32_t h : kArmonicos)
-    out.push_back(entrada({MenuCmd::SetHarmonic{h}}, chrome::check("H" + std::to_string(h), m.harmonic == h)));
+    out.push_back(marcada({MenuCmd::SetHarmonic{h}}, "H" + std::to_string(h), m.harmonic == h, true));
   return out;
 }
 
@@ -127,6 +131,8 @@ fendrix_widget_context_menu::ContextMenuItem MenuEntry::to_item() const {
   if (shortcut) item = std::move(item).with_shortcut(*shortcut);
   item.enabled = enabled;
   item.danger = destructive;
+  item.checked = checked;
+  item.radio = radio;
   return item;
 }
 
@@ -155,10 +161,10 @@ std::vector<MenuEntry> ctx_entries(const model::Model& m) {
     out.push_back(entrada({MenuCmd::ClearWheelPick{}}, t("velmor-clear-selection")));
     out.push_back(separador());
   }
-  out.push_back(entrada({MenuCmd::ToggleWheelOption{0}}, chrome::check("Aspectos menores", m.cfg.minor_aspects)));
-  out.push_back(entrada({MenuCmd::ToggleWheelOption{1}}, chrome::check(t("velmor-coord-labels"), m.cfg.coord_labels)));
-  out.push_back(entrada({MenuCmd::ToggleWheelOption{2}}, chrome::check("Dial 3D", m.cfg.dial_3d)));
-  out.push_back(entrada({MenuCmd::ToggleWheelOption{3}}, chrome::check("Cruz ascensional", m.cfg.asc_cross)));
+  out.push_back(marcada({MenuCmd::ToggleWheelOption{0}}, "Aspectos menores", m.cfg.minor_aspects, false));
+  out.push_back(marcada({MenuCmd::ToggleWheelOption{1}}, t("velmor-coord-labels"), m.cfg.coord_labels, false));
+  out.push_back(marcada({MenuCmd::ToggleWheelOption{2}}, "Dial 3D", m.cfg.dial_3d, false));
+  out.push_back(marcada({MenuCmd::ToggleWheelOption{3}}, "Cruz ascensional", m.cfg.asc_cross, false));
   out.push_back(separador());
   out.push_back(entrada({MenuCmd::Duplicate{}}, "Duplicar carta"));
   return out;

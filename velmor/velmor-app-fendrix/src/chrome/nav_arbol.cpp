@@ -254,6 +254,8 @@ fendrix_widget_tree::TreeRow<Msg> fila(const model::Model& m, const library::Nav
   r.on_activate = ms::NavClick{n.key};
   r.on_toggle = rama ? Msg{ms::NavToggle{n.key}} : Msg{ms::NavClick{n.key}};
   r.on_context = ms::NavCtxOpen{n.key};
+  // Two rows of one name (two contacts in two groups) take the focus apart.
+  r.focus_key = std::hash<std::string>{}(n.key);
   switch (n.kind) {
     case library::NavKind::Group: r.icon = glyphs::group_icon_view<Msg>(17.0f); break;
     case library::NavKind::Contact: r.icon = glyphs::contact_icon_view<Msg>(17.0f); break;

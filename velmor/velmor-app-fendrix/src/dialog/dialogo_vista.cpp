@@ -136,6 +136,12 @@ Vista caja_de_campo(float alto) {
   return b;
 }
 
+// What a control of the card takes the focus by: Tab walks them in the
+// card's reading order, and the dialog keeps the focus among them.
+std::uint64_t clave_de(std::string_view control) {
+  return std::hash<std::string_view>{}(control) ^ 0x64'69'61'6c'6f'67'6fULL;
+}
+
 // Every field is a text field to a screen reader, named by its row's label,
 // the ones not being edited too: they are where a click starts the editing.
 Vista input_slot(std::string_view nombre, const model::Model& m, const Dialog& d, DialogField field,
@@ -161,7 +167,8 @@ Vista input_slot(std::string_view nombre, const model::Model& m, const Dialog& d
                  .role(fendrix_compositor::Role::TextInput)
                  .aria_value(d.field(field));
   }
-  dentro = std::move(dentro).aria_label(nombre);
+  // Tab onto a field edits it, as a click does.
+  dentro = std::move(dentro).aria_label(nombre).focusable(clave_de(nombre), Msg(mm::DialogFocus{field}));
   Vista slot = Vista{}.with_children({});
   slot.children.push_back(std::move(dentro));
   slot.style.size.height = Dimension::length(28.0f);
@@ -252,7 +259,8 @@ Vista kind_row(const NewChartForm& f, const Theme& theme) {
               .role(fendrix_compositor::Role::Button)
               .aria_label("Tipo: " + std::string(nombre_tipo(f.kind)))
               .aria_expanded(f.kind_open)
-              .with_on_click(Msg(mm::ChartKindToggle{}));
+              .with_on_click(Msg(mm::ChartKindToggle{}))
+              .focusable(clave_de("Tipo"));
   std::vector<Vista> hijos;
   hijos.push_back(label_cell("Tipo", theme));
   hijos.push_back(std::move(boton));
@@ -281,7 +289,8 @@ Vista date_row(const model::Model& m, const Dialog& d, const Theme& theme) {
   hijos.push_back(std::move(boton)
                       .role(fendrix_compositor::Role::Button)
                       .aria_label(volka_localize::t("velmor-a11y-calendar"))
-                      .with_on_click(Msg(mm::CalendarToggle{})));
+                      .with_on_click(Msg(mm::CalendarToggle{}))
+                      .focusable(clave_de("velmor-a11y-calendar")));
   return fila(std::move(hijos), 30.0f, kHuecoFila);
 }
 
@@ -327,7 +336,8 @@ Vista mini_step(bool up, bool hours, const Theme& theme) {
   return std::move(paso)
       .role(fendrix_compositor::Role::Button)
       .aria_label(volka_localize::t(nombre))
-      .with_on_click(Msg(mm::DialogTimeStep{static_cast<std::uint8_t>(hours), up ? 1 : -1}));
+      .with_on_click(Msg(mm::DialogTimeStep{static_cast<std::uint8_t>(hours), up ? 1 : -1}))
+      .focusable(clave_de(nombre));
 }
 
 Vista time_row(const model::Model& m, const Dialog& d, const Theme& theme) {
@@ -350,7 +360,9 @@ Vista time_row(const model::Model& m, const Dialog& d, const Theme& theme) {
 Vista city_row(const model::Model& m, const Theme& theme) {
   std::vector<Vista> hijos;
   hijos.push_back(label_cell("Ciudad", theme));
-  hijos.push_back(dialog_ciudad::city_combo(m, theme).aria_label("Ciudad"));
+  hijos.push_back(dialog_ciudad::city_combo(m, theme)
+                      .aria_label("Ciudad")
+                      .focusable(clave_de("Ciudad"), Msg(mm::DialogFocus{DialogField::City})));
   return fila(std::move(hijos), 30.0f, kHuecoFila);
 }
 
@@ -430,7 +442,8 @@ Vista dialog_buttons(std::string label, IconKind glifo, bool primary, Msg msg, c
   b.corner_radius = 5.0;
   b.background = primary ? theme.accent : theme.bg_panel;
   b.hover_background = theme.bg_row_hover;
-  return std::move(b).with_on_click(std::move(msg)).role(fendrix_compositor::Role::Button).aria_label(label);
+  const std::uint64_t clave = clave_de(label);
+  return std::move(b).with_on_click(std::move(msg)).role(fendrix_compositor::Role::Button).aria_label(label).focusable(clave);
 }
 
 Vista footer(const Theme& theme) {

@@ -31,10 +31,17 @@ class Menus : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(volka_localize::set_locale("es-PE")); }
 };
 
+// Each label as read with its mark: "[x] " or "[ ] " before a check's,
+// "(•) " or "( ) " before one choice of a group's, nothing before the rest.
+std::string leida(const cm::MenuEntry& e) {
+  if (!e.checked) return e.label;
+  return std::string(e.radio ? (*e.checked ? "(•) " : "( ) ") : (*e.checked ? "[x] " : "[ ] ")) + e.label;
+}
+
 std::vector<std::string> etiquetas(const std::vector<cm::MenuEntry>& e, std::size_t desde = 0,
                                    std::size_t hasta = std::string::npos) {
   std::vector<std::string> out;
-  for (std::size_t i = desde; i < std::min(hasta, e.size()); ++i) out.push_back(e[i].label);
+  for (std::size_t i = desde; i < std::min(hasta, e.size()); ++i) out.push_back(leida(e[i]));
   return out;
 }
 
@@ -103,11 +110,11 @@ TEST_F(Menus, EntriesFromTheModel) {
          const auto e = cm::menu_entries(MenuKind::Vista, m);
          ASSERT_EQ(e.size(), 21u);
          EXPECT_EQ(etiquetas(e, 18),
-                   (std::vector<std::string>{"     Tema oscuro", "     Tema claro", "•  Modo impresión (B/N)"}));
+                   (std::vector<std::string>{"( ) Tema oscuro", "( ) Tema claro", "(•) Modo impresión (B/N)"}));
          EXPECT_EQ(e[20].command, MenuCmd{MenuCmd::SetThemeMode{2}});
-         EXPECT_EQ(e[0].label, "•  Estándar");
-         EXPECT_EQ(e[1].label, "     Dial 90°");
-         EXPECT_EQ(e[15].label, "•  Árbol de datos");
+         EXPECT_EQ(leida(e[0]), "(•) Estándar");
+         EXPECT_EQ(leida(e[1]), "( ) Dial 90°");
+         EXPECT_EQ(leida(e[15]), "[x] Árbol de datos");
        }},
       {"Vista, the right list [sistema] with no active item",
        [](vm::Model& m) {
@@ -118,17 +125,17 @@ TEST_F(Menus, EntriesFromTheModel) {
        [](const vm::Model& m) {
          const auto e = cm::menu_entries(MenuKind::Vista, m);
          EXPECT_EQ(etiquetas(e, 10, 14),
-                   (std::vector<std::string>{"     Principal", "     Análisis", "     Astronomía", "•  Sistema"}));
+                   (std::vector<std::string>{"[ ] Principal", "[ ] Análisis", "[ ] Astronomía", "[x] Sistema"}));
          EXPECT_EQ(e[13].command, MenuCmd{MenuCmd::OpenToolCat{vm::ToolCat::Sistema}});
        }},
       {"Capas, one tab", [](vm::Model& m) { m.overlays = {vm::OverlayKind::Lots}; },
        [](const vm::Model& m) {
          const auto e = cm::menu_entries(MenuKind::Capas, m);
          EXPECT_EQ(etiquetas(e), (std::vector<std::string>{
-                                     "     Tránsitos", "     Progresiones", "     Arco solar", "     Revolución solar",
-                                     "     Sinastría (con otra carta) — elegí una carta abajo",
-                                     "     Compuesta (con otra carta) — elegí una carta abajo", "     Uraniano",
-                                     "•  Lotes", "     Estrellas fijas", "     Puntos medios", "     Topocéntrico"}));
+                                     "[ ] Tránsitos", "[ ] Progresiones", "[ ] Arco solar", "[ ] Revolución solar",
+                                     "[ ] Sinastría (con otra carta) — elegí una carta abajo",
+                                     "[ ] Compuesta (con otra carta) — elegí una carta abajo", "[ ] Uraniano",
+                                     "[x] Lotes", "[ ] Estrellas fijas", "[ ] Puntos medios", "[ ] Topocéntrico"}));
          ASSERT_EQ(e.size(), 11u);
          EXPECT_EQ(e[3].command, MenuCmd{MenuCmd::ToggleOverlay{vm::OverlayKind::SolarReturn}});
          EXPECT_EQ(e[10].command, MenuCmd{MenuCmd::ToggleOverlay{vm::OverlayKind::Topocentric}});
@@ -144,7 +151,7 @@ TEST_F(Menus, EntriesFromTheModel) {
          EXPECT_TRUE(e[4].label.ends_with(" — elegí una carta abajo"));
          EXPECT_TRUE(e[5].label.ends_with(" — elegí una carta abajo"));
          EXPECT_TRUE(e[11].separator);
-         EXPECT_EQ(e[12].label, "     Sin comparación");
+         EXPECT_EQ(leida(e[12]), "( ) Sin comparación");
        }},
       {"Capas, 3 tabs, no comparison",
        [](vm::Model& m) {
@@ -154,7 +161,7 @@ TEST_F(Menus, EntriesFromTheModel) {
        [](const vm::Model& m) {
          const auto e = cm::menu_entries(MenuKind::Capas, m);
          EXPECT_EQ(etiquetas(e, 12),
-                   (std::vector<std::string>{"•  Sin comparación", "     Comparar con Ana", "     Comparar con Sola"}));
+                   (std::vector<std::string>{"(•) Sin comparación", "( ) Comparar con Ana", "( ) Comparar con Sola"}));
          ASSERT_EQ(e.size(), 15u);
          EXPECT_EQ(e[12].command, MenuCmd{MenuCmd::Compare{std::nullopt}});
          EXPECT_EQ(e[14].command, MenuCmd{MenuCmd::Compare{2}});
@@ -162,18 +169,18 @@ TEST_F(Menus, EntriesFromTheModel) {
          con.tabs = {pestana("Ana"), pestana("Luis")};
          con.partner_tab = 1;
          const auto p = cm::menu_entries(MenuKind::Capas, con);
-         EXPECT_EQ(p[4].label, "     Sinastría (con otra carta) · Luis");
-         EXPECT_EQ(p.back().label, "•  Comparar con Luis");
+         EXPECT_EQ(leida(p[4]), "[ ] Sinastría (con otra carta) · Luis");
+         EXPECT_EQ(leida(p.back()), "(•) Comparar con Luis");
          // An active index past the tabs leaves every tab another one.
          vm::Model sola;
          sola.tabs = {pestana("Ana")};
          sola.active_tab = 3;
-         EXPECT_EQ(cm::menu_entries(MenuKind::Capas, sola).back().label, "     Comparar con Ana");
+         EXPECT_EQ(leida(cm::menu_entries(MenuKind::Capas, sola).back()), "( ) Comparar con Ana");
        }},
       {"Armónico, harmonic 5", [](vm::Model& m) { m.harmonic = 5; },
        [](const vm::Model& m) {
          const auto e = cm::menu_entries(MenuKind::Armonico, m);
-         EXPECT_EQ(etiquetas(e), (std::vector<std::string>{"     H1", "     H4", "•  H5", "     H7", "     H9"}));
+         EXPECT_EQ(etiquetas(e), (std::vector<std::string>{"( ) H1", "( ) H4", "(•) H5", "( ) H7", "( ) H9"}));
          ASSERT_EQ(e.size(), 5u);
          EXPECT_EQ(e[4].command, MenuCmd{MenuCmd::SetHarmonic{9}});
        }},
@@ -186,8 +193,8 @@ TEST_F(Menus, EntriesFromTheModel) {
       {"chart menu with and without a picked body", [](vm::Model& m) { m.cfg.minor_aspects = true; },
        [](const vm::Model& m) {
          const auto sin = cm::ctx_entries(m);
-         EXPECT_EQ(etiquetas(sin), (std::vector<std::string>{"•  Aspectos menores", "•  Etiquetas de coordenadas",
-                                                             "•  Dial 3D", "•  Cruz ascensional", "",
+         EXPECT_EQ(etiquetas(sin), (std::vector<std::string>{"[x] Aspectos menores", "[x] Etiquetas de coordenadas",
+                                                             "[x] Dial 3D", "[x] Cruz ascensional", "",
                                                              "Duplicar carta"}));
          EXPECT_EQ(sin[3].command, MenuCmd{MenuCmd::ToggleWheelOption{3}});
          vm::Model con;
@@ -196,7 +203,7 @@ TEST_F(Menus, EntriesFromTheModel) {
          ASSERT_EQ(e.size(), 8u);
          EXPECT_EQ(e[0].label, "Quitar selección");
          EXPECT_EQ(e[0].command, MenuCmd{MenuCmd::ClearWheelPick{}});
-         EXPECT_EQ(e[2].label, "     Aspectos menores");
+         EXPECT_EQ(leida(e[2]), "[ ] Aspectos menores");
        }},
   };
   for (const Caso& c : casos) {

@@ -18,9 +18,10 @@
 //      own nodes, of the main tree or of the overlay (resolved in the
 //      overlay's own mounted tree and layout): click, collapse and expand to
 //      accion_propia, focus sets `foco` to the node's key (none without one),
-//      invalidates the render, asks for a redraw and sends the move that
-//      brings the node into its scroll area; anything else, or an unknown
-//      node, does nothing.
+//      invalidates the render, asks for a redraw and sends the node's
+//      on_focus and the move that brings it into its scroll area (none for
+//      a node of the main tree while a dialog is open); anything else, or an
+//      unknown node, does nothing.
 //   5. The focused node is looked for in the main tree, then in the overlay.
 //   4. Messages go through dispatch_model.
 //   6. Rectangles are handed over in the window's pixels (layout units times
@@ -35,6 +36,7 @@
 #include "fendrix_compositor/render/hit.hpp"
 #include "fendrix_ui/a11y.hpp"
 #include "fendrix_ui/eventloop/escala.hpp"
+#include "fendrix_ui/eventloop/modal.hpp"
 #include "fendrix_ui/handle.hpp"
 #include "fendrix_ui/identidad.hpp"
 #include "platform_base/overloaded.hpp"
@@ -88,11 +90,15 @@ void accion(Rt& rt, const EventoA11y::Accion& a) {
     if (!idx || *idx >= montado.nodes.size()) return;
     switch (a.accion) {
       case a11y::kFoco: {
+        // Behind an open dialog nothing takes the focus.
+        if (modal::es_modal(cache) && &montado != &cache.overlay->montado) return;
         st.foco = montado.nodes[*idx].rare().focus_key;
+        auto al_enfocar = montado.nodes[*idx].rare().on_focus;
         auto a_la_vista = fendrix_compositor::render::hit::reveal_focus(montado.nodes, layout, st.foco);
         st.invalidar_render();
         st.window->request_redraw();
         rt.foco_movido();
+        if (al_enfocar) rt.dispatch_model(std::move(*al_enfocar));
         if (a_la_vista) rt.dispatch_model(std::move(*a_la_vista));
         return;
       }

@@ -40,6 +40,7 @@
 #include "fendrix_ui/eventloop/escala.hpp"
 #include "fendrix_ui/eventloop/helpers.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
+#include "fendrix_ui/eventloop/modal.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
 #include "fendrix_ui/records.hpp"
 #include "platform_base/stop.hpp"
@@ -92,6 +93,7 @@ template <class Rt>
 void build_hit_cache(Rt& rt) {
   rt.state->cache_render.emplace(construir_cache(rt));
   rt.state->ultimo_cuadro.compuesto = 2;
+  modal::tras_cuadro(*rt.state);
 }
 
 template <class M>

@@ -84,6 +84,7 @@
 #include "fendrix_ui/eventloop/eventloop.hpp"
 #include "fendrix_ui/eventloop/helpers.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
+#include "fendrix_ui/eventloop/modal.hpp"
 #include "fendrix_ui/eventloop/over.hpp"
 #include "fendrix_ui/eventloop/perf.hpp"
 #include "fendrix_ui/eventloop/vigia.hpp"
@@ -510,6 +511,7 @@ void handle_redraw(Rt& rt) {
       UltimoCuadro{ancho, alto, animando, ripple_activo, overlay.has_value(), static_cast<std::uint8_t>(pases ? 1 : 0)};
   geometria::publicar_de(montado, *layout);
   st.cache_render.emplace(RenderCache<Msg>{destino, std::move(overlay), std::move(montado), std::move(*layout)});
+  modal::tras_cuadro(st);
   push_a11y_tree(rt);
 
   // B37: the wheel deltas parked while there was no cache.

@@ -20,10 +20,11 @@
 //      modifiers) or has text without ctrl, alt or meta; it then replaces the
 //      held key (600 ms ahead, unarmed), otherwise it clears it. A release
 //      clears the held key only when it is the same logical key.
-//   4. A Tab press moves the focus over the main tree's laid-out focus keys,
-//      backwards with shift, and sends the move of the nearest scroll area
-//      that brings the focused node into it (hit::reveal_focus); with no
-//      such key it is an ordinary key. Ctrl or
+//   4. A Tab press moves the focus over the laid-out focus keys of the main
+//      tree, or of the overlay while it holds a dialog (modal.hpp),
+//      backwards with shift, and sends the focused node's on_focus, then the
+//      move of the nearest scroll area that brings it into view
+//      (hit::reveal_focus); with no such key it is an ordinary key. Ctrl or
 //      Meta with "c" copies a non-empty selected text. Both consume the
 //      press only; releases always reach on_key.
 //   5. About to wait, in one pass: a due held key is armed (the loop then
@@ -44,6 +45,7 @@
 
 #include "fendrix_compositor/render/hit.hpp"
 #include "fendrix_entrada/entrada.hpp"
+#include "fendrix_ui/eventloop/modal.hpp"
 #include "fendrix_ui/eventloop/puntero.hpp"
 #include "fendrix_ui/eventloop/recuperacion.hpp"
 #include "fendrix_ui/eventloop/reloj.hpp"
@@ -110,14 +112,17 @@ bool atajo(Rt& rt, const fendrix_entrada::Key& k) {
   if (!st.cache_render) return false;
   const auto* nombrada = std::get_if<fendrix_entrada::Key::Named>(&k.valor);
   if (nombrada && nombrada->key == fendrix_entrada::NamedKey::Tab) {
-    const auto orden = hit::focus_order(st.cache_render->montado.nodes, st.cache_render->layout);
+    const auto capa = modal::capa_de_foco(*st.cache_render);
+    const auto orden = hit::focus_order(capa.montado.nodes, capa.layout);
     if (orden.empty()) return false;
     st.foco = hit::next_focus(orden, st.foco, st.modificadores.shift);
     // Read off the frame the key was pressed on, before it is dropped.
-    auto a_la_vista = hit::reveal_focus(st.cache_render->montado.nodes, st.cache_render->layout, st.foco);
+    auto al_enfocar = modal::al_enfocar(capa.montado, st.foco);
+    auto a_la_vista = hit::reveal_focus(capa.montado.nodes, capa.layout, st.foco);
     rt.foco_movido();
     st.invalidar_render();
     st.window->request_redraw();
+    if (al_enfocar) rt.dispatch_model(std::move(*al_enfocar));
     if (a_la_vista) rt.dispatch_model(std::move(*a_la_vista));
     return true;
   }

@@ -8,7 +8,9 @@
 //   kNone                      "no row": the all-ones index, in `active` and
 //                              in the answers of the three navigation functions
 //   ContextMenuItem            one row; ContextMenuItem(label), make_separator(),
-//                              with_shortcut(text), with_submenu(items)
+//                              with_shortcut(text), with_submenu(items); a
+//                              check row ("✓", or "•" for one of a group) is
+//                              a check menu item whose state is its mark
 //   ContextMenuPalette         the menu's colours, filled by the caller
 //   ContextMenuSpec<M>         rows, title, anchor, viewport, active row, pick,
 //                              close, palette
@@ -71,6 +73,7 @@ struct ContextMenuItem {
   bool separator = false;
   bool danger = false;
   std::optional<bool> checked;  // none: not a check row
+  bool radio = false;           // a check row that is one choice of a group: "•" for "✓"
 
   explicit ContextMenuItem(std::string label_) : label(std::move(label_)) {}
   // Empty label, disabled, a separator line.
@@ -226,7 +229,7 @@ fendrix_compositor::View<M> item_view(std::size_t index, const SubPick<M>& sub_p
   if (activa) barra.background = p.accent;
   fila.children.push_back(std::move(barra));
 
-  const std::string glifo = item.checked ? (*item.checked ? "✓" : "") : item.icon.value_or("");
+  const std::string glifo = item.checked ? (*item.checked ? (item.radio ? "•" : "✓") : "") : item.icon.value_or("");
   fc::View<M> columna;
   columna.style.size.width = Dimension::length(24.0f);
   columna.style.flex_shrink = 0.0f;
@@ -259,6 +262,8 @@ fendrix_compositor::View<M> item_view(std::size_t index, const SubPick<M>& sub_p
   }
 
   fila = std::move(fila).role(fc::Role::MenuItem).aria_label(item.label);
+  // The mark is a state: a check (or radio) menu item, checked or not.
+  if (item.checked) fila = item.radio ? std::move(fila).aria_radio(*item.checked) : std::move(fila).aria_checked(*item.checked);
   if (!item.enabled) return std::move(fila).aria_disabled(true);
 
   fila.hover_background = p.hover_bg;

@@ -60,6 +60,8 @@ struct TreeRow {
   std::optional<fendrix_compositor::View<M>> trailing;
   std::optional<Color> label_color;
   std::optional<float> progress;  // shown when finite and > 0
+  // What the row takes the focus by; none: a key made of its label and depth.
+  std::optional<std::uint64_t> focus_key;
 };
 
 struct TreePalette {
@@ -131,7 +133,14 @@ fendrix_compositor::View<M> tree_row_view_ancho(TreeRow<M>&& row, const TreePale
   fila.on_click = row.on_activate;
   if (row.on_context) fila = std::move(fila).on_right_click(std::move(*row.on_context));
   if (row.on_double) fila = std::move(fila).on_double_tap(std::move(*row.on_double));
-  fila = std::move(fila).role(fc::Role::TreeItem).aria_label(row.label).aria_checked(row.selected);
+  // Flat rows still read as a tree: each says its level, and the selected
+  // one is selected (not checked); every row takes the keyboard's focus.
+  fila = std::move(fila)
+             .role(fc::Role::TreeItem)
+             .aria_label(row.label)
+             .aria_selected(row.selected)
+             .aria_level(row.depth)
+             .focusable(row.focus_key.value_or(std::hash<std::string>{}(row.label) ^ row.depth));
   if (row.expandable) fila = std::move(fila).aria_expanded(row.expanded);
   if ((guides && row.depth > 0) || progreso_visible(row.progress)) {
     fila = std::move(fila).paint_with([depth = row.depth, indent, guides, progress = row.progress, p](

@@ -20,9 +20,10 @@
 //                            —, delete contact; chart: duplicate, —, rename,
 //                            —, delete chart; no node: new group
 //   to_item()                an entry as a context-menu row: separators as
-//                            separator rows, no icon, no submenu, no check
-//                            column (checks are part of the label, through
-//                            chrome::check)
+//                            separator rows, no icon, no submenu; an entry
+//                            with a mark is a check row ("•" for the one
+//                            chosen of a group: the view, the theme, the
+//                            comparison, the harmonic), its label bare
 //   menu_palette(theme)      the three menus' colours
 //   overlay_spec(m, theme)   what the overlay shows, the first that applies:
 //                            the open menu bar menu (title upper-cased, at
@@ -57,6 +58,8 @@ struct MenuEntry {
   bool separator = false;
   bool destructive = false;
   bool enabled = true;
+  std::optional<bool> checked{};  // none: no mark; else a check (or radio) entry
+  bool radio = false;             // its mark one choice of a group
 
   fendrix_widget_context_menu::ContextMenuItem to_item() const;
   bool operator==(const MenuEntry&) const = default;
