@@ -44,6 +44,7 @@ void apply_semantics(pa::Node& node, const fendrix_compositor::semantics::Semant
   node.disabled = sem::exported_flag(s.disabled);
   node.read_only = sem::exported_flag(s.read_only);
   node.required = sem::exported_flag(s.required);
+  node.selected = sem::exported_flag(s.selected);
 }
 
 FocoExterno injertar_externo(pa::TreeUpdate& update, std::size_t owner,

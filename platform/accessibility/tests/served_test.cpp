@@ -102,8 +102,10 @@ TEST(Served, ChangesBecomeEvents) {
          u.nodes[1].second.toggled = true;
          u.nodes[1].second.expanded = true;
          u.nodes[2].second.disabled = true;
+         u.nodes[2].second.selected = true;
        },
-       {"1000 StateChanged checked 1", "1000 StateChanged expanded 1", "1001 StateChanged enabled 0"}},
+       {"1000 StateChanged checked 1", "1000 StateChanged expanded 1", "1001 StateChanged enabled 0",
+        "1001 StateChanged selected 1"}},
       {"toggled false is not checked", [](TreeUpdate& u) { u.nodes[1].second.toggled = false; }, {}},
       {"a child goes", [](TreeUpdate& u) {
          u.nodes.pop_back();

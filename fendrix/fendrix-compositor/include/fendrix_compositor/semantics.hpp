@@ -3,7 +3,7 @@
 //
 //   SemanticsSpec      states, shared texts and the role
 //   toggled_state(s)   checked if present, else pressed
-//   exported_flag(v)   a disabled, read-only or required state exports only when true
+//   exported_flag(v)   a disabled, read-only, required or selected state exports only when true
 
 #include <memory>
 #include <optional>
@@ -23,6 +23,7 @@ struct SemanticsSpec {
   std::optional<bool> disabled;
   std::optional<bool> read_only;
   std::optional<bool> required;
+  std::optional<bool> selected;
   std::optional<bool> hidden;   // true: left out of the accessibility tree
   std::optional<bool> focused;  // true: the accessibility focus of the frame
   SharedText label;

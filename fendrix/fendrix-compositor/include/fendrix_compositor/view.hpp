@@ -301,6 +301,10 @@ struct View {
     sem().disabled = v;
     return std::move(*this);
   }
+  View aria_selected(bool v) && {
+    sem().selected = v;
+    return std::move(*this);
+  }
 
   // ---- builders on the rare block ----
   template <class F>

@@ -84,6 +84,7 @@ struct Node {
   std::optional<std::string> label{}, description{}, value{};
   std::optional<bool> toggled{}, expanded{};
   bool disabled = false, read_only = false, required = false;
+  bool selected = false;  // the chosen one of its kind: the active tab, the selected row
   bool offscreen = false;
   std::uint32_t actions = 0;  // one bit per Action number
   std::vector<NodeId> children{};

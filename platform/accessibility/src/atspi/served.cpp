@@ -87,6 +87,7 @@ StateSet node_states(const Node& node, bool focused, bool showing) {
     add(*node.expanded ? State::Expanded : State::Collapsed);
   }
   if (node.read_only) add(State::ReadOnly);
+  if (node.selected) add(State::Selected);
   if (node.required) add(State::Required);
   if (node.role == Role::TextInput || node.role == Role::MultilineTextInput) {
     add(node.role == Role::MultilineTextInput ? State::MultiLine : State::SingleLine);
@@ -295,6 +296,7 @@ std::vector<Event> changes(const Served* before, const Served& after) {
       if ((a.toggled == true) != (b.toggled == true)) out.push_back(state_event(e.id, "checked", b.toggled == true));
       if ((a.expanded == true) != (b.expanded == true)) out.push_back(state_event(e.id, "expanded", b.expanded == true));
       if (a.disabled != b.disabled) out.push_back(state_event(e.id, "enabled", !b.disabled));
+      if (a.selected != b.selected) out.push_back(state_event(e.id, "selected", b.selected));
       if (old->showing != e.showing) out.push_back(state_event(e.id, "showing", e.showing));
       const std::pair<const char*, std::optional<std::string> Node::*> texts[] = {
           {"accessible-name", &Node::label}, {"accessible-description", &Node::description}, {"accessible-value", &Node::value}};

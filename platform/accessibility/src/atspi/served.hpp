@@ -42,7 +42,7 @@ RoleInfo atspi_role(const Node& node);
 // AT-SPI2 state numbers used here.
 enum class State : std::uint32_t {
   Checked = 4, Collapsed = 5, Editable = 7, Enabled = 8, Expandable = 9, Expanded = 10, Focusable = 11,
-  Focused = 12, MultiLine = 17, Sensitive = 24, Showing = 25, SingleLine = 26, Visible = 30,
+  Focused = 12, MultiLine = 17, Selected = 23, Sensitive = 24, Showing = 25, SingleLine = 26, Visible = 30,
   Required = 33, ReadOnly = 43,
 };
 using StateSet = std::array<std::uint32_t, 2>;
