@@ -356,6 +356,77 @@ velmor-a11y-house-open = Show the questions of house { $casa }
 velmor-a11y-house-close = Hide the questions of house { $casa }
 velmor-a11y-new-chart-in = New chart in “{ $nombre }”
 
+## === velmor · names of what the cells draw ===
+## What a screen reader says of a cell that shows a glyph, and the sentences
+## it reads for the rows of the aspects, bodies and angles tables.
+
+# Bodies and angles by key (velmor-cuerpo- plus the body key).
+velmor-cuerpo-sun = Sun
+velmor-cuerpo-moon = Moon
+velmor-cuerpo-mercury = Mercury
+velmor-cuerpo-venus = Venus
+velmor-cuerpo-earth = Earth
+velmor-cuerpo-mars = Mars
+velmor-cuerpo-jupiter = Jupiter
+velmor-cuerpo-saturn = Saturn
+velmor-cuerpo-uranus = Uranus
+velmor-cuerpo-neptune = Neptune
+velmor-cuerpo-pluto = Pluto
+velmor-cuerpo-chiron = Chiron
+velmor-cuerpo-ceres = Ceres
+velmor-cuerpo-pallas = Pallas
+velmor-cuerpo-juno = Juno
+velmor-cuerpo-vesta = Vesta
+velmor-cuerpo-lilith = Lilith
+velmor-cuerpo-north_node = North Node
+velmor-cuerpo-south_node = South Node
+velmor-cuerpo-asc = Ascendant
+velmor-cuerpo-mc = Midheaven
+velmor-cuerpo-desc = Descendant
+velmor-cuerpo-ic = Imum Coeli
+
+# Signs by key.
+velmor-signo-aries = Aries
+velmor-signo-taurus = Taurus
+velmor-signo-gemini = Gemini
+velmor-signo-cancer = Cancer
+velmor-signo-leo = Leo
+velmor-signo-virgo = Virgo
+velmor-signo-libra = Libra
+velmor-signo-scorpio = Scorpio
+velmor-signo-sagittarius = Sagittarius
+velmor-signo-capricorn = Capricorn
+velmor-signo-aquarius = Aquarius
+velmor-signo-pisces = Pisces
+
+# Aspects by key, lower case as they stand inside the sentence.
+velmor-aspecto-conjunction = conjunction
+velmor-aspecto-opposition = opposition
+velmor-aspecto-trine = trine
+velmor-aspecto-square = square
+velmor-aspecto-sextile = sextile
+velmor-aspecto-quincunx = quincunx
+velmor-aspecto-semi_sextile = semi-sextile
+velmor-aspecto-semi_square = semi-square
+velmor-aspecto-sesquiquadrate = sesquiquadrate
+velmor-aspecto-quintile = quintile
+velmor-aspecto-biquintile = biquintile
+velmor-aspecto-septile = septile
+
+# Row sentences; the arguments arrive already translated.
+velmor-a11y-aspect = { $a } { $aspecto } { $b }
+velmor-a11y-orb = orb { $orbe }
+velmor-a11y-orb-topo = topocentric orb { $orbe }
+velmor-a11y-applying = applying
+velmor-a11y-separating = separating
+velmor-a11y-position = { $cuerpo } at { $grados } { $signo }
+velmor-a11y-retrograde = retrograde
+velmor-a11y-dignity-domicile = in domicile
+velmor-a11y-dignity-exaltation = exalted
+velmor-a11y-dignity-detriment = in detriment
+velmor-a11y-dignity-fall = in fall
+velmor-a11y-close-tab = close { $nombre }
+
 ## === velmor · tiles and panels ===
 ## Chart tiles, the AI narrative and the astronomy panels.
 

@@ -549,6 +549,77 @@ velmor-a11y-house-open = Ver las preguntas de la casa { $casa }
 velmor-a11y-house-close = Ocultar las preguntas de la casa { $casa }
 velmor-a11y-new-chart-in = Nueva carta en «{ $nombre }»
 
+## === velmor · nombres de lo que dibujan las celdas ===
+## Lo que un lector de pantalla dice de una celda que muestra un glifo, y las
+## frases con que lee las filas de las tablas de aspectos, cuerpos y ángulos.
+
+# Cuerpos y ángulos por su clave (velmor-cuerpo- más la clave del cuerpo).
+velmor-cuerpo-sun = Sol
+velmor-cuerpo-moon = Luna
+velmor-cuerpo-mercury = Mercurio
+velmor-cuerpo-venus = Venus
+velmor-cuerpo-earth = Tierra
+velmor-cuerpo-mars = Marte
+velmor-cuerpo-jupiter = Júpiter
+velmor-cuerpo-saturn = Saturno
+velmor-cuerpo-uranus = Urano
+velmor-cuerpo-neptune = Neptuno
+velmor-cuerpo-pluto = Plutón
+velmor-cuerpo-chiron = Quirón
+velmor-cuerpo-ceres = Ceres
+velmor-cuerpo-pallas = Palas
+velmor-cuerpo-juno = Juno
+velmor-cuerpo-vesta = Vesta
+velmor-cuerpo-lilith = Lilith
+velmor-cuerpo-north_node = Nodo Norte
+velmor-cuerpo-south_node = Nodo Sur
+velmor-cuerpo-asc = Ascendente
+velmor-cuerpo-mc = Medio Cielo
+velmor-cuerpo-desc = Descendente
+velmor-cuerpo-ic = Fondo del Cielo
+
+# Signos por su clave.
+velmor-signo-aries = Aries
+velmor-signo-taurus = Tauro
+velmor-signo-gemini = Géminis
+velmor-signo-cancer = Cáncer
+velmor-signo-leo = Leo
+velmor-signo-virgo = Virgo
+velmor-signo-libra = Libra
+velmor-signo-scorpio = Escorpio
+velmor-signo-sagittarius = Sagitario
+velmor-signo-capricorn = Capricornio
+velmor-signo-aquarius = Acuario
+velmor-signo-pisces = Piscis
+
+# Aspectos por su clave, en minúscula porque van dentro de la frase.
+velmor-aspecto-conjunction = conjunción
+velmor-aspecto-opposition = oposición
+velmor-aspecto-trine = trígono
+velmor-aspecto-square = cuadratura
+velmor-aspecto-sextile = sextil
+velmor-aspecto-quincunx = quincuncio
+velmor-aspecto-semi_sextile = semisextil
+velmor-aspecto-semi_square = semicuadratura
+velmor-aspecto-sesquiquadrate = sesquicuadratura
+velmor-aspecto-quintile = quintil
+velmor-aspecto-biquintile = biquintil
+velmor-aspecto-septile = septil
+
+# Frases de las filas; los argumentos ya llegan traducidos.
+velmor-a11y-aspect = { $a } { $aspecto } { $b }
+velmor-a11y-orb = orbe { $orbe }
+velmor-a11y-orb-topo = orbe topocéntrico { $orbe }
+velmor-a11y-applying = aplicativo
+velmor-a11y-separating = separativo
+velmor-a11y-position = { $cuerpo } en { $grados } { $signo }
+velmor-a11y-retrograde = retrógrado
+velmor-a11y-dignity-domicile = en domicilio
+velmor-a11y-dignity-exaltation = en exaltación
+velmor-a11y-dignity-detriment = en exilio
+velmor-a11y-dignity-fall = en caída
+velmor-a11y-close-tab = cerrar { $nombre }
+
 ## === velmor · mosaicos y paneles ===
 ## Mosaicos de la carta, relato con IA y paneles de astronomía.
 

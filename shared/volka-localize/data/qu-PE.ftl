@@ -362,6 +362,77 @@ velmor-a11y-house-open = { $casa } wasiq tapukuyninkunata qhaway
 velmor-a11y-house-close = { $casa } wasiq tapukuyninkunata pakay
 velmor-a11y-new-chart-in = Musuq carta «{ $nombre }»-pi
 
+## === velmor · siq'ikunap sutin ===
+## Huk siq'iyuq celdamanta ñawsakunapaq rimaq ima nisqan, hinallataq
+## aspectokunap, cuerpokunap, k'uchukunap filankunata ima frasewan ñawinchasqan.
+
+# Cuerpokuna, k'uchukuna: velmor-cuerpo- cuerpop claveninwan.
+velmor-cuerpo-sun = Inti
+velmor-cuerpo-moon = Killa
+velmor-cuerpo-mercury = Mirkuryu
+velmor-cuerpo-venus = Ch'aska
+velmor-cuerpo-earth = Pacha
+velmor-cuerpo-mars = Marti
+velmor-cuerpo-jupiter = Hupitir
+velmor-cuerpo-saturn = Saturnu
+velmor-cuerpo-uranus = Uranu
+velmor-cuerpo-neptune = Niptunu
+velmor-cuerpo-pluto = Plutun
+velmor-cuerpo-chiron = Kirun
+velmor-cuerpo-ceres = Siris
+velmor-cuerpo-pallas = Palas
+velmor-cuerpo-juno = Hunu
+velmor-cuerpo-vesta = Wista
+velmor-cuerpo-lilith = Lilit
+velmor-cuerpo-north_node = Chinchay Nodo
+velmor-cuerpo-south_node = Qulla Nodo
+velmor-cuerpo-asc = Lluqsiq k'uchu
+velmor-cuerpo-mc = Hanaq k'uchu
+velmor-cuerpo-desc = Yaykuq k'uchu
+velmor-cuerpo-ic = Ura k'uchu
+
+# Signokuna.
+velmor-signo-aries = Aryis
+velmor-signo-taurus = Tawru
+velmor-signo-gemini = Himinis
+velmor-signo-cancer = Kansir
+velmor-signo-leo = Liyu
+velmor-signo-virgo = Wirgu
+velmor-signo-libra = Liwra
+velmor-signo-scorpio = Iskurpiyu
+velmor-signo-sagittarius = Sahitaryu
+velmor-signo-capricorn = Kaprikurnyu
+velmor-signo-aquarius = Akwaryu
+velmor-signo-pisces = Piskis
+
+# Aspectokuna, frasep ukhunpi kasqanrayku uchuy qillqawan.
+velmor-aspecto-conjunction = tinkuy
+velmor-aspecto-opposition = chimpapura
+velmor-aspecto-trine = kimsa k'uchu
+velmor-aspecto-square = tawa k'uchu
+velmor-aspecto-sextile = suqta k'uchu
+velmor-aspecto-quincunx = kinkunsu
+velmor-aspecto-semi_sextile = kuskan suqta k'uchu
+velmor-aspecto-semi_square = kuskan tawa k'uchu
+velmor-aspecto-sesquiquadrate = sesqui tawa k'uchu
+velmor-aspecto-quintile = pichqa k'uchu
+velmor-aspecto-biquintile = iskay pichqa k'uchu
+velmor-aspecto-septile = qanchis k'uchu
+
+# Filakunap frasenkuna; argumentokuna runasimipi chayamunku.
+velmor-a11y-aspect = { $a } { $aspecto } { $b }
+velmor-a11y-orb = orbe { $orbe }
+velmor-a11y-orb-topo = tupusintriku orbe { $orbe }
+velmor-a11y-applying = asuykuq
+velmor-a11y-separating = karunyaq
+velmor-a11y-position = { $cuerpo } { $signo }pi { $grados }
+velmor-a11y-retrograde = kutiq
+velmor-a11y-dignity-domicile = wasinpi
+velmor-a11y-dignity-exaltation = hatunchasqa
+velmor-a11y-dignity-detriment = qarqusqa
+velmor-a11y-dignity-fall = urmasqa
+velmor-a11y-close-tab = { $nombre } wichq'ay
+
 ## === velmor · mosaicos y paneles ===
 ## Mosaicos de la carta, relato con IA y paneles de astronomía.
 

@@ -102,6 +102,19 @@ std::vector<std::string> family_ids() {
                         "transformacion", "vinculo"}) {
     out.push_back(std::string("velmor-eje-") + e);
   }
+  for (const char* k : {"sun", "moon", "mercury", "venus", "earth", "mars", "jupiter", "saturn", "uranus", "neptune",
+                        "pluto", "chiron", "ceres", "pallas", "juno", "vesta", "lilith", "north_node", "south_node",
+                        "asc", "mc", "desc", "ic"}) {
+    out.push_back(std::string("velmor-cuerpo-") + k);
+  }
+  for (const char* k : {"aries", "taurus", "gemini", "cancer", "leo", "virgo", "libra", "scorpio", "sagittarius",
+                        "capricorn", "aquarius", "pisces"}) {
+    out.push_back(std::string("velmor-signo-") + k);
+  }
+  for (const char* k : {"conjunction", "opposition", "trine", "square", "sextile", "quincunx", "semi_sextile",
+                        "semi_square", "sesquiquadrate", "quintile", "biquintile", "septile"}) {
+    out.push_back(std::string("velmor-aspecto-") + k);
+  }
   for (const char* t : {"donde-pesa", "fuerzas", "quien-sos", "se-te-nota"}) out.push_back(std::string("velmor-tema-") + t);
   for (const char* tone : {"duro", "blando"}) {
     out.push_back(std::string("velmor-verbo-") + tone);
@@ -171,7 +184,7 @@ TEST(IdCheck, EveryIdTheCodeLooksUpIsCatalogued) {
 TEST(IdCheck, TheApplicationsFullListIsCatalogued) {
   std::vector<Use> uses;
   for (const auto& r : test_support::table()) uses.push_back({r.id, "table"});
-  ASSERT_EQ(uses.size(), 319u);
+  ASSERT_EQ(uses.size(), 378u);
   EXPECT_TRUE(missing(uses).empty());
 }
 

@@ -37,7 +37,7 @@ TEST(ChromeDemo, TabsCaptionsClosesToggleAndSelector) {
   const auto tercera = p.rect("Arequipa 2001");
   demo.clic(tercera.x + tercera.w / 2, tercera.y + tercera.h / 2);
   EXPECT_TRUE(wait_for_output(demo.h, "msg 1 2")) << demo.h.output();
-  const auto cerrar = *p.c.rect(fendrix_widget_testing::Busca::etiqueta("cerrar", 0));
+  const auto cerrar = *p.c.rect(fendrix_widget_testing::Busca::etiqueta("cerrar Lima 1990"));
   demo.clic(cerrar.x + cerrar.w / 2, cerrar.y + cerrar.h / 2);
   EXPECT_TRUE(wait_for_output(demo.h, "msg 2 0")) << demo.h.output();
   const auto toggle = p.rect("mosaico");

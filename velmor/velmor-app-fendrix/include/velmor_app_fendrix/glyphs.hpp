@@ -10,6 +10,9 @@
 //   body_view<M>(key, s, colour)     the body glyph, or its abbreviation text in
 //                                    a 1.3 s × s node for a key without a glyph
 //   sign_view<M>, aspect_view_pal<M> sign and aspect glyphs centred, 0.82 s high
+//   The body, sign and aspect glyphs are pictures named by what they draw
+//   (format::nombre_cuerpo and its kin), so that a screen reader says "Sol"
+//   where the eye reads the glyph.
 //   contact_icon_view<M>, group_icon_view<M>, chart_kind_colored<M>
 //
 // Coordinates of the drawings are in half sizes h = s / 2 (centre (1, 1));
@@ -114,27 +117,35 @@ fendrix_compositor::View<M> view_icon_view(std::size_t view, float size, const R
   return cell<M>(detail::view_icon_commands(view, size, color), size);
 }
 
+namespace detail {
+template <class M>
+fendrix_compositor::View<M> named_picture(fendrix_compositor::View<M> v, std::string_view name) {
+  return std::move(v).role(fendrix_compositor::Role::Image).aria_label(name);
+}
+}  // namespace detail
+
 template <class M>
 fendrix_compositor::View<M> body_view(std::string_view key, float size, const Rgba& color) {
   namespace fl = fendrix_layout;
-  if (const auto g = detail::body_glyph_key(key)) return cell<M>(detail::body_commands(*g, size, color), size);
+  if (const auto g = detail::body_glyph_key(key))
+    return detail::named_picture<M>(cell<M>(detail::body_commands(*g, size, color), size), format::nombre_cuerpo(key));
   fendrix_compositor::View<M> nodo =
       fendrix_compositor::View<M>{}.text_aligned(std::string(format::simbolo_cuerpo(key)), detail::body_text_size(size),
                                                  detail::vista(color), fendrix_text::TextAlign::Center);
   nodo.style.size = {fl::Dimension::length(1.3f * size), fl::Dimension::length(size)};
   nodo.style.flex_shrink = 0.0f;
-  return nodo;
+  return detail::named_picture<M>(std::move(nodo), format::nombre_cuerpo(key));
 }
 
 template <class M>
 fendrix_compositor::View<M> sign_view(std::string_view key, float size, const Rgba& color) {
-  return cell<M>(detail::sign_commands(key, size, color), size);
+  return detail::named_picture<M>(cell<M>(detail::sign_commands(key, size, color), size), format::nombre_signo(key));
 }
 
 template <class M>
 fendrix_compositor::View<M> aspect_view_pal(std::string_view key, float size,
                                             const velmor_render::palette::Palette& palette) {
-  return cell<M>(detail::aspect_commands(key, size, palette), size);
+  return detail::named_picture<M>(cell<M>(detail::aspect_commands(key, size, palette), size), format::nombre_aspecto(key));
 }
 
 template <class M>

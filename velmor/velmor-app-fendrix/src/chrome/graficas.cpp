@@ -148,7 +148,7 @@ Vista gf_tab(const model::Model& m, std::size_t i, const fendrix_theme::Theme& t
   caption.style.padding.left = gf_lp(10.0f);
   caption.style.padding.right = gf_lp(6.0f);
   caption.style.align_items = fl::AlignItems::Center;
-  caption = std::move(caption).role(fc::Role::Tab).with_on_click(ms::TabActivate{i});
+  caption = std::move(caption).role(fc::Role::Tab).aria_selected(i == m.active_tab).with_on_click(ms::TabActivate{i});
 
   Vista cerrar = Vista{}.with_children({});
   cerrar.children.push_back(gf_glifo(glyphs::IconKind::Cross, 11.0f, theme.fg_muted));
@@ -156,7 +156,12 @@ Vista gf_tab(const model::Model& m, std::size_t i, const fendrix_theme::Theme& t
   cerrar.style.align_items = fl::AlignItems::Center;
   cerrar.style.justify_content = fl::JustifyContent::Center;
   cerrar.hover_background = theme.bg_row_hover;
-  cerrar = std::move(cerrar).role(fc::Role::Button).aria_label("cerrar").with_on_click(ms::TabClose{i});
+  // Named after the tab it closes: with several charts open, "cerrar" alone
+  // does not say which.
+  cerrar = std::move(cerrar)
+               .role(fc::Role::Button)
+               .aria_label(volka_localize::t_args("velmor-a11y-close-tab", {{"nombre", m.tabs[i].chart.label}}))
+               .with_on_click(ms::TabClose{i});
 
   Vista tab = Vista{}.with_children({});
   tab.children.push_back(std::move(caption));

@@ -10,6 +10,7 @@
 #include "platform_base/number_text.hpp"
 #include "platform_base/stable_order.hpp"
 #include "velmor_app_fendrix/format.hpp"
+#include "volka_localize/localize.hpp"
 
 namespace velmor_app_fendrix::view {
 
@@ -65,6 +66,21 @@ std::string asp_delta_text(const AspRow& r) {
   if (const auto punto = corto.find('.'); punto != std::string::npos && corto.size() - punto - 1 > 2)
     corto = fmt::format("{:.2f}", d);
   return fmt::format("{}{}'", d < 0.0 ? "" : "+", corto);
+}
+
+std::string asp_row_name(const AspRow& r) {
+  const auto orbe = [](double orb) {
+    std::string t = format::fmt_dms(orb);
+    return t.substr(t.find_first_not_of(' '));
+  };
+  const std::string a = format::nombre_cuerpo(r.body_a), b = format::nombre_cuerpo(r.body_b);
+  const std::string aspecto = format::nombre_aspecto(r.aspect);
+  std::string out = volka_localize::t_args("velmor-a11y-aspect", {{"a", a}, {"aspecto", aspecto}, {"b", b}});
+  if (r.orb_geo) out += ", " + volka_localize::t_args("velmor-a11y-orb", {{"orbe", orbe(*r.orb_geo)}});
+  if (r.orb_topo) out += ", " + volka_localize::t_args("velmor-a11y-orb-topo", {{"orbe", orbe(*r.orb_topo)}});
+  if (r.applying)
+    out += ", " + (*r.applying ? volka_localize::t("velmor-a11y-applying") : volka_localize::t("velmor-a11y-separating"));
+  return out;
 }
 
 Color asp_bar_color(const AspRow& r) {

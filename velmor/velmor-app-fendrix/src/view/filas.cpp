@@ -5,6 +5,7 @@
 #include "mordet_render/color.hpp"
 #include "velmor_app_fendrix/format.hpp"
 #include "velmor_render/palette.hpp"
+#include "volka_localize/localize.hpp"
 
 namespace velmor_app_fendrix::view {
 
@@ -13,6 +14,19 @@ namespace {
 double modulo_positivo(double x, double m) {
   const double r = std::fmod(x, m);
   return r < 0.0 ? r + m : r;
+}
+
+// The engine's dignity marks, by the word a reader says for each.
+std::optional<std::string_view> dignidad_de(std::string_view mark) {
+  static constexpr std::pair<std::string_view, std::string_view> kDignidades[] = {
+      {"+", "velmor-a11y-dignity-domicile"},
+      {"·", "velmor-a11y-dignity-exaltation"},
+      {"−", "velmor-a11y-dignity-detriment"},
+      {"*", "velmor-a11y-dignity-fall"},
+  };
+  for (const auto& [m, id] : kDignidades)
+    if (m == mark) return id;
+  return std::nullopt;
 }
 }  // namespace
 
@@ -52,6 +66,19 @@ std::unordered_map<std::string, float> body_lons(const velmor_render::RenderMode
 std::pair<std::string, std::string> sorted_pair(std::string_view a, std::string_view b) {
   if (a <= b) return {std::string(a), std::string(b)};
   return {std::string(b), std::string(a)};
+}
+
+std::string frase_posicion(std::string_view name, double longitude, std::optional<std::uint8_t> house, bool retrograde,
+                           std::optional<std::string_view> note) {
+  const std::string grados = pos_en_signo(longitude);
+  const std::string signo = format::nombre_signo(sign_key(longitude));
+  std::string out = volka_localize::t_args(
+      "velmor-a11y-position",
+      {{"cuerpo", name}, {"grados", std::string_view(grados).substr(grados.find_first_not_of(' '))}, {"signo", signo}});
+  if (house) out += ", " + volka_localize::t_n("velmor-casa-n", "n", *house);
+  if (retrograde) out += ", " + volka_localize::t("velmor-a11y-retrograde");
+  if (const auto id = note ? dignidad_de(*note) : std::nullopt) out += ", " + volka_localize::t(*id);
+  return out;
 }
 
 }  // namespace velmor_app_fendrix::view

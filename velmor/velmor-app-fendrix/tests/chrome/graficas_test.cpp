@@ -362,13 +362,17 @@ TEST(GraficasArea, CloseButtonsCloseTheirOwnTab) {
   const Model m = con_pestanas(3, 1);
   const Cuadro c(g::center_view(m, gt_oscuro()), 1200, 860);
   for (std::size_t i = 0; i < 3; ++i) {
-    const auto r = c.rect(Busca::etiqueta("cerrar", i));
+    const auto r = c.rect(Busca::etiqueta(std::string("cerrar ") + static_cast<char>('A' + i)));
     ASSERT_TRUE(r);
     const auto close = como<ms::TabClose>(c.clic(r->x + r->w / 2, r->y + r->h / 2));
     ASSERT_TRUE(close.has_value());
     EXPECT_EQ(close->tab, i);
     const auto cap = c.rect(Busca::texto(std::string(1, static_cast<char>('A' + i))));
     ASSERT_TRUE(cap);
+    // The active tab (the second) is the selected one, the others are not.
+    const auto& sem = c.nodo(Busca::texto(std::string(1, static_cast<char>('A' + i))))->nodo->semantics;
+    ASSERT_TRUE(sem);
+    EXPECT_EQ(sem->selected.value_or(false), i == 1) << i;
     EXPECT_EQ(como<ms::TabActivate>(c.clic(cap->x + 4, cap->y + cap->h / 2))->tab, i);
   }
   const auto t = c.rect(Busca::texto("mosaico"));

@@ -9,6 +9,7 @@
 //   tile_aspectos<M>(model, theme)
 //                               the header and the first 60 rows, or the
 //                               empty state with the model's animation
+//   asp_row_name(row)           what a screen reader says of a row
 //
 // The model is the application's: `render`, `empty_anim` (an optional
 // fendrix_lottie::LottieAsset) and `empty_anim_t` (seconds); when it has a
@@ -53,6 +54,10 @@ std::string asp_orb_text(const std::optional<double>& orb);
 // "{:+}'" of (topo − geo) × 60 in its shortest form (two decimals when that
 // form has more), or "—".
 std::string asp_delta_text(const AspRow& r);
+// The row as said aloud: «Sol trígono Luna, orbe 0°10'», then the
+// topocentric orb and whether the aspect is applying or separating, each
+// when the row has it.
+std::string asp_row_name(const AspRow& r);
 // The dark palette's aspect colour in 8 bits, its alpha the strength held
 // to 0.15 … 1.0.
 Color asp_bar_color(const AspRow& r);
@@ -157,7 +162,7 @@ fendrix_compositor::View<M> tile_aspectos(const Modelo& model, const fendrix_the
                                        12.0f, rgba_de(theme.at(10))));
     else
       c.push_back(txt_cell<M>("", 12.0f, 10.0f, theme.at(10), TextAlign::Center));
-    h.push_back(cells_row<M>(std::move(c)));
+    h.push_back(named_row<M>(cells_row<M>(std::move(c)), asp_row_name(r)));
   }
   return tile_container<M>(std::move(h));
 }

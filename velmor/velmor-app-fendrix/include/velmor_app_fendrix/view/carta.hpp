@@ -6,6 +6,8 @@
 //   tile_cuerpos<M>(render, theme)   one row per natal body (six cells)
 //   tile_layer_glyphs<M>(render, kind, source, empty, theme)
 //                                    the points of one overlay layer, 40 at most
+//   The rows of the angles, the bodies and the layer points are named by
+//   frase_posicion, the sentence a screen reader says for them.
 //   tile_uraniano<M>(groups, theme)  the Uranian groups, 40 at most
 //   paleta_hoja(mono)                the print palette, or all black on white
 //   print_body_sign<M>(key, lon, theme, palette)
@@ -26,6 +28,7 @@
 
 #include "fendrix_compositor/view.hpp"
 #include "fendrix_theme/theme.hpp"
+#include "velmor_app_fendrix/format.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
 #include "velmor_app_fendrix/view/filas.hpp"
 #include "velmor_model/chart.hpp"
@@ -85,14 +88,19 @@ fendrix_compositor::View<M> tile_carta(const Modelo& model, const fendrix_theme:
   h.push_back(line<M>(texto_coordenadas(b.latitude_deg, b.longitude_deg), 11.0f, theme.at(10)));
   h.push_back(section_label<M>(volka_localize::t("velmor-angles"), theme));
   static constexpr std::string_view kAngulos[4] = {"Asc", "MC", "Dsc", "IC"};
+  static constexpr std::string_view kClaves[4] = {"asc", "mc", "desc", "ic"};
   const velmor_render::RenderModel& render = model.render;
   for (std::size_t i = 0; i < 4; ++i) {
     const double lon = render.angles[i];
+    const std::string nombre = format::nombre_cuerpo(kClaves[i]);
     std::vector<fendrix_compositor::View<M>> c;
-    c.push_back(txt_cell<M>(std::string(kAngulos[i]), 32.0f, 12.0f, theme.at(9), TextAlign::Start));
+    // The abbreviation is read out whole: "Ascendente", not "Asc".
+    c.push_back(txt_cell<M>(std::string(kAngulos[i]), 32.0f, 12.0f, theme.at(9), TextAlign::Start)
+                    .role(fendrix_compositor::Role::Label)
+                    .aria_label(nombre));
     c.push_back(txt_cell<M>(pos_en_signo(lon), 56.0f, 12.0f, theme.at(10), TextAlign::Start));
     c.push_back(carta_detalle::signo<M>(lon));
-    h.push_back(cells_row<M>(std::move(c)));
+    h.push_back(named_row<M>(cells_row<M>(std::move(c)), frase_posicion(nombre, lon)));
   }
   return tile_container<M>(std::move(h));
 }
@@ -111,7 +119,8 @@ fendrix_compositor::View<M> tile_cuerpos(const velmor_render::RenderModel& rende
       c.push_back(txt_cell<M>(texto_casa(g.house), 30.0f, 11.0f, theme.at(10), TextAlign::Start));
       c.push_back(txt_cell<M>(g.retrograde ? "R" : "", 14.0f, 11.0f, theme.at(12), TextAlign::Center));
       c.push_back(txt_cell<M>(g.note.value_or(""), 16.0f, 11.0f, theme.at(15), TextAlign::Center));
-      h.push_back(cells_row<M>(std::move(c)));
+      h.push_back(named_row<M>(cells_row<M>(std::move(c)),
+                               frase_posicion(format::nombre_cuerpo(g.key), g.longitude, g.house, g.retrograde, g.note)));
     }
   }
   return tile_container<M>(std::move(h));
@@ -138,7 +147,8 @@ fendrix_compositor::View<M> tile_layer_glyphs(const velmor_render::RenderModel& 
     c.push_back(txt_cell<M>(pos_en_signo(g.longitude), 56.0f, 12.0f, theme.at(9), TextAlign::Start));
     c.push_back(carta_detalle::signo<M>(g.longitude));
     c.push_back(txt_cell<M>(texto_casa(g.house), 30.0f, 11.0f, theme.at(10), TextAlign::Start));
-    h.push_back(cells_row<M>(std::move(c)));
+    const std::string nombre = clave_con_nombre(g.key) ? g.label.value_or(g.key) : format::nombre_cuerpo(g.key);
+    h.push_back(named_row<M>(cells_row<M>(std::move(c)), frase_posicion(nombre, g.longitude, g.house)));
   }
   return tile_container<M>(std::move(h));
 }

@@ -11,6 +11,7 @@
 //   cells_row(children)             a table row 100 % × 20, gap 3
 //   box_cell(child, background)     a 24 × 24 box centring its child
 //   body_sign(key, lon, theme)      a body glyph and its sign's glyph, 34 × 20
+//   named_row(row, name)            a row a screen reader reads as one sentence
 //
 //   sign_index(lon), sign_key(lon)  the sign holding a longitude (NaN: aries)
 //   pos_en_signo(lon)               degrees and minutes within the sign
@@ -18,6 +19,10 @@
 //   sign_color(lon)                 the dark palette's colour of that sign
 //   body_lons(render)               natal body key → longitude, then asc and mc
 //   sorted_pair(a, b)               the two keys, byte-wise smaller first
+//   frase_posicion(name, lon, house, retrograde, note)
+//                                   a position as said aloud: «Sol en 23°55'
+//                                   Géminis, casa 11», then "retrógrado" and
+//                                   the dignity the engine's mark names
 //
 // Every node here sets flex shrink 0 (the layout's default is CSS's 1, and
 // a squeezed table cell or glyph breaks the tile's columns), except
@@ -25,6 +30,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +62,8 @@ Color color_vista(const velmor_render::draw::Rgba& c);
 Color sign_color(double longitude);
 std::unordered_map<std::string, float> body_lons(const velmor_render::RenderModel& render);
 std::pair<std::string, std::string> sorted_pair(std::string_view a, std::string_view b);
+std::string frase_posicion(std::string_view name, double longitude, std::optional<std::uint8_t> house = std::nullopt,
+                           bool retrograde = false, std::optional<std::string_view> note = std::nullopt);
 
 inline velmor_render::draw::Rgba rgba_de(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -144,6 +152,11 @@ fendrix_compositor::View<M> cells_row(std::vector<fendrix_compositor::View<M>> c
   v.style.align_items = fl::AlignItems::Center;
   v.style.flex_shrink = 0.0f;
   return v;
+}
+
+template <class M>
+fendrix_compositor::View<M> named_row(fendrix_compositor::View<M> row, std::string_view name) {
+  return std::move(row).role(fendrix_compositor::Role::Row).aria_label(name);
 }
 
 template <class M>
