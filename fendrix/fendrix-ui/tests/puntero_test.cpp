@@ -169,7 +169,7 @@ TEST(Puntero, Gestures) {
        [] { return fila(larga(5, 1)); },
        {{0, Que::Mover, 50, 50}, {10, Que::Pulsar}, {700, Que::Soltar}},
        {"5@510", "1@700"}},
-      {"a press that takes the focus skips long press and double tap, and clicks",
+      {"a press that takes the focus skips the long press, and clicks",
        [] {
          View<int> v = larga(5, 1);
          v.raro().on_double_tap = 7;
@@ -178,6 +178,16 @@ TEST(Puntero, Gestures) {
        },
        {{0, Que::Mover, 50, 50}, {10, Que::Pulsar}, {700, Que::Soltar}, {750, Que::Pulsar}, {760, Que::Soltar}},
        {"1@700", "1@760"}},
+      // A tree's row takes the focus on its first press; that press is still
+      // the first tap of a double tap.
+      {"a press that takes the focus is a double tap's first tap",
+       [] {
+         View<int> v = doble(7, false, 1);
+         v.raro().focus_key = 3;
+         return fila(std::move(v));
+       },
+       dos_toques(200, 0),
+       {"1@20", "7@210", "1@220"}},
       {"draggable_at without drag data: its click at the press, then the drag",
        [] { return fila(fuente_at(std::nullopt)); },
        {{0, Que::Mover, 50, 50}, {10, Que::Pulsar}, {20, Que::Mover, 60, 50}, {30, Que::Soltar}},

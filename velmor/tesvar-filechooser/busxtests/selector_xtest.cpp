@@ -394,7 +394,7 @@ TEST(SelectorX, WithNoPlaceForItsAnswerTheStatusLineSaysWhy) {
         "error: No se pudo abrir el selector de archivos: no hay dónde dejar su respuesta (" + falta.string() + ": ";
     std::string linea;
     EXPECT_TRUE(eventually([&] {
-      for (const Obj& p : con_rol(kVelmor, "panel"))
+      for (const Obj& p : con_rol(kVelmor, "label"))
         if (name_of(p.get()).starts_with(prefijo)) linea = name_of(p.get());
       return !linea.empty();
     })) << app.output();

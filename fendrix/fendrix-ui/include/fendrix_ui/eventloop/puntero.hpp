@@ -230,6 +230,12 @@ void handle_left_press(Rt& rt) {
     }
   }
 
+  // The double tap is looked up before the focus moves: a press that moves
+  // the focus drops the hit cache, and a row that takes the focus on its
+  // first press would otherwise never see its first tap counted.
+  std::optional<DobleToqueHit<Msg>> doble;
+  if (st.cache_render) doble = double_tap_hit_from_cache(*st.cache_render, fx, fy);
+
   // 3. Focus, without a redraw of its own.
   {
     const Capa<Msg> k = capa(*st.cache_render);
@@ -245,8 +251,8 @@ void handle_left_press(Rt& rt) {
   // 5. Double tap.
   std::optional<Instante> limite;
   bool doble_exclusivo = false;
-  if (st.cache_render) {
-    if (auto d = double_tap_hit_from_cache(*st.cache_render, fx, fy)) {
+  {
+    if (auto& d = doble) {
       if (double_tap_qualifies(st.ultimo_toque, now, px, py)) {
         st.ultimo_toque.reset();
         if (d->exclusivo) {
