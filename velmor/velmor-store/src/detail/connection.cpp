@@ -67,6 +67,17 @@ StoreError last_error(const Store::Cell& cell) {
   return sqlite_error(std::move(message));
 }
 
+StoreError lost_error(const Store::Cell& cell) {
+  return sqlite_error(fmt::format("the transaction was lost: SQLite rolled it back when a statement failed ({})",
+                                  cell.lost.value_or("unknown")));
+}
+
+void note_if_lost(const Store::Cell& cell, const StoreError& error) {
+  if (!cell.in_transaction || cell.lost || sqlite3_get_autocommit(cell.db) == 0) return;
+  const auto* sqlite = std::get_if<StoreError::Sqlite>(&error.value);
+  cell.lost = sqlite != nullptr ? sqlite->message : std::string("unknown");
+}
+
 StoreResult<Statement> Statement::prepare(const Store::Cell& cell, std::string_view sql) {
   std::lock_guard lock(cell.mutex);
   std::string text(sql);
@@ -120,10 +131,17 @@ StoreResult<void> Statement::bind(std::initializer_list<Param> params) {
 }
 
 StoreResult<bool> Statement::step() {
+  if (cell_->in_transaction && sqlite3_stmt_readonly(stmt_) == 0 &&
+      (cell_->lost || sqlite3_get_autocommit(cell_->db) != 0)) {
+    note_if_lost(*cell_, sqlite_error("the connection left the transaction"));
+    return std::unexpected(lost_error(*cell_));
+  }
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  return std::unexpected(last_error(*cell_));
+  StoreError error = last_error(*cell_);
+  note_if_lost(*cell_, error);
+  return std::unexpected(std::move(error));
 }
 
 StoreResult<std::int64_t> Statement::run() {

@@ -32,6 +32,12 @@ struct Store::Cell {
   std::chrono::milliseconds limit{kStatementTimeLimitMs};
   std::chrono::steady_clock::time_point deadline;
   bool stopped = false;  // the progress handler stopped the last statement
+  // A Transaction is open on the connection (its holder's thread is the only
+  // one that runs statements until it ends).
+  mutable bool in_transaction = false;
+  // Why SQLite ended that transaction on its own, once it has: the writes
+  // after it would autocommit one by one, outside anything a drop undoes.
+  mutable std::optional<std::string> lost;
   // Statements done with, reset and unbound, by their text: preparing one
   // again cost more than running it (an import writes 60,000 rows through
   // three texts). Guarded by `mutex`; at most kIdleStatements.
@@ -67,6 +73,12 @@ StoreError sqlite_error(std::string message);
 // the file itself (cannot open, read-only, I/O, damaged, full) name its path;
 // a statement stopped at the deadline says so.
 StoreError last_error(const Store::Cell& cell);
+// The error of every write, and of the commit, of a transaction SQLite
+// ended on its own.
+StoreError lost_error(const Store::Cell& cell);
+// After a failed statement: whether it ended the open transaction with it
+// (an interrupt, a full disk, an I/O error roll the whole of it back).
+void note_if_lost(const Store::Cell& cell, const StoreError& error);
 
 // One bound parameter: NULL, text, or a 32- or 64-bit integer.
 using Param = std::variant<std::nullptr_t, std::string_view, std::int32_t, std::int64_t>;
