@@ -1,7 +1,10 @@
 // A group file of 20,000 contacts with 40,000 charts (a natal and a synastry
 // combining with it each, in 20 subgroups): imported into a fresh library
 // file (reading the file included), and the imported group exported again
-// (writing the file included), both on a real SQLite file.
+// (writing the file included), both on a real SQLite file. And a file of
+// 64,000 combining charts each naming the next one (argument 0), or the one
+// before (argument 1), the last of the chain naming a natal chart from
+// outside, imported the same way.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -23,8 +26,7 @@ namespace p = velmor_app_fendrix::persist;
 constexpr int kSubgrupos = 20;
 constexpr int kContactos = 20'000;
 
-p::GroupFile grupo_grande() {
-  p::GroupFile g{"Grande", {}, {}};
+velmor_model::StoredBirthData nacimiento() {
   velmor_model::StoredBirthData birth;
   birth.year = 1990;
   birth.month = 4;
@@ -32,6 +34,12 @@ p::GroupFile grupo_grande() {
   birth.latitude_deg = -12.0464;
   birth.longitude_deg = -77.0428;
   birth.birthplace_label = "Lima, PE";
+  return birth;
+}
+
+p::GroupFile grupo_grande() {
+  p::GroupFile g{"Grande", {}, {}};
+  velmor_model::StoredBirthData birth = nacimiento();
   std::uint64_t place = 0;
   for (int s = 0; s < kSubgrupos; ++s) {
     p::GroupFile sub{fmt::format("subgrupo {:02}", s), {}, {}};
@@ -48,6 +56,22 @@ p::GroupFile grupo_grande() {
     g.subgroups.push_back(std::move(sub));
   }
   return g;
+}
+
+constexpr int kCadena = 64'000;
+
+p::GroupFile cadena(bool hacia_atras) {
+  velmor_model::StoredBirthData birth = nacimiento();
+  p::ContactFile contact{"cadena", {}};
+  contact.charts.reserve(kCadena);
+  for (int i = 0; i < kCadena; ++i) {
+    const bool ultima = hacia_atras ? i == 0 : i == kCadena - 1;
+    p::ChartPartner partner{std::nullopt, "Fuera", {{"natal", velmor_model::ChartKind::Natal, birth, {}, std::nullopt}}};
+    if (!ultima) partner = {static_cast<std::uint64_t>(hacia_atras ? i - 1 : i + 1), {}, {}};
+    contact.charts.push_back(
+        {fmt::format("sinastría {}", i), velmor_model::ChartKind::Synastry, birth, {}, std::move(partner)});
+  }
+  return {"Cadena", {std::move(contact)}, {}};
 }
 
 class Directorio {
@@ -68,10 +92,10 @@ class Directorio {
   fs::path dir_;
 };
 
-void BM_ImportarGrupoDe20000Contactos(benchmark::State& state) {
+void importar(benchmark::State& state, const p::GroupFile& group) {
   Directorio dir;
   const fs::path file = dir.path() / "grande.json";
-  if (!p::write_group_file(file, grupo_grande())) {
+  if (!p::write_group_file(file, group)) {
     state.SkipWithError("no group file");
     return;
   }
@@ -91,10 +115,21 @@ void BM_ImportarGrupoDe20000Contactos(benchmark::State& state) {
       return;
     }
   }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(file));
+}
+
+void BM_ImportarGrupoDe20000Contactos(benchmark::State& state) {
+  importar(state, grupo_grande());
   state.counters["contactos"] = kContactos;
   state.counters["cartas"] = 2 * kContactos;
 }
 BENCHMARK(BM_ImportarGrupoDe20000Contactos)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportarCadenaDe64000Parejas(benchmark::State& state) {
+  importar(state, cadena(state.range(0) == 1));
+  state.counters["cartas"] = kCadena;
+}
+BENCHMARK(BM_ImportarCadenaDe64000Parejas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ExportarGrupoDe20000Contactos(benchmark::State& state) {
   Directorio dir;
