@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "platform_atomic_file/atomic_file.hpp"
 #include "velmor_app_fendrix/persist.hpp"
 
 namespace grupos_bench {
@@ -60,18 +61,20 @@ p::GroupFile grupo_grande() {
 
 constexpr int kCadena = 64'000;
 
-p::GroupFile cadena(bool hacia_atras) {
-  velmor_model::StoredBirthData birth = nacimiento();
-  p::ContactFile contact{"cadena", {}};
-  contact.charts.reserve(kCadena);
+// The chain as a person might write it by hand: compact, with the birth data
+// in its array form (5.4 MB).
+std::string cadena(bool hacia_atras) {
+  constexpr std::string_view kNacimiento = "[1990,4,12,0,0,0,-300,-12.0464,-77.0428]";
+  std::string text = R"({"name":"Cadena","contacts":[{"name":"cadena","charts":[)";
   for (int i = 0; i < kCadena; ++i) {
     const bool ultima = hacia_atras ? i == 0 : i == kCadena - 1;
-    p::ChartPartner partner{std::nullopt, "Fuera", {{"natal", velmor_model::ChartKind::Natal, birth, {}, std::nullopt}}};
-    if (!ultima) partner = {static_cast<std::uint64_t>(hacia_atras ? i - 1 : i + 1), {}, {}};
-    contact.charts.push_back(
-        {fmt::format("sinastría {}", i), velmor_model::ChartKind::Synastry, birth, {}, std::move(partner)});
+    const std::string partner =
+        ultima ? fmt::format(R"({{"contact":"Fuera","chart":{{"label":"natal","birth_data":{}}}}})", kNacimiento)
+               : std::to_string(hacia_atras ? i - 1 : i + 1);
+    text += fmt::format(R"({}{{"label":"s{}","kind":"synastry","birth_data":{},"partner":{}}})", i == 0 ? "" : ",", i,
+                        kNacimiento, partner);
   }
-  return {"Cadena", {std::move(contact)}, {}};
+  return text + "]}]}";
 }
 
 class Directorio {
@@ -92,17 +95,13 @@ class Directorio {
   fs::path dir_;
 };
 
-void importar(benchmark::State& state, const p::GroupFile& group) {
-  Directorio dir;
-  const fs::path file = dir.path() / "grande.json";
-  if (!p::write_group_file(file, group)) {
-    state.SkipWithError("no group file");
-    return;
-  }
+// Reads the file and imports it into a fresh library beside it, each round.
+void importar(benchmark::State& state, const fs::path& file) {
+  const fs::path dir = file.parent_path();
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto store = velmor_store::Store::open(dir.path() / fmt::format("velmor-{}.db", round++));
+    auto store = velmor_store::Store::open(dir / fmt::format("velmor-{}.db", round++));
     state.ResumeTiming();
     if (!store) {
       state.SkipWithError("no library");
@@ -119,14 +118,26 @@ void importar(benchmark::State& state, const p::GroupFile& group) {
 }
 
 void BM_ImportarGrupoDe20000Contactos(benchmark::State& state) {
-  importar(state, grupo_grande());
+  Directorio dir;
+  const fs::path file = dir.path() / "grande.json";
+  if (!p::write_group_file(file, grupo_grande())) {
+    state.SkipWithError("no group file");
+    return;
+  }
+  importar(state, file);
   state.counters["contactos"] = kContactos;
   state.counters["cartas"] = 2 * kContactos;
 }
 BENCHMARK(BM_ImportarGrupoDe20000Contactos)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportarCadenaDe64000Parejas(benchmark::State& state) {
-  importar(state, cadena(state.range(0) == 1));
+  Directorio dir;
+  const fs::path file = dir.path() / "cadena.json";
+  if (!platform_atomic_file::replace_whole(file, cadena(state.range(0) == 1))) {
+    state.SkipWithError("no group file");
+    return;
+  }
+  importar(state, file);
   state.counters["cartas"] = kCadena;
 }
 BENCHMARK(BM_ImportarCadenaDe64000Parejas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

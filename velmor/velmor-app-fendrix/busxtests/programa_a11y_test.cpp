@@ -708,11 +708,12 @@ TEST(ProgramaA11y, AGroupExportedAndImportedBackThenABadFileLeavesTheLibraryAsIt
     EXPECT_EQ(linea_de_estado("Grupo «Cartas» exportado"), "Grupo «Cartas» exportado; sin su pareja, no se exportó: «ps»")
         << p.hijo.output();
     p.foto("velmor_programa_grupo_sin_pareja", completa);
+    // Imported under itself once more: the group and the copy it held.
     p.pulsar("push button", "Abrir");
     std::vector<std::string> arbol;
     ASSERT_TRUE(eventually([&] {
       arbol = filas_del_arbol();
-      return std::ranges::count(arbol, std::string("Cartas")) == 3;
+      return std::ranges::count(arbol, std::string("Cartas")) == 4;
     })) << ::testing::PrintToString(arbol) << "\n" << p.hijo.output();
     EXPECT_EQ(linea_de_estado("Grupo «Cartas» importado"), "Grupo «Cartas» importado");
     // The copy has the contact with nothing of it: the synastry stayed out.
