@@ -39,8 +39,10 @@ StoreResult<Statement> prepare_bound(const Store::Cell& cell, std::string_view s
 
 // Runs one statement; the result is the number of rows it changed.
 StoreResult<std::int64_t> execute(const Store::Cell& cell, std::string_view sql, std::initializer_list<Param> params) {
-  auto stmt = prepare_bound(cell, sql, params);
+  auto stmt = Statement::prepare(cell, sql);
   if (!stmt) return std::unexpected(std::move(stmt.error()));
+  // The statement ends here, before the caller's values do.
+  if (auto b = stmt->bind_borrowed(params); !b) return std::unexpected(std::move(b.error()));
   return stmt->run();
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,7 +42,12 @@ struct Store::Cell {
   // Statements done with, reset and unbound, by their text: preparing one
   // again cost more than running it (an import writes 60,000 rows through
   // three texts). Guarded by `mutex`; at most kIdleStatements.
-  mutable std::unordered_map<std::string, sqlite3_stmt*> idle;
+  // Looked up by the caller's text itself, with no copy made to look.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  mutable std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> idle;
   static constexpr std::size_t kIdleStatements = 64;
 
   Cell() = default;
@@ -101,7 +107,10 @@ class Statement {
   ~Statement();
 
   // Binds ?1, ?2, … in order; a count that differs from the statement's fails.
-  StoreResult<void> bind(std::initializer_list<Param> params);
+  StoreResult<void> bind(std::initializer_list<Param> params) { return bind(params, SQLITE_TRANSIENT); }
+  // The same, with the texts not copied: for a statement run to its end
+  // while the values it was given still live.
+  StoreResult<void> bind_borrowed(std::initializer_list<Param> params) { return bind(params, SQLITE_STATIC); }
   // True when a row is ready, false when the statement is done.
   StoreResult<bool> step();
   // Runs to completion, ignoring any rows; returns the count of changed rows.
@@ -116,6 +125,7 @@ class Statement {
  private:
   Statement(const Store::Cell& cell, sqlite3_stmt* stmt, std::string sql)
       : cell_(&cell), stmt_(stmt), sql_(std::move(sql)) {}
+  StoreResult<void> bind(std::initializer_list<Param> params, sqlite3_destructor_type texts);
   StoreError column_type_error(int column) const;
   const Store::Cell* cell_;
   sqlite3_stmt* stmt_;
