@@ -25,6 +25,16 @@
 
 namespace velmor_store {
 
+namespace detail {
+// The stored text of the last value of one kind a call wrote, for the next
+// write of an equal one.
+template <class T>
+struct LastWritten {
+  std::optional<T> value;
+  std::string text;
+};
+}  // namespace detail
+
 struct Store::Cell {
   mutable std::recursive_mutex mutex;
   sqlite3* db = nullptr;
@@ -49,6 +59,11 @@ struct Store::Cell {
   };
   mutable std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> idle;
   static constexpr std::size_t kIdleStatements = 64;
+  // The charts of a library mostly share their configuration, and a
+  // person's natal and combining charts their birth data: writing the JSON
+  // of each chart anew was a fifth of a large import. Guarded by `mutex`.
+  mutable detail::LastWritten<velmor_model::StoredBirthData> last_birth_data;
+  mutable detail::LastWritten<velmor_model::StoredChartConfig> last_config;
 
   Cell() = default;
   Cell(const Cell&) = delete;
