@@ -94,6 +94,12 @@ TEST_F(StoreFile, ChartsReadBackAsWritten) {
       store().create_chart(contact->id, vm::ChartKind::Synastry, "Ana × Luis", lima_1990(), {}, natal->id);
   ASSERT_TRUE(syn.has_value());
   EXPECT_EQ(store().get_chart(syn->id), syn);
+  // Contents that change from one chart to the next are each stored anew.
+  vm::StoredBirthData luis = lima_1990();
+  luis.subject_name = "Luis";
+  const auto third = store().create_chart(contact->id, vm::ChartKind::Natal, "Luis", luis, cfg, std::nullopt);
+  ASSERT_TRUE(third.has_value());
+  EXPECT_EQ(store().get_chart(third->id), third);
 
   // What another client sees: the quoted kind and compact JSON columns.
   EXPECT_EQ(py(fmt::format("r = con.execute('SELECT kind, length(kind), config_json, related_chart_id FROM charts "
