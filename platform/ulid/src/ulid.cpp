@@ -1,10 +1,14 @@
 #include "platform_ulid/ulid.hpp"
 
+#include <pthread.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <span>
 
 #include "platform_base/stop.hpp"
 
@@ -52,10 +56,25 @@ Ulid Ulid::from_parts(std::uint64_t timestamp_ms, u128 random) {
   return split(time | (random & kRandomMask));
 }
 
-Ulid Ulid::generate() {
-  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-  std::array<unsigned char, 10> bytes{};
+namespace {
+
+// Random bytes drawn from the kernel a block at a time: one getrandom call
+// per identifier was a twentieth of a large import. Each thread keeps its
+// own block. A forked child drops the block it inherited, or it and its
+// parent would hand out the same bits.
+constexpr std::size_t kIdsPerBlock = 64;
+constexpr std::size_t kRandomBytes = 10;
+
+std::atomic<unsigned> forks_seen{0};
+void after_fork_in_child() { forks_seen.fetch_add(1, std::memory_order_relaxed); }
+
+struct RandomBlock {
+  std::array<unsigned char, kIdsPerBlock * kRandomBytes> bytes{};
+  std::size_t used = bytes.size();
+  unsigned forks = 0;
+};
+
+void fill(std::span<unsigned char> bytes) {
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
@@ -66,9 +85,31 @@ Ulid Ulid::generate() {
     }
     filled += static_cast<std::size_t>(got);
   }
+}
+
+u128 next_random() {
+  [[maybe_unused]] static const int registered = pthread_atfork(nullptr, nullptr, &after_fork_in_child);
+  thread_local RandomBlock block;
+  const unsigned forks = forks_seen.load(std::memory_order_relaxed);
+  if (block.used == block.bytes.size() || block.forks != forks) {
+    fill(block.bytes);
+    block.used = 0;
+    block.forks = forks;
+  }
   u128 random = 0;
-  for (unsigned char b : bytes) random = (random << 8) | b;
-  return from_parts(ms < 0 ? 0 : static_cast<std::uint64_t>(ms), random);
+  for (std::size_t i = 0; i < kRandomBytes; ++i) random = (random << 8) | block.bytes[block.used + i];
+  // Handed out once: the next identifier must not find them again.
+  std::fill_n(block.bytes.begin() + static_cast<std::ptrdiff_t>(block.used), kRandomBytes, 0);
+  block.used += kRandomBytes;
+  return random;
+}
+
+}  // namespace
+
+Ulid Ulid::generate() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+  return from_parts(ms < 0 ? 0 : static_cast<std::uint64_t>(ms), next_random());
 }
 
 std::expected<Ulid, DecodeError> Ulid::from_string(std::string_view text) {

@@ -1,6 +1,9 @@
 // Focus: ULID text form, decoding errors and generation.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <set>
 
@@ -90,6 +93,31 @@ TEST(Ulid, GeneratedIdentifiersCarryTheTimeAndDiffer) {
   EXPECT_EQ(seen.size(), 1000u);
   EXPECT_GE(seen.begin()->timestamp_ms(), before);
   EXPECT_LE(seen.rbegin()->timestamp_ms(), after);
+}
+
+// The random bits come from a block kept between calls; a child made by fork
+// must not hand out the bits its parent hands out next.
+TEST(Ulid, AForkedChildDrawsBitsOfItsOwn) {
+  (void)Ulid::generate();
+  std::array<int, 2> pipe_ends{};
+  ASSERT_EQ(::pipe(pipe_ends.data()), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const Ulid u = Ulid::generate();
+    const std::array<std::uint64_t, 2> parts{u.high(), u.low()};
+    const bool sent = ::write(pipe_ends[1], parts.data(), sizeof parts) == static_cast<ssize_t>(sizeof parts);
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(pipe_ends[1]);
+  const Ulid mine = Ulid::generate();
+  std::array<std::uint64_t, 2> parts{};
+  const ssize_t got = ::read(pipe_ends[0], parts.data(), sizeof parts);
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof parts));
+  EXPECT_NE(parts[1], mine.low());
 }
 
 TEST(Ulid, PartsLandInTheirBits) {

@@ -569,6 +569,20 @@ with open(sys.argv[1], 'w', encoding='utf-8') as f:
     json.dump(d, f, ensure_ascii=False, indent=2)
 )PY";
 
+// A contact "Pareja" in the seeded "Cartas", with a natal chart "pn" and a
+// synastry "ps" that combines with it, written while the program is closed.
+constexpr const char* kSinastria = R"PY(
+import sqlite3, sys
+con = sqlite3.connect(sys.argv[1])
+g = con.execute("SELECT id FROM groups WHERE name = 'Cartas' AND parent_id IS NULL").fetchone()[0]
+bd, cfg, t = con.execute("SELECT birth_data_json, config_json, created_at_ms FROM charts LIMIT 1").fetchone()
+c, n, s = '01ARZ3NDEKTSV4RRFFQ69G5FA1', '01ARZ3NDEKTSV4RRFFQ69G5FA2', '01ARZ3NDEKTSV4RRFFQ69G5FA3'
+con.execute("INSERT INTO contacts VALUES (?, ?, 'Pareja', NULL, ?)", (c, g, t))
+con.execute("INSERT INTO charts VALUES (?, ?, '\"natal\"', 'pn', ?, ?, NULL, ?)", (n, c, bd, cfg, t))
+con.execute("INSERT INTO charts VALUES (?, ?, '\"synastry\"', 'ps', ?, ?, ?, ?)", (s, c, bd, cfg, n, t + 1))
+con.commit()
+)PY";
+
 std::string python(const char* script, const std::vector<std::string>& args) {
   std::vector<std::string> cmd{VELMOR_ORACLE_PYTHON, "-c", script};
   cmd.insert(cmd.end(), args.begin(), args.end());
@@ -674,6 +688,43 @@ TEST(ProgramaA11y, AGroupExportedAndImportedBackThenABadFileLeavesTheLibraryAsIt
     EXPECT_TRUE(eventually([&] { return (arbol = filas_del_arbol()) == arbol_importado; }))
         << ::testing::PrintToString(arbol) << "\n" << ::testing::PrintToString(arbol_importado);
     EXPECT_EQ(filas_bd(), bd_importada) << "after a restart";
+    p.cerrar();
+  }
+  // The natal chart a synastry combines with, deleted in the tree: "Guardar"
+  // still writes the group, and says which chart stayed out.
+  python(kSinastria, {bd.string()});
+  {
+    Programa p(raiz, mas, programa.string());
+    ASSERT_TRUE(p.w);
+    p.pulsar("page tab", "Biblioteca");
+    ASSERT_TRUE(esperar("tree item", "Pareja"));
+    if (!contiene(filas_del_arbol(), "pn")) p.pulsar("push button", "Desplegar Pareja");
+    p.pulsar("tree item", "pn");
+    p.pulsar("push button", "Eliminar");
+    EXPECT_EQ(linea_de_estado("Elemento eliminado"), "Elemento eliminado");
+    ASSERT_TRUE(eventually([&] { return !contiene(filas_del_arbol(), "pn"); }));
+    p.pulsar("tree item", "Cartas");
+    p.pulsar("push button", "Guardar");
+    EXPECT_EQ(linea_de_estado("Grupo «Cartas» exportado"), "Grupo «Cartas» exportado; sin su pareja, no se exportó: «ps»")
+        << p.hijo.output();
+    p.foto("velmor_programa_grupo_sin_pareja", completa);
+    // Imported under itself once more: the group and the copy it held.
+    p.pulsar("push button", "Abrir");
+    std::vector<std::string> arbol;
+    ASSERT_TRUE(eventually([&] {
+      arbol = filas_del_arbol();
+      return std::ranges::count(arbol, std::string("Cartas")) == 4;
+    })) << ::testing::PrintToString(arbol) << "\n" << p.hijo.output();
+    EXPECT_EQ(linea_de_estado("Grupo «Cartas» importado"), "Grupo «Cartas» importado");
+    // The copy has the contact with nothing of it: the synastry stayed out.
+    const std::string pareja = python(R"PY(
+import sqlite3, sys
+con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+print(con.execute("SELECT count(*), (SELECT count(*) FROM charts h JOIN contacts c ON c.id = h.contact_id"
+                  " WHERE c.name = 'Pareja') FROM contacts WHERE name = 'Pareja'").fetchone())
+)PY",
+                                      {bd.string()});
+    EXPECT_EQ(pareja, "(2, 1)\n");
     p.cerrar();
   }
   fs::remove_all(raiz);

@@ -376,4 +376,158 @@ TEST(GroupFiles, ExportNeverLacksPartOfTheGroup) {
   EXPECT_EQ(app_test::leer(old), bytes);
 }
 
+// The groups of a file in file order, each with its contacts and charts.
+std::string grupos_de(const p::GroupFile& f, int depth = 0) {
+  std::string out = std::string(depth * 2, ' ') + f.name + ":";
+  for (const auto& c : f.contacts) {
+    out += " " + c.name + "(";
+    for (const auto& h : c.charts) out += (out.back() == '(' ? "" : ",") + h.label;
+    out += ")";
+  }
+  out += "\n";
+  for (const auto& sub : f.subgroups) out += grupos_de(sub, depth + 1);
+  return out;
+}
+
+TEST(GroupFiles, AGroupTreeWithALoopExportsEachGroupOnce) {
+  struct Caso {
+    int groups;  // G0 › G1 › … with G0 then moved below the last
+    std::string file;
+  };
+  const Caso casos[] = {
+      {2, "G0: c0()\n  G1: c1()\n"},
+      {3, "G0: c0()\n  G1: c1()\n    G2: c2()\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.groups);
+    Biblioteca b;
+    std::vector<velmor_model::Group> gs;
+    for (int i = 0; i < c.groups; ++i) {
+      gs.push_back(*b.store.create_group(i == 0 ? std::nullopt : std::optional(gs.back().id),
+                                         "G" + std::to_string(i), std::nullopt));
+      ASSERT_TRUE(b.store.create_contact(gs.back().id, "c" + std::to_string(i), std::nullopt));
+    }
+    ASSERT_TRUE(b.store.move_group(gs[0].id, gs.back().id));
+    auto f = p::build_group_export(b.store, gs[0].id, gs[0].name);
+    ASSERT_TRUE(f) << f.error();
+    EXPECT_EQ(grupos_de(*f), c.file);
+    // From the last group the loop reads the other way round.
+    auto from_last = p::build_group_export(b.store, gs.back().id, gs.back().name);
+    ASSERT_TRUE(from_last) << from_last.error();
+    const std::string last = grupos_de(*from_last);
+    EXPECT_EQ(last.substr(0, 4), "G" + std::to_string(c.groups - 1) + ": ");
+    EXPECT_EQ(std::count(c.file.begin(), c.file.end(), '\n'), std::count(last.begin(), last.end(), '\n'));
+  }
+}
+
+TEST(GroupFiles, ACombiningChartWhosePartnerWasDeletedIsLeftOut) {
+  Biblioteca b;
+  const auto g = *b.store.create_group(std::nullopt, "G", std::nullopt);
+  const auto sub = *b.store.create_group(g.id, "Sub", std::nullopt);
+  const auto otro = *b.store.create_group(std::nullopt, "Otro", std::nullopt);
+  const auto ana = *b.store.create_contact(g.id, "Ana", std::nullopt);
+  const auto beto = *b.store.create_contact(sub.id, "Beto", std::nullopt);
+  const auto zoe = *b.store.create_contact(otro.id, "Zoe", std::nullopt);
+  const auto mk = [&](const velmor_model::ContactId& c, ChartKind k, const char* label,
+                      std::optional<velmor_model::ChartId> rel = std::nullopt) {
+    return b.store.create_chart(c, k, label, velmor_model_testkit::lima_1990(), {}, rel)->id;
+  };
+  const auto an = mk(ana.id, ChartKind::Natal, "an");
+  const auto bn = mk(beto.id, ChartKind::Natal, "bn");
+  const auto zn = mk(zoe.id, ChartKind::Natal, "zn");
+  const auto zc = mk(zoe.id, ChartKind::Composite, "zc", zn);
+  const auto ps = mk(ana.id, ChartKind::Synastry, "ps", bn);
+  mk(ana.id, ChartKind::Composite, "sobre ps", ps);  // its partner is left out, so it is too
+  mk(ana.id, ChartKind::Synastry, "fuera", zc);      // an outside partner whose own partner goes
+  mk(beto.id, ChartKind::Davison, "bien", an);
+  ASSERT_TRUE(b.store.delete_chart(bn));
+  ASSERT_TRUE(b.store.delete_chart(zn));
+
+  std::vector<std::string> left_out;
+  auto f = p::build_group_export(b.store, g.id, g.name, &left_out);
+  ASSERT_TRUE(f) << f.error();
+  EXPECT_EQ(left_out, (std::vector<std::string>{"ps", "sobre ps", "fuera"}));
+  EXPECT_EQ(grupos_de(*f), "G: Ana(an)\n  Sub: Beto(bien)\n");
+  ASSERT_TRUE(f->subgroups[0].contacts[0].charts[0].partner);
+  EXPECT_EQ(f->subgroups[0].contacts[0].charts[0].partner->place, 0u);
+
+  const fs::path file = b.home.root() / "g.json";
+  ASSERT_TRUE(p::write_group_file(file, *f));
+  auto back = p::read_group_file(file);
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_TRUE(p::import_group_into(b.store, otro.id, *back));
+  const auto copy = b.store.list_groups(otro.id)->rows.at(0);
+  EXPECT_EQ(arbol(b.store, otro.id), "G G 0\n  C Ana\n    H an Natal\n  G Sub 0\n    C Beto\n      H bien Davison\n");
+  EXPECT_EQ(parejas(b.store, copy.id), "bien -> an " + platform_json::to_compact(velmor_model_testkit::lima_1990()) +
+                                           "\n");
+}
+
+TEST(GroupFiles, ThePartnerKeyIsCheckedForEveryKind) {
+  Biblioteca b;
+  const std::string bd = platform_json::to_compact(velmor_model_testkit::lima_1990());
+  const fs::path file = b.home.root() / "clave.json";
+  struct Caso {
+    std::string partner;
+    std::string error;  // after the quoted path for a read error, else the import's
+    bool read_error;
+  };
+  const std::string donde = "grupo «G», contacto «Ana», carta «x»: ";
+  const Caso casos[] = {
+      {"2", donde + "su pareja es la carta 2 del archivo, que no existe", false},
+      {"18446744073709551615", donde + "su pareja es la carta 18446744073709551615 del archivo, que no existe", false},
+      {"1", donde + "su pareja es ella misma", false},
+      {R"({"contact": "Fuera", "chart": {"label": "f", "birth_data": )" + bd + R"(, "partner": 7}})",
+       "grupo «G», contacto «Ana», carta «x» (pareja de fuera), contacto «Fuera», carta «f»: su pareja es la carta 7 "
+       "del archivo, que no existe",
+       false},
+      {"-1", "", true},
+      {"1.5", "", true},
+      {"\"0\"", "", true},
+  };
+  const std::string before = filas(b);
+  for (const char* kind : {"natal", "synastry"}) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(kind + (" " + c.partner));
+      app_test::escribir(file, R"({"name": "G", "contacts": [{"name": "Ana", "charts": [{"label": "n", "birth_data": )" +
+                                   bd + R"(}, {"label": "x", "kind": ")" + kind + R"(", "birth_data": )" + bd +
+                                   R"(, "partner": )" + c.partner + "}]}]}");
+      auto f = p::read_group_file(file);
+      if (c.read_error) {
+        ASSERT_FALSE(f);
+        EXPECT_TRUE(f.error().starts_with("\"" + file.string() + "\": ")) << f.error();
+        continue;
+      }
+      ASSERT_TRUE(f) << f.error();
+      auto r = p::import_group_into(b.store, std::nullopt, *f);
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error(), c.error);
+      EXPECT_EQ(filas(b), before);
+    }
+  }
+  // A natal chart with a partner that names another chart imports as a natal chart.
+  app_test::escribir(file, R"({"name": "G", "contacts": [{"name": "Ana", "charts": [{"label": "n", "birth_data": )" +
+                               bd + R"(, "partner": 1}, {"label": "x", "birth_data": )" + bd + "}]}]}");
+  ASSERT_TRUE(p::import_group_into(b.store, std::nullopt, *p::read_group_file(file)));
+  EXPECT_EQ(b.sql("SELECT count(*) FROM charts WHERE related_chart_id IS NULL"), "2\n");
+}
+
+TEST(GroupFiles, ACycleOfPartnersIsRefusedNamingAChartInIt) {
+  Biblioteca b;
+  const auto syn = [](std::string label, std::uint64_t place) {
+    auto c = natal(std::move(label), ChartKind::Synastry);
+    c.partner = p::ChartPartner{place, {}, {}};
+    return c;
+  };
+  // The first chart that waits leads into the cycle without being in it.
+  const p::GroupFile f{"G",
+                       {p::ContactFile{"Ana", {syn("antes", 1), natal("n")}},
+                        p::ContactFile{"Beto", {syn("uno", 3), syn("dos", 4), syn("tres", 2)}}},
+                       {}};
+  const std::string before = filas(b);
+  auto r = p::import_group_into(b.store, std::nullopt, f);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "grupo «G», contacto «Beto», carta «uno»: sus cartas combinadas forman un ciclo");
+  EXPECT_EQ(filas(b), before);
+}
+
 }  // namespace

@@ -39,8 +39,10 @@ StoreResult<Statement> prepare_bound(const Store::Cell& cell, std::string_view s
 
 // Runs one statement; the result is the number of rows it changed.
 StoreResult<std::int64_t> execute(const Store::Cell& cell, std::string_view sql, std::initializer_list<Param> params) {
-  auto stmt = prepare_bound(cell, sql, params);
+  auto stmt = Statement::prepare(cell, sql);
   if (!stmt) return std::unexpected(std::move(stmt.error()));
+  // The statement ends here, before the caller's values do.
+  if (auto b = stmt->bind_borrowed(params); !b) return std::unexpected(std::move(b.error()));
   return stmt->run();
 }
 
@@ -368,6 +370,15 @@ constexpr std::string_view kChartColumns =
     "SELECT id, contact_id, kind, label, birth_data_json, config_json, related_chart_id, created_at_ms, rowid "
     "FROM charts ";
 std::string chart_query(std::string_view rest) { return std::string(kChartColumns) + std::string(rest); }
+
+template <class T>
+std::string_view compact_text(detail::LastWritten<T>& last, const T& value) {
+  if (!last.value || !(*last.value == value)) {
+    last.text = pj::to_compact(value);
+    last.value = value;
+  }
+  return last.text;
+}
 }  // namespace
 
 StoreResult<vm::Chart> Store::create_chart(const vm::ContactId& contact, vm::ChartKind kind, std::string_view label,
@@ -382,8 +393,8 @@ StoreResult<vm::Chart> Store::create_chart(const vm::ContactId& contact, vm::Cha
   const std::string id = chart.id.to_string();
   const std::string contact_text = contact.to_string();
   const std::string kind_json = pj::to_compact(kind);
-  const std::string birth_json = pj::to_compact(chart.birth_data);
-  const std::string config_json = pj::to_compact(chart.config);
+  const std::string_view birth_json = compact_text(cell_->last_birth_data, chart.birth_data);
+  const std::string_view config_json = compact_text(cell_->last_config, chart.config);
   std::optional<std::string> related_text;
   if (related_chart) related_text = related_chart->to_string();
   VELMOR_TRY(r, execute(*cell_,

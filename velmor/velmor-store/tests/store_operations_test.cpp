@@ -16,7 +16,9 @@
 //  10. module states (non-JSON config reads as null) and settings
 //  11. transactions: commit keeps every write, an end without one (or after a
 //      failed write) keeps none, as a second connection sees it; a nested
-//      begin fails; another thread's write waits for the end
+//      begin fails; another thread's write waits for the end; a write
+//      stopped at the time limit (SQLite then rolls the whole transaction
+//      back) makes every later write and the commit fail, and keeps nothing
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +94,12 @@ TEST_F(StoreFile, ChartsReadBackAsWritten) {
       store().create_chart(contact->id, vm::ChartKind::Synastry, "Ana × Luis", lima_1990(), {}, natal->id);
   ASSERT_TRUE(syn.has_value());
   EXPECT_EQ(store().get_chart(syn->id), syn);
+  // Contents that change from one chart to the next are each stored anew.
+  vm::StoredBirthData luis = lima_1990();
+  luis.subject_name = "Luis";
+  const auto third = store().create_chart(contact->id, vm::ChartKind::Natal, "Luis", luis, cfg, std::nullopt);
+  ASSERT_TRUE(third.has_value());
+  EXPECT_EQ(store().get_chart(third->id), third);
 
   // What another client sees: the quoted kind and compact JSON columns.
   EXPECT_EQ(py(fmt::format("r = con.execute('SELECT kind, length(kind), config_json, related_chart_id FROM charts "
@@ -689,6 +697,42 @@ TEST_F(StoreFile, TransactionsKeepAllOrNothing) {
   tx.reset();  // rolled back: only the other thread's group is kept
   other.join();
   EXPECT_EQ(query_sql(db_, "SELECT group_concat(name) FROM groups"), "Otro hilo");
+}
+
+// A trigger another program slipped in makes the contact's insert run until
+// the time limit stops it; SQLite then rolls the whole transaction back.
+TEST_F(StoreFile, ATransactionSQLiteEndedKeepsNothing) {
+  ASSERT_EQ(exec_sql(db_, "CREATE TRIGGER lento AFTER INSERT ON contacts BEGIN SELECT max(n) FROM (WITH RECURSIVE "
+                          "r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r); END"),
+            "");
+  const std::string lost = "sqlite: the transaction was lost: SQLite rolled it back when a statement failed "
+                           "(interrupted: the statement ran longer than the store's limit of 100 ms)";
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "commit" : "drop");
+    {
+      auto tx = store().begin_transaction();
+      ASSERT_TRUE(tx) << display(tx.error());
+      const auto before = store().create_group(std::nullopt, "antes", std::nullopt);
+      ASSERT_TRUE(before);
+      store().set_statement_time_limit(std::chrono::milliseconds(100));
+      const auto stopped = store().create_contact(before->id, "Ana", std::nullopt);
+      store().set_statement_time_limit(std::chrono::milliseconds(velmor_store::kStatementTimeLimitMs));
+      ASSERT_FALSE(stopped);
+      const auto after = store().create_group(std::nullopt, "después", std::nullopt);
+      ASSERT_FALSE(after);
+      EXPECT_EQ(display(after.error()), lost);
+      if (commit) {
+        const auto r = tx->commit();
+        ASSERT_FALSE(r);
+        EXPECT_EQ(display(r.error()), lost);
+      }
+    }
+    EXPECT_EQ(query_sql(db_, "SELECT (SELECT count(*) FROM groups) || '|' || (SELECT count(*) FROM contacts)"), "0|0");
+    // The store writes on its own again once the transaction is over.
+    ASSERT_TRUE(store().set_setting("k", "v"));
+    EXPECT_EQ(query_sql(db_, "SELECT count(*) FROM settings"), "1");
+    ASSERT_EQ(exec_sql(db_, "DELETE FROM settings"), "");
+  }
 }
 
 }  // namespace

@@ -62,7 +62,11 @@
 // it is then, the selection included.
 //   request_export_group(m, handle)   save dialog, "<label>.json" suggested
 //   do_export_group_to(m, path, group)  that group written to path (its
-//                                     current name; gone: the status says so)
+//                                     current name; gone: the status says so);
+//                                     combining charts left out for want of
+//                                     a partner are named on the status line:
+//                                     "Grupo «G» exportado; sin su pareja, no
+//                                     se exportó: «ps»"
 //   request_import_group(store, handle)   open dialog
 //   do_import_group_from(m, path)     the file imported under the selected
 //                                     group (or at the top level); every

@@ -31,17 +31,21 @@
 //                            save_chart_to_disk wrote
 //
 // Group exchange files (main thread, where the store lives):
-//   build_group_export(store, group, name)
+//   build_group_export(store, group, name, left_out)
 //                            the group with its contacts, their charts and
-//                            its subgroups, depth first in the store's order;
+//                            its subgroups, depth first in the store's order,
+//                            each group once (a group met again below itself,
+//                            which move_group allows, is left out there);
 //                            or the text of the first listing that failed or
 //                            held a row the store could not read, so an
 //                            export never silently lacks part of the group.
 //                            A combining chart (synastry, composite, Davison)
 //                            carries its partner: its place in the file, or
 //                            the chart itself with its contact's name when it
-//                            lies outside the group; one without a partner
-//                            fails the export, naming it
+//                            lies outside the group. One without a partner
+//                            (deleted: the store cleared the link), or whose
+//                            partner is such a chart, is left out, its label
+//                            added to *left_out in file order
 //   write_group_file(path, file)   replace_whole: the old export stays whole
 //                            when the write fails; "\"path\": system text"
 //   read_group_file(path)    a regular file of at most 64 MiB; the quoted path,
@@ -54,8 +58,10 @@
 //                            each, in the imported group under a contact of
 //                            their contact's name. A combining chart without
 //                            a partner (a file from before partners were
-//                            written) refuses the file before anything is
-//                            written. Errors name the record: "grupo «A» ›
+//                            written), and a place of any chart's partner
+//                            that names no other chart of the file, refuse
+//                            the file before anything is written; a cycle
+//                            of partners is refused naming a chart in it. Errors name the record: "grupo «A» ›
 //                            «B», contacto «C», carta «D»: " and the store's
 //                            display text
 //
@@ -109,7 +115,8 @@ std::optional<std::string> tomar_aviso();
 bool chart_file_is_own_write();
 
 std::expected<GroupFile, std::string> build_group_export(const velmor_store::Store& store,
-                                                         const velmor_model::GroupId& group, std::string_view name);
+                                                         const velmor_model::GroupId& group, std::string_view name,
+                                                         std::vector<std::string>* left_out = nullptr);
 std::expected<void, std::string> write_group_file(const std::filesystem::path& path, const GroupFile& file);
 std::expected<GroupFile, std::string> read_group_file(const std::filesystem::path& path);
 std::expected<void, std::string> import_group_into(const velmor_store::Store& store,

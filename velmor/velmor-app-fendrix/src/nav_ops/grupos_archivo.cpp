@@ -76,7 +76,8 @@ void do_export_group_to(model::Model& m, const std::filesystem::path& path,
     m.status = fmt::format("exportar: el grupo «{}» ya no está en la biblioteca", group->second);
     return;
   }
-  auto file = persist::build_group_export(*m.store, it->id, it->name);
+  std::vector<std::string> sin_pareja;
+  auto file = persist::build_group_export(*m.store, it->id, it->name, &sin_pareja);
   if (!file) {
     m.status = fmt::format("exportar: {}", file.error());
     return;
@@ -85,7 +86,14 @@ void do_export_group_to(model::Model& m, const std::filesystem::path& path,
     m.status = fmt::format("exportar: {}", written.error());
     return;
   }
-  m.notice = fmt::format("Grupo exportado a {}", path.string());
+  if (sin_pareja.empty()) {
+    m.notice = fmt::format("Grupo exportado a {}", path.string());
+    return;
+  }
+  std::string nombres;
+  for (const std::string& label : sin_pareja) nombres += fmt::format("{}«{}»", nombres.empty() ? "" : ", ", label);
+  m.notice = fmt::format("Grupo «{}» exportado; sin su pareja, no se {}: {}", it->name,
+                         sin_pareja.size() == 1 ? "exportó" : "exportaron", nombres);
 }
 
 void request_import_group(const std::optional<velmor_store::Store>& store, const Handle& handle) {

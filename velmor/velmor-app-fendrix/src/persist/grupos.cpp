@@ -44,16 +44,22 @@ std::string nombre_de(const std::vector<std::string_view>& grupos, std::string_v
 
 // Gathers the group tree with the charts of each contact, remembering every
 // chart's place in file order, then gives each combining chart its partner.
+// A combining chart whose partner was deleted (the store then clears its
+// link), or whose partner's chain ends in such a chart, stays out of the file.
 class Exportador {
  public:
-  explicit Exportador(const velmor_store::Store& store) : store_(store) {}
+  Exportador(const velmor_store::Store& store, std::vector<std::string>* sin_pareja)
+      : store_(store), fuera_de_archivo_(sin_pareja) {}
 
   std::expected<GroupFile, std::string> run(const vm::GroupId& group, std::string_view name) {
     // One statement for every chart below the group, instead of one per contact.
     auto charts = todas_las_filas(store_.charts_under_group(group));
     if (!charts) return std::unexpected(std::move(charts.error()));
     for (vm::Chart& ch : *charts) de_contacto_[ch.contact_id].push_back(std::move(ch));
+    for (const auto& [contact, list] : de_contacto_)
+      for (const vm::Chart& ch : list) propias_.emplace(ch.id, &ch);
     GroupFile out;
+    vistos_.insert(group);
     if (auto r = reunir(group, name, out); !r) return std::unexpected(std::move(r.error()));
     for (Pendiente& p : pendientes_) {
       auto partner = pareja(*p.chart, p.donde);
@@ -87,19 +93,69 @@ class Exportador {
       charts.reserve(found->second.size());
       // Only the id, kind and related chart of the record are read later.
       for (vm::Chart& ch : found->second) {
+        auto fuera = sin_pareja(ch, nombre_de(ruta_, c.name, ch.label, true, true));
+        if (!fuera) return std::unexpected(std::move(fuera.error()));
+        if (*fuera) {
+          if (fuera_de_archivo_ != nullptr) fuera_de_archivo_->push_back(ch.label);
+          continue;
+        }
         lugar_.emplace(ch.id, lugares_++);
         charts.push_back({std::move(ch.label), ch.kind, std::move(ch.birth_data), std::move(ch.config), std::nullopt});
         if (vm::needs_related_chart(ch.kind))
           pendientes_.push_back({&ch, &charts.back(), nombre_de(ruta_, c.name, charts.back().label, true, true)});
       }
     }
-    auto groups = todas_las_filas(store_.list_groups(group));
-    if (!groups) return std::unexpected(std::move(groups.error()));
-    out.subgroups.resize(groups->size());
-    for (std::size_t i = 0; i < groups->size(); ++i)
-      if (auto r = reunir((*groups)[i].id, (*groups)[i].name, out.subgroups[i]); !r) return r;
+    auto listed = todas_las_filas(store_.list_groups(group));
+    if (!listed) return std::unexpected(std::move(listed.error()));
+    // The store lets a group become its own ancestor: a group met again
+    // below itself is in the file already.
+    std::vector<vm::Group> groups;
+    for (vm::Group& g : *listed)
+      if (vistos_.insert(g.id).second) groups.push_back(std::move(g));
+    out.subgroups.resize(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i)
+      if (auto r = reunir(groups[i].id, groups[i].name, out.subgroups[i]); !r) return r;
     ruta_.pop_back();
     return {};
+  }
+
+  // A chart of the export, or one outside it read once from the store.
+  std::expected<const vm::Chart*, std::string> carta_por_id(const vm::ChartId& id, const std::string& donde) {
+    if (auto own = propias_.find(id); own != propias_.end()) return own->second;
+    if (auto known = de_fuera_.find(id); known != de_fuera_.end()) return &known->second;
+    auto stored = store_.get_chart(id);
+    if (!stored) return std::unexpected(fmt::format("{}: {}", donde, velmor_store::display(stored.error())));
+    return &de_fuera_.emplace(id, std::move(*stored)).first->second;
+  }
+
+  // Whether the chart's chain of partners ends in a combining chart without
+  // one. Walked on the heap (a chain may be as long as the library) and
+  // remembered for every chart on it.
+  std::expected<bool, std::string> sin_pareja(const vm::Chart& chart, const std::string& donde) {
+    std::vector<vm::ChartId> camino;
+    std::unordered_set<vm::ChartId> en_camino;
+    const vm::Chart* ch = &chart;
+    bool fuera = false;
+    while (true) {
+      if (auto known = sin_pareja_.find(ch->id); known != sin_pareja_.end()) {
+        fuera = known->second;
+        break;
+      }
+      if (!vm::needs_related_chart(ch->kind)) break;
+      camino.push_back(ch->id);
+      en_camino.insert(ch->id);
+      if (!ch->related_chart_id) {
+        fuera = true;
+        break;
+      }
+      if (en_camino.contains(*ch->related_chart_id))
+        return std::unexpected(fmt::format("{}: sus cartas combinadas forman un ciclo", donde));
+      auto next = carta_por_id(*ch->related_chart_id, donde);
+      if (!next) return std::unexpected(std::move(next.error()));
+      ch = *next;
+    }
+    for (const vm::ChartId& id : camino) sin_pareja_.emplace(id, fuera);
+    return fuera;
   }
 
   // The partner of a combining chart: its place when the export holds it,
@@ -111,20 +167,18 @@ class Exportador {
                                          vm::display(chart.kind)));
     const vm::ChartId other = *chart.related_chart_id;
     if (auto at = lugar_.find(other); at != lugar_.end()) return ChartPartner{at->second, {}, {}};
-    if (!en_camino_.insert(other).second)
-      return std::unexpected(fmt::format("{}: sus cartas combinadas forman un ciclo", donde));
-    auto stored = store_.get_chart(other);
-    if (!stored) return std::unexpected(fmt::format("{}: {}", donde, velmor_store::display(stored.error())));
-    auto contact = nombre_de_contacto(stored->contact_id);
+    auto stored = carta_por_id(other, donde);
+    if (!stored) return std::unexpected(std::move(stored.error()));
+    const vm::Chart& fuera = **stored;
+    auto contact = nombre_de_contacto(fuera.contact_id);
     if (!contact) return std::unexpected(std::move(contact.error()));
-    GroupChartFile file{stored->label, stored->kind, stored->birth_data, stored->config, std::nullopt};
-    if (vm::needs_related_chart(stored->kind)) {
-      auto next = pareja(*stored, fmt::format("{} (fuera del grupo), contacto «{}», carta «{}»", donde, *contact,
-                                              stored->label));
+    GroupChartFile file{fuera.label, fuera.kind, fuera.birth_data, fuera.config, std::nullopt};
+    if (vm::needs_related_chart(fuera.kind)) {
+      auto next = pareja(fuera, fmt::format("{} (fuera del grupo), contacto «{}», carta «{}»", donde, *contact,
+                                            fuera.label));
       if (!next) return std::unexpected(std::move(next.error()));
       file.partner = std::move(*next);
     }
-    en_camino_.erase(other);
     ChartPartner out{std::nullopt, *contact, {}};
     out.outside.push_back(std::move(file));
     return out;
@@ -142,12 +196,16 @@ class Exportador {
   }
 
   const velmor_store::Store& store_;
+  std::vector<std::string>* fuera_de_archivo_;
   std::unordered_map<vm::ContactId, std::vector<vm::Chart>> de_contacto_;
+  std::unordered_map<vm::ChartId, const vm::Chart*> propias_;
+  std::unordered_map<vm::ChartId, vm::Chart> de_fuera_;
+  std::unordered_map<vm::ChartId, bool> sin_pareja_;
+  std::unordered_set<vm::GroupId> vistos_;
   std::unordered_map<vm::ChartId, std::uint64_t> lugar_;
   std::uint64_t lugares_ = 0;
   std::vector<Pendiente> pendientes_;
   std::vector<std::string_view> ruta_;
-  std::unordered_set<vm::ChartId> en_camino_;
   std::unordered_map<vm::ContactId, std::string> contactos_;
 };
 
@@ -169,16 +227,19 @@ void enumerar(const GroupFile& file, std::vector<std::string_view>& ruta, std::v
 }
 
 // What the file must hold before anything is written: every combining
-// chart has its partner, and every place names another chart of the file.
+// chart has its partner, and every place, whatever the chart's kind, names
+// another chart of the file.
 std::expected<void, std::string> revisar_parejas(const GroupChartFile& ch, const std::string& donde,
                                                  std::size_t propio, std::size_t total) {
-  if (!vm::needs_related_chart(ch.kind)) return {};
-  if (!ch.partner)
+  if (!ch.partner) {
+    if (!vm::needs_related_chart(ch.kind)) return {};
     return std::unexpected(fmt::format(
         "{}: una carta {} sin la carta con que combina (un archivo de antes de que se guardara): no se importó nada",
         donde, vm::display(ch.kind)));
+  }
   if (ch.partner->place) {
-    if (*ch.partner->place >= total || *ch.partner->place == propio)
+    if (*ch.partner->place == propio) return std::unexpected(fmt::format("{}: su pareja es ella misma", donde));
+    if (*ch.partner->place >= total)
       return std::unexpected(fmt::format("{}: su pareja es la carta {} del archivo, que no existe", donde,
                                          *ch.partner->place));
     return {};
@@ -198,6 +259,8 @@ class Importador {
     std::vector<std::string_view> ruta;
     enumerar(file, ruta, cartas_);
     creadas_.resize(cartas_.size());
+    contacto_.resize(cartas_.size());
+    en_camino_.resize(cartas_.size());
   }
 
   std::expected<void, std::string> run(const std::optional<vm::GroupId>& parent, const GroupFile& file) {
@@ -207,30 +270,15 @@ class Importador {
     if (!tx) return std::unexpected(velmor_store::display(tx.error()));
     std::vector<std::string_view> ruta;
     if (auto r = grupo(parent, file, ruta); !r) return r;
-    // Charts whose partner comes later in the file, until none is left.
-    while (!esperan_.empty()) {
-      std::vector<Espera> otra_vuelta;
-      for (Espera& e : esperan_) {
-        if (!lista(*cartas_[e.indice].chart)) {
-          otra_vuelta.push_back(e);
-          continue;
-        }
-        if (auto r = carta(e.contacto, e.indice); !r) return r;
-      }
-      if (otra_vuelta.size() == esperan_.size())
-        return std::unexpected(fmt::format("{}: sus cartas combinadas forman un ciclo", cartas_[esperan_[0].indice].donde));
-      esperan_ = std::move(otra_vuelta);
-    }
+    // Every contact exists now: each chart that waited is created after the
+    // partners it waits for, depth first, each once.
+    for (const std::size_t i : esperan_)
+      if (auto r = resolver(i); !r) return r;
     if (auto r = tx->commit(); !r) return std::unexpected(velmor_store::display(r.error()));
     return {};
   }
 
  private:
-  struct Espera {
-    vm::ContactId contacto;
-    std::size_t indice;
-  };
-
   std::expected<void, std::string> grupo(const std::optional<vm::GroupId>& parent, const GroupFile& file,
                                          std::vector<std::string_view>& ruta) {
     ruta.push_back(file.name);
@@ -244,11 +292,12 @@ class Importador {
             fmt::format("{}: {}", nombre_de(ruta, cf.name, {}, true), velmor_store::display(contact.error())));
       for (std::size_t k = 0; k < cf.charts.size(); ++k) {
         const std::size_t i = siguiente_++;
-        if (!lista(cf.charts[k])) {
-          esperan_.push_back({contact->id, i});
+        contacto_[i] = contact->id;
+        if (espera(i)) {
+          esperan_.push_back(i);
           continue;
         }
-        if (auto r = carta(contact->id, i); !r) return r;
+        if (auto r = carta(i); !r) return r;
       }
     }
     for (const GroupFile& sub : file.subgroups)
@@ -257,15 +306,43 @@ class Importador {
     return {};
   }
 
-  // Whether every chart the chart combines with, down the chain, exists.
-  bool lista(const GroupChartFile& ch) const {
-    if (!vm::needs_related_chart(ch.kind)) return true;
-    if (ch.partner->place) return creadas_[*ch.partner->place].has_value();
-    return lista(ch.partner->outside.front());
+  // The chart of the file that the chart's partner, down its chain of
+  // outside partners, still waits for.
+  std::optional<std::size_t> espera(std::size_t i) const {
+    const GroupChartFile* ch = cartas_[i].chart;
+    while (vm::needs_related_chart(ch->kind)) {
+      const ChartPartner& p = *ch->partner;
+      if (p.place) return creadas_[*p.place] ? std::nullopt : p.place;
+      ch = &p.outside.front();
+    }
+    return std::nullopt;
   }
 
-  std::expected<void, std::string> carta(const vm::ContactId& contact, std::size_t i) {
-    auto id = crear(contact, *cartas_[i].chart, cartas_[i].donde);
+  // Creates the chart after what it waits for, with the path kept on the heap
+  // (a chain may be as long as the file) and the charts on it marked: meeting
+  // one of them again closes a cycle, and that chart lies in it.
+  std::expected<void, std::string> resolver(std::size_t inicio) {
+    if (creadas_[inicio]) return {};
+    std::vector<std::size_t> camino{inicio};
+    en_camino_[inicio] = true;
+    while (!camino.empty()) {
+      const std::size_t i = camino.back();
+      if (const auto j = espera(i)) {
+        if (en_camino_[*j])
+          return std::unexpected(fmt::format("{}: sus cartas combinadas forman un ciclo", cartas_[*j].donde));
+        en_camino_[*j] = true;
+        camino.push_back(*j);
+        continue;
+      }
+      if (auto r = carta(i); !r) return r;
+      en_camino_[i] = false;
+      camino.pop_back();
+    }
+    return {};
+  }
+
+  std::expected<void, std::string> carta(std::size_t i) {
+    auto id = crear(*contacto_[i], *cartas_[i].chart, cartas_[i].donde);
     if (!id) return std::unexpected(std::move(id.error()));
     creadas_[i] = *id;
     return {};
@@ -312,8 +389,10 @@ class Importador {
   const velmor_store::Store& store_;
   std::vector<CartaDelArchivo> cartas_;
   std::vector<std::optional<vm::ChartId>> creadas_;
+  std::vector<std::optional<vm::ContactId>> contacto_;
+  std::vector<char> en_camino_;
   std::size_t siguiente_ = 0;
-  std::vector<Espera> esperan_;
+  std::vector<std::size_t> esperan_;
   std::optional<vm::GroupId> superior_;
   std::map<std::string, vm::ChartId> de_fuera_;
   std::map<std::string, vm::ContactId> contactos_de_fuera_;
@@ -322,8 +401,9 @@ class Importador {
 }  // namespace
 
 std::expected<GroupFile, std::string> build_group_export(const velmor_store::Store& store,
-                                                         const velmor_model::GroupId& group, std::string_view name) {
-  return Exportador(store).run(group, name);
+                                                         const velmor_model::GroupId& group, std::string_view name,
+                                                         std::vector<std::string>* left_out) {
+  return Exportador(store, left_out).run(group, name);
 }
 
 std::expected<void, std::string> write_group_file(const std::filesystem::path& path, const GroupFile& file) {

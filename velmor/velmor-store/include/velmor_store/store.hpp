@@ -85,6 +85,10 @@
 // of them back. A process killed in between leaves the library as it was
 // before the begin (SQLite's journal). Transactions do not nest: a begin
 // inside one fails ("cannot start a transaction within a transaction").
+// When SQLite ends the transaction on its own (an interrupted write, a full
+// disk, an I/O error roll all of it back), it stays lost: every later write
+// of its thread fails with "the transaction was lost: …", and so does
+// commit(), so that nothing written after the loss is kept.
 
 #include <chrono>
 #include <cstdint>
@@ -159,7 +163,7 @@ class Transaction {
   // (SQLite has then already undone the transaction).
   ~Transaction();
   // Ends the transaction, keeping its changes. A failed commit rolls back;
-  // either way the transaction is over.
+  // either way the transaction is over. One SQLite ended on its own fails.
   StoreResult<void> commit();
 
  private:

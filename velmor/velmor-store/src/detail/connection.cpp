@@ -67,14 +67,24 @@ StoreError last_error(const Store::Cell& cell) {
   return sqlite_error(std::move(message));
 }
 
+StoreError lost_error(const Store::Cell& cell) {
+  return sqlite_error(fmt::format("the transaction was lost: SQLite rolled it back when a statement failed ({})",
+                                  cell.lost.value_or("unknown")));
+}
+
+void note_if_lost(const Store::Cell& cell, const StoreError& error) {
+  if (!cell.in_transaction || cell.lost || sqlite3_get_autocommit(cell.db) == 0) return;
+  const auto* sqlite = std::get_if<StoreError::Sqlite>(&error.value);
+  cell.lost = sqlite != nullptr ? sqlite->message : std::string("unknown");
+}
+
 StoreResult<Statement> Statement::prepare(const Store::Cell& cell, std::string_view sql) {
   std::lock_guard lock(cell.mutex);
-  std::string text(sql);
-  if (auto kept = cell.idle.find(text); kept != cell.idle.end()) {
-    sqlite3_stmt* stmt = kept->second;
-    cell.idle.erase(kept);
-    return Statement(cell, stmt, std::move(text));
+  if (auto kept = cell.idle.find(sql); kept != cell.idle.end()) {
+    auto node = cell.idle.extract(kept);
+    return Statement(cell, node.mapped(), std::move(node.key()));
   }
+  std::string text(sql);
   sqlite3_stmt* stmt = nullptr;
   const int rc = sqlite3_prepare_v2(cell.db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
@@ -95,7 +105,7 @@ Statement::~Statement() {
     sqlite3_finalize(stmt_);
 }
 
-StoreResult<void> Statement::bind(std::initializer_list<Param> params) {
+StoreResult<void> Statement::bind(std::initializer_list<Param> params, sqlite3_destructor_type texts) {
   const int needed = sqlite3_bind_parameter_count(stmt_);
   if (static_cast<int>(params.size()) != needed) {
     return std::unexpected(sqlite_error(
@@ -107,7 +117,7 @@ StoreResult<void> Statement::bind(std::initializer_list<Param> params) {
     if (std::holds_alternative<std::nullptr_t>(p)) {
       rc = sqlite3_bind_null(stmt_, index);
     } else if (const auto* s = std::get_if<std::string_view>(&p)) {
-      rc = sqlite3_bind_text64(stmt_, index, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      rc = sqlite3_bind_text64(stmt_, index, s->data(), s->size(), texts, SQLITE_UTF8);
     } else if (const auto* i = std::get_if<std::int32_t>(&p)) {
       rc = sqlite3_bind_int(stmt_, index, *i);
     } else {
@@ -120,10 +130,17 @@ StoreResult<void> Statement::bind(std::initializer_list<Param> params) {
 }
 
 StoreResult<bool> Statement::step() {
+  if (cell_->in_transaction && sqlite3_stmt_readonly(stmt_) == 0 &&
+      (cell_->lost || sqlite3_get_autocommit(cell_->db) != 0)) {
+    note_if_lost(*cell_, sqlite_error("the connection left the transaction"));
+    return std::unexpected(lost_error(*cell_));
+  }
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  return std::unexpected(last_error(*cell_));
+  StoreError error = last_error(*cell_);
+  note_if_lost(*cell_, error);
+  return std::unexpected(std::move(error));
 }
 
 StoreResult<std::int64_t> Statement::run() {

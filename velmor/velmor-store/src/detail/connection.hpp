@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,6 +25,16 @@
 
 namespace velmor_store {
 
+namespace detail {
+// The stored text of the last value of one kind a call wrote, for the next
+// write of an equal one.
+template <class T>
+struct LastWritten {
+  std::optional<T> value;
+  std::string text;
+};
+}  // namespace detail
+
 struct Store::Cell {
   mutable std::recursive_mutex mutex;
   sqlite3* db = nullptr;
@@ -32,11 +43,27 @@ struct Store::Cell {
   std::chrono::milliseconds limit{kStatementTimeLimitMs};
   std::chrono::steady_clock::time_point deadline;
   bool stopped = false;  // the progress handler stopped the last statement
+  // A Transaction is open on the connection (its holder's thread is the only
+  // one that runs statements until it ends).
+  mutable bool in_transaction = false;
+  // Why SQLite ended that transaction on its own, once it has: the writes
+  // after it would autocommit one by one, outside anything a drop undoes.
+  mutable std::optional<std::string> lost;
   // Statements done with, reset and unbound, by their text: preparing one
   // again cost more than running it (an import writes 60,000 rows through
   // three texts). Guarded by `mutex`; at most kIdleStatements.
-  mutable std::unordered_map<std::string, sqlite3_stmt*> idle;
+  // Looked up by the caller's text itself, with no copy made to look.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  mutable std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> idle;
   static constexpr std::size_t kIdleStatements = 64;
+  // The charts of a library mostly share their configuration, and a
+  // person's natal and combining charts their birth data: writing the JSON
+  // of each chart anew was a fifth of a large import. Guarded by `mutex`.
+  mutable detail::LastWritten<velmor_model::StoredBirthData> last_birth_data;
+  mutable detail::LastWritten<velmor_model::StoredChartConfig> last_config;
 
   Cell() = default;
   Cell(const Cell&) = delete;
@@ -67,6 +94,12 @@ StoreError sqlite_error(std::string message);
 // the file itself (cannot open, read-only, I/O, damaged, full) name its path;
 // a statement stopped at the deadline says so.
 StoreError last_error(const Store::Cell& cell);
+// The error of every write, and of the commit, of a transaction SQLite
+// ended on its own.
+StoreError lost_error(const Store::Cell& cell);
+// After a failed statement: whether it ended the open transaction with it
+// (an interrupt, a full disk, an I/O error roll the whole of it back).
+void note_if_lost(const Store::Cell& cell, const StoreError& error);
 
 // One bound parameter: NULL, text, or a 32- or 64-bit integer.
 using Param = std::variant<std::nullptr_t, std::string_view, std::int32_t, std::int64_t>;
@@ -89,7 +122,10 @@ class Statement {
   ~Statement();
 
   // Binds ?1, ?2, … in order; a count that differs from the statement's fails.
-  StoreResult<void> bind(std::initializer_list<Param> params);
+  StoreResult<void> bind(std::initializer_list<Param> params) { return bind(params, SQLITE_TRANSIENT); }
+  // The same, with the texts not copied: for a statement run to its end
+  // while the values it was given still live.
+  StoreResult<void> bind_borrowed(std::initializer_list<Param> params) { return bind(params, SQLITE_STATIC); }
   // True when a row is ready, false when the statement is done.
   StoreResult<bool> step();
   // Runs to completion, ignoring any rows; returns the count of changed rows.
@@ -104,6 +140,7 @@ class Statement {
  private:
   Statement(const Store::Cell& cell, sqlite3_stmt* stmt, std::string sql)
       : cell_(&cell), stmt_(stmt), sql_(std::move(sql)) {}
+  StoreResult<void> bind(std::initializer_list<Param> params, sqlite3_destructor_type texts);
   StoreError column_type_error(int column) const;
   const Store::Cell* cell_;
   sqlite3_stmt* stmt_;
