@@ -126,6 +126,11 @@ struct Caso {
   std::function<void(const Model&, Hogar&, Buzon&, Veredicto&)> comprobar;
 };
 
+// The theme the shared settings gave just before start-up. The theme drifts
+// with the clock in steps of a few seconds, so start-up may meet the step
+// before the check's or the check's own: either is the settings' theme.
+std::optional<decltype(Model::theme)> g_tema_antes;  // written by the case's process before start-up
+
 void comprobar_primera_vez(const Model& m, Hogar& h, Buzon&, Veredicto& v) {
   const auto muestra = engine::sample_chart();
   v.exige(m.chart.label == muestra.label && m.chart.label == "Carta de muestra (Lima)", "the example chart shown");
@@ -142,7 +147,8 @@ void comprobar_primera_vez(const Model& m, Hogar& h, Buzon&, Veredicto& v) {
   v.exige(m.expanded == std::set<std::string>(claves.begin(), claves.end()) && m.expanded.size() >= 4,
           "every container expanded");
   v.exige(!m.status, "no notice on a first run: " + m.status.value_or(""));
-  v.exige(m.theme == mivo_config_fendrix::theme_from_mivo(mivo_config::MivoConfig::load(), model::VelmorConfig{}.active_theme()),
+  v.exige(m.theme == mivo_config_fendrix::theme_from_mivo(mivo_config::MivoConfig::load(), model::VelmorConfig{}.active_theme()) ||
+              m.theme == g_tema_antes,
           "the shared settings' theme over the dark base");
   v.exige(m.chart_view == model::ChartView::Estandar && m.host_teeth == std::vector<std::uint32_t>{0, 1, 2, 3, 4},
           "the default layout");
@@ -239,6 +245,7 @@ TEST(ArranqueTest, EachCaseStartsInAFreshHome) {
       if (con_bd) bd_antes = hogar.sha256(hogar.cfg("velmor.db"));
       Buzon buzon;
       auto h = buzon.handle();
+      g_tema_antes = mivo_config_fendrix::theme_from_mivo(mivo_config::MivoConfig::load(), model::VelmorConfig{}.active_theme());
       Model m = arranque::arrancar(h, caso.args);
       Veredicto v;
       caso.comprobar(m, hogar, buzon, v);
