@@ -196,7 +196,7 @@ void recorrido(const Caso& caso) {
     pulsar("page tab", vista);
     EXPECT_TRUE(eventually([&] {
       const Obj t = pa_esperar("page tab", vista);
-      return t && a11y_bus_test::has_state(t.get(), ATSPI_STATE_CHECKED);
+      return t && a11y_bus_test::has_state(t.get(), ATSPI_STATE_SELECTED);
     }, kPaciencia)) << vista;
     revisar(vista);
   }

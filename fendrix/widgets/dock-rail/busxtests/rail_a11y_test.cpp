@@ -1,6 +1,6 @@
 // The gallery's scene "rail" as an assistive technology sees it: each rail's
-// five tabs are page tabs named by their labels, only the active one (tab 1)
-// checked.
+// five tabs are page tabs named by their labels, each selectable and only the
+// active one (tab 1) selected; none reads as checked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,7 +26,7 @@ void page_tabs(AtspiAccessible* a, std::vector<Obj>& out) {
   }
 }
 
-TEST(DockRailA11y, PageTabsNamedByTheirLabelsOnlyTheActiveChecked) {
+TEST(DockRailA11y, PageTabsNamedByTheirLabelsOnlyTheActiveSelected) {
   a11y_bus_test::set_status("IsEnabled", true);
   EnVentana v({"rail"});
   ASSERT_TRUE(v.lista());
@@ -42,7 +42,9 @@ TEST(DockRailA11y, PageTabsNamedByTheirLabelsOnlyTheActiveChecked) {
   for (std::size_t i = 0; i < tabs.size(); ++i) {
     const std::size_t id = i % 5;
     EXPECT_EQ(a11y_bus_test::name_of(tabs[i].get()), "Pestaña " + std::to_string(id));
-    EXPECT_EQ(a11y_bus_test::has_state(tabs[i].get(), ATSPI_STATE_CHECKED), id == 1) << i;
+    EXPECT_EQ(a11y_bus_test::has_state(tabs[i].get(), ATSPI_STATE_SELECTED), id == 1) << i;
+    EXPECT_TRUE(a11y_bus_test::has_state(tabs[i].get(), ATSPI_STATE_SELECTABLE)) << i;
+    EXPECT_FALSE(a11y_bus_test::has_state(tabs[i].get(), ATSPI_STATE_CHECKED)) << i;
   }
 }
 

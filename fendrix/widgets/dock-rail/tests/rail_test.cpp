@@ -133,6 +133,7 @@ TEST(DockRail, ActiveTintAndIdleColours) {
   EXPECT_FALSE(tinted.background) << "no fill";
   EXPECT_FALSE(b.rail.children[2].children[0].background);
   EXPECT_EQ(b.rail.children[0].background, p.active_bg);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(b.rail.children[i].semantics->selected, std::optional(i == 0)) << i;
 }
 
 TEST(DockRail, GlassLook) {

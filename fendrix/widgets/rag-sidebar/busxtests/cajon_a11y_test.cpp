@@ -1,7 +1,7 @@
 // The gallery's scene "cajon" as an assistive technology sees it: push
 // buttons "Buscar" and "Opciones de disposición"; after "Buscar" is pressed,
 // "Cerrar el buscador" (checked) and an entry; the popup's segments are page
-// tabs, one checked per group of two.
+// tabs, one selected per group of two and none checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,10 +59,12 @@ TEST(RagSidebarA11y, ButtonsEntryAndPopupTabs) {
       },
       std::chrono::seconds(30)))
       << tabs.size() << " page tabs";
-  // One checked per group: the labels of the default state's options.
+  // One selected per group: the labels of the default state's options.
   std::vector<std::string> marcadas;
-  for (const Obj& t : tabs)
-    if (a11y_bus_test::has_state(t.get(), ATSPI_STATE_CHECKED)) marcadas.push_back(a11y_bus_test::name_of(t.get()));
+  for (const Obj& t : tabs) {
+    if (a11y_bus_test::has_state(t.get(), ATSPI_STATE_SELECTED)) marcadas.push_back(a11y_bus_test::name_of(t.get()));
+    EXPECT_FALSE(a11y_bus_test::has_state(t.get(), ATSPI_STATE_CHECKED)) << a11y_bus_test::name_of(t.get());
+  }
   std::sort(marcadas.begin(), marcadas.end());
   EXPECT_EQ(marcadas, (std::vector<std::string>{"Adentro", "Fijo", "Nunca", "Un paso"}));
 

@@ -1,7 +1,7 @@
 // The gallery's scene "dock" as an assistive technology sees it: the two
-// rails' ten page tabs named by their teeth's labels, none checked while
+// rails' ten page tabs named by their teeth's labels, none selected while
 // nothing is open, and a push button "Opciones de disposición" above each
-// rail; once the left rail's "Análisis" is clicked, that tab checked, the
+// rail; once the left rail's "Análisis" is clicked, that tab selected, the
 // drawer header's push buttons "Buscar" and "Opciones de disposición" and
 // its title text "Análisis".
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ std::vector<std::string> nombres(const std::vector<Obj>& v, const std::string& r
 std::vector<std::string> marcadas(const std::vector<Obj>& v) {
   std::vector<std::string> out;
   for (const Obj& o : v)
-    if (a11y_bus_test::role_name_of(o.get()) == "page tab" && a11y_bus_test::has_state(o.get(), ATSPI_STATE_CHECKED))
+    if (a11y_bus_test::role_name_of(o.get()) == "page tab" && a11y_bus_test::has_state(o.get(), ATSPI_STATE_SELECTED))
       out.push_back(a11y_bus_test::name_of(o.get()));
   return out;
 }
@@ -93,7 +93,7 @@ TEST(RagSidebarDockA11y, RailTabsDottedButtonsThenTheOpenDrawer) {
         return listo();
       },
       std::chrono::seconds(30)))
-      << ::testing::PrintToString(nombres(todo, "page tab")) << " checked "
+      << ::testing::PrintToString(nombres(todo, "page tab")) << " selected "
       << ::testing::PrintToString(marcadas(todo)) << " buttons " << ::testing::PrintToString(nombres(todo, "push button"));
   // The title: a node named "Análisis" that is not the tab.
   std::size_t titulos = 0;

@@ -161,11 +161,11 @@ TEST(RagSidebarCard, FiveGroupsAndTheirCells) {
   for (const char* l : {"Adentro", "Fijo", "Nunca", "Un paso", "Sólido"}) {
     const auto h = c.nodo(Busca::etiqueta(l));
     ASSERT_TRUE(h) << l;
-    EXPECT_EQ(h->nodo->semantics->pressed, std::optional(true)) << l;
+    EXPECT_EQ(h->nodo->semantics->selected, std::optional(true)) << l;
     EXPECT_EQ(h->nodo->background, p.segmented.bg_selected) << l;
   }
   for (const char* l : {"Afuera", "Flota", "Autoesconde", "Dos pasos", "Vidrio"})
-    EXPECT_EQ(c.nodo(Busca::etiqueta(l))->nodo->semantics->pressed, std::optional(false)) << l;
+    EXPECT_EQ(c.nodo(Busca::etiqueta(l))->nodo->semantics->selected, std::optional(false)) << l;
   const auto auto_hide = *c.rect(Busca::etiqueta("Autoesconde"));
   EXPECT_EQ(c.clic(auto_hide.x + 5, auto_hide.y + 5), std::optional<std::string>("SetAutoHide(1)"));
   const auto fijo = *c.rect(Busca::etiqueta("Fijo"));
@@ -188,8 +188,8 @@ TEST(RagSidebarCard, SelectedSecondAndPicks) {
   EXPECT_EQ(gs[0].selected_index, 1u);
   EXPECT_EQ(pick.use_count(), 2);
   const Cuadro<int> c(multiswitch_card<int>(std::move(gs), paleta()), 238, 200);
-  EXPECT_EQ(c.nodo(Busca::etiqueta("Dos"))->nodo->semantics->pressed, std::optional(true));
-  EXPECT_EQ(c.nodo(Busca::etiqueta("Uno"))->nodo->semantics->pressed, std::optional(false));
+  EXPECT_EQ(c.nodo(Busca::etiqueta("Dos"))->nodo->semantics->selected, std::optional(true));
+  EXPECT_EQ(c.nodo(Busca::etiqueta("Uno"))->nodo->semantics->selected, std::optional(false));
   picks.clear();
   const auto uno = *c.rect(Busca::etiqueta("Uno"));
   EXPECT_EQ(c.clic(uno.x + 5, uno.y + 5), std::optional(100));

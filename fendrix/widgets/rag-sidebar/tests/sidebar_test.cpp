@@ -321,7 +321,7 @@ TEST(RagSidebarView, SubToothButtonSizesAndColours) {
       EXPECT_EQ(b.rect.w, k.side) << k.rail;
       EXPECT_EQ(b.rect.h, k.side) << k.rail;
       EXPECT_EQ(b.nodo->semantics->role, fc::Role::Tab);
-      EXPECT_EQ(b.nodo->semantics->pressed, std::optional(active));
+      EXPECT_EQ(b.nodo->semantics->selected, std::optional(active));
       EXPECT_EQ(b.nodo->rare().tooltip, std::optional<std::string>(active ? "Activo" : "Reposo"));
       EXPECT_EQ(b.nodo->corner_radius, 5.0);
       EXPECT_EQ(b.nodo->hover_background, pal().rail.hover_bg);
@@ -344,7 +344,7 @@ TEST(RagSidebarView, ToothHighlight) {
   struct Caso {
     std::optional<std::uint64_t> active, selected;
     std::optional<bool> highlight_of_2;
-    std::vector<bool> pressed;
+    std::vector<bool> chosen;
   };
   const Caso casos[] = {
       {2, std::nullopt, std::nullopt, {false, false, true, false, false}},
@@ -362,7 +362,7 @@ TEST(RagSidebarView, ToothHighlight) {
     const Frame c(rag_sidebar_view(s, std::move(p), false, pal()), 800, 600);
     for (std::size_t i = 0; i < 5; ++i) {
       const auto t = *c.nodo(Busca::etiqueta("Diente " + std::to_string(i)));
-      EXPECT_EQ(t.nodo->semantics->pressed, std::optional<bool>(k.pressed[i])) << i;
+      EXPECT_EQ(t.nodo->semantics->selected, std::optional<bool>(k.chosen[i])) << i;
     }
   }
 }

@@ -34,7 +34,7 @@ TEST(Segmented, SegmentsShareTheRow) {
     const bool elegido = i == 2;
     EXPECT_EQ(nodos[i].semantics->role, fc::Role::Tab);
     EXPECT_EQ(*nodos[i].semantics->label, kEtiquetas[i - 1]);
-    EXPECT_EQ(nodos[i].semantics->pressed, elegido);
+    EXPECT_EQ(nodos[i].semantics->selected, elegido);
     EXPECT_EQ(nodos[i].text->color, elegido ? kPaleta.fg_selected : kPaleta.fg);
     EXPECT_EQ(nodos[i].text->size, 11.5f);
     EXPECT_EQ(bool(nodos[i].painter), elegido) << "the gloss only when selected";
@@ -52,7 +52,7 @@ TEST(Segmented, EdgesAndTheSharedPick) {
 
   const Cuadro<int> fuera(segmented_view<int>(kEtiquetas, 3, [](std::size_t i) { return int(i); }, kPaleta), 300, 40);
   for (std::size_t i = 1; i <= 3; ++i) {
-    EXPECT_EQ(fuera.base().m.nodes[i].semantics->pressed, false) << i;
+    EXPECT_EQ(fuera.base().m.nodes[i].semantics->selected, false) << i;
     EXPECT_EQ(fuera.base().m.nodes[i].hover_background, kPaleta.bg_hover) << i;
   }
 
@@ -87,7 +87,7 @@ TEST(Segmented, CompactSegmentsNamedByTheirLabels) {
     EXPECT_EQ(nodos[i].semantics->role, fc::Role::Tab);
     EXPECT_EQ(*nodos[i].semantics->label, kEtiquetas[k]);
     EXPECT_EQ(nodos[i].rare().tooltip, std::string(kEtiquetas[k]));
-    EXPECT_EQ(nodos[i].semantics->pressed, k == 2);
+    EXPECT_EQ(nodos[i].semantics->selected, k == 2);
     EXPECT_FALSE(nodos[i].text) << "no text on screen";
     const auto r = *c.rect_de(i);
     EXPECT_EQ(c.clic(r.x + r.w / 2, r.y + r.h / 2), std::optional<int>(int(k) + 10));

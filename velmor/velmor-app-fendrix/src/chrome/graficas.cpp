@@ -339,7 +339,10 @@ Vista tile_cell(const model::Model& m, std::size_t index, const model::OpenTab& 
   caption.style.flex_shrink = 0.0f;
   caption.corner_radius = 4.0;
   caption.background = index == m.active_tab ? theme.bg_selected : theme.bg_panel;
-  caption = std::move(caption).role(fc::Role::Tab).with_on_click(ms::TabActivate{index});
+  caption = std::move(caption)
+                .role(fc::Role::Tab)
+                .aria_selected(index == m.active_tab)
+                .with_on_click(ms::TabActivate{index});
   return impresion::tile_cell_panel(std::move(caption), graphic_for(m, tab.chart, tab.render, kSizeCell, theme, false),
                                     theme, kSizeCell);
 }

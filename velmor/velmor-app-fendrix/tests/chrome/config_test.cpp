@@ -37,7 +37,7 @@ struct Ajustes {
   std::optional<bool> segmento(const std::string& etiqueta) const {
     const auto h = c.nodo(Busca::etiqueta(etiqueta));
     if (!h || !h->nodo->semantics) return std::nullopt;
-    return h->nodo->semantics->pressed;
+    return h->nodo->semantics->selected;
   }
   std::optional<Msg> clic_en(const fendrix_layout::Rect& r) const { return c.clic(r.x + r.w / 2, r.y + r.h / 2); }
   std::optional<Msg> clic_segmento(const std::string& etiqueta) const {

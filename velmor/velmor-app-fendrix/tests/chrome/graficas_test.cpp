@@ -312,6 +312,8 @@ TEST(GraficasArea, MosaicOfThreeTabs) {
     EXPECT_FLOAT_EQ(cap->rect.w, 360) << label;
     EXPECT_FLOAT_EQ(cap->rect.h, 22) << label;
     EXPECT_EQ(cap->nodo->background, i == 1 ? gt_oscuro().bg_selected : gt_oscuro().bg_panel) << label;
+    ASSERT_TRUE(cap->nodo->semantics) << label;
+    EXPECT_EQ(cap->nodo->semantics->selected, std::optional(i == 1)) << label;
     const auto act = como<ms::TabActivate>(c.clic(cap->rect.x + 180, cap->rect.y + 11));
     ASSERT_TRUE(act.has_value()) << label;
     EXPECT_EQ(act->tab, i);

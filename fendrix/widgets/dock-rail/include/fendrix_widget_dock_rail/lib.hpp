@@ -233,7 +233,7 @@ View<M> dock_rail_view_core_at(
       row.children.push_back(std::move(holder));
     }
 
-    row = std::move(row).role(fendrix_compositor::Role::Tab).aria_pressed(tab.active);
+    row = std::move(row).role(fendrix_compositor::Role::Tab).aria_selected(tab.active);
     if (tab.label) row = std::move(row).aria_label(*tab.label);
     // The click: the message built once, a copy for each click, the pointer
     // position ignored. It sits on on_click_at beside draggable_at, the one

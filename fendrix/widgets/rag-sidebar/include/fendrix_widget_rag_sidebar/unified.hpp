@@ -309,7 +309,7 @@ fendrix_compositor::View<M> rail_subteeth(std::vector<RagSubTooth<M>> subteeth, 
     b = std::move(b)
             .role(fc::Role::Tab)
             .aria_label(st.label)
-            .aria_pressed(st.active)
+            .aria_selected(st.active)
             .tooltip(std::move(st.label))
             .with_on_click(std::move(st.click_msg));
     col.children.push_back(std::move(b));

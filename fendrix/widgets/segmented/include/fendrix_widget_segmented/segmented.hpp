@@ -62,7 +62,7 @@ fendrix_compositor::View<M> segment_shell(fendrix_compositor::View<M> s, std::st
   } else {
     s.hover_background = p.bg_hover;
   }
-  return std::move(s).role(fc::Role::Tab).aria_label(label).aria_pressed(selected).with_on_click(std::move(message));
+  return std::move(s).role(fc::Role::Tab).aria_label(label).aria_selected(selected).with_on_click(std::move(message));
 }
 
 }  // namespace detail
