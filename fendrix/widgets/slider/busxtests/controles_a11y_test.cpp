@@ -33,7 +33,8 @@ TEST(ControlesA11y, TabsSwitchesBadgeAndSlider) {
   const char* nombres[] = {"Uno", "Dos", "Tres"};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(name_of(pestanas[i].get()), nombres[i]);
-    EXPECT_EQ(has_state(pestanas[i].get(), ATSPI_STATE_CHECKED), i == 1) << i;
+    EXPECT_EQ(has_state(pestanas[i].get(), ATSPI_STATE_SELECTED), i == 1) << i;
+    EXPECT_FALSE(has_state(pestanas[i].get(), ATSPI_STATE_CHECKED)) << i;
   }
 
   std::vector<Obj> botones;
