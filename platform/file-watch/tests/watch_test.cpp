@@ -165,6 +165,9 @@ TEST_F(FileWatch, DroppingWhileEventsFlowStopsPromptlyAndForGood) {
   EXPECT_EQ(calls.load(), after_drop);
   writing = false;
   writer.join();
+  // A joined thread can stay listed in /proc for a moment after join returns
+  // (the kernel wakes the joiner before it reaps the task).
+  for (int i = 0; i < 2000 && thread_count() != threads_before; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(thread_count(), threads_before);
 }
 
