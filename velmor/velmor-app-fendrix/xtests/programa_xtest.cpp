@@ -71,6 +71,11 @@ TEST(ProgramaSinPantalla, ExitsWithCodeThreeAndOneNotice) {
   const auto raiz = dir_nuevo();
   std::vector<std::string> args{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
   for (auto& e : entorno_de(raiz)) args.push_back(e);
+  // Without a display SDL tries the Wayland socket in the runtime directory,
+  // and libwayland writes an error of its own when that path passes the
+  // 108 bytes of a socket's name: the case's runtime directory, a few levels
+  // shallower than the case's own, keeps a deep checkout under that length.
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR")) args.push_back(std::string("XDG_RUNTIME_DIR=") + run);
   args.push_back(VELMOR_APP_PROGRAMA);
   const auto r = pwt::run_command(args);
   EXPECT_EQ(r.exit_code, 3);
