@@ -12,8 +12,17 @@ for arg in "$@"; do
     --gtest_list_tests) exec "$@" ;;
   esac
 done
-mkdir -p "$root" || exit 1
-dir=$(mktemp -d "$root/XXXXXX") || exit 1
+# Sockets are made a few levels below it (a session bus's, the
+# accessibility bus's, the Wayland display SDL looks for), and a socket's
+# name holds 108 bytes: a build tree too deep to leave them that room runs
+# its tests in a directory of their own in the temporary one instead,
+# removed as this one is.
+if [ "${#root}" -gt 50 ]; then
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/velmor-test.XXXXXX") || exit 1
+else
+  mkdir -p "$root" || exit 1
+  dir=$(mktemp -d "$root/XXXXXX") || exit 1
+fi
 trap 'rm -rf "$dir"' EXIT
 # Without links: a directory below it counts as private only when no
 # component on the way to it is one.
