@@ -2,8 +2,11 @@
 
 #include "platform_xdg/xdg.hpp"
 
+#include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -106,6 +109,69 @@ bool is_private_dir(const std::filesystem::path& path) {
     if (::lstat(walked.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   }
   return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+std::optional<std::string> temp_base_refusal(const std::filesystem::path& path) {
+  if (!path.is_absolute()) return "\"" + path.string() + "\" is not an absolute path";
+  const std::filesystem::path clean = without_dots(path);
+  const uid_t me = ::geteuid();
+  std::filesystem::path walked;
+  for (auto part = clean.begin(); part != clean.end(); ++part) {
+    walked /= *part;
+    const bool last = std::next(part) == clean.end();
+    // The component at fault, and the directory asked about when that is
+    // one of its parents.
+    const auto refused = [&](const std::string& why) {
+      std::string text = walked.string() + " " + why;
+      if (!last) text += " (on the way to " + clean.string() + ")";
+      return text;
+    };
+    struct stat st {};
+    if (::lstat(walked.c_str(), &st) != 0) {
+      const int error = errno;
+      if (error == ENOENT) return refused("does not exist");
+      return refused("cannot be looked at: " + std::error_code(error, std::system_category()).message());
+    }
+    if (S_ISLNK(st.st_mode)) return refused("is a symbolic link");
+    if (!S_ISDIR(st.st_mode)) return refused("is not a directory");
+    const bool sticky = (st.st_mode & S_ISVTX) != 0;
+    const bool open = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    // Whoever owns a directory may rename anything in it, sticky or not.
+    if (st.st_uid != me && (st.st_uid != 0 || (last && !sticky)))
+      return refused("is another user's (uid " + std::to_string(st.st_uid) + ")");
+    if (open && !sticky) return refused("is writable by other users without the sticky bit");
+  }
+  return std::nullopt;
+}
+
+bool is_temp_base(const std::filesystem::path& path) { return !temp_base_refusal(path); }
+
+std::expected<std::vector<TempBase>, std::string> temp_bases() {
+  std::vector<TempBase> out;
+  std::vector<std::string> refusals;
+  const auto offer = [&](const std::filesystem::path& dir, bool runtime) {
+    const std::filesystem::path clean = without_dots(dir);
+    for (const TempBase& b : out)
+      if (b.dir == clean) return;
+    if (auto why = temp_base_refusal(clean)) {
+      refusals.push_back(std::move(*why));
+    } else {
+      out.push_back({clean, runtime});
+    }
+  };
+  if (auto run = private_runtime_dir()) {
+    offer(*run, true);
+  } else if (auto given = runtime_dir()) {
+    refusals.push_back("XDG_RUNTIME_DIR " + given->string() + " is not the user's private directory");
+  }
+  offer(temp_dir(), false);
+  offer(detail::g_temp_fallback.value_or(std::filesystem::path("/tmp")), false);
+  if (out.empty()) {
+    std::string text;
+    for (const std::string& r : refusals) text += (text.empty() ? "" : "; ") + r;
+    return std::unexpected(std::move(text));
+  }
+  return out;
 }
 
 std::optional<std::filesystem::path> private_runtime_dir() {

@@ -8,9 +8,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform_xdg/detail/passwd_seam.hpp"
 #include "platform_xdg/xdg.hpp"
@@ -174,4 +176,92 @@ TEST(Xdg, TheSystemPasswdEntryIsTheUsersOwn) {
   std::string expected(buf);
   while (!expected.empty() && expected.back() == '\n') expected.pop_back();
   EXPECT_EQ(home.value_or("none"), expected.empty() ? "none" : expected);
+}
+
+// The rule for a place to make a private directory in, over real
+// directories: which are taken, and what a refusal names.
+TEST(Xdg, ASafeTemporaryBase) {
+  std::string plantilla = (px::temp_dir() / "xdg-base-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(plantilla.data()), nullptr);
+  const std::filesystem::path base = std::filesystem::canonical(plantilla);
+  const auto dir = [&](const std::string& name, mode_t mode) {
+    const std::filesystem::path p = base / name;
+    std::filesystem::create_directory(p);
+    ::chmod(p.c_str(), mode);
+    return p;
+  };
+  const auto own = dir("own", 0700), sticky = dir("sticky", 01777), open = dir("open", 0777),
+             open_inner = dir("open/inner", 0700), shared = dir("shared", 0755), group = dir("group", 0770),
+             other = dir("other", 0700), other_sticky = dir("other-sticky", 01777);
+  std::filesystem::create_directory_symlink(own, base / "link");
+  std::filesystem::create_directory_symlink(base, base / "parent-link");
+  std::ofstream(base / "file") << "x";
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    // Another user's directory, where a test runs as root; elsewhere "other"
+    // is the user's own and taken.
+    ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(other_sticky.c_str(), 65534, 65534), 0);
+  }
+  struct Case {
+    std::filesystem::path path;
+    std::optional<std::string> refusal;  // none: taken
+  };
+  const std::string b = base.string();
+  const Case cases[] = {
+      {own, std::nullopt},
+      {own / "", std::nullopt},
+      {sticky, std::nullopt},
+      {shared, std::nullopt},
+      {open, b + "/open is writable by other users without the sticky bit"},
+      {group, b + "/group is writable by other users without the sticky bit"},
+      {open_inner, b + "/open is writable by other users without the sticky bit (on the way to " + b + "/open/inner)"},
+      {other, root ? std::optional(b + "/other is another user's (uid 65534)") : std::nullopt},
+      {other_sticky, root ? std::optional(b + "/other-sticky is another user's (uid 65534)") : std::nullopt},
+      {base / "link", b + "/link is a symbolic link"},
+      {base / "link/", b + "/link is a symbolic link"},
+      {base / "parent-link/own", b + "/parent-link is a symbolic link (on the way to " + b + "/parent-link/own)"},
+      {base / "missing", b + "/missing does not exist"},
+      {base / "file", b + "/file is not a directory"},
+      {"rel", "\"rel\" is not an absolute path"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(px::temp_base_refusal(c.path), c.refusal) << c.path;
+    EXPECT_EQ(px::is_temp_base(c.path), !c.refusal) << c.path;
+  }
+
+  // The bases in order: the private runtime directory, TMPDIR, the fallback
+  // root; refused ones left out, and all of them named when none is left.
+  const char* given = std::getenv("TMPDIR");
+  const std::optional<std::string> saved = given ? std::optional<std::string>(given) : std::nullopt;
+  const auto bases = [] {
+    std::vector<std::string> out;
+    if (auto got = px::temp_bases()) {
+      for (const px::TempBase& t : *got) out.push_back(t.dir.string() + (t.runtime ? " (runtime)" : ""));
+    } else {
+      out.push_back("refused: " + got.error());
+    }
+    return out;
+  };
+  px::detail::set_temp_fallback(sticky);
+  set("XDG_RUNTIME_DIR", own.c_str());
+  set("TMPDIR", shared.c_str());
+  EXPECT_EQ(bases(), (std::vector<std::string>{own.string() + " (runtime)", shared.string(), sticky.string()}));
+  set("XDG_RUNTIME_DIR", nullptr);
+  set("TMPDIR", open.c_str());
+  EXPECT_EQ(bases(), std::vector<std::string>{sticky.string()});
+  set("TMPDIR", (sticky.string() + "/.").c_str());
+  EXPECT_EQ(bases(), std::vector<std::string>{sticky.string()}) << "each once";
+  set("XDG_RUNTIME_DIR", (base / "link").c_str());
+  px::detail::set_temp_fallback(base / "parent-link/own");
+  set("TMPDIR", open.c_str());
+  EXPECT_EQ(bases(), std::vector<std::string>{"refused: XDG_RUNTIME_DIR " + b +
+                                              "/link is not the user's private directory; " + b +
+                                              "/open is writable by other users without the sticky bit; " + b +
+                                              "/parent-link is a symbolic link (on the way to " + b +
+                                              "/parent-link/own)"});
+  set("XDG_RUNTIME_DIR", nullptr);
+  px::detail::set_temp_fallback(std::nullopt);
+  set("TMPDIR", saved ? saved->c_str() : nullptr);
+  std::filesystem::remove_all(base);
 }

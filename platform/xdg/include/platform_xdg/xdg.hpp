@@ -27,15 +27,35 @@
 //                       before a trailing "/" or "/." nor a link in a parent
 //                       lets another user steer where the files go. The
 //                       program's one rule for a directory of its own
+//   temp_base_refusal(path)
+//                       why `path` is no safe place to make a private
+//                       directory in, naming the component at fault; none
+//                       when it is one: every component is looked at with
+//                       lstat and none is a link; every parent on the way is
+//                       root's or the user's and, when others may write it,
+//                       sticky; the directory itself is the user's own and
+//                       writable by no one else, or sticky (as /tmp is) and
+//                       root's or the user's. Anywhere else another user
+//                       could rename a fresh directory away and put one of
+//                       their own under its name while it is in use
+//   is_temp_base(path)  temp_base_refusal(path) is none
+//   temp_bases()        where a private directory of the program's may be
+//                       made, best first: private_runtime_dir(), then
+//                       temp_dir(), then /tmp, each only when it is a safe
+//                       base, each once; when none is, the refusal of every
+//                       one looked at, joined by "; "
 //
 // A relative or empty variable is ignored, as the XDG Base Directory
 // Specification asks: a relative one would put files where the working
 // directory happens to be. Every call reads the environment anew; nothing is
 // cached. This is the program's one home of these lookups.
 
+#include <expected>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform_xdg {
 
@@ -47,6 +67,17 @@ std::optional<std::filesystem::path> runtime_dir();
 std::filesystem::path temp_dir();
 std::optional<std::filesystem::path> private_runtime_dir();
 bool is_private_dir(const std::filesystem::path& path);
+
+std::optional<std::string> temp_base_refusal(const std::filesystem::path& path);
+bool is_temp_base(const std::filesystem::path& path);
+
+// A safe base; `runtime` when it is the private runtime directory (callers
+// name what they make there without the user's id).
+struct TempBase {
+  std::filesystem::path dir;
+  bool runtime = false;
+};
+std::expected<std::vector<TempBase>, std::string> temp_bases();
 
 // Each present home joined with the project's name.
 struct ProjectDirs {
