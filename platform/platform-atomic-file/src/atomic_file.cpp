@@ -3,8 +3,9 @@
 // replace_whole, step by step (each failure returns errno as the error):
 //   1. mkstemp a temporary file in the target's directory (same file system,
 //      so the rename cannot turn into a copy);
-//   2. fchmod it to the bits asked for, else those of the regular file it
-//      replaces, else 0666 less the umask, as open(…, O_CREAT, 0666) gives;
+//   2. fchmod it to the bits asked for, else the permission bits of the
+//      user's own regular file it replaces, else 0666 less the umask, as
+//      open(…, O_CREAT, 0666) gives;
 //   3. write every byte (short writes and EINTR are retried);
 //   4. fsync and close it: its content is on disk before its name changes;
 //   5. rename it over the target;
@@ -143,10 +144,11 @@ mode_t current_umask() {
   return mask;
 }
 
-// `wanted`: the bits to give the file, or none to keep those of the regular
-// file it replaces. A new file, and a link being replaced, get what the user's
-// umask leaves of 0666: a link's target is another file, whose bits (set-id
-// ones included) are no business of the new one. The temporary file is made
+// `wanted`: the bits to give the file, or none to keep the permission bits
+// (0777) of the user's own regular file it replaces. A new file, a link
+// being replaced, and another user's file get what the user's umask leaves
+// of 0666: a link's target is another file, whose bits are no business of
+// the new one. The temporary file is made
 // 0600 by mkstemp, so the bytes are never readable by others before fchmod
 // sets the final bits.
 std::expected<void, std::error_code> replace(const std::filesystem::path& path, std::string_view bytes,
@@ -155,7 +157,10 @@ std::expected<void, std::error_code> replace(const std::filesystem::path& path, 
   if (struct stat target {}; ::lstat(path.c_str(), &target) == 0) {
     if (S_ISDIR(target.st_mode)) return std::unexpected(std::error_code(EISDIR, std::system_category()));
     if (!S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) return std::unexpected(not_regular_file());
-    if (S_ISREG(target.st_mode)) kept = target.st_mode & 07777;
+    // Only the user's own file keeps its bits, and never a set-id or sticky
+    // one: another owner's mode (a shared folder's 0666, a 06777 left as
+    // bait) is no choice of this user's, and the new file is the user's.
+    if (S_ISREG(target.st_mode) && target.st_uid == ::geteuid()) kept = target.st_mode & 0777;
   }
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <ios>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -92,35 +94,59 @@ TEST_F(AtomicFile, AppendAddsInPlace) {
             std::error_code(ENOENT, std::system_category()));
 }
 
-// Without bits given: a new file takes what the umask leaves of 0666, an
-// existing one keeps its own, and a link is replaced as a new file would be,
-// never with its target's bits (set-id ones least of all).
-TEST_F(AtomicFile, ReplaceFollowsTheUmaskAndKeepsAnExistingMode) {
-  struct Row {
-    mode_t umask, fresh;
-  } rows[] = {{022, 0644}, {027, 0640}, {077, 0600}};
+// Without bits given: a new file takes what the umask leaves of 0666, the
+// user's own file keeps its permission bits (never a set-id or sticky one),
+// and another user's file, or a link, is replaced as a new file would be,
+// never with its owner's or its target's bits.
+TEST_F(AtomicFile, ReplaceKeepsOnlyTheUsersOwnPermissionBits) {
+  // Another user's files need root to make; elsewhere those rows are left out.
+  const bool root = ::geteuid() == 0;
   const fs::path target = dir_ / "setid-target";
   put(target, "theirs");
   ASSERT_EQ(::chmod(target.c_str(), 06777), 0);
+  struct Case {
+    const char* name;
+    std::optional<mode_t> mode;  // none: missing
+    bool others = false;         // another user's file
+    bool link = false;           // a link to the 06777 target
+    bool fresh = false;          // expected: the umask's bits, else `own`
+    mode_t own = 0;
+  };
+  const Case cases[] = {
+      {"new", std::nullopt, false, false, true},
+      {"own 0644", 0644, false, false, false, 0644},
+      {"own 0640", 0640, false, false, false, 0640},
+      {"own 06777", 06777, false, false, false, 0777},
+      {"own 01666", 01666, false, false, false, 0666},
+      {"others' 0666", 0666, true, false, true},
+      {"others' 06777", 06777, true, false, true},
+      {"link", std::nullopt, false, true, true},
+  };
+  const std::pair<mode_t, mode_t> umasks[] = {{022, 0644}, {077, 0600}};
   const mode_t was = ::umask(0);
-  for (const Row& r : rows) {
-    ::umask(r.umask);
-    const fs::path fresh = dir_ / "new.tsv", existing = dir_ / "existing.tsv", link = dir_ / "link.tsv";
-    put(existing, "old");
-    ASSERT_EQ(::chmod(existing.c_str(), 0640), 0);
-    fs::create_symlink(target, link);
-    struct Case {
-      const fs::path& path;
-      mode_t expected;
-    } cases[] = {{fresh, r.fresh}, {existing, 0640}, {link, r.fresh}};
+  for (const auto& [mask, fresh] : umasks) {
     for (const Case& c : cases) {
-      ASSERT_TRUE(replace_whole(c.path, "new\n").has_value()) << c.path;
+      if (c.others && !root) continue;
+      const fs::path path = dir_ / "file.tsv";
+      if (c.link) fs::create_symlink(target, path);
+      if (c.mode) {
+        put(path, "old");
+        if (c.others) {
+          ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::chmod(path.c_str(), *c.mode), 0);
+      }
+      ::umask(mask);
+      const auto replaced = replace_whole(path, "new\n");
+      ::umask(0);
+      ASSERT_TRUE(replaced.has_value()) << c.name;
       struct stat st {};
-      ASSERT_EQ(::lstat(c.path.c_str(), &st), 0);
-      EXPECT_TRUE(S_ISREG(st.st_mode)) << c.path;
-      EXPECT_EQ(st.st_mode & 07777, c.expected) << c.path << " under umask 0" << std::oct << r.umask;
-      EXPECT_EQ(read_whole(c.path).value(), "new\n");
-      fs::remove(c.path);
+      ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+      EXPECT_EQ(st.st_mode & 07777, c.fresh ? fresh : c.own) << c.name << " under umask 0" << std::oct << mask;
+      EXPECT_EQ(st.st_uid, ::geteuid()) << c.name;
+      EXPECT_EQ(read_whole(path).value(), "new\n");
+      fs::remove(path);
     }
     EXPECT_EQ(read_whole(target).value(), "theirs") << "the link's target is left alone";
   }

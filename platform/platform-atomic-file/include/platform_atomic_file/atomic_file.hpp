@@ -18,10 +18,12 @@
 // larger than `max`, or one that grows past it while read, is too_large().
 //
 // replace_whole writes a temporary file beside the target ("." + name +
-// ".tmp-" + six random characters), flushes it to disk, gives it the target's
-// permission bits (for a new file, and in place of a link, 0666 less the
-// process's umask, as open(2) with O_CREAT and 0666 would; a link's target's
-// bits are never taken), then renames it over the target and
+// ".tmp-" + six random characters), flushes it to disk, gives it the
+// permission bits (0777) of the target when that is the user's own regular
+// file, and otherwise (a new file, a link, another user's file) 0666 less
+// the process's umask, as open(2) with O_CREAT and 0666 would; set-id and
+// sticky bits are never kept, nor a link's target's bits taken. It then
+// renames it over the target and
 // flushes the directory. rename(2) is atomic on POSIX file systems: at every
 // moment, and after a crash at any point, the target holds either its old
 // content or the new one, never a mix or a truncated file. On any failure the
