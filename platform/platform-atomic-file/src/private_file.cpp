@@ -52,10 +52,4 @@ bool is_own_regular_file(const std::filesystem::path& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
 }
 
-bool is_own_directory(const std::filesystem::path& path, std::filesystem::perms refused) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-         (st.st_mode & static_cast<unsigned>(refused)) == 0;
-}
-
 }  // namespace platform_atomic_file

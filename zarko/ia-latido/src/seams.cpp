@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "detail/seams.hpp"
-#include "platform_atomic_file/private_file.hpp"
+#include "platform_xdg/xdg.hpp"
 
 namespace ia_latido::detail {
 
@@ -55,7 +55,9 @@ std::string_view primera_linea(std::string_view text) {
   return line;
 }
 
-bool directorio_fiable(const fs::path& dir) { return platform_atomic_file::is_own_directory(dir, fs::perms::others_write); }
+// The program's one rule for a directory of the user's own, and no parent on
+// the way that another user could rename it out of.
+bool directorio_fiable(const fs::path& dir) { return platform_xdg::is_private_dir(dir) && platform_xdg::is_temp_base(dir); }
 
 namespace {
 // Each missing level made 0700 as well: a beacon's parents are no one

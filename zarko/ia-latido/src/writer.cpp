@@ -25,10 +25,16 @@ void write_line(const fs::path& file, const std::string& line) {
 }  // namespace
 
 fs::path raiz() {
-  if (const auto run = platform_xdg::private_runtime_dir()) return *run / "dorvenka-ia";
   // The effective uid, not the UID variable: shells set that without exporting
   // it, and every user would then share (and the first one own) "dorvenka-ia-0".
-  return platform_xdg::temp_dir() / ("dorvenka-ia-" + std::to_string(::geteuid()));
+  const std::string propio = "dorvenka-ia-" + std::to_string(::geteuid());
+  if (const auto bases = platform_xdg::temp_bases()) {
+    const platform_xdg::TempBase& base = bases->front();
+    return base.runtime ? base.dir / "dorvenka-ia" : base.dir / propio;
+  }
+  // No safe place: the name in the temporary directory, which the checks
+  // before every write and read then refuse.
+  return platform_xdg::temp_dir() / propio;
 }
 
 std::string limpio(std::string_view text) {

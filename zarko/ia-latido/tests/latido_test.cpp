@@ -110,7 +110,10 @@ TEST_F(Beacon, TheRootFromTheEnvironment) {
   const fs::path en_tmp = tmp / ("dorvenka-ia-" + std::to_string(::geteuid()));
   // Without an absolute TMPDIR: the fallback root, pointed here rather than
   // at the shared /tmp.
-  const fs::path raiz_sin_tmpdir = tmp / "raiz";
+  const fs::path raiz_sin_tmpdir = tmp / "raiz", abierto = tmp / "abierto";
+  ASSERT_EQ(::mkdir(raiz_sin_tmpdir.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(abierto.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(abierto.c_str(), 0777), 0);
   platform_xdg::detail::set_temp_fallback(raiz_sin_tmpdir);
   const char* tmpdir_dado = std::getenv("TMPDIR");
   const std::optional<std::string> tmpdir_antes = tmpdir_dado ? std::optional<std::string>(tmpdir_dado) : std::nullopt;
@@ -137,6 +140,8 @@ TEST_F(Beacon, TheRootFromTheEnvironment) {
       {nullptr, "rel", nullptr, en_barra_tmp},
       {nullptr, "", nullptr, en_barra_tmp},
       {nullptr, nullptr, nullptr, en_barra_tmp},
+      // A TMPDIR that others may write without the sticky bit is passed by.
+      {nullptr, abierto.c_str(), nullptr, en_barra_tmp},
   };
   const auto poner = [](const char* name, const char* value) {
     if (value) {
@@ -193,9 +198,21 @@ TEST_F(Beacon, RefusedRootsAreLeftAlone) {
   struct Case {
     const char* name;
     std::function<void()> make;
+    fs::path at = {};  // the root given, when not `root`
   };
-  const fs::path elsewhere = tmp / "elsewhere";
+  const fs::path elsewhere = tmp / "elsewhere", via = tmp / "via";
   const Case cases[] = {
+      {"open to the group", [&] {
+         fs::create_directories(root / "uso");
+         fs::permissions(root, fs::perms::owner_all | fs::perms::group_all);
+       }},
+      // The root itself private, but a link on the way to it.
+      {"a link in a parent", [&] {
+         fs::create_directories(elsewhere / "dorvenka-ia" / "uso");
+         fs::permissions(elsewhere / "dorvenka-ia", fs::perms::owner_all);
+         fs::create_directory_symlink(elsewhere, via);
+       },
+       via / "dorvenka-ia"},
       {"a file in the way", [&] { std::ofstream(root) << "x"; }},
       {"a symbolic link", [&] {
          fs::create_directories(elsewhere / "uso");
@@ -209,18 +226,20 @@ TEST_F(Beacon, RefusedRootsAreLeftAlone) {
   for (const auto& c : cases) {
     fs::remove_all(root);
     fs::remove_all(elsewhere);
+    fs::remove(via);
     c.make();
+    const fs::path at = c.at.empty() ? root : c.at;
     // A stale file the reader would otherwise remove.
-    const fs::path stale = (fs::is_directory(root) ? root : elsewhere) / "uso" / "old-1-1";
+    const fs::path stale = (fs::is_directory(at) ? at : elsewhere) / "uso" / "old-1-1";
     if (fs::is_directory(stale.parent_path())) std::ofstream(stale) << "old\tb\tm\t1\n";
-    Latido l = anunciar_en(root, "app", "b", "m");
+    Latido l = anunciar_en(at, "app", "b", "m");
     EXPECT_EQ(l.archivo(), std::nullopt) << c.name;
     std::move(l).fallo("x");
-    EXPECT_EQ(leer_en(root).usos.size(), 0u) << c.name;
+    EXPECT_EQ(leer_en(at).usos.size(), 0u) << c.name;
     if (fs::is_directory(stale.parent_path())) {
       EXPECT_TRUE(fs::exists(stale)) << c.name << ": nothing is removed";
     }
-    EXPECT_FALSE(fs::exists(root / "ultimo")) << c.name;
+    EXPECT_FALSE(fs::exists(at / "ultimo")) << c.name;
     EXPECT_FALSE(fs::exists(elsewhere / "ultimo")) << c.name;
   }
 }

@@ -10,10 +10,9 @@
 //                                 refused
 //   is_own_regular_file(path)     `path` is a regular file owned by the user,
 //                                 checked without following a link
-//   is_own_directory(path, refused)
-//                                 `path` is a directory (not a link) owned by
-//                                 the user whose mode holds none of the
-//                                 `refused` permission bits
+//
+// A directory of the user's own is platform_xdg::is_private_dir's to say,
+// and a place to make one in platform_xdg::is_temp_base's.
 //
 // "The user" is the effective user of the process.
 
@@ -30,7 +29,5 @@ std::optional<std::filesystem::path> user_runtime_dir();
 std::expected<void, std::error_code> append_private(const std::filesystem::path& path, std::string_view bytes);
 
 bool is_own_regular_file(const std::filesystem::path& path);
-
-bool is_own_directory(const std::filesystem::path& path, std::filesystem::perms refused);
 
 }  // namespace platform_atomic_file

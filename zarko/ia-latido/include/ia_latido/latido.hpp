@@ -5,8 +5,11 @@
 //   raiz()                    "dorvenka-ia" in XDG_RUNTIME_DIR when that is
 //                             the user's own private directory, else (unset,
 //                             empty, relative, missing, another user's)
-//                             "dorvenka-ia-{effective uid}" in the temporary
-//                             directory (TMPDIR when absolute, else /tmp);
+//                             "dorvenka-ia-{effective uid}" in the first safe
+//                             temporary base (platform_xdg::temp_bases:
+//                             TMPDIR when absolute and safe, else /tmp), and
+//                             in the temporary directory when none is safe
+//                             (where the checks below then refuse it);
 //                             every directory the beacon makes is 0700
 //   app_por_defecto()         DORVENKA_APP cleaned when it is not blank, else
 //                             the executable's file name cleaned, else "?"
@@ -27,10 +30,11 @@
 //   ~Latido                   unclosed: removes the usage file, writes nothing
 //
 // Every failure is swallowed: the call goes on unobserved. Before anything is
-// written, read or removed, the root and its "uso" and "ultimo" must each be a
-// directory of the effective user, not a symbolic link, that others cannot
-// write; the beacon creates them with mode 0700 and otherwise leaves them
-// alone. Files are written whole under a dot-prefixed temporary name and
+// written, read or removed, the root and its "uso" and "ultimo" must each be
+// private by platform_xdg's rules: a directory of the effective user that no
+// one else may enter, reached through no symbolic link, whose parents are a
+// safe temporary base (platform_xdg::is_private_dir and is_temp_base); the
+// beacon creates them with mode 0700 and otherwise leaves them alone. Files are written whole under a dot-prefixed temporary name and
 // renamed into place with mode 0600, so no reader ever meets a partial line
 // and readers skip dot-prefixed names.
 

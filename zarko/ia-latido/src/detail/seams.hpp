@@ -21,7 +21,8 @@ std::filesystem::path proc();
 // Up to the first line feed, without a carriage return just before it.
 std::string_view primera_linea(std::string_view text);
 
-// `dir` is the user's own directory that others cannot write.
+// `dir` is a directory of the user's own that no one else may enter, reached
+// through no link, whose parents no other user may rename it out of.
 bool directorio_fiable(const std::filesystem::path& dir);
 // Creates `dir` with mode 0700 when it is missing, then the same check.
 bool preparar_directorio(const std::filesystem::path& dir);
