@@ -148,11 +148,13 @@ bool is_temp_base(const std::filesystem::path& path) { return !temp_base_refusal
 
 std::expected<std::vector<TempBase>, std::string> temp_bases() {
   std::vector<TempBase> out;
+  std::vector<std::filesystem::path> seen;
   std::vector<std::string> refusals;
   const auto offer = [&](const std::filesystem::path& dir, bool runtime) {
     const std::filesystem::path clean = without_dots(dir);
-    for (const TempBase& b : out)
-      if (b.dir == clean) return;
+    for (const std::filesystem::path& s : seen)
+      if (s == clean) return;
+    seen.push_back(clean);
     if (auto why = temp_base_refusal(clean)) {
       refusals.push_back(std::move(*why));
     } else {

@@ -252,6 +252,11 @@ TEST(Xdg, ASafeTemporaryBase) {
   EXPECT_EQ(bases(), std::vector<std::string>{sticky.string()});
   set("TMPDIR", (sticky.string() + "/.").c_str());
   EXPECT_EQ(bases(), std::vector<std::string>{sticky.string()}) << "each once";
+  px::detail::set_temp_fallback(open);
+  set("TMPDIR", open.c_str());
+  EXPECT_EQ(bases(), std::vector<std::string>{"refused: " + b +
+                                              "/open is writable by other users without the sticky bit"})
+      << "each refusal once";
   set("XDG_RUNTIME_DIR", (base / "link").c_str());
   px::detail::set_temp_fallback(base / "parent-link/own");
   set("TMPDIR", open.c_str());
