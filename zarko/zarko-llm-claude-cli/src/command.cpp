@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <ostream>
+#include <string>
+#include <system_error>
 
 #include "platform_base/debug_text.hpp"
 #include "platform_base64/base64.hpp"
@@ -47,40 +49,38 @@ bool write_new_file(const fs::path& path, std::string_view bytes) {
 
 // The directory the program runs in and its image files lie in. The program
 // loads settings, hooks and instructions from its working directory without
-// asking, so that directory must be one no other local user can write: made
-// with mkdtemp (0700) in the user's private runtime directory when there is
-// one, else in the temporary directory (neither variable taken as given: a
-// relative TMPDIR would put it wherever the process happens to stand); once
-// per process, again only when it has vanished or stopped being private, and
-// removed with what it holds when the process ends.
+// asking, so that directory must be one no other local user can write, nor
+// swap for one of their own while it is in use: made with mkdtemp (0700) in
+// the first of platform_xdg::temp_bases() that takes it (the user's private
+// runtime directory, else TMPDIR, else /tmp, each only when safe); once per
+// process, again only when it has vanished or stopped being private, and
+// removed with what it holds when the process ends. Where no base is safe
+// the text names each place and why it was refused.
 class PrivateDirs {
  public:
   ~PrivateDirs() {
     std::error_code ec;
     for (const auto& d : made_) fs::remove_all(d, ec);
   }
-  std::expected<fs::path, std::error_code> current() {
+  std::expected<fs::path, std::string> current() {
     std::lock_guard lk(m_);
-    if (!made_.empty() && platform_xdg::is_private_dir(made_.back())) return made_.back();
-    std::error_code last = std::make_error_code(std::errc::no_such_file_or_directory);
-    for (const fs::path& base : bases()) {
-      std::string pattern = (base / "plova-claude-XXXXXX").string();
+    if (!made_.empty() && platform_xdg::is_private_dir(made_.back()) && platform_xdg::is_temp_base(made_.back()))
+      return made_.back();
+    const auto bases = platform_xdg::temp_bases();
+    if (!bases) return std::unexpected(bases.error());
+    std::string last;
+    for (const platform_xdg::TempBase& base : *bases) {
+      std::string pattern = (base.dir / "plova-claude-XXXXXX").string();
       if (::mkdtemp(pattern.data()) != nullptr) {
         made_.emplace_back(pattern);
         return made_.back();
       }
-      last = {errno, std::system_category()};
+      last = base.dir.string() + ": " + std::error_code(errno, std::system_category()).message();
     }
-    return std::unexpected(last);
+    return std::unexpected(std::move(last));
   }
 
  private:
-  static std::vector<fs::path> bases() {
-    std::vector<fs::path> out;
-    if (auto run = platform_xdg::private_runtime_dir()) out.push_back(std::move(*run));
-    out.push_back(platform_xdg::temp_dir());
-    return out;
-  }
   std::mutex m_;
   std::vector<fs::path> made_;
 };
@@ -174,7 +174,7 @@ ClaudeCliClient ClaudeCliClient::clone_sin_sesion() const {
   return c;
 }
 
-std::expected<fs::path, std::error_code> directorio_privado() { return private_dirs().current(); }
+std::expected<fs::path, std::string> directorio_privado() { return private_dirs().current(); }
 
 ClaudeCliClient::Preparado ClaudeCliClient::preparar_prompt(const ChatRequest& request) const {
   const std::uint64_t n = LLAMADA.fetch_add(1);

@@ -196,7 +196,7 @@ std::optional<ChatError> without_private_directory(const ClaudeCliClient& c) {
   if (c.modo() != Modo::SoloTexto && c.directorio()) return std::nullopt;
   auto dir = directorio_privado();
   if (dir) return std::nullopt;
-  return ChatError::backend("no pude crear un directorio privado para «" + c.bin() + "»: " + dir.error().message());
+  return ChatError::backend("no pude crear un directorio privado para «" + c.bin() + "»: " + dir.error());
 }
 
 }  // namespace

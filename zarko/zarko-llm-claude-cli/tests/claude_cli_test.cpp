@@ -17,6 +17,7 @@
 #include "platform_async/process.hpp"
 #include "platform_async/time.hpp"
 #include "platform_json/json.hpp"
+#include "platform_xdg/detail/passwd_seam.hpp"
 #include "zarko_llm_claude_cli/claude_cli.hpp"
 #include "zarko_llm_testing/testing.hpp"
 
@@ -644,6 +645,49 @@ TEST_F(ClaudeCli, ThePrivateDirectoryLivesAsLongAsTheProcess) {
     EXPECT_THAT(seen.argv.back(), testing::HasSubstr("- " + (cwd / "plova-claude-img-").string())) << "the image lies there too";
     EXPECT_FALSE(fs::exists(cwd)) << c.name << ": removed when the process ended";
   }
+}
+
+// Without a safe place for the private directory (TMPDIR and the fallback
+// root both refused, no runtime directory) nothing runs, and the error names
+// the place and why.
+TEST_F(ClaudeCli, NoSafeTemporaryBaseNoRun) {
+  const fs::path open = tmp / "open", good = tmp / "good", other = tmp / "other", link = tmp / "link",
+                 parent_link = tmp / "parent-link";
+  for (const fs::path& d : {open, good, other}) fs::create_directory(d);
+  fs::permissions(good, fs::perms::owner_all);
+  fs::permissions(other, fs::perms::owner_all);
+  fs::permissions(open, fs::perms::all);
+  fs::create_directory_symlink(good, link);
+  fs::create_directory_symlink(tmp, parent_link);
+  struct Case {
+    fs::path base;
+    std::string why;
+  };
+  std::vector<Case> cases = {
+      {open, open.string() + " is writable by other users without the sticky bit"},
+      {link, link.string() + " is a symbolic link"},
+      {parent_link / "good", parent_link.string() + " is a symbolic link (on the way to " + (parent_link / "good").string() + ")"},
+  };
+  // Another user's directory, where the test runs as root.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+    cases.push_back({other, other.string() + " is another user's (uid 65534)"});
+  }
+  for (const Case& c : cases) {
+    ScopedEnv local;
+    local.set("TMPDIR", c.base.string());
+    platform_xdg::detail::set_temp_fallback(c.base);
+    const std::string expected = "no pude crear un directorio privado para «" + kFake + "»: " + c.why;
+    EXPECT_EQ(zarko_llm_claude_cli::directorio_privado(), std::unexpected(c.why)) << c.base;
+    EXPECT_THAT(outcome(run(client().complete(ChatRequest::una_vuelta("hola", 10)))), testing::HasSubstr(expected));
+    OnChunk ignore = [](std::string_view) {};
+    EXPECT_THAT(outcome(run(client().stream(ChatRequest::una_vuelta("hola", 10), ignore))),
+                testing::HasSubstr(expected));
+    EXPECT_FALSE(fs::exists(log)) << c.base << ": the program was started";
+  }
+  platform_xdg::detail::set_temp_fallback(std::nullopt);
+  // A safe TMPDIR again: the directory is made there.
+  EXPECT_EQ(zarko_llm_claude_cli::directorio_privado().value().parent_path(), tmp);
 }
 
 TEST_F(ClaudeCli, AMillionLinesStreamAtOneStackDepth) {

@@ -19,10 +19,12 @@
 //                                   on as they are read
 //
 // The program runs in a private directory of the process (directorio_privado:
-// mkdtemp, mode 0700, in platform_xdg::private_runtime_dir() when there is
-// one, else in platform_xdg::temp_dir(); removed with its contents when the
-// process ends),
-// unless a mode other than SoloTexto names `directorio`. Image files are
+// mkdtemp, mode 0700, in the first of platform_xdg::temp_bases() that takes
+// it: the private runtime directory, else TMPDIR, else /tmp, each only when
+// no other user could swap what is made there; removed with its contents
+// when the process ends), unless a mode other than SoloTexto names
+// `directorio`. Where no base is safe, complete and stream fail with the
+// text of each refusal and the program is not started. Image files are
 // written there as "plova-claude-img-{pid}-{n}-{message}-{image}.{ext}",
 // created exclusively (never through an existing name or a symbolic link)
 // with mode 0600. The command line puts every option first, then "--", then
@@ -82,8 +84,9 @@ inline constexpr std::array<std::string_view, 4> kSalidaStream = {"--output-form
 inline constexpr std::size_t kMaxLinea = std::size_t{1} << 20;       // 1 MiB
 inline constexpr std::size_t kMaxRespuesta = std::size_t{16} << 20;  // 16 MiB
 
-// The process's private directory (made on first use), or why it could not be made.
-std::expected<std::filesystem::path, std::error_code> directorio_privado();
+// The process's private directory (made on first use), or why it could not
+// be made: each place refused and why, or where mkdtemp failed.
+std::expected<std::filesystem::path, std::string> directorio_privado();
 
 // The process-wide count of prepared command lines, from 0; it keeps the image
 // files of runs prepared at once apart. Incremented by armar_cmd only.
