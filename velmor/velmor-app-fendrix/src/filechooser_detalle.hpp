@@ -4,7 +4,8 @@
 //
 // ejecutar(...) is run with what it came to, for callers that tell the user
 // when the chooser could not start (SinPrograma; SinLugar: no directory for
-// its answer could be made, `razon` says where and why) or ended without a
+// its answer could be made, `razon` says where and why: each place refused
+// as no safe temporary base and why, or where mkdtemp failed) or ended without a
 // usable answer (SinRespuesta: an exit status other than 0, no answer file,
 // not JSON, no integer "response", or "response" 0 without a file URI); Nada
 // is any other "response" (the user cancelled), Elegido a path, Terminado a

@@ -2,6 +2,7 @@
 // environment:
 //   VELMOR_FC_ARGS      appends its arguments there, one a line
 //   VELMOR_FC_LOG       appends "inicio" when it starts and "fin" before it ends
+//   VELMOR_FC_PID       writes its process id and a line feed there at the start
 //   VELMOR_FC_SLEEP_MS  waits that long between the two
 //   VELMOR_FC_DIRMODE   writes the octal mode of the answer file's directory
 //   VELMOR_FC_ANSWER    the answer, written to the path after "--out"
@@ -12,6 +13,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     append("VELMOR_FC_ARGS", std::string(argv[i]) + "\n");
     if (std::string(argv[i]) == "--out" && i + 1 < argc) out = argv[i + 1];
   }
+  append("VELMOR_FC_PID", std::to_string(::getpid()) + "\n");
   append("VELMOR_FC_LOG", "inicio\n");
   if (const char* ms = std::getenv("VELMOR_FC_SLEEP_MS"))
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(ms)));

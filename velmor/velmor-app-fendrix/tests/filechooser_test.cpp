@@ -1,11 +1,16 @@
 #include "velmor_app_fendrix/filechooser.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -15,7 +20,10 @@
 
 #include "apoyo.hpp"
 #include "filechooser_detalle.hpp"
+#include "platform_xdg/detail/passwd_seam.hpp"
 #include "volka_localize/localize.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -41,7 +49,8 @@ class Chooser {
   }
   Chooser() {
     for (const char* v : {"XDG_RUNTIME_DIR", "TMPDIR", "PATH", "VELMOR_FC_ARGS", "VELMOR_FC_LOG", "VELMOR_FC_SLEEP_MS",
-                          "VELMOR_FC_DIRMODE", "VELMOR_FC_ANSWER", "VELMOR_FC_KILL", "VELMOR_FC_STATUS"}) {
+                          "VELMOR_FC_DIRMODE", "VELMOR_FC_ANSWER", "VELMOR_FC_KILL", "VELMOR_FC_STATUS", "VELMOR_FC_PID",
+                          "VELMOR_FC_PROBE"}) {
       const char* now = std::getenv(v);
       saved_.emplace_back(v, now ? std::optional<std::string>(now) : std::nullopt);
     }
@@ -53,8 +62,8 @@ class Chooser {
     ::setenv("TMPDIR", tmp_.c_str(), 1);
     ::setenv("PATH", (std::string(VELMOR_CHOOSER_FALSO_DIR) + ":/usr/bin:/bin").c_str(), 1);
     ::setenv("VELMOR_FC_ARGS", args_file().c_str(), 1);
-    for (const char* v :
-         {"VELMOR_FC_LOG", "VELMOR_FC_SLEEP_MS", "VELMOR_FC_DIRMODE", "VELMOR_FC_ANSWER", "VELMOR_FC_KILL", "VELMOR_FC_STATUS"})
+    for (const char* v : {"VELMOR_FC_LOG", "VELMOR_FC_SLEEP_MS", "VELMOR_FC_DIRMODE", "VELMOR_FC_ANSWER", "VELMOR_FC_KILL",
+                          "VELMOR_FC_STATUS", "VELMOR_FC_PID", "VELMOR_FC_PROBE"})
       ::unsetenv(v);
   }
   fs::path args_file() const { return home_.root() / "args.txt"; }
@@ -153,6 +162,80 @@ TEST(FileChooser, ARuntimeDirNotOursUsesAPrivateTemporaryDirectory) {
     EXPECT_TRUE(fs::is_empty(abierto));
   }
   EXPECT_FALSE(fs::exists(c.home().root() / "missing"));
+}
+
+// No safe place for the answer's directory (no runtime directory, and
+// TMPDIR and the fallback root refused): no chooser starts, nothing is made
+// there, and the run says which directory and why, as the status line does.
+TEST(FileChooser, NoSafeTemporaryBaseStartsNoChooser) {
+  Chooser c;
+  ::unsetenv("XDG_RUNTIME_DIR");
+  const fs::path root = c.home().root(), open = root / "open", good = root / "good", other = root / "other",
+                 link = root / "link", parent_link = root / "parent-link";
+  for (const fs::path& d : {open, good, other}) ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  fs::create_directory_symlink(good, link);
+  fs::create_directory_symlink(root, parent_link);
+  struct Caso {
+    fs::path base;
+    std::string razon;
+  };
+  std::vector<Caso> casos = {
+      {open, open.string() + " is writable by other users without the sticky bit"},
+      {link, link.string() + " is a symbolic link"},
+      {parent_link / "good",
+       parent_link.string() + " is a symbolic link (on the way to " + (parent_link / "good").string() + ")"},
+  };
+  // Another user's directory, where the test runs as root.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+    casos.push_back({other, other.string() + " is another user's (uid 65534)"});
+  }
+  c.answer(R"({"response": 0, "uris": ["file:///srv/x.json"]})");
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.base.string());
+    ::setenv("TMPDIR", k.base.c_str(), 1);
+    platform_xdg::detail::set_temp_fallback(k.base);
+    const auto r = fc::detail::ejecutar(true, "/srv", "Exportar grupo", std::string("x.json"), std::nullopt);
+    EXPECT_EQ(r.desenlace, fc::detail::Desenlace::SinLugar);
+    EXPECT_EQ(r.ruta, std::nullopt);
+    EXPECT_EQ(r.razon, k.razon);
+    EXPECT_THAT(volka_localize::t_args("velmor-filechooser-no-answer-dir", {{"razon", r.razon}}),
+                testing::HasSubstr(k.razon));
+    EXPECT_FALSE(fs::exists(c.args_file())) << "no chooser started";
+    EXPECT_TRUE(fs::is_empty(good));
+    EXPECT_TRUE(fs::is_empty(open));
+  }
+  platform_xdg::detail::set_temp_fallback(std::nullopt);
+}
+
+// A suggested name longer than a file name may be is cut at a character
+// boundary before the chooser starts, its extension kept: a group named with
+// 200 KiB would otherwise pass the kernel's limit for one argument.
+TEST(FileChooser, ALongSuggestedNameIsCut) {
+  Chooser c;
+  c.answer(R"({"response": 0, "uris": ["file:///srv/x.json"]})");
+  const auto enes = [](std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += "ñ";
+    return out;
+  };
+  const std::pair<std::string, std::string> casos[] = {
+      {"Familia.json", "Familia.json"},
+      {std::string(255, 'a'), std::string(255, 'a')},
+      {enes(200), enes(127)},                         // 254 bytes: the 128th would be cut in half
+      {enes(100'000) + ".json", enes(125) + ".json"},  // 200 KiB
+      {"a" + enes(300), "a" + enes(127)},
+  };
+  for (const auto& [nombre, esperado] : casos) {
+    EXPECT_EQ(fc::save_file("/srv", "Exportar grupo", nombre, std::nullopt), fs::path("/srv/x.json"))
+        << nombre.size() << " bytes";
+    const auto args = c.args();
+    ASSERT_EQ(args.size(), 10u);
+    EXPECT_EQ(args[7], esperado) << nombre.size() << " bytes";
+    EXPECT_LE(args[7].size(), 255u);
+  }
+  c.expect_clean();
 }
 
 TEST(FileChooser, Answers) {
@@ -256,6 +339,108 @@ TEST(FileChooser, OneRunAtATime) {
   EXPECT_EQ(b, fs::path("/srv/z.json"));
   EXPECT_EQ(app_test::leer(log), "inicio\nfin\ninicio\nfin\n");
   c.expect_clean();
+}
+
+// Run by AChooserDiesWithItsProgram in a process of its own, which it then
+// kills: a chooser left open for a minute.
+TEST(FileChooserProbe, OpenForAMinute) {
+  if (std::getenv("VELMOR_FC_PROBE") == nullptr) GTEST_SKIP() << "run by FileChooser.AChooserDiesWithItsProgram";
+  (void)fc::open_file("/srv", "abierto", std::nullopt);
+}
+
+// A program killed with SIGKILL while its chooser is open: the chooser ends
+// within a second (this test adopts it, as a subreaper, to see it end), and
+// the next start clears its answer directory away, which it left while the
+// program ran. Look-alikes that are not the user's private directories stay.
+TEST(FileChooser, AChooserDiesWithItsProgram) {
+  Chooser c;
+  const fs::path pid_file = c.home().root() / "chooser.pid";
+  ::setenv("VELMOR_FC_PID", pid_file.c_str(), 1);
+  ::setenv("VELMOR_FC_SLEEP_MS", "60000", 1);
+  ::setenv("VELMOR_FC_PROBE", "1", 1);
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string filter = "--gtest_filter=FileChooserProbe.OpenForAMinute";
+  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+  pid_t programa = 0;
+  ASSERT_EQ(::posix_spawn(&programa, self.c_str(), nullptr, nullptr, argv, environ), 0);
+  ::unsetenv("VELMOR_FC_PROBE");
+
+  // Polled, with deadlines that fail the test: the chooser has started...
+  const auto hasta = [](auto cond, std::chrono::milliseconds plazo) {
+    const auto fin = std::chrono::steady_clock::now() + plazo;
+    while (!cond()) {
+      if (std::chrono::steady_clock::now() > fin) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  };
+  std::string dicho;
+  ASSERT_TRUE(hasta(
+      [&] {
+        dicho = app_test::leer(pid_file);
+        return dicho.ends_with('\n');
+      },
+      std::chrono::seconds(30)))
+      << "the chooser never started";
+  const pid_t chooser = std::stoi(dicho);
+  std::vector<fs::path> suyos;
+  for (const auto& e : fs::directory_iterator(c.runtime())) suyos.push_back(e.path());
+  ASSERT_EQ(suyos.size(), 1u);
+  const fs::path suyo = suyos[0];
+
+  // Look-alikes beside it, and a stale one of the user's.
+  const fs::path viejo = c.runtime() / "velmor-fc-abc123", abierto = c.runtime() / "velmor-fc-abiert",
+                 ajeno = c.runtime() / "velmor-fc-ajeno0", enlace = c.runtime() / "velmor-fc-enlace",
+                 archivo = c.runtime() / "velmor-fc-archiv", otro = c.runtime() / "velmor-fc-abc1234";
+  for (const fs::path& d : {viejo, abierto, ajeno, otro}) ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
+  app_test::escribir(viejo / "velmor-fc-1.json", "{}");
+  ASSERT_EQ(::chmod(abierto.c_str(), 0755), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(ajeno.c_str(), 65534, 65534), 0);
+  }
+  fs::create_directory_symlink(viejo, enlace);
+  app_test::escribir(archivo, "x");
+  std::vector<fs::path> quedan = {suyo, abierto, enlace, archivo, otro};
+  if (root) quedan.push_back(ajeno);
+  std::sort(quedan.begin(), quedan.end());
+  const auto hay = [&] {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(c.runtime())) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  // ...a start now leaves the running program's directory, removes the stale one...
+  fc::remove_stale_answer_dirs();
+  EXPECT_EQ(hay(), quedan);
+
+  // ...and after SIGKILL the chooser is gone within a second.
+  ASSERT_EQ(::kill(programa, SIGKILL), 0);
+  int estado = 0;
+  ASSERT_EQ(::waitpid(programa, &estado, 0), programa);
+  EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+  pid_t visto = 0;
+  EXPECT_TRUE(hasta(
+      [&] {
+        visto = ::waitpid(chooser, &estado, WNOHANG);
+        return visto == chooser;
+      },
+      std::chrono::seconds(1)))
+      << "the chooser outlived its program";
+  if (visto != chooser) {
+    ::kill(chooser, SIGKILL);
+    ::waitpid(chooser, &estado, 0);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+
+  // Its directory stayed behind; the next start clears it away.
+  EXPECT_TRUE(fs::exists(suyo));
+  fc::remove_stale_answer_dirs();
+  quedan.erase(std::find(quedan.begin(), quedan.end(), suyo));
+  EXPECT_EQ(hay(), quedan);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(enlace))) << "a link is left, and not followed";
 }
 
 TEST(FileChooser, UriToPath) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "nav_biblioteca.hpp"
+#include "platform_xdg/detail/passwd_seam.hpp"
 #include "velmor_app_fendrix/persist.hpp"
 #include "volka_localize/localize.hpp"
 
@@ -226,16 +227,19 @@ TEST_F(GroupFlows, AMissingOrSilentChooserIsToldButACancelIsNot) {
 // one: no chooser starts, and the status line says why, naming the place.
 TEST_F(GroupFlows, NoPlaceForTheAnswerIsTold) {
   b.m.selected = B::g(b.familia);
-  const fs::path falta = b.hogar.root() / "no-existe";
+  const fs::path falta = b.hogar.root() / "no-existe", tampoco = b.hogar.root() / "tampoco";
   ::setenv("TMPDIR", falta.c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", (b.hogar.root() / "tampoco").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", tampoco.c_str(), 1);
+  platform_xdg::detail::set_temp_fallback(falta);  // nor the shared /tmp
   nav_ops::request_export_group(b.m, buzon.handle());
   const auto msgs = buzon.esperar(1);
   ASSERT_EQ(msgs.size(), 1u);
   const auto* answer = std::get_if<msg::GroupExportTo>(&msgs[0]);
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ(answer->path, std::nullopt);
-  const std::string razon = falta.string() + ": " + std::error_code(ENOENT, std::system_category()).message();
+  platform_xdg::detail::set_temp_fallback(std::nullopt);
+  const std::string razon = "XDG_RUNTIME_DIR " + tampoco.string() + " is not the user's private directory; " +
+                            falta.string() + " does not exist";
   EXPECT_EQ(answer->fallo, volka_localize::t_args("velmor-filechooser-no-answer-dir", {{"razon", razon}}));
   EXPECT_NE(answer->fallo->find(razon), std::string::npos) << *answer->fallo;
   EXPECT_FALSE(fs::exists(args_file())) << "no chooser started";

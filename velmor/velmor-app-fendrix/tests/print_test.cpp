@@ -508,6 +508,9 @@ TEST(ImprimirDirectorio, AlwaysTheUsersOwnPrivateDirectory) {
   platform_xdg::detail::set_temp_fallback(raiz);
   const std::string enlace = (e.base / "enlace").string();
   fs::create_directory_symlink(run, enlace);
+  const fs::path abierto = e.base / "abierto";
+  ASSERT_EQ(::mkdir(abierto.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(abierto.c_str(), 0777), 0);
   struct Fila {
     std::optional<std::string> runtime, tmpdir;
     fs::path esperado;
@@ -524,6 +527,8 @@ TEST(ImprimirDirectorio, AlwaysTheUsersOwnPrivateDirectory) {
       {std::nullopt, std::nullopt, raiz / propio},
       {std::nullopt, "", raiz / propio},
       {std::nullopt, "rel", raiz / propio},
+      // A TMPDIR others may write without the sticky bit is passed by.
+      {std::nullopt, abierto.string(), raiz / propio},
   };
   for (const Fila& f : filas) {
     SCOPED_TRACE(testing::Message() << "XDG_RUNTIME_DIR=" << f.runtime.value_or("<unset>")
@@ -535,6 +540,15 @@ TEST(ImprimirDirectorio, AlwaysTheUsersOwnPrivateDirectory) {
     EXPECT_EQ(*dir, f.esperado);
     EXPECT_TRUE(es_privado_propio(*dir));
   }
+  // Nowhere safe: no sheet, and the error names each place and why.
+  SinGpuEntorno::poner("XDG_RUNTIME_DIR", std::nullopt);
+  SinGpuEntorno::poner("TMPDIR", abierto.string());
+  platform_xdg::detail::set_temp_fallback(enlace);
+  const auto ninguno = pr::directorio_de_hojas();
+  EXPECT_EQ(ninguno, std::unexpected("no hay un directorio temporal seguro: " + abierto.string() +
+                                     " is writable by other users without the sticky bit; " + enlace +
+                                     " is a symbolic link"));
+  EXPECT_TRUE(fs::is_empty(abierto));
   EXPECT_FALSE(fs::exists(fs::symlink_status("rel"))) << "nothing under the working directory";
   EXPECT_FALSE(fs::exists(e.base / "missing")) << "a missing runtime directory is not made";
   if (root) {

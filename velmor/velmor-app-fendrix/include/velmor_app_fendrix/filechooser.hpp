@@ -7,7 +7,11 @@
 //       shell): "--mode" open|save, "--title" t, "--current-folder" f,
 //       ["--current-name" n], ["--filter" x], "--out" answer; waits for it
 //       (its standard output and error are ours), reads the answer file and
-//       removes it. The path of the first string in "uris" when the program
+//       removes it. A suggested name longer than a file name may be (255
+//       bytes) is cut at a character boundary, a short extension kept. The
+//       chooser dies with the program however it ends (the kernel's
+//       PR_SET_PDEATHSIG, asked for before it runs, and checked against a
+//       program already gone by then). The path of the first string in "uris" when the program
 //       exited with status 0 and "response" is the integer 0; none otherwise,
 //       and when the program cannot start ("velmor-no-filechooser" on
 //       standard error). Blocks: call it on a worker thread. One run at a
@@ -25,12 +29,21 @@
 //   end_chooser_on_sigterm()
 //                      SIGTERM runs end_open_chooser() first, on a thread
 //                      of its own, then ends the program as it would have
+//   remove_stale_answer_dirs()
+//                      for the program's start: the user's private
+//                      "velmor-fc-XXXXXX" directories in every safe base
+//                      that no running process holds (left by a program
+//                      that was killed) removed with what they hold
 //
 // The answer file is "velmor-fc-<pid>.json" in a fresh owner-only directory
-// made for the run in $XDG_RUNTIME_DIR when that is the user's own private
-// directory (else, or when none can be made there, in the temporary
-// directory), and removed with everything in it after the run: no earlier
-// answer, and none that another local user placed, is ever read.
+// "velmor-fc-XXXXXX" made for the run in the first of
+// platform_xdg::temp_bases() that takes it ($XDG_RUNTIME_DIR when that is
+// the user's own private directory, else TMPDIR, else /tmp, each only where
+// no other user could swap the directory for one of their own), held with a
+// shared lock while the run lasts and removed with everything in it after
+// it: no earlier answer, and none that another local user placed, is ever
+// read. Where no base is safe the chooser is not started and the run says
+// where and why (detail::Desenlace::SinLugar).
 
 #include <filesystem>
 #include <optional>
@@ -51,5 +64,6 @@ std::optional<std::filesystem::path> uri_to_path(std::string_view uri);
 
 void end_open_chooser();
 void end_chooser_on_sigterm();
+void remove_stale_answer_dirs();
 
 }  // namespace velmor_app_fendrix::filechooser

@@ -19,8 +19,11 @@
 //   tomar_directorio_de_hojas()
 //                             "velmor" in XDG_RUNTIME_DIR when that is the
 //                             user's own private directory, else
-//                             "velmor-{euid}" in the temporary directory
-//                             (TMPDIR when absolute, else /tmp); created
+//                             "velmor-{euid}" in the first safe temporary
+//                             base (platform_xdg::temp_bases: TMPDIR when
+//                             absolute and safe, else /tmp); none safe: the
+//                             error "no hay un directorio temporal seguro: "
+//                             and each place with why it was refused; created
 //                             0700, used only when platform_xdg's rule calls
 //                             it private, else a fresh mkdtemp directory
 //                             beside the name, held with a shared lock while

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 
 #include <fmt/format.h>
 
+#include "detail/carpeta_en_uso.hpp"
 #include "fendrix_compositor/render/medicion_texto.hpp"
 #include "fendrix_compositor/render/montaje.hpp"
 #include "fendrix_compositor/render/rango.hpp"
@@ -169,51 +169,6 @@ std::expected<Bytes, std::string> render_view_to_png(const fendrix_hal::Hal& hal
   return leer_textura_png(hal, textura, md.ancho, md.alto);
 }
 
-namespace {
-
-// A fallback directory in use: a shared lock on it from before the sheet is
-// written until the viewer has it. A print clears away only the ones whose
-// exclusive lock it can take, so it never removes another running print's.
-int tomar_en_uso(const std::filesystem::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
-  int r = 0;
-  while ((r = ::flock(fd, LOCK_SH)) != 0 && errno == EINTR) {
-  }
-  // Another print may have cleared it away before the lock was ours: then
-  // the name is gone, or no longer this directory.
-  struct stat abierto {}, nombrado {};
-  if (r != 0 || ::fstat(fd, &abierto) != 0 || ::lstat(dir.c_str(), &nombrado) != 0 || abierto.st_dev != nombrado.st_dev ||
-      abierto.st_ino != nombrado.st_ino) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// This user's own earlier fallback directories beside `dir` ("<dir>-" and
-// six characters, private, not links) that no running print holds: each
-// holds an old sheet with someone's birth data, and none is of use to a new
-// print.
-void quitar_hojas_viejas(const std::filesystem::path& dir) {
-  const std::string prefijo = dir.filename().string() + "-";
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir.parent_path(), ec), fin; !ec && it != fin; it.increment(ec)) {
-    const std::string nombre = it->path().filename().string();
-    if (nombre.size() != prefijo.size() + 6 || !nombre.starts_with(prefijo)) continue;
-    if (!platform_xdg::is_private_dir(it->path())) continue;
-    const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      std::error_code quitar;
-      std::filesystem::remove_all(it->path(), quitar);
-    }
-    ::close(fd);
-  }
-}
-
-}  // namespace
-
 CarpetaDeHojas::~CarpetaDeHojas() {
   if (cerrojo >= 0) ::close(cerrojo);
 }
@@ -222,9 +177,12 @@ CarpetaDeHojas::CarpetaDeHojas(CarpetaDeHojas&& otra) noexcept
     : ruta(std::move(otra.ruta)), cerrojo(std::exchange(otra.cerrojo, -1)) {}
 
 std::expected<CarpetaDeHojas, std::string> tomar_directorio_de_hojas() {
-  const auto run = platform_xdg::private_runtime_dir();
-  const std::filesystem::path dir =
-      run ? *run / "velmor" : platform_xdg::temp_dir() / ("velmor-" + std::to_string(::geteuid()));
+  // The first safe base: where another user could rename the directory away
+  // and put their own in its place, a sheet would go where they say.
+  const auto bases = platform_xdg::temp_bases();
+  if (!bases) return std::unexpected("no hay un directorio temporal seguro: " + bases.error());
+  const platform_xdg::TempBase& base = bases->front();
+  const std::filesystem::path dir = base.dir / (base.runtime ? std::string("velmor") : "velmor-" + std::to_string(::geteuid()));
   if ((::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) && platform_xdg::is_private_dir(dir)) {
     CarpetaDeHojas propia;
     propia.ruta = dir;
@@ -232,8 +190,10 @@ std::expected<CarpetaDeHojas, std::string> tomar_directorio_de_hojas() {
   }
   // The name is taken by someone else (a file, a link, another user's
   // directory in the shared temporary directory, one open to others): a
-  // fresh one beside it, after the ones earlier prints left there.
-  quitar_hojas_viejas(dir);
+  // fresh one beside it, after the ones earlier prints left there (each
+  // holds an old sheet with someone's birth data) that no running print
+  // holds.
+  velmor_app_fendrix::detail::carpeta_en_uso::quitar_viejos(dir.parent_path(), dir.filename().string() + "-", 6);
   for (;;) {
     std::string plantilla = dir.string() + "-XXXXXX";
     if (::mkdtemp(plantilla.data()) == nullptr) {
@@ -243,7 +203,7 @@ std::expected<CarpetaDeHojas, std::string> tomar_directorio_de_hojas() {
     CarpetaDeHojas nueva;
     nueva.ruta = plantilla;
     // Cleared away by a print beside this one before it was held: another.
-    if ((nueva.cerrojo = tomar_en_uso(nueva.ruta)) >= 0) return nueva;
+    if ((nueva.cerrojo = velmor_app_fendrix::detail::carpeta_en_uso::tomar(nueva.ruta)) >= 0) return nueva;
   }
 }
 
