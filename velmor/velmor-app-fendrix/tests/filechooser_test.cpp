@@ -57,6 +57,7 @@ class Chooser {
     runtime_ = home_.root() / "run";
     tmp_ = home_.root() / "tmp";
     fs::create_directories(tmp_);
+    fs::permissions(tmp_, fs::perms::owner_all);  // a safe base whatever the umask
     ::mkdir(runtime_.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     ::setenv("TMPDIR", tmp_.c_str(), 1);
