@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -111,7 +112,7 @@ TEST(NavDelete, AFailureAnywhereDeletesNothingAndSaysWhy) {
 TEST(NavDelete, TheTabsOfTheChartsDeletedClose) {
   struct Caso {
     const char* name;
-    std::function<std::string(const B&)> borrar;  // the key to delete
+    std::function<std::string(B&)> borrar;  // the key to delete
     std::function<std::string(const B&)> actual;  // the chart id of the tab made current before
     std::function<std::vector<std::optional<std::string>>(const B&)> quedan;
     std::function<std::optional<std::string>(const B&)> actual_despues;
@@ -128,6 +129,19 @@ TEST(NavDelete, TheTabsOfTheChartsDeletedClose) {
       {"a contact", [](const B& b) { return B::c(b.ana); }, [](const B& b) { return b.ana_retorno; },
        [](const B& b) { return std::vector<std::optional<std::string>>{std::nullopt, b.luis_natal, b.sola_natal}; },
        [](const B& b) { return std::optional(b.luis_natal); }},
+      {"a group none of whose charts is open",
+       [](B& b) {
+         const auto otro = b.m.store->create_group(std::nullopt, "Otro", std::nullopt)->id;
+         b.carta(b.m.store->create_contact(otro, "Nadie", std::nullopt)->id, "natal Nadie", 4);
+         nav_ops::refresh_nav(b.m);
+         return B::g(otro);
+       },
+       [](const B& b) { return b.ana_retorno; },
+       [](const B& b) {
+         return std::vector<std::optional<std::string>>{std::nullopt, b.ana_natal, b.ana_retorno, b.luis_natal,
+                                                        b.sola_natal};
+       },
+       [](const B& b) { return std::optional(b.ana_retorno); }},
       {"a chart alone", [](const B& b) { return B::h(b.luis_natal); }, [](const B& b) { return b.ana_natal; },
        [](const B& b) {
          return std::vector<std::optional<std::string>>{std::nullopt, b.ana_natal, b.ana_retorno, b.sola_natal};
@@ -139,6 +153,8 @@ TEST(NavDelete, TheTabsOfTheChartsDeletedClose) {
     B b;
     for (const std::string& id : {b.ana_natal, b.ana_retorno, b.luis_natal, b.sola_natal}) nav_ops::do_cargar(b.m, id);
     nav_ops::do_cargar(b.m, caso.actual(b));
+    std::vector<std::string> etiquetas;  // of the tabs, by chart id
+    for (const auto& t : b.m.tabs) etiquetas.push_back(t.chart.id.to_string() + " " + t.chart.label);
     b.m.selected = caso.borrar(b);
     nav_ops::delete_selected(b.m);
     EXPECT_EQ(b.m.status, std::nullopt) << *b.m.status;
@@ -147,6 +163,11 @@ TEST(NavDelete, TheTabsOfTheChartsDeletedClose) {
     ASSERT_LT(b.m.active_tab, b.m.tabs.size());
     EXPECT_EQ(b.m.tabs[b.m.active_tab].key, caso.actual_despues(b));
     EXPECT_EQ(b.m.chart.id.to_string(), caso.actual_despues(b).value_or(""));
+    // The tabs that stay keep their charts whole.
+    for (const auto& t : b.m.tabs)
+      EXPECT_NE(std::find(etiquetas.begin(), etiquetas.end(), t.chart.id.to_string() + " " + t.chart.label),
+                etiquetas.end())
+          << t.chart.label;
   }
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -30,37 +31,33 @@ void close_chart_tab(model::Model& m, std::size_t index) {
 }
 
 void close_tabs_of_charts(model::Model& m, std::span<const velmor_model::ChartId> charts) {
-  if (charts.empty()) return;
+  if (charts.empty() || m.tabs.empty()) return;
   std::unordered_set<std::string> gone;
   for (const velmor_model::ChartId& id : charts) gone.insert(id.to_string());
-  const std::size_t h = std::min(m.active_tab, m.tabs.empty() ? std::size_t{0} : m.tabs.size() - 1);
-  bool active_goes = false;
-  std::size_t next = 0;  // the new index of the current tab, or of the first one after it that stays
-  bool next_found = false;
+  const auto goes = [&](const model::OpenTab& t) { return t.key && gone.contains(*t.key); };
+  if (std::none_of(m.tabs.begin(), m.tabs.end(), goes)) return;
+  const std::size_t h = std::min(m.active_tab, m.tabs.size() - 1);
+  const bool active_goes = goes(m.tabs[h]);
+  // The new index of the current tab, or of the first one after it that stays.
+  std::optional<std::size_t> next;
   std::vector<model::OpenTab> kept;
   kept.reserve(m.tabs.size());
   for (std::size_t i = 0; i < m.tabs.size(); ++i) {
-    const bool goes = m.tabs[i].key && gone.contains(*m.tabs[i].key);
-    if (i == h) active_goes = goes;
-    if (goes) continue;
-    if (!next_found && i >= h) {
-      next = kept.size();
-      next_found = true;
-    }
+    if (goes(m.tabs[i])) continue;
+    if (!next && i >= h) next = kept.size();
     kept.push_back(std::move(m.tabs[i]));
   }
-  if (kept.size() == m.tabs.size()) return;
-  if (!next_found) next = kept.empty() ? 0 : kept.size() - 1;
+  if (!next) next = kept.empty() ? 0 : kept.size() - 1;
   // Never zero tabs: the current chart stays, as an unsaved copy.
   if (kept.empty()) kept.push_back(model::OpenTab{std::nullopt, m.chart, m.render.clone()});
   m.tabs = std::move(kept);
   if (!active_goes) {
     // Only its place moved: its chart and results are still its own.
-    m.active_tab = next;
+    m.active_tab = *next;
     return;
   }
   m.olvidar_rectificacion();
-  activate_tab(m, next);
+  activate_tab(m, *next);
 }
 
 }  // namespace velmor_app_fendrix::nav_ops
