@@ -455,5 +455,34 @@ TEST(GroupExportChains, OutsidePartnersWriteAFileThatReadsBackOrNone) {
   }
 }
 
+// A chain of subgroups takes two levels a group: 64 nest within the reader's
+// 128 levels, and the 65th is refused by name, with no file written.
+TEST(GroupExportChains, ASubgroupTreeTooDeepForTheReaderIsRefusedNamingTheGroup) {
+  for (const int hondo : {64, 65}) {
+    SCOPED_TRACE(hondo);
+    nav_prueba::Biblioteca b;
+    const auto& s = *b.m.store;
+    std::optional<velmor_model::GroupId> arriba, padre;
+    for (int i = 1; i <= hondo; ++i) {
+      padre = s.create_group(padre, fmt::format("N{}", i), std::nullopt)->id;
+      if (!arriba) arriba = padre;
+    }
+    const fs::path out = b.hogar.root() / "hondo.json";
+    nav_ops::do_export_group_to(b.m, out, std::pair{*arriba, std::string("N1")});
+    if (hondo == 65) {
+      EXPECT_FALSE(fs::exists(out));
+      const std::string status = b.m.status.value_or("");
+      EXPECT_TRUE(status.starts_with("exportar: grupo «N1» › «N2» › «N3»")) << status;
+      EXPECT_NE(status.find("› «N65»: no cabe en un archivo de grupo"), std::string::npos) << status;
+      continue;
+    }
+    ASSERT_EQ(b.m.status, std::nullopt) << *b.m.status;
+    auto file = persist::read_group_file(out);
+    ASSERT_TRUE(file) << file.error();
+    ASSERT_TRUE(persist::import_group_into(s, std::nullopt, *file));
+    EXPECT_EQ(b.sql("SELECT count(*) FROM groups WHERE name LIKE 'N%'"), "128\n");
+  }
+}
+
 }  // namespace
 }  // namespace nav_grupos_prueba
