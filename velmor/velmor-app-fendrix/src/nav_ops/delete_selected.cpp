@@ -36,7 +36,10 @@ void delete_selected(model::Model& m) {
     }
   }
   if (!deleted) {
+    // Rolled back whole; the tree is read again all the same, as another
+    // program may have changed the library (a node already gone is NotFound).
     m.status = fmt::format("eliminar: no se eliminó nada: {}", velmor_store::display(deleted.error()));
+    refresh_nav(m);
     return;
   }
   close_tabs_of_charts(m, *deleted);
