@@ -33,13 +33,6 @@ std::vector<T> filas_para_arbol(StoreResult<Listed<T>> listed) {
   return std::move(listed->rows);
 }
 
-// The same for the deletions, which report nothing.
-template <class T>
-std::vector<T> filas_o_nada(StoreResult<Listed<T>> listed) {
-  if (!listed) return {};
-  return std::move(listed->rows);
-}
-
 // The library read whole, one statement per table, and filed by the text of
 // the parent's identifier ("" for none) in the store's order. The tree is
 // rebuilt on the main thread after every change: a statement per group and
@@ -234,16 +227,30 @@ void ensure_seed(const velmor_store::Store& store, const velmor_model::Chart& cu
                              std::nullopt);
 }
 
-StoreResult<void> delete_group_recursive(const velmor_store::Store& store, const velmor_model::GroupId& group) {
-  for (const velmor_model::Group& g : filas_o_nada(store.list_groups(group))) (void)delete_group_recursive(store, g.id);
-  for (const velmor_model::Contact& c : filas_o_nada(store.list_contacts(group)))
-    (void)delete_contact_recursive(store, c.id);
-  return store.delete_group(group);
+namespace {
+
+// One deletion as one store Transaction: a process killed part-way, or a
+// statement that fails, leaves the library as it was.
+template <class F>
+StoreResult<std::vector<velmor_model::ChartId>> en_una_transaccion(const velmor_store::Store& store, F borrar) {
+  auto tx = store.begin_transaction();
+  if (!tx) return std::unexpected(std::move(tx.error()));
+  auto deleted = borrar();
+  if (!deleted) return deleted;  // the Transaction rolls back as it ends
+  if (auto r = tx->commit(); !r) return std::unexpected(std::move(r.error()));
+  return deleted;
 }
 
-StoreResult<void> delete_contact_recursive(const velmor_store::Store& store, const velmor_model::ContactId& contact) {
-  for (const velmor_model::Chart& ch : filas_o_nada(store.list_charts(contact))) (void)store.delete_chart(ch.id);
-  return store.delete_contact(contact);
+}  // namespace
+
+StoreResult<std::vector<velmor_model::ChartId>> delete_group_recursive(const velmor_store::Store& store,
+                                                                       const velmor_model::GroupId& group) {
+  return en_una_transaccion(store, [&] { return store.delete_group_tree(group); });
+}
+
+StoreResult<std::vector<velmor_model::ChartId>> delete_contact_recursive(const velmor_store::Store& store,
+                                                                         const velmor_model::ContactId& contact) {
+  return en_una_transaccion(store, [&] { return store.delete_contact_tree(contact); });
 }
 
 }  // namespace velmor_app_fendrix::library

@@ -238,7 +238,7 @@ TEST(LibrarySeed, WhenTheLibraryIsSeeded) {
   }
 }
 
-TEST(LibraryDelete, BottomUpAndSilent) {
+TEST(LibraryDelete, TheWholeBranchAndSilent) {
   app_test::HogarTemporal home;
   const velmor_store::Store s = abrir(home);
   const auto keep = *s.create_group(std::nullopt, "queda", std::nullopt);
@@ -253,13 +253,15 @@ TEST(LibraryDelete, BottomUpAndSilent) {
   }
   ASSERT_EQ(conteos(home), "4|4|7\n");
   CaptureStderr();
-  EXPECT_TRUE(l::delete_group_recursive(s, top.id));
+  const auto deleted = l::delete_group_recursive(s, top.id);
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ(deleted->size(), 6u);
   EXPECT_EQ(conteos(home), "1|1|1\n");
   EXPECT_EQ(sql(home, "SELECT name FROM groups"), "queda\n");
 
   const auto c = *s.create_contact(keep.id, "otro", std::nullopt);
   crear(s, c.id, "x");
-  EXPECT_TRUE(l::delete_contact_recursive(s, c.id));
+  EXPECT_EQ(l::delete_contact_recursive(s, c.id).value_or(std::vector<velmor_model::ChartId>{}).size(), 1u);
   EXPECT_EQ(conteos(home), "1|1|1\n");
 
   const std::string before = conteos(home);

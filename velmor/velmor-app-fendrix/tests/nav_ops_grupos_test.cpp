@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -381,6 +382,110 @@ TEST_F(GroupFlows, AMalformedFileImportsNothing) {
   EXPECT_TRUE(b.m.status.value_or("").starts_with("importar: \"" + bad.string() + "\": ")) << b.m.status.value_or("none");
   EXPECT_EQ(b.m.notice, std::nullopt);
   EXPECT_EQ(b.conteos(), kConteosIniciales);
+}
+
+// A group whose one synastry chart combines with a chart of another group,
+// which combines with another outside one, and so on: `fuera` outside
+// partners, the last a natal chart. Each nests the file two levels deeper,
+// and the reader takes 128 levels: the export either writes a file that
+// imports back with the whole chain, or writes none and names the chart.
+TEST(GroupExportChains, OutsidePartnersWriteAFileThatReadsBackOrNone) {
+  struct Caso {
+    int fuera;
+    bool escribe;
+  };
+  // 60 is the longest chain that fits below a chart of the top group.
+  for (const Caso caso : {Caso{1, true}, Caso{60, true}, Caso{61, false}, Caso{70, false}, Caso{5000, false}}) {
+    SCOPED_TRACE(caso.fuera);
+    nav_prueba::Biblioteca b;
+    const auto& s = *b.m.store;
+    const auto birth = velmor_model_testkit::lima_1990();
+    velmor_model::GroupId cadena;
+    {
+      auto tx = s.begin_transaction();
+      ASSERT_TRUE(tx);
+      cadena = s.create_group(std::nullopt, "Cadena", std::nullopt)->id;
+      const auto otros = s.create_group(std::nullopt, "Otros", std::nullopt)->id;
+      std::optional<velmor_model::ChartId> siguiente;
+      for (int i = caso.fuera; i >= 1; --i) {
+        const auto contact = s.create_contact(otros, fmt::format("Fuera {}", i), std::nullopt);
+        ASSERT_TRUE(contact);
+        const auto kind = i == caso.fuera ? velmor_model::ChartKind::Natal : velmor_model::ChartKind::Synastry;
+        auto chart = s.create_chart(contact->id, kind, fmt::format("O{}", i), birth, {}, siguiente);
+        ASSERT_TRUE(chart) << velmor_store::display(chart.error());
+        siguiente = chart->id;
+      }
+      const auto dentro = s.create_contact(cadena, "Dentro", std::nullopt);
+      ASSERT_TRUE(s.create_chart(dentro->id, velmor_model::ChartKind::Synastry, "S0", birth, {}, siguiente));
+      ASSERT_TRUE(tx->commit());
+    }
+    const fs::path out = b.hogar.root() / "cadena.json";
+    nav_ops::do_export_group_to(b.m, out, std::pair{cadena, std::string("Cadena")});
+    if (!caso.escribe) {
+      EXPECT_FALSE(fs::exists(out));
+      EXPECT_EQ(b.m.notice, std::nullopt);
+      const std::string status = b.m.status.value_or("");
+      EXPECT_TRUE(status.starts_with("exportar: grupo «Cadena», contacto «Dentro», carta «S0»: ")) << status;
+      EXPECT_NE(status.find("no se escribió nada"), std::string::npos) << status;
+      continue;
+    }
+    ASSERT_EQ(b.m.status, std::nullopt) << *b.m.status;
+    EXPECT_EQ(b.m.notice, "Grupo exportado a " + out.string());
+    auto file = persist::read_group_file(out);
+    ASSERT_TRUE(file) << file.error();
+    ASSERT_TRUE(persist::import_group_into(s, std::nullopt, *file));
+    // The imported group's charts, walked from S0 along their links.
+    std::optional<velmor_model::GroupId> traido;
+    const auto top = s.list_groups(std::nullopt);
+    ASSERT_TRUE(top);
+    for (const auto& g : top->rows)
+      if (g.name == "Cadena" && g.id != cadena) traido = g.id;
+    ASSERT_TRUE(traido);
+    const auto charts = s.charts_under_group(*traido)->rows;
+    ASSERT_EQ(charts.size(), static_cast<std::size_t>(caso.fuera + 1));
+    std::map<std::string, const velmor_model::Chart*> by_id;
+    const velmor_model::Chart* at = nullptr;
+    for (const auto& ch : charts) {
+      by_id[ch.id.to_string()] = &ch;
+      if (ch.label == "S0") at = &ch;
+    }
+    for (int i = 0; i <= caso.fuera; ++i) {
+      ASSERT_NE(at, nullptr) << i;
+      EXPECT_EQ(at->label, i == 0 ? std::string("S0") : fmt::format("O{}", i));
+      EXPECT_EQ(at->kind, i == caso.fuera ? velmor_model::ChartKind::Natal : velmor_model::ChartKind::Synastry);
+      at = at->related_chart_id ? by_id[at->related_chart_id->to_string()] : nullptr;
+    }
+    EXPECT_EQ(at, nullptr);
+  }
+}
+
+// A chain of subgroups takes two levels a group: 64 nest within the reader's
+// 128 levels, and the 65th is refused by name, with no file written.
+TEST(GroupExportChains, ASubgroupTreeTooDeepForTheReaderIsRefusedNamingTheGroup) {
+  for (const int hondo : {64, 65}) {
+    SCOPED_TRACE(hondo);
+    nav_prueba::Biblioteca b;
+    const auto& s = *b.m.store;
+    std::optional<velmor_model::GroupId> arriba, padre;
+    for (int i = 1; i <= hondo; ++i) {
+      padre = s.create_group(padre, fmt::format("N{}", i), std::nullopt)->id;
+      if (!arriba) arriba = padre;
+    }
+    const fs::path out = b.hogar.root() / "hondo.json";
+    nav_ops::do_export_group_to(b.m, out, std::pair{*arriba, std::string("N1")});
+    if (hondo == 65) {
+      EXPECT_FALSE(fs::exists(out));
+      const std::string status = b.m.status.value_or("");
+      EXPECT_TRUE(status.starts_with("exportar: grupo «N1» › «N2» › «N3»")) << status;
+      EXPECT_NE(status.find("› «N65»: no cabe en un archivo de grupo"), std::string::npos) << status;
+      continue;
+    }
+    ASSERT_EQ(b.m.status, std::nullopt) << *b.m.status;
+    auto file = persist::read_group_file(out);
+    ASSERT_TRUE(file) << file.error();
+    ASSERT_TRUE(persist::import_group_into(s, std::nullopt, *file));
+    EXPECT_EQ(b.sql("SELECT count(*) FROM groups WHERE name LIKE 'N%'"), "128\n");
+  }
 }
 
 }  // namespace

@@ -440,6 +440,88 @@ StoreResult<void> Store::delete_chart(const vm::ChartId& chart) const {
   return delete_one(*cell_, "DELETE FROM charts WHERE id = ?1", "chart", chart.to_string());
 }
 
+// --- deleting a whole branch ------------------------------------------------
+
+namespace {
+
+// The groups of a branch: the group and every group below it. UNION, as in
+// charts_under_group, so that a cycle of parent links ends.
+constexpr std::string_view kBranch =
+    "WITH RECURSIVE branch(id) AS ( SELECT ?1 UNION SELECT g.id FROM groups g JOIN branch b ON g.parent_id = b.id ) ";
+
+// Deleting a chart makes SQLite look for the charts that name it as their
+// related chart, and no index covers that column: one scan of the whole
+// table per chart deleted. Past this many charts an index built for the
+// deletion, and dropped before it ends, costs less.
+constexpr std::size_t kIndexPast = 16;
+
+// Runs `steps` inside a savepoint: all of them or, when one fails, none
+// (inside a Transaction the savepoint nests in it; outside, it is the
+// transaction). Gives the ids of the charts `charts_sql` selects, read
+// before anything is deleted; `exists_sql` must find the row or the
+// deletion fails with NotFound as `noun` and `id`.
+StoreResult<std::vector<vm::ChartId>> delete_branch(Store::Cell& cell, std::string_view noun, const std::string& id,
+                                                    const std::string& exists_sql, const std::string& charts_sql,
+                                                    std::initializer_list<std::string_view> steps) {
+  VELMOR_TRY(begun, execute(cell, "SAVEPOINT velmor_branch", {}));
+  const auto run = [&]() -> StoreResult<std::vector<vm::ChartId>> {
+    {
+      VELMOR_TRY(found, prepare_bound(cell, exists_sql, {id}));
+      VELMOR_TRY(row, found->step());
+      if (!*row) return std::unexpected(StoreError{StoreError::NotFound{fmt::format("{} {}", noun, id)}});
+    }
+    std::vector<vm::ChartId> charts;
+    {
+      VELMOR_TRY(listed, prepare_bound(cell, charts_sql, {id}));
+      while (true) {
+        VELMOR_TRY(row, listed->step());
+        if (!*row) break;
+        VELMOR_TRY(text, listed->text(0));
+        // An id that does not decode names no chart anyone holds open.
+        if (auto chart = vm::ChartId::from_str(*text)) charts.push_back(*chart);
+      }
+    }
+    const bool indexed = charts.size() > kIndexPast;
+    if (indexed) {
+      VELMOR_TRY(made, execute(cell, "CREATE INDEX velmor_branch_related ON charts(related_chart_id)", {}));
+    }
+    for (std::string_view step : steps) {
+      VELMOR_TRY(done, execute(cell, step, {id}));
+    }
+    if (indexed) {
+      VELMOR_TRY(dropped, execute(cell, "DROP INDEX velmor_branch_related", {}));
+    }
+    return charts;
+  };
+  auto out = run();
+  if (!out) {
+    // When SQLite ended the transaction itself (an interrupt, a full disk)
+    // there is nothing left to roll back to, and these fail harmlessly.
+    (void)execute(cell, "ROLLBACK TO velmor_branch", {});
+    (void)execute(cell, "RELEASE velmor_branch", {});
+    return out;
+  }
+  VELMOR_TRY(released, execute(cell, "RELEASE velmor_branch", {}));
+  return out;
+}
+
+}  // namespace
+
+StoreResult<std::vector<vm::ChartId>> Store::delete_group_tree(const vm::GroupId& group) const {
+  const auto hold = cell_->hold();
+  const std::string branch(kBranch);
+  return delete_branch(
+      *cell_, "group", group.to_string(), "SELECT 1 FROM groups WHERE id = ?1",
+      branch + "SELECT c.id FROM charts c JOIN contacts ct ON ct.id = c.contact_id WHERE ct.group_id IN branch",
+      {branch + "DELETE FROM contacts WHERE group_id IN branch", branch + "DELETE FROM groups WHERE id IN branch"});
+}
+
+StoreResult<std::vector<vm::ChartId>> Store::delete_contact_tree(const vm::ContactId& contact) const {
+  const auto hold = cell_->hold();
+  return delete_branch(*cell_, "contact", contact.to_string(), "SELECT 1 FROM contacts WHERE id = ?1",
+                       "SELECT id FROM charts WHERE contact_id = ?1", {"DELETE FROM contacts WHERE id = ?1"});
+}
+
 StoreResult<Listed<vm::Chart>> Store::list_charts(const vm::ContactId& contact) const {
   const auto hold = cell_->hold();
   return query_charts(*cell_, chart_query("WHERE contact_id = ?1 " + std::string(kChartOrder)),

@@ -35,8 +35,9 @@
 //                          gets "Cartas" > "Importadas" with one natal chart
 //                          per readable card, or a copy of `current`
 //   delete_group_recursive / delete_contact_recursive
-//                          bottom-up; listing failures count as empty, nested
-//                          errors are ignored; the last deletion's result
+//                          the node with everything below it in one store
+//                          Transaction: all of it or, on any failure, none;
+//                          the ids of the charts deleted, or the store's error
 
 #include <cstddef>
 #include <optional>
@@ -95,9 +96,9 @@ StoreAbierto open_store();
 
 void ensure_seed(const velmor_store::Store& store, const velmor_model::Chart& current);
 
-velmor_store::StoreResult<void> delete_group_recursive(const velmor_store::Store& store,
-                                                       const velmor_model::GroupId& group);
-velmor_store::StoreResult<void> delete_contact_recursive(const velmor_store::Store& store,
-                                                         const velmor_model::ContactId& contact);
+velmor_store::StoreResult<std::vector<velmor_model::ChartId>> delete_group_recursive(
+    const velmor_store::Store& store, const velmor_model::GroupId& group);
+velmor_store::StoreResult<std::vector<velmor_model::ChartId>> delete_contact_recursive(
+    const velmor_store::Store& store, const velmor_model::ContactId& contact);
 
 }  // namespace velmor_app_fendrix::library

@@ -47,7 +47,10 @@
 //                              a chart's open tabs take the new label
 //   new_group(m)               "Grupo nuevo" under the selected group (else at
 //                              the top level), its rename field open
-//   delete_selected(m)         the node and everything under it, unasked
+//   delete_selected(m)         the node and everything under it, unasked, in
+//                              one store transaction; the tabs of the charts
+//                              deleted close; a failure deletes nothing and
+//                              says why on the status line
 //   paste_node(m)              the cut group or contact under the selected
 //                              group, or at the top level; never a group into
 //                              its own subtree (the store checks no cycles)
@@ -75,6 +78,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -87,6 +91,9 @@ namespace velmor_app_fendrix::nav_ops {
 velmor_render::RenderModel compute_render(const model::Model& m, const velmor_model::Chart& chart);
 void activate_tab(model::Model& m, std::size_t index);
 void close_chart_tab(model::Model& m, std::size_t index);
+// Closes every tab of these library charts at once; the current tab, when it
+// stays, stays current without a recomputation.
+void close_tabs_of_charts(model::Model& m, std::span<const velmor_model::ChartId> charts);
 void do_cargar(model::Model& m, std::string_view chart_id);
 void open_hoy_chart(model::Model& m, std::string_view hoy_key, std::string label, double latitude_deg,
                     double longitude_deg);

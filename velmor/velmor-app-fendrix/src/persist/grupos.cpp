@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -7,6 +9,7 @@
 #include "platform_atomic_file/atomic_file.hpp"
 #include "platform_base/debug_text.hpp"
 #include "velmor_app_fendrix/persist.hpp"
+#include "velmor_model/json.hpp"
 
 namespace velmor_app_fendrix::persist {
 
@@ -29,6 +32,32 @@ std::string en_ruta(const std::filesystem::path& path, std::string_view why) {
   return fmt::format("{}: {}", platform_base::debug_quote(path.string()), why);
 }
 
+// How many arrays and objects deep the value's JSON nests (a scalar: 0).
+int hondura(const platform_json::Value& v) {
+  int deepest = 0;
+  std::vector<std::pair<const platform_json::Value*, int>> pending{{&v, 0}};
+  while (!pending.empty()) {
+    const auto [value, above] = pending.back();
+    pending.pop_back();
+    if (const auto* a = value->get<platform_json::Value::Array>()) {
+      deepest = std::max(deepest, above + 1);
+      for (const platform_json::Value& e : *a) pending.emplace_back(&e, above + 1);
+    } else if (const auto* o = value->get<platform_json::Value::Object>()) {
+      deepest = std::max(deepest, above + 1);
+      for (const platform_json::Value::Member& m : *o) pending.emplace_back(&m.value, above + 1);
+    }
+  }
+  return deepest;
+}
+
+// How deep a chart's own object nests, without its partner.
+int hondura_propia(const velmor_model::Chart& chart) {
+  return 1 + std::max(hondura(velmor_model::to_value(chart.birth_data)), hondura(velmor_model::to_value(chart.config)));
+}
+
+constexpr std::string_view kDemasiadoHondo =
+    "no cabe en un archivo de grupo, que se lee hasta {} niveles de anidamiento: no se escribió nada";
+
 // Where a record of the file or the library lies, for the texts that name it:
 // grupo «A» › «B», contacto «C», carta «D».
 std::string nombre_de(const std::vector<std::string_view>& grupos, std::string_view contacto = {},
@@ -46,6 +75,10 @@ std::string nombre_de(const std::vector<std::string_view>& grupos, std::string_v
 // chart's place in file order, then gives each combining chart its partner.
 // A combining chart whose partner was deleted (the store then clears its
 // link), or whose partner's chain ends in such a chart, stays out of the file.
+// The reader takes no file nested deeper than platform_json::kMaxDepth: a
+// group tree or a chain of outside partners that would nest deeper is refused
+// here, naming the group or the chart, rather than written as a file that
+// does not read back. Every walk below is bounded by that depth.
 class Exportador {
  public:
   Exportador(const velmor_store::Store& store, std::vector<std::string>* sin_pareja)
@@ -60,9 +93,9 @@ class Exportador {
       for (const vm::Chart& ch : list) propias_.emplace(ch.id, &ch);
     GroupFile out;
     vistos_.insert(group);
-    if (auto r = reunir(group, name, out); !r) return std::unexpected(std::move(r.error()));
+    if (auto r = reunir(group, name, out, 1); !r) return std::unexpected(std::move(r.error()));
     for (Pendiente& p : pendientes_) {
-      auto partner = pareja(*p.chart, p.donde);
+      auto partner = pareja(*p.chart, p.donde, p.nivel, p.propia);
       if (!partner) return std::unexpected(std::move(partner.error()));
       p.file->partner = std::move(*partner);
     }
@@ -76,13 +109,25 @@ class Exportador {
     const vm::Chart* chart;
     GroupChartFile* file;
     std::string donde;
+    int nivel;   // the nesting level of the chart's object in the file
+    int propia;  // how deep that object nests without its partner
   };
 
-  std::expected<void, std::string> reunir(const vm::GroupId& group, std::string_view name, GroupFile& out) {
+  // `nivel` is the nesting level of the group's object (the file's own: 1).
+  // Its lists sit one level below it, a contact two, a contact's charts
+  // three and each chart's object four.
+  std::expected<void, std::string> reunir(const vm::GroupId& group, std::string_view name, GroupFile& out,
+                                          int nivel) {
     ruta_.push_back(name);
     out.name = std::string(name);
+    if (nivel + 1 > platform_json::kMaxDepth)
+      return std::unexpected(
+          fmt::format("{}: {}", nombre_de(ruta_), fmt::format(kDemasiadoHondo, platform_json::kMaxDepth)));
     auto contacts = todas_las_filas(store_.list_contacts(group));
     if (!contacts) return std::unexpected(std::move(contacts.error()));
+    if (!contacts->empty() && nivel + 3 > platform_json::kMaxDepth)
+      return std::unexpected(
+          fmt::format("{}: {}", nombre_de(ruta_), fmt::format(kDemasiadoHondo, platform_json::kMaxDepth)));
     out.contacts.reserve(contacts->size());
     for (const vm::Contact& c : *contacts) {
       out.contacts.push_back({c.name, {}});
@@ -93,16 +138,23 @@ class Exportador {
       charts.reserve(found->second.size());
       // Only the id, kind and related chart of the record are read later.
       for (vm::Chart& ch : found->second) {
-        auto fuera = sin_pareja(ch, nombre_de(ruta_, c.name, ch.label, true, true));
+        auto fuera = sin_pareja(ch, c.name);
         if (!fuera) return std::unexpected(std::move(fuera.error()));
         if (*fuera) {
           if (fuera_de_archivo_ != nullptr) fuera_de_archivo_->push_back(ch.label);
           continue;
         }
+        // Charts that combine are measured with their partners, later.
+        if (!vm::needs_related_chart(ch.kind) && nivel + 3 + hondura_propia(ch) > platform_json::kMaxDepth)
+          return std::unexpected(fmt::format("{}: {}", nombre_de(ruta_, c.name, ch.label, true, true),
+                                             fmt::format(kDemasiadoHondo, platform_json::kMaxDepth)));
+        // Measured before its fields move into the file.
+        const int propia = vm::needs_related_chart(ch.kind) ? hondura_propia(ch) : 0;
         lugar_.emplace(ch.id, lugares_++);
         charts.push_back({std::move(ch.label), ch.kind, std::move(ch.birth_data), std::move(ch.config), std::nullopt});
         if (vm::needs_related_chart(ch.kind))
-          pendientes_.push_back({&ch, &charts.back(), nombre_de(ruta_, c.name, charts.back().label, true, true)});
+          pendientes_.push_back(
+              {&ch, &charts.back(), nombre_de(ruta_, c.name, charts.back().label, true, true), nivel + 4, propia});
       }
     }
     auto listed = todas_las_filas(store_.list_groups(group));
@@ -114,24 +166,27 @@ class Exportador {
       if (vistos_.insert(g.id).second) groups.push_back(std::move(g));
     out.subgroups.resize(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i)
-      if (auto r = reunir(groups[i].id, groups[i].name, out.subgroups[i]); !r) return r;
+      if (auto r = reunir(groups[i].id, groups[i].name, out.subgroups[i], nivel + 2); !r) return r;
     ruta_.pop_back();
     return {};
   }
 
   // A chart of the export, or one outside it read once from the store.
-  std::expected<const vm::Chart*, std::string> carta_por_id(const vm::ChartId& id, const std::string& donde) {
+  std::expected<const vm::Chart*, std::string> carta_por_id(const vm::ChartId& id,
+                                                            const std::function<std::string()>& donde) {
     if (auto own = propias_.find(id); own != propias_.end()) return own->second;
     if (auto known = de_fuera_.find(id); known != de_fuera_.end()) return &known->second;
     auto stored = store_.get_chart(id);
-    if (!stored) return std::unexpected(fmt::format("{}: {}", donde, velmor_store::display(stored.error())));
+    if (!stored) return std::unexpected(fmt::format("{}: {}", donde(), velmor_store::display(stored.error())));
     return &de_fuera_.emplace(id, std::move(*stored)).first->second;
   }
 
   // Whether the chart's chain of partners ends in a combining chart without
   // one. Walked on the heap (a chain may be as long as the library) and
   // remembered for every chart on it.
-  std::expected<bool, std::string> sin_pareja(const vm::Chart& chart, const std::string& donde) {
+  std::expected<bool, std::string> sin_pareja(const vm::Chart& chart, std::string_view contacto) {
+    // The place text is made only for an error.
+    const auto donde = [&] { return nombre_de(ruta_, contacto, chart.label, true, true); };
     std::vector<vm::ChartId> camino;
     std::unordered_set<vm::ChartId> en_camino;
     const vm::Chart* ch = &chart;
@@ -149,7 +204,7 @@ class Exportador {
         break;
       }
       if (en_camino.contains(*ch->related_chart_id))
-        return std::unexpected(fmt::format("{}: sus cartas combinadas forman un ciclo", donde));
+        return std::unexpected(fmt::format("{}: sus cartas combinadas forman un ciclo", donde()));
       auto next = carta_por_id(*ch->related_chart_id, donde);
       if (!next) return std::unexpected(std::move(next.error()));
       ch = *next;
@@ -159,29 +214,60 @@ class Exportador {
   }
 
   // The partner of a combining chart: its place when the export holds it,
-  // else the chart itself with its contact's name (and, when that one
-  // combines too, its own partner in turn).
-  std::expected<ChartPartner, std::string> pareja(const vm::Chart& chart, const std::string& donde) {
-    if (!chart.related_chart_id)
-      return std::unexpected(fmt::format("{}: una carta {} sin la carta con que combina", donde,
-                                         vm::display(chart.kind)));
-    const vm::ChartId other = *chart.related_chart_id;
-    if (auto at = lugar_.find(other); at != lugar_.end()) return ChartPartner{at->second, {}, {}};
-    auto stored = carta_por_id(other, donde);
-    if (!stored) return std::unexpected(std::move(stored.error()));
-    const vm::Chart& fuera = **stored;
-    auto contact = nombre_de_contacto(fuera.contact_id);
-    if (!contact) return std::unexpected(std::move(contact.error()));
-    GroupChartFile file{fuera.label, fuera.kind, fuera.birth_data, fuera.config, std::nullopt};
-    if (vm::needs_related_chart(fuera.kind)) {
-      auto next = pareja(fuera, fmt::format("{} (fuera del grupo), contacto «{}», carta «{}»", donde, *contact,
-                                            fuera.label));
-      if (!next) return std::unexpected(std::move(next.error()));
-      file.partner = std::move(*next);
+  // else the chart itself with its contact's name, and so on down the chain
+  // of outside partners until one lies in the export or combines with none.
+  // The chain is walked in a loop and nested from its end, and only as far
+  // as the file can nest: each outside partner takes two levels (the partner
+  // object and the chart's own).
+  std::expected<ChartPartner, std::string> pareja(const vm::Chart& chart, const std::string& donde, int nivel,
+                                                  int propia) {
+    struct Eslabon {
+      const vm::Chart* chart;
+      std::string contact;
+    };
+    std::vector<Eslabon> cadena;
+    std::optional<std::uint64_t> fin;  // the place the last partner names
+    int hondo = nivel - 1 + propia;
+    const vm::Chart* ch = &chart;
+    while (vm::needs_related_chart(ch->kind)) {
+      const auto aqui = [&] {
+        return cadena.empty() ? donde
+                              : fmt::format("{} (fuera del grupo), contacto «{}», carta «{}»", donde,
+                                            cadena.back().contact, cadena.back().chart->label);
+      };
+      if (!ch->related_chart_id)
+        return std::unexpected(
+            fmt::format("{}: una carta {} sin la carta con que combina", aqui(), vm::display(ch->kind)));
+      const vm::ChartId other = *ch->related_chart_id;
+      if (auto at = lugar_.find(other); at != lugar_.end()) {
+        fin = at->second;
+        break;
+      }
+      auto stored = carta_por_id(other, aqui);
+      if (!stored) return std::unexpected(std::move(stored.error()));
+      auto contact = nombre_de_contacto((*stored)->contact_id);
+      if (!contact) return std::unexpected(std::move(contact.error()));
+      cadena.push_back({*stored, std::move(*contact)});
+      // The partner's object sits two levels below the chart that names it.
+      const int nivel_de_esta = nivel + 2 * static_cast<int>(cadena.size());
+      hondo = std::max(hondo, nivel_de_esta - 1 + hondura_propia(**stored));
+      if (hondo > platform_json::kMaxDepth)
+        return std::unexpected(fmt::format("{}: con sus {} o más parejas encadenadas fuera del grupo {}", donde,
+                                           cadena.size(), fmt::format(kDemasiadoHondo, platform_json::kMaxDepth)));
+      ch = *stored;
     }
-    ChartPartner out{std::nullopt, *contact, {}};
-    out.outside.push_back(std::move(file));
-    return out;
+    if (cadena.empty()) return ChartPartner{fin, {}, {}};
+    // Nested from the end: the last partner first, each wrapped in the one
+    // before it.
+    std::optional<ChartPartner> below;
+    if (fin) below = ChartPartner{fin, {}, {}};
+    for (std::size_t i = cadena.size(); i-- > 0;) {
+      const vm::Chart& fuera = *cadena[i].chart;
+      GroupChartFile file{fuera.label, fuera.kind, fuera.birth_data, fuera.config, std::move(below)};
+      below = ChartPartner{std::nullopt, std::move(cadena[i].contact), {}};
+      below->outside.push_back(std::move(file));
+    }
+    return std::move(*below);
   }
 
   std::expected<std::string, std::string> nombre_de_contacto(const vm::ContactId& id) {

@@ -21,7 +21,8 @@
 //  5. Every operation is one statement, prepared and bound with positional
 //     parameters; no SQL text is ever built from a value. A failed statement
 //     leaves the database as it was. Outside a Transaction each commits on
-//     its own (autocommit).
+//     its own (autocommit). The two branch deletions are the exception: a
+//     few statements inside one savepoint, kept or undone together.
 //  6. Nothing is written that would not read back as written: every write
 //     runs the record's validate_record() (velmor-model) first.
 //  7. Identifiers are stored, bound and looked up in their canonical
@@ -57,10 +58,13 @@
 //
 // Groups:   create_group, list_groups (by sort_order, then name NOCASE),
 //           list_all_groups (every group, in that order), rename_group,
-//           move_group (any parent, cycles included), delete_group
+//           move_group (any parent, cycles included), delete_group,
+//           delete_group_tree (the group with every group below it, their
+//           contacts and charts; the ids of the charts deleted)
 // Contacts: create_contact, list_contacts (by name NOCASE; none = no group),
 //           list_all_contacts (every contact, in that order), rename_contact,
-//           move_contact, delete_contact
+//           move_contact, delete_contact, delete_contact_tree (with its
+//           charts; their ids)
 // Charts:   create_chart (validated first), get_chart (NotFound when absent),
 //           update_chart (label, birth data, config), rename_chart, delete_chart,
 //           list_charts (a contact's, oldest first), list_all_charts (by label
@@ -192,6 +196,9 @@ class Store {
   StoreResult<void> move_group(const velmor_model::GroupId& group,
                                const std::optional<velmor_model::GroupId>& new_parent) const;
   StoreResult<void> delete_group(const velmor_model::GroupId& group) const;
+  // The group, every group below it, their contacts and the contacts'
+  // charts, all or none; gives the ids of the charts deleted.
+  StoreResult<std::vector<velmor_model::ChartId>> delete_group_tree(const velmor_model::GroupId& group) const;
 
   StoreResult<velmor_model::Contact> create_contact(const std::optional<velmor_model::GroupId>& group,
                                                     std::string_view name,
@@ -203,6 +210,8 @@ class Store {
   StoreResult<void> move_contact(const velmor_model::ContactId& contact,
                                  const std::optional<velmor_model::GroupId>& group) const;
   StoreResult<void> delete_contact(const velmor_model::ContactId& contact) const;
+  // The contact with its charts, all or none; gives the ids of the charts deleted.
+  StoreResult<std::vector<velmor_model::ChartId>> delete_contact_tree(const velmor_model::ContactId& contact) const;
 
   StoreResult<velmor_model::Chart> create_chart(const velmor_model::ContactId& contact, velmor_model::ChartKind kind,
                                                 std::string_view label,
