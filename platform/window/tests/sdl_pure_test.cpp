@@ -124,6 +124,27 @@ TEST(Placement, CentredWhereItFitsElseAtTheNearEdge) {
   }
 }
 
+TEST(Placement, AGrownWindowMovesByTheLeastThatKeepsItOnItsScreen) {
+  struct Case {
+    PhysicalPosition origin;
+    PhysicalSize screen;
+    PhysicalPosition at;
+    PhysicalSize window;
+    detail::Placement expected;
+  };
+  const Case cases[] = {
+      {{0, 0}, {2600, 1900}, {700, 520}, {2400, 1720}, {{200, 180}, {2400, 1720}}},  // 1200 x 860 at scale 2
+      {{0, 0}, {2600, 1900}, {100, 90}, {2400, 1720}, {{100, 90}, {2400, 1720}}},    // fits: stays
+      {{0, 0}, {2600, 1900}, {550, 450}, {2800, 2000}, {{0, 0}, {2600, 1900}}},      // too large: shrinks
+      {{0, 0}, {2600, 1900}, {-50, -30}, {1200, 860}, {{0, 0}, {1200, 860}}},        // past the near edges
+      {{1920, 24}, {2600, 1876}, {3000, 500}, {2400, 1720}, {{2120, 180}, {2400, 1720}}},  // a second screen
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(detail::keep_on_screen(c.origin, c.screen, c.at, c.window), c.expected)
+        << c.at.x << "," << c.at.y << " " << c.window.width << "x" << c.window.height;
+  }
+}
+
 TEST(DebugForms, TheKeyProbesForms) {
   EXPECT_EQ(debug(Key{Key::Named{NamedKey::ArrowLeft}}), "Named(ArrowLeft)");
   EXPECT_EQ(debug(Key{Key::Character{"a"}}), "Character(\"a\")");

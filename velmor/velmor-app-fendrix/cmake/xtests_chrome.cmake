@@ -13,6 +13,7 @@ if(TARGET velmor_app_fendrix_xtests)
                               ${CMAKE_CURRENT_SOURCE_DIR}/xtests/cielo_xtest.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/xtests/rectificador_xtest.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/xtests/herramientas_xtest.cpp
+                              ${CMAKE_CURRENT_SOURCE_DIR}/xtests/birrueda_xtest.cpp
                               TARGET_DIRECTORY velmor_app_fendrix_xtests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 # The chrome demo's print pane test starts the print in the demo's window

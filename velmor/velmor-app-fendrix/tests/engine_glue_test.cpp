@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "velmor_app_fendrix/engine.hpp"
+#include "velmor_app_fendrix/model.hpp"
+#include "velmor_app_fendrix/update.hpp"
 #include "velmor_engine/engine.hpp"
 #include "velmor_engine/error.hpp"
 #include "velmor_engine/radix.hpp"
@@ -70,8 +72,11 @@ TEST(EngineGlue, ComputeAgainstTheEngine) {
     auto solo = compute(c, syn_topo, nullptr, 1, false, 0, false);
     EXPECT_EQ(solo.error, std::nullopt);
     EXPECT_EQ(claves(solo.render), (std::vector<std::string>{"topocentric"}));
+    // Not with itself (the Cusco chart as its own partner).
     auto con = compute(c, syn_topo, &partner, 1, false, 0, false);
-    EXPECT_EQ(claves(con.render), (std::vector<std::string>{"synastry", "topocentric"}));
+    const std::vector<std::string> con_pareja =
+        c.id == partner.id ? std::vector<std::string>{"topocentric"} : std::vector<std::string>{"synastry", "topocentric"};
+    EXPECT_EQ(claves(con.render), con_pareja);
 
     // The ascensional radix ignores every other option.
     const auto radix = velmor_engine::render_ascensional(c);
@@ -104,6 +109,39 @@ TEST(EngineGlue, ComputeAgainstTheEngine) {
     EXPECT_NE(sin_reloj(h5.render), sin_reloj(h1.render));
     EXPECT_EQ(sin_reloj(h5.render), directo(c, 0, {}, 5));
   }
+}
+
+// A comparison whose partner is the chart itself is left out of that chart
+// (no layer, no entry, no cross aspects) and said once on the status line;
+// the partner's own tab is composed against it as before.
+TEST(EngineGlue, AChartIsNotComparedWithItself) {
+  const velmor_model::Chart lima = velmor_app_fendrix::engine::sample_chart();
+  const velmor_model::Chart cusco = cusco_1985();
+  const std::vector both{OverlayKind::Synastry, OverlayKind::Composite, OverlayKind::Transit};
+  const auto consigo = compute(lima, both, &lima, 1, false, 0, false);
+  EXPECT_EQ(claves(consigo.render), (std::vector<std::string>{"transit"}));
+  for (const auto& l : consigo.render.layers) EXPECT_NE(l.source, "synastry");
+  for (const auto& a : consigo.render.aspect_summary) EXPECT_NE(a.source, "synastry");
+  EXPECT_EQ(consigo.error, std::nullopt);
+  EXPECT_EQ(consigo.aviso, std::optional<std::string>(velmor_app_fendrix::engine::kConsigoMisma));
+  const auto otra = compute(lima, both, &cusco, 1, false, 0, false);
+  EXPECT_EQ(claves(otra.render), (std::vector<std::string>{"synastry", "composite", "transit"}));
+  EXPECT_EQ(otra.aviso, std::nullopt);
+  // Without a comparison asked for, nothing is said.
+  EXPECT_EQ(compute(lima, std::vector{OverlayKind::Lots}, &lima, 1, false, 0, false).aviso, std::nullopt);
+
+  // The Lima tab shown while it is the comparison chart of the Cusco one.
+  namespace vm = velmor_app_fendrix::model;
+  vm::Model m;
+  m.tabs = {vm::OpenTab{std::nullopt, cusco, {}}, vm::OpenTab{std::nullopt, lima, {}}};
+  m.partner_tab = 1;
+  m.active_tab = 1;
+  m.overlays = {OverlayKind::Synastry};
+  velmor_app_fendrix::update::recompute_chart(m);
+  EXPECT_EQ(claves(m.render), std::vector<std::string>{});
+  EXPECT_EQ(claves(m.tabs[0].render), (std::vector<std::string>{"synastry"}));
+  EXPECT_EQ(m.notice, std::optional<std::string>(velmor_app_fendrix::engine::kConsigoMisma));
+  EXPECT_EQ(m.status, std::nullopt);
 }
 
 TEST(EngineGlue, FailureGivesTheDemonstrationModelAndTheEnginesText) {

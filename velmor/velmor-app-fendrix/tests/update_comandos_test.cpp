@@ -111,6 +111,7 @@ TEST(UpdateComandos, Comandos) {
          t.b.m.overlays = {mdl::OverlayKind::Synastry};
          t.b.m.tabs.push_back(t.b.m.tabs[0]);
          t.b.m.tabs[1].chart.label = "pareja";
+         t.b.m.tabs[1].chart.id = velmor_model::ChartId::create();  // another record: a chart is not its own partner
          t.correr({Cmd::Compare{std::nullopt}});
          const std::size_t solas = t.b.m.tabs[0].render.layers.size();
          t.correr({Cmd::Compare{1}});

@@ -75,7 +75,8 @@ TEST(UpdateHelpers, RecomputeChart) {
     const velmor_model::Chart* partner = (k.partner && *k.partner < 3) ? &m.tabs[*k.partner].chart : nullptr;
     for (const auto& tab : m.tabs) {
       EXPECT_EQ(sin_reloj_u(tab.render), sin_reloj_u(esperado(m, tab.chart, partner).render)) << tab.chart.label;
-      EXPECT_EQ(tab.render.overlays.size(), partner ? 2u : 1u);
+      // The partner's own tab is not compared with itself.
+      EXPECT_EQ(tab.render.overlays.size(), partner && &tab.chart != partner ? 2u : 1u);
     }
     EXPECT_EQ(m.render, m.tabs[k.target].render);
     EXPECT_EQ(m.status, std::nullopt);

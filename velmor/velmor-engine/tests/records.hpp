@@ -28,4 +28,21 @@ inline velmor_model::Chart lima_chart() {
   return chart;
 }
 
+// Born 1990-05-17 10:30 at Lima (UTC−5): the record as the library store
+// keeps it.
+inline constexpr const char* kLimaRecord = R"({
+  "id": "01ARZ3NDEKTSV4RRFFQ69G5FAV", "contact_id": "01BX5ZZKBKACTAV9WEVGEMMVRZ", "kind": "natal",
+  "label": "Lima 1990",
+  "birth_data": {"year": 1990, "month": 5, "day": 17, "hour": 10, "minute": 30, "second": 0.0,
+                 "tz_offset_minutes": -300, "latitude_deg": -12.0464, "longitude_deg": -77.0428,
+                 "altitude_m": 154.0, "time_certainty": "exact", "subject_name": "Ana",
+                 "birthplace_label": "Lima, Perú"},
+  "config": {"zodiac": "tropical", "house_system": "placidus", "ayanamsha": null,
+             "bodies": ["sun", "moon", "mercury", "venus", "mars", "jupiter", "saturn", "uranus", "neptune",
+                        "pluto", "mean_node"],
+             "include_south_node": true, "include_lilith": false, "include_main_belt_asteroids": false,
+             "include_fixed_stars": false, "orb_table": null},
+  "related_chart_id": null, "created_at_ms": 1700000000000
+})";
+
 }  // namespace velmor_engine::testing

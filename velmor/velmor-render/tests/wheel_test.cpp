@@ -433,9 +433,9 @@ TEST(Wheel, AspectEndsFollowTheSpreadNatalGlyphs) {
   // 0.1 % shortfall); given longitudes come back to 1e-3° through f32 trigonometry.
   const Case cases[] = {
       {"natal pair, spread ends", {37.0f, 0.64f * 270, 0.01f}, {47.0f, 0.64f * 270, 0.01f}},
-      {"transit: natal end spread, transit end at its own longitude",
-       {47.0f, 0.7f * 270, 0.01f}, {100.0f, 0.43f * 270, 1e-3f}},
-      {"synastry: no natal glyph, both ends as given", {200.0f, 0.7f * 270, 1e-3f}, {320.0f, 0.43f * 270, 1e-3f}},
+      {"transit: natal end spread, transit end at its own longitude, both on the disc's rim",
+       {47.0f, 0.64f * 270, 0.01f}, {100.0f, 0.64f * 270, 1e-3f}},
+      {"synastry: no natal glyph, both ends as given", {200.0f, 0.64f * 270, 1e-3f}, {320.0f, 0.64f * 270, 1e-3f}},
   };
   for (std::size_t i = 0; i < 3; ++i) {
     const auto& l = lines[lines.size() - 3 + i];
@@ -447,9 +447,11 @@ TEST(Wheel, AspectEndsFollowTheSpreadNatalGlyphs) {
   }
 }
 
-TEST(Wheel, ASecondChartsBodiesStandWhereItsLinesEnd) {
+TEST(Wheel, ASecondChartsBodiesStandOnARingOfTheirOwn) {
   // Mars and Venus 3° apart are spread; Saturn is retrograde. Each source's
-  // line from the natal Sun to its Venus must end on that Venus glyph.
+  // glyphs stand on the ring at 0.82 R, outside the natal ring, and its line
+  // from the natal Sun ends on the aspect disc's rim at Venus's own
+  // longitude, where a dot in Venus's colour marks it.
   const float R = 270.0f;
   for (const char* source : {"transit", "synastry", "planetary_return"}) {
     SCOPED_TRACE(source);
@@ -464,7 +466,6 @@ TEST(Wheel, ASecondChartsBodiesStandWhereItsLinesEnd) {
     for (const bool focused : {false, true}) {
       CompositionOpts o;
       o.show_angles = false;
-      o.show_coordinates = false;
       if (focused) o.focus = "sun";
       const auto list = compose_wheel(m, o);
       const Palette& p = o.palette;
@@ -476,7 +477,7 @@ TEST(Wheel, ASecondChartsBodiesStandWhereItsLinesEnd) {
           if (c == nullptr || !c->stroke || !c->fill || !same_rgb(*c->stroke, colour)) continue;
           ++discs;
           at[key] = {c->cx, c->cy};
-          EXPECT_NEAR(std::hypot(c->cx - 300, c->cy - 300), 0.43f * R, 1e-3f) << key;
+          EXPECT_NEAR(std::hypot(c->cx - 300, c->cy - 300), 0.82f * R, 1e-3f) << key;
           EXPECT_FLOAT_EQ(c->stroke->a, focused ? colour.a * 0.18f : colour.a) << key;
           // The glyph itself follows its backing disc, in the body's colour.
           const auto& next = list[i + 1].value;
@@ -492,17 +493,33 @@ TEST(Wheel, ASecondChartsBodiesStandWhereItsLinesEnd) {
       }
       ASSERT_EQ(at.size(), 3u);
       // Spread apart, not drawn over each other.
-      EXPECT_GT(std::hypot(at["mars"].first - at["venus"].first, at["mars"].second - at["venus"].second), 15.0f);
-      std::size_t retro_dots = 0;
+      EXPECT_GT(std::hypot(at["mars"].first - at["venus"].first, at["mars"].second - at["venus"].second), 21.0f);
+      // Saturn's retrograde dot, and Venus's mark on the rim, filled without a stroke.
+      const auto [vx, vy] = detail::Frame::of(m, o).point(103.0f, 0.64f * R);
+      std::size_t retro_dots = 0, venus_marks = 0;
       for (const auto& c : all_of<DrawCommand::Circle>(list)) {
         retro_dots += c.fill && !c.stroke && same_rgb(*c.fill, p.saturn);
+        venus_marks += c.fill && !c.stroke && same_rgb(*c.fill, p.venus) && std::hypot(c.cx - vx, c.cy - vy) < 1e-3f;
       }
       EXPECT_EQ(retro_dots, 1u);
+      EXPECT_EQ(venus_marks, 1u);
       const auto lines = all_of<DrawCommand::Line>(list);
       const auto& l = lines.back();
-      EXPECT_NEAR(l.x2, at["venus"].first, 1e-3f);
-      EXPECT_NEAR(l.y2, at["venus"].second, 1e-3f);
-      EXPECT_NEAR(std::hypot(l.x1 - 300, l.y1 - 300), 0.7f * R, 1e-3f);
+      EXPECT_NEAR(l.x2, vx, 1e-3f);
+      EXPECT_NEAR(l.y2, vy, 1e-3f);
+      EXPECT_NEAR(std::hypot(l.x1 - 300, l.y1 - 300), 0.64f * R, 1e-3f);
+      // Each body's degree label, in its colour, between the natal glyphs and the sign ring.
+      for (const char* text : {"10°00'Cn", "13°00'Cn", "10°00'Sg"}) {
+        std::size_t found = 0;
+        for (const auto& t : all_of<DrawCommand::Text>(list)) {
+          if (t.text != text) continue;
+          ++found;
+          const float r = std::hypot(t.x - 300, t.y - 300);
+          EXPECT_GT(r, 0.64f * R) << text;
+          EXPECT_LT(r, 0.9f * R) << text;
+        }
+        EXPECT_EQ(found, 1u) << text;
+      }
     }
   }
 }

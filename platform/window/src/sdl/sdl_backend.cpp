@@ -18,7 +18,8 @@
 //      sends at most one at a time (event_loop.hpp), so SDL's queue cannot
 //      fill with them.
 //   6. On X11 a new window is placed from its size in pixels, the scale
-//      applied (placement.hpp), on the screen that SDL put it on.
+//      applied (placement.hpp), on the screen that SDL put it on; a window
+//      whose size a new scale changes stays wholly on that screen.
 
 #include <SDL2/SDL.h>
 
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "loop_core.hpp"
@@ -165,15 +167,22 @@ class SdlWindow final : public Window {
   std::optional<NativeHandles> native_handles() const override { return detail::sdl_native_handles(window_); }
 
   // A new X11 scale keeps the window's size in logical pixels; SDL reports
-  // the new pixel size as a size change. False when the scale is the same.
+  // the new pixel size as a size change. A window that grows from its
+  // top-left corner would reach past the screen's right and bottom edges:
+  // it moves, and shrinks if it must, to stay wholly on the screen, as a new
+  // window is placed. False when the scale is the same.
   bool rescale(double scale) {
     if (scale == scale_) return false;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const double logical_w = w / scale_, logical_h = h / scale_;
     scale_ = scale;
-    SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(logical_w * scale))),
-                      std::max(1, static_cast<int>(std::lround(logical_h * scale))));
+    const PhysicalSize wanted{static_cast<std::uint32_t>(std::max(1L, std::lround(logical_w * scale))),
+                              static_cast<std::uint32_t>(std::max(1L, std::lround(logical_h * scale)))};
+    const std::optional<detail::Placement> kept = kept_on_screen(wanted);
+    const PhysicalSize size = kept ? kept->size : wanted;
+    SDL_SetWindowSize(window_, static_cast<int>(size.width), static_cast<int>(size.height));
+    if (kept) SDL_SetWindowPosition(window_, kept->position.x, kept->position.y);
     return true;
   }
 
@@ -186,6 +195,26 @@ class SdlWindow final : public Window {
   }
 
  private:
+  // Where the window goes to stay on its screen at `size`, on X11 (Wayland
+  // places windows itself) and for a window that is neither maximised nor
+  // full screen (the window manager sizes those); none when it may stay.
+  std::optional<detail::Placement> kept_on_screen(PhysicalSize size) const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) return std::nullopt;
+    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0)
+      return std::nullopt;
+    SDL_Rect screen{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &screen) != 0 || screen.w <= 0 || screen.h <= 0)
+      return std::nullopt;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    const detail::Placement kept = detail::keep_on_screen(
+        {screen.x, screen.y}, {static_cast<std::uint32_t>(screen.w), static_cast<std::uint32_t>(screen.h)}, {x, y}, size);
+    if (kept.position == PhysicalPosition{x, y} && kept.size == size) return std::nullopt;
+    return kept;
+  }
+
   std::shared_ptr<SdlContext> ctx_;
   SDL_Window* window_;
   WindowId id_;

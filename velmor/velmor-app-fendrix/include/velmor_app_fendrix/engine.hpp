@@ -34,7 +34,14 @@ inline constexpr double kAnosDeOverlay = 35.0;
 struct Computed {
   velmor_render::RenderModel render{};
   std::optional<std::string> error{};
+  // A comparison left out because its partner is the chart itself, for the
+  // status line.
+  std::optional<std::string> aviso{};
 };
+
+// The status line's words for a comparison whose partner is the chart shown.
+inline constexpr std::string_view kConsigoMisma =
+    "Sinastría y compuesta no se aplican a esta carta: la carta de comparación es ella misma";
 
 Computed compute(const velmor_model::Chart& chart, std::span<const model::OverlayKind> overlays,
                  const velmor_model::Chart* partner, std::uint32_t harmonic, bool minor_aspects,

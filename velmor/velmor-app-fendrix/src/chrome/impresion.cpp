@@ -85,20 +85,10 @@ Vista esquina(Vista bloque, bool derecha) {
 
 Vista rueda(const velmor_render::RenderModel& render, const model::VelmorConfig& cfg,
             const velmor_render::palette::Palette& pal) {
-  velmor_render::draw::CompositionOpts o;
-  o.focus = std::nullopt;
-  o.palette = pal;
-  o.size = kWheelSide;
-  o.rotation = cfg.rot_offset_deg;
-  o.scale = 1.0f;
-  o.show_bodies = true;
-  o.show_angles = cfg.asc_cross;
-  o.show_coordinates = cfg.coord_labels;
-  o.show_minor_aspects = cfg.minor_aspects;
-  o.halo = false;
-  Vista lienzo = velmor_canvas_fendrix::canvas_view_ex<Msg>(
-      velmor_render::draw::compose_wheel_with_hits(render, o).commands, kWheelSide, Color{1.0f, 1.0f, 1.0f, 1.0f},
-      velmor_canvas_fendrix::ViewParams{0.0f, 0.0f, 1.0f});
+  RuedaDeHoja r = rueda_de_hoja(render, cfg, pal);
+  Vista lienzo = velmor_canvas_fendrix::canvas_view_ex<Msg>(std::move(r.comandos), kWheelSide,
+                                                            Color{1.0f, 1.0f, 1.0f, 1.0f},
+                                                            velmor_canvas_fendrix::ViewParams{0.0f, 0.0f, r.zoom});
   lienzo.style.size = {kLleno, kLleno};
   Vista caja = Vista{}.with_children({});
   caja.children.push_back(std::move(lienzo));
@@ -213,6 +203,54 @@ Vista boton(std::string etiqueta, float alto, float size, Msg mensaje, const fen
 }
 
 }  // namespace
+
+Caja caja_de_texto(std::span<const velmor_render::draw::DrawCommand> comandos, std::size_t i) {
+  using velmor_render::draw::DrawCommand;
+  const auto& t = std::get<DrawCommand::Text>(comandos[i].value);
+  // A coordinate label stands on its box, drawn just before it.
+  if (i > 0) {
+    if (const auto* p = std::get_if<DrawCommand::Polygon>(&comandos[i - 1].value); p != nullptr && p->points.size() == 4) {
+      const auto [xmin, xmax] = std::minmax({p->points[0].first, p->points[1].first, p->points[2].first, p->points[3].first});
+      const auto [ymin, ymax] =
+          std::minmax({p->points[0].second, p->points[1].second, p->points[2].second, p->points[3].second});
+      if (t.x >= xmin && t.x <= xmax && t.y >= ymin && t.y <= ymax) return {xmin, ymin, xmax, ymax};
+    }
+  }
+  // Others by the wheel's own measure of its sans-serif: 0.6 of the size a
+  // letter, the size high.
+  std::size_t letras = 0;
+  for (const char c : t.text) letras += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
+  const float media = 0.3f * t.size * static_cast<float>(letras);
+  return {t.x - media, t.y - 0.5f * t.size, t.x + media, t.y + 0.5f * t.size};
+}
+
+RuedaDeHoja rueda_de_hoja(const velmor_render::RenderModel& render, const model::VelmorConfig& cfg,
+                          const velmor_render::palette::Palette& pal) {
+  velmor_render::draw::CompositionOpts o;
+  o.focus = std::nullopt;
+  o.palette = pal;
+  o.size = kWheelSide;
+  o.rotation = cfg.rot_offset_deg;
+  o.scale = 1.0f;
+  o.show_bodies = true;
+  o.show_angles = cfg.asc_cross;
+  o.show_coordinates = cfg.coord_labels;
+  o.show_minor_aspects = cfg.minor_aspects;
+  o.halo = false;
+  RuedaDeHoja out{velmor_render::draw::compose_wheel_with_hits(render, o).commands, 1.0f};
+  // A label the wheel placed past its square (a crowded wheel pushes cusp
+  // labels outwards) would be cut by the sheet's edge: the wheel is drawn
+  // just small enough, about its centre, for every text to stay inside.
+  const float c = 0.5f * kWheelSide;
+  float alcance = c - 1.0f;
+  for (std::size_t i = 0; i < out.comandos.size(); ++i) {
+    if (!std::holds_alternative<velmor_render::draw::DrawCommand::Text>(out.comandos[i].value)) continue;
+    const Caja b = caja_de_texto(out.comandos, i);
+    alcance = std::max({alcance, c - b.x0, b.x1 - c, c - b.y0, b.y1 - c});
+  }
+  out.zoom = (c - 1.0f) / alcance;
+  return out;
+}
 
 fendrix_theme::Theme print_theme(bool mono) {
   fendrix_theme::Theme t = *fendrix_theme::Theme::by_name("Print");

@@ -89,17 +89,26 @@ std::vector<MenuEntry> capas(const model::Model& m) {
   static constexpr std::array<K, 11> kOrden = {K::Transit,   K::Progression, K::SolarArc,   K::SolarReturn,
                                                K::Synastry,  K::Composite,   K::Uranian,    K::Lots,
                                                K::FixedStars, K::Midpoints,  K::Topocentric};
-  // A comparison tab past the open tabs compares with nothing.
+  // A comparison tab past the open tabs compares with nothing; one that
+  // holds the chart shown does not apply to it (the chart is not compared
+  // with itself).
   const bool con_pareja = m.partner_tab && *m.partner_tab < m.tabs.size();
-  const std::string nota =
-      con_pareja ? " · " + etiqueta_de_pestana(m, *m.partner_tab) : std::string(" — elegí una carta abajo");
+  const bool consigo = con_pareja && m.active_tab < m.tabs.size() &&
+                       (*m.partner_tab == m.active_tab ||
+                        model::same_chart(m.tabs[*m.partner_tab].chart, m.tabs[m.active_tab].chart));
+  const std::string nota = consigo      ? " — no se aplica: es la carta mostrada"
+                           : con_pareja ? " · " + etiqueta_de_pestana(m, *m.partner_tab)
+                                        : std::string(" — elegí una carta abajo");
   std::vector<MenuEntry> out;
   out.reserve(kOrden.size() + 2 + m.tabs.size());
   for (const K k : kOrden) {
     std::string label(model::kOverlayKindLabel[static_cast<std::size_t>(k)]);
-    if (k == K::Synastry || k == K::Composite) label += nota;
+    const bool pareja = k == K::Synastry || k == K::Composite;
+    if (pareja) label += nota;
     const bool activa = std::find(m.overlays.begin(), m.overlays.end(), k) != m.overlays.end();
-    out.push_back(marcada({MenuCmd::ToggleOverlay{k}}, std::move(label), activa, false));
+    MenuEntry e = marcada({MenuCmd::ToggleOverlay{k}}, std::move(label), activa && !(pareja && consigo), false);
+    if (pareja && consigo) e.enabled = false;
+    out.push_back(std::move(e));
   }
   // The tabs other than the active one; an active index past the tabs is none of them.
   const std::size_t otras = m.tabs.size() - (m.active_tab < m.tabs.size() ? 1 : 0);

@@ -1,5 +1,7 @@
 #include "velmor_app_fendrix/engine.hpp"
 
+#include <algorithm>
+
 #include <charconv>
 #include <system_error>
 #include <utility>
@@ -75,6 +77,17 @@ Computed compute(const velmor_model::Chart& chart, std::span<const model::Overla
     if (radix) return {std::move(*radix), std::nullopt};
     return {velmor_engine::compute_mock(chart), velmor_engine::display(radix.error())};
   }
+  // A chart is not compared with itself: the comparisons that name it as
+  // their partner are left out of its own composition, and said so.
+  std::optional<std::string> aviso;
+  if (partner != nullptr && model::same_chart(*partner, chart)) {
+    partner = nullptr;
+    if (std::ranges::any_of(overlays, [](model::OverlayKind k) {
+          return k == model::OverlayKind::Synastry || k == model::OverlayKind::Composite;
+        })) {
+      aviso = std::string(kConsigoMisma);
+    }
+  }
   std::vector<velmor_engine::PipelineRequest> requests;
   requests.reserve(overlays.size());
   for (const auto kind : overlays) {
@@ -82,12 +95,12 @@ Computed compute(const velmor_model::Chart& chart, std::span<const model::Overla
   }
   const velmor_engine::ComposeOptions options{1.0, harmonic, true, minor_aspects, true};
   auto full = velmor_engine::compose_with_options(chart, offset_minutes, requests, options);
-  if (full) return {std::move(*full), std::nullopt};
+  if (full) return {std::move(*full), std::nullopt, std::move(aviso)};
   // Only the first failure is reported: it names what the user asked for.
   std::string error = velmor_engine::display(full.error());
   auto plain = velmor_engine::compose(chart, offset_minutes, {});
-  if (plain) return {std::move(*plain), std::move(error)};
-  return {velmor_engine::compute_mock(chart), std::move(error)};
+  if (plain) return {std::move(*plain), std::move(error), std::move(aviso)};
+  return {velmor_engine::compute_mock(chart), std::move(error), std::move(aviso)};
 }
 
 velmor_model::Chart sample_chart() {

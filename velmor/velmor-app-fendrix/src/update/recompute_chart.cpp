@@ -31,6 +31,7 @@ void recompute_chart(model::Model& m) {
     if (i == target) {
       m.render = m.tabs[i].render.clone();
       m.status = std::move(out.error);
+      if (out.aviso) m.notice = std::move(out.aviso);
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "fendrix_raster/huella.hpp"
 #include "fendrix_widget_testing/cuadro.hpp"
 #include "velmor_app_fendrix/chrome/graficas.hpp"
+#include "velmor_app_fendrix/engine.hpp"
 #include "velmor_app_fendrix/glyphs.hpp"
 #include "velmor_app_fendrix/view/aspectos.hpp"
 #include "velmor_app_fendrix/view/carta.hpp"
@@ -453,6 +454,67 @@ TEST_F(Impresion, BuiltOnOneThreadPaintedOnAnotherSameScene) {
   VelmorConfig mono;
   mono.sheet_mono = true;
   EXPECT_NE(huella_cuadro(imp::print_page(chart, r, mono)), aqui) << "the fingerprint sees the palette";
+}
+
+// Every text of the sheet's wheel, natal and the crowded bi-wheels of a
+// synastry with transits alike, lies inside the wheel's square as the sheet
+// draws it (zoomed about its centre), and that square inside the page's
+// margins.
+TEST_F(Impresion, EveryWheelTextStaysInsideTheSheet) {
+  velmor_model::Chart cusco = vistas_test::lima_1990();
+  cusco.id = *velmor_model::ChartId::from_str("01BX5ZZKBKACTAV9WEVGEMMVS0");
+  cusco.birth_data.year = 1985;
+  cusco.birth_data.month = 11;
+  cusco.birth_data.hour = 16;
+  cusco.birth_data.latitude_deg = -13.5319;
+  cusco.birth_data.longitude_deg = -71.9675;
+  using R = velmor_engine::PipelineRequest;
+  const std::vector<std::vector<R>> pedidos = {
+      {}, {R{R::Synastry{cusco}}}, {R{R::Transit{30.0}}, R{R::Synastry{cusco}}}};
+  std::size_t escapadas = 0;  // texts the wheel itself put past its square
+  // The example chart moved to 1971-06-21 10:00: its cusp labels by the
+  // ascendant and the descendant are pushed past both sides of the square.
+  velmor_model::Chart apretada = velmor_app_fendrix::engine::sample_chart();
+  apretada.birth_data.year = 1971;
+  apretada.birth_data.hour = 10;
+  for (const velmor_model::Chart& carta : {vistas_test::lima_1990(), apretada}) {
+  for (const auto& pedido : pedidos) {
+    for (const bool mono : {false, true}) {
+      auto render = velmor_engine::bridge::compute::compose(carta, 0, pedido, {});
+      ASSERT_TRUE(render.has_value());
+      VelmorConfig cfg;
+      cfg.sheet_mono = mono;
+      const auto rueda = imp::rueda_de_hoja(*render, cfg, velmor_app_fendrix::view::paleta_hoja(mono));
+      EXPECT_GT(rueda.zoom, 0.5f);
+      EXPECT_LE(rueda.zoom, 1.0f);
+      const float c = 0.5f * imp::kWheelSide;
+      std::size_t textos = 0;
+      for (std::size_t i = 0; i < rueda.comandos.size(); ++i) {
+        const auto* t = std::get_if<velmor_render::draw::DrawCommand::Text>(&rueda.comandos[i].value);
+        if (t == nullptr) continue;
+        ++textos;
+        const imp::Caja b = imp::caja_de_texto(rueda.comandos, i);
+        escapadas += b.x0 < 0 || b.y0 < 0 || b.x1 > imp::kWheelSide || b.y1 > imp::kWheelSide;
+        for (const float v : {b.x0, b.y0, b.x1, b.y1}) {
+          const float en_hoja = c + (v - c) * rueda.zoom;
+          EXPECT_GE(en_hoja, 0.0f) << t->text;
+          EXPECT_LE(en_hoja, imp::kWheelSide) << t->text;
+        }
+      }
+      EXPECT_GT(textos, 30u);
+      // The wheel's square as laid out lies inside the page's padding.
+      Pagina pg(vistas_test::lima_1990(), *render, cfg);
+      const auto rueda_nodo = pg.hijos(0).at(0);
+      const fendrix_layout::Rect r = *pg.c.rect_de(rueda_nodo);
+      const fendrix_layout::Rect hoja = pg.raiz();
+      EXPECT_GE(r.y, hoja.y + 8.0f);
+      EXPECT_GE(r.x + 0.5f * (r.w - imp::kWheelSide), hoja.x + 8.0f);
+      EXPECT_LE(r.x + 0.5f * (r.w + imp::kWheelSide), hoja.x + hoja.w - 8.0f);
+    }
+  }
+  }
+  // The case the zoom is for is among them.
+  EXPECT_GT(escapadas, 0u);
 }
 
 }  // namespace

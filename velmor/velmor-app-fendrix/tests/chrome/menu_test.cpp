@@ -177,6 +177,33 @@ TEST_F(Menus, EntriesFromTheModel) {
          sola.active_tab = 3;
          EXPECT_EQ(leida(cm::menu_entries(MenuKind::Capas, sola).back()), "( ) Comparar con Ana");
        }},
+      {"Capas, the comparison chart shown",
+       [](vm::Model& m) {
+         m.tabs = {pestana("Cusco"), pestana("Lima")};
+         m.partner_tab = 1;
+         m.active_tab = 1;
+         m.overlays = {vm::OverlayKind::Synastry, vm::OverlayKind::Transit};
+       },
+       [](const vm::Model& m) {
+         // Synastry and composite do not apply to the chart they would compare with itself.
+         const auto e = cm::menu_entries(MenuKind::Capas, m);
+         ASSERT_EQ(e.size(), 14u);
+         EXPECT_EQ(leida(e[0]), "[x] Tránsitos");
+         for (const std::size_t i : {4u, 5u}) {
+           EXPECT_TRUE(e[i].label.ends_with(" — no se aplica: es la carta mostrada")) << e[i].label;
+           EXPECT_EQ(e[i].checked, std::optional<bool>(false)) << e[i].label;
+           EXPECT_FALSE(e[i].enabled) << e[i].label;
+         }
+         EXPECT_EQ(leida(e.back()), "( ) Comparar con Cusco");
+         // From the other tab it compares as ever.
+         vm::Model otra;
+         otra.tabs = {pestana("Cusco"), pestana("Lima")};
+         otra.partner_tab = 1;
+         otra.overlays = m.overlays;
+         const auto o = cm::menu_entries(MenuKind::Capas, otra);
+         EXPECT_EQ(leida(o[4]), "[x] Sinastría (con otra carta) · Lima");
+         EXPECT_TRUE(o[4].enabled);
+       }},
       {"Armónico, harmonic 5", [](vm::Model& m) { m.harmonic = 5; },
        [](const vm::Model& m) {
          const auto e = cm::menu_entries(MenuKind::Armonico, m);

@@ -12,6 +12,8 @@
 // VELMOR_DEMO_ESCENA picks the fixture, each chart computed by the engine:
 //   "pestañas"  three tabs, the second active, the wheel
 //   "rueda"     one tab (Lima 1990), the wheel        (the default)
+//   "transitos", "sinastria", "ambos"   the Lima wheel with transits 36
+//               years on, a synastry with a Cusco tab, or both (bi-wheels)
 //   "mosaico"   three tabs in mosaic mode
 //   "esfera"    one tab, the 2.5D sphere
 //   "claro"     one tab, the wheel on the light palette
@@ -219,12 +221,24 @@ inline vm::Model modelo(std::string_view nombre) {
   const bool topo = dial || nombre == "armonica" || rectificador(nombre);
   std::vector<velmor_engine::PipelineRequest> overlays;
   if (topo) overlays.push_back({velmor_engine::PipelineRequest::Topocentric{}});
+  // The bi-wheels: transits 36 years on, a synastry with the Cusco chart, or both.
+  const bool transitos = nombre == "transitos" || nombre == "ambos";
+  const bool sinastria = nombre == "sinastria" || nombre == "ambos";
+  const velmor_model::Chart cusco = carta("Cusco 1985", 1985, 7, 2, 14, -13.5319, -71.9675);
+  if (transitos) overlays.push_back({velmor_engine::PipelineRequest::Transit{36.0}});
+  if (sinastria) overlays.push_back({velmor_engine::PipelineRequest::Synastry{cusco}});
+  if (transitos) m.overlays.push_back(vm::OverlayKind::Transit);
+  if (sinastria) m.overlays.push_back(vm::OverlayKind::Synastry);
   velmor_engine::ComposeOptions opciones;
   if (nombre == "armonica") {
     m.harmonic = 5;
     opciones.harmonic = 5;
   }
   m.tabs.push_back(pestana(carta("Lima 1990", 1990, 3, 15, 7, -12.0464, -77.0428), overlays, opciones));
+  if (sinastria) {
+    m.tabs.push_back(pestana(cusco));
+    m.partner_tab = 1;
+  }
   if (nombre == "pestañas" || nombre == "mosaico") {
     m.tabs.push_back(pestana(carta("Cusco 1985", 1985, 7, 2, 14, -13.5319, -71.9675)));
     m.tabs.push_back(pestana(carta("Arequipa 2001", 2001, 11, 23, 22, -16.409, -71.5375)));

@@ -1,12 +1,16 @@
 // The wheel painter. One call appends, in paint order: background light,
 // disc, halo, rims, sign sectors, ticks, sign glyphs, the house band with
-// cusps and numbers, body glyphs, topocentric links and labels, coordinate
-// labels, aspect lines, the angle axes and texts, then the monochrome finish.
+// cusps and numbers, body glyphs, a second chart's ring with its labels,
+// topocentric links and labels, coordinate labels, aspect lines, the angle
+// axes and texts, then the monochrome finish.
 //
 // Invariants of one call:
 //   1. The label board starts empty and only grows; house numbers, body
-//      glyphs, topocentric labels, the angle-text spots and the coordinate
-//      labels are put on it in that order, so later items avoid earlier ones.
+//      glyphs, a second chart's glyphs, the sign glyphs and that chart's
+//      labels (only when it is drawn), topocentric labels, the angle-text
+//      spots and the coordinate labels are put on it in that order, so later
+//      items avoid earlier ones. A wheel without a second chart puts nothing
+//      of it on the board.
 //   2. The natal placed-angle and longitude maps are filled by the natal
 //      bodies layer before any reader (topocentric links, aspect ends) runs.
 //   3. A coordinate text is drawn at most once per drawing.
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -145,6 +150,11 @@ void zodiac(Work& w, const Frame& f, const Roles& roles, const RenderModel& mode
   }
 }
 
+// The overlays whose bodies are a second chart's.
+bool second_chart_source(std::string_view source) {
+  return source == "transit" || source == "synastry" || source == "planetary_return";
+}
+
 bool has_topocentric_houses(const RenderModel& model) {
   return std::any_of(model.layers.begin(), model.layers.end(), [](const Layer& l) {
     return l.kind == LayerKind::Houses && l.source == "topocentric";
@@ -199,10 +209,8 @@ void bodies(Work& w, const Frame& f, const Roles& roles, const RenderModel& mode
   const palette::Palette& pal = opts.palette;
   const acomodo::Proyeccion proj = f.projection();
   for (const Layer& layer : model.layers) {
-    const bool second = layer.kind == LayerKind::Outer;
-    if (!second && (layer.kind != LayerKind::Bodies || layer.source == "topocentric")) continue;
-    // A second chart's bodies sit where its cross-aspect lines end.
-    const float ring = second ? f.radii.aspect_endpoints(layer.source).second : f.radii.body_ring(layer.source);
+    if (layer.kind != LayerKind::Bodies || layer.source == "topocentric") continue;
+    const float ring = f.radii.body_ring(layer.source);
     const bool natal = layer.source == "natal";
 
     std::vector<float> lon;
@@ -224,7 +232,6 @@ void bodies(Work& w, const Frame& f, const Roles& roles, const RenderModel& mode
         w.natal_placed[glyph.key] = phi;
         w.natal_lon[glyph.key] = lambda;
       }
-      if (second) w.second_placed[layer.source][glyph.key] = phi;
       const float cf = cluster_size[i] <= 1 ? 1.0f : cluster_size[i] == 2 ? 0.88f : 0.78f;
       const float r = 0.0175f * f.S * f.k * cf * crowd;
       const float g = std::fmax(0.023f * f.S * f.k * cf * crowd, 0.018f * f.S);
@@ -273,6 +280,171 @@ void label_box(Work& w, float x, float y, float hw, float hh, Rgba background) {
       .stroke_width = 0.0f,
       .fill = with_alpha(background, 0.72f),
       .stroke = {}});
+}
+
+// The bodies of a second chart (transit, synastry, planetary return) of a
+// bi-wheel: on a ring of their own at 0.82 R, between the natal glyphs and
+// the sign ring, every second-chart layer spread together so that none covers
+// another; each with its degree label beside it on that band.
+void outer_ring(Work& w, const Frame& f, const Roles& roles, const RenderModel& model, const CompositionOpts& opts) {
+  std::vector<const Glyph*> glyphs;
+  std::vector<float> lon;
+  for (const Layer& layer : model.layers) {
+    if (layer.kind != LayerKind::Outer) continue;
+    for (const Glyph& g : layer.glyphs) {
+      glyphs.push_back(&g);
+      lon.push_back(g.longitude);
+    }
+  }
+  if (glyphs.empty()) return;
+  const palette::Palette& pal = opts.palette;
+  const float ring = f.radii.topocentric;  // 0.82 R, the middle of the band outside the houses
+
+  // The sign glyphs go on the board: the labels placed from here on, these
+  // and the natal coordinate labels, keep off them.
+  const float sign_half = 0.5f * 0.045f * f.S * f.k;
+  for (const Layer& layer : model.layers) {
+    if (layer.kind != LayerKind::Signs) continue;
+    for (const Glyph& g : layer.glyphs) {
+      const auto [x, y] = f.point(g.longitude, 0.95f * f.R);
+      w.board.reservar(x, y, sign_half, sign_half);
+    }
+  }
+  // So does what lies past the square's edges, where the canvas cuts: with
+  // the band outside the houses taken, a crowded label would go there.
+  const float S = f.S;
+  w.board.reservar(-S, 0.5f * S, S, 2.0f * S);
+  w.board.reservar(2.0f * S, 0.5f * S, S, 2.0f * S);
+  w.board.reservar(0.5f * S, -S, 2.0f * S, S);
+  w.board.reservar(0.5f * S, 2.0f * S, 2.0f * S, S);
+
+  // The natal spreading first; a ring too full for its 12° of shift gets a
+  // wider one, and one too full for 10° apart shares the circle evenly.
+  const std::size_t n = glyphs.size();
+  const float separation = std::fmin(10.0f, 0.98f * 360.0f / static_cast<float>(n));
+  math::SpreadResult spread;
+  for (const float shift : {12.0f, 24.0f, 48.0f, 180.0f}) {
+    spread = math::spread_angles(lon, separation, shift);
+    if (spread.residual <= 0.001f) break;
+  }
+  std::vector<std::size_t> cluster_size(n, 1);
+  for (const auto& cluster : math::find_clusters(lon, 9.0f)) {
+    for (std::size_t i : cluster) cluster_size[i] = cluster.size();
+  }
+  const float crowd = std::fmax(1.0f - 0.5f * spread.residual, 0.6f);
+
+  // A disc fits between its neighbours on the ring and between the natal
+  // glyphs (at most 0.55 of the largest natal glyph outside 0.7 R) and the
+  // sign ring.
+  std::vector<float> gap(n, 360.0f);
+  if (n > 1) {
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return math::normalize_degrees(spread.angles[a]) < math::normalize_degrees(spread.angles[b]);
+    });
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::size_t i = order[j];
+      const std::size_t next = order[(j + 1) % n];
+      const float d = math::separation(spread.angles[i], spread.angles[next]);
+      gap[i] = std::fmin(gap[i], d);
+      gap[next] = std::fmin(gap[next], d);
+    }
+  }
+  const float natal_g = std::fmax(0.023f * f.S * f.k, 0.018f * f.S);
+  const float natal_edge = f.radii.natal + 0.55f * std::fmax(2.3f * natal_g, 2.8f * 0.0175f * f.S * f.k);
+  const float radial_room = std::fmin(ring - natal_edge, f.radii.ring_90 - ring) - 1.0f;
+
+  struct Placed {
+    const Glyph* glyph;
+    float lambda, x, y, r;
+    Rgba colour;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Glyph& glyph = *glyphs[i];
+    const float phi = spread.angles[i];
+    const float lambda = lon[i];
+    const float cf = cluster_size[i] <= 1 ? 1.0f : cluster_size[i] == 2 ? 0.88f : 0.78f;
+    const float half_chord = ring * std::sin(0.5f * gap[i] * (detail::kPi / 180.0f)) - 1.0f;
+    const float r = std::fmax(std::min({0.0175f * f.S * f.k * cf * crowd, half_chord, radial_room}), 1.0f);
+    const float g = std::fmax(0.023f * f.S * f.k * cf * crowd, 0.018f * f.S);
+    const float B = std::fmin(1.05f * g, 2.4f * r);
+    const float stroke = std::fmax(0.085f * g, 1.0f);
+    const auto [x, y] = f.point(phi, ring);
+
+    const Rgba colour = pal.planet(glyph.key);
+    if (detail::leader_wanted(phi, lambda, false)) {
+      const auto true_point = f.point(lambda, ring);
+      w.list.push_back(dashed(true_point, {x, y}, with_alpha(colour, 0.55f), 0.9f, 3.0f, 3.0f));
+      w.list.push_back(dot(true_point.first, true_point.second, std::fmax(0.0055f * f.S, 1.5f), colour));
+    }
+    const float a = opts.focus ? colour.a * kDim : colour.a;
+    const Rgba backing = pal.dark ? roles.background : Rgba{1.0f, 1.0f, 1.0f, 1.0f};
+    w.list.push_back(DrawCommand::Circle{.cx = x, .cy = y, .r = r, .stroke_width = 1.2f,
+                                         .stroke = with_alpha(colour, a), .fill = with_alpha(backing, 0.92f)});
+    append(w.list, glyphs::planet_commands(glyph.key, x, y, B, with_alpha(colour, a), stroke));
+    if (glyph.retrograde) w.list.push_back(dot(x + 0.475f * B, y + 0.35f * B, 0.07f * B, with_alpha(colour, a)));
+    const float half = std::fmax(r, 0.55f * B);
+    w.board.reservar(x, y, half, half);
+    placed.push_back(Placed{&glyph, lambda, x, y, r, with_alpha(colour, a)});
+  }
+
+  // Labels once every disc is on the board, each at the nearest free place
+  // to its glyph inside the band (clear of the aspect disc and the sign
+  // ring) or else beyond the sign ring, inside the square; one that finds
+  // none is left out rather than drawn over another.
+  if (!opts.show_coordinates) return;
+  const float fs = 0.016f * f.S * f.k;
+  const float inner = f.radii.aspect + 1.0f;
+  const float outer = f.radii.ring_90 - 1.0f;
+  const float beyond = f.R + 2.0f;  // or outside the wheel, in the square's margin
+  // The angle texts' spots are kept free here too.
+  if (opts.show_angles) {
+    const float fa = 0.022f * f.S * f.k;
+    const std::pair<const char*, float> spots[4] = {
+        {"Asc", model.angles[0]}, {"Desc", model.angles[2]}, {"MC", model.angles[1]}, {"IC", model.angles[3]}};
+    for (const auto& [text, lon] : spots) {
+      const auto [x, y] = f.point(lon, f.R + 0.025f * f.S);
+      w.board.reservar(x, y, detail::label_half_width(text, fa), 0.62f * fa);
+    }
+  }
+  for (const Placed& p : placed) {
+    const std::string text = math::format_coord_compact(p.lambda);
+    const float hw = detail::label_half_width(text, fs);
+    const float hh = 0.62f * fs;
+    const float phi = std::atan2(p.y - f.c, p.x - f.c);
+    std::optional<std::pair<float, float>> best;
+    float best_d2 = 0.0f;
+    for (int step = -36; step <= 36; ++step) {
+      const float theta = phi + static_cast<float>(step) * (detail::kPi / 180.0f);
+      for (int k = -8; k <= 30; ++k) {
+        const float rr = ring + 0.01f * static_cast<float>(k) * f.R;
+        const float x = f.c + rr * std::cos(theta);
+        const float y = f.c + rr * std::sin(theta);
+        const float ax = std::fabs(x - f.c), ay = std::fabs(y - f.c);
+        const float nearest = std::hypot(std::fmax(ax - hw, 0.0f), std::fmax(ay - hh, 0.0f));
+        const bool in_band = std::hypot(ax + hw, ay + hh) <= outer && nearest >= inner;
+        if (!in_band && nearest < beyond) continue;
+        if (x - hw < 1.0f || x + hw > f.S - 1.0f || y - hh < 1.0f || y + hh > f.S - 1.0f) continue;
+        const float d2 = (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y);
+        if (best && d2 >= best_d2) continue;
+        if (!w.board.libre(x, y, hw, hh)) continue;
+        best = std::pair{x, y};
+        best_d2 = d2;
+      }
+    }
+    if (!best) continue;
+    const auto [x, y] = *best;
+    w.board.reservar(x, y, hw, hh);
+    if (std::sqrt(best_d2) > p.r + std::hypot(hw, hh) + 0.01f * f.S) {
+      w.list.push_back(dashed({p.x, p.y}, {x, y}, with_alpha(p.colour, 0.45f * p.colour.a), 0.8f, 2.5f, 2.5f));
+    }
+    label_box(w, x, y, hw, hh, roles.background);
+    w.list.push_back(DrawCommand::Text{.x = x, .y = y, .size = fs, .color = p.colour,
+                                       .anchor = TextAnchor::Middle, .text = text});
+  }
 }
 
 void topocentric_bodies(Work& w, const Frame& f, const Roles& roles, const RenderModel& model,
@@ -341,22 +513,24 @@ void aspect_lines(Work& w, const Frame& f, const Roles& roles, const RenderModel
     if (layer.kind != LayerKind::Aspects) continue;
     const auto* lines = std::get_if<Geometry::Lines>(&layer.geometry.value);
     if (lines == nullptr) continue;
-    const auto [ra, rb] = f.radii.aspect_endpoints(layer.source);
-    // Ends meet the glyphs where they were spread to. The second body of an
-    // overlay's line belongs to the other chart and shares only its key with
-    // a natal body: that end meets the other chart's glyph when it is drawn,
-    // else stays at its own longitude.
+    // A second chart's cross aspects stay inside the aspect disc like the
+    // natal ones: from the natal glyph's place on the rim to the rim at the
+    // other body's own longitude, which a mark in that body's colour holds,
+    // straight under its glyph on the outer ring.
+    const bool bi_wheel = second_chart_source(layer.source);
+    const auto [ra, rb] = bi_wheel ? std::pair{f.radii.aspect, f.radii.aspect} : f.radii.aspect_endpoints(layer.source);
+    // Ends meet the natal glyphs where they were spread to. The second body
+    // of an overlay's line belongs to the other chart and shares only its key
+    // with a natal body: that end stays at its own longitude.
     const bool natal_pair = layer.source == "natal";
-    static const std::map<std::string, float> kNone;
-    const auto other = w.second_placed.find(layer.source);
-    const std::map<std::string, float>& placed_b =
-        natal_pair ? w.natal_placed : other != w.second_placed.end() ? other->second : kNone;
+    std::map<std::string, float> marks;  // the other chart's ends on the rim
     for (const LineSeg& seg : lines->segments) {
       if (!is_major(seg.aspect) && !opts.show_minor_aspects) continue;
       const auto ia = w.natal_placed.find(seg.body_a);
-      const auto ib = placed_b.find(seg.body_b);
+      const auto ib = natal_pair ? w.natal_placed.find(seg.body_b) : w.natal_placed.end();
       const float angle_a = ia != w.natal_placed.end() ? ia->second : seg.lon_a;
-      const float angle_b = ib != placed_b.end() ? ib->second : seg.lon_b;
+      const float angle_b = ib != w.natal_placed.end() ? ib->second : seg.lon_b;
+      if (bi_wheel) marks.emplace(seg.body_b, seg.lon_b);
       const auto [x1, y1] = f.point(angle_a, ra);
       const auto [x2, y2] = f.point(angle_b, rb);
 
@@ -380,6 +554,10 @@ void aspect_lines(Work& w, const Frame& f, const Roles& roles, const RenderModel
         line.dash = style->dash;
       }
       w.list.push_back(std::move(line));
+    }
+    for (const auto& [key, lon] : marks) {
+      const auto [x, y] = f.point(lon, rb);
+      w.list.push_back(dot(x, y, std::fmax(0.004f * f.S, 1.2f), pal.planet(key)));
     }
   }
 }
@@ -424,6 +602,7 @@ WheelDrawing compose_wheel_with_hits(const RenderModel& model, const Composition
   houses(w, f, roles, model, opts, house_ring);
   if (opts.show_bodies) {
     bodies(w, f, roles, model, opts, focus);
+    outer_ring(w, f, roles, model, opts);
     if (has_topocentric_houses(model)) topocentric_bodies(w, f, roles, model, opts);
   }
   if (opts.show_coordinates && !w.items.empty()) detail::coordinate_labels(w, model, opts, f, roles);

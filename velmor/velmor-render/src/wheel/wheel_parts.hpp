@@ -73,8 +73,6 @@ struct Work {
   acomodo::Tablero board;
   std::map<std::string, float> natal_placed;  // body key → display angle
   std::map<std::string, float> natal_lon;     // body key → longitude
-  // A second chart's glyphs by source, then body key → display angle.
-  std::map<std::string, std::map<std::string, float>, std::less<>> second_placed;
   std::vector<CoordItem> items;
   WheelHits hits;
   std::set<std::string> drawn_texts;  // coordinate texts already on the drawing

@@ -25,15 +25,24 @@
 //       clamp; unscaled with print_viewport_h before the first paint
 //   print_theme(mono)                     the built-in "Print" theme; with mono
 //       its fg_muted is black too
+//   rueda_de_hoja(render, settings, pal)  the sheet's wheel and the zoom that
+//       keeps every one of its texts inside its square
+//   caja_de_texto(commands, i)            the box a text command covers
 //
 //   tile_cell_panel(caption, graphic, theme, width)   a column width + 16 wide,
 //       padding 8, 6 between the two, corner radius 8, clipped, its ground the
 //       widget kit's signature panel in bg_panel with the theme's accent
 
+#include <cstddef>
+#include <span>
+#include <vector>
+
 #include "fendrix_compositor/view.hpp"
 #include "fendrix_theme/theme.hpp"
 #include "velmor_app_fendrix/model.hpp"
 #include "velmor_model/chart.hpp"
+#include "velmor_render/draw.hpp"
+#include "velmor_render/palette.hpp"
 #include "velmor_render/render_model.hpp"
 
 namespace velmor_app_fendrix::chrome::impresion {
@@ -69,6 +78,23 @@ struct PrintFit {
 PrintFit print_fit(float pane_w, float pane_h, float sheet_h);
 PrintFit print_fit_of(const model::Model& m);
 fendrix_theme::Theme print_theme(bool mono);
+
+// The sheet's wheel: its commands in its square of side kWheelSide and the
+// zoom (at most 1, about the square's centre) that keeps every text of it
+// inside the square.
+struct RuedaDeHoja {
+  std::vector<velmor_render::draw::DrawCommand> comandos;
+  float zoom = 1.0f;
+};
+RuedaDeHoja rueda_de_hoja(const velmor_render::RenderModel& render, const model::VelmorConfig& cfg,
+                          const velmor_render::palette::Palette& pal);
+
+// The box of the text command at `i`, in the drawing's units: a coordinate
+// label's own box, else the wheel's measure of a text.
+struct Caja {
+  float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+};
+Caja caja_de_texto(std::span<const velmor_render::draw::DrawCommand> comandos, std::size_t i);
 
 fendrix_compositor::View<model::Msg> tile_cell_panel(fendrix_compositor::View<model::Msg> caption,
                                                      fendrix_compositor::View<model::Msg> graphic,

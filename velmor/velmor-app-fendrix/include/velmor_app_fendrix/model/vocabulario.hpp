@@ -10,6 +10,8 @@
 //   to_request(kind, years, partner)
 //                         an overlay as the engine's request; none for
 //                         synastry and composite without a partner
+//   same_chart(a, b)      one chart record twice (equal identifiers, not
+//                         the empty one): no comparison between them
 //   defaults_expanded()   the first panel of each category
 //   anchor_x(menu)        84 px per menu title; 504 for every value above 4
 //   GeoLoc, VelmorConfig  a named place; the twelve settings (active_theme())
@@ -149,6 +151,10 @@ inline constexpr std::string_view json_name(OverlayKind v) { return kOverlayKind
 // The partner is copied into the request when one is used.
 std::optional<velmor_engine::PipelineRequest> to_request(OverlayKind kind, double years,
                                                          const velmor_model::Chart* partner);
+// A chart is never compared with itself.
+inline bool same_chart(const velmor_model::Chart& a, const velmor_model::Chart& b) {
+  return a.id == b.id && a.id != velmor_model::ChartId{};
+}
 std::vector<ToolPanel> defaults_expanded();
 float anchor_x(MenuKind menu);
 
