@@ -349,3 +349,57 @@ TEST(Served, TreeItemsSayTheirLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form whose two suggestion rows go as the user leaves the field: every
+// control below them moves up two places in the toolkit's numbering.
+TEST(Served, ControlsKeepTheirIdsWhenOthersGo) {
+  const auto form = [](bool sugerencias, const char* etiqueta) {
+    std::vector<Node> hijos{Node{.role = Role::TextInput, .label = "Contacto", .value = "An"}};
+    if (sugerencias)
+      for (const char* s : {"Ana Torres", "Andrés"}) hijos.push_back(Node{.role = Role::Button, .label = s});
+    hijos.push_back(Node{.role = Role::TextInput, .label = etiqueta});
+    hijos.push_back(Node{.role = Role::Button, .label = "Crear"});
+    return ventana_con(hijos);
+  };
+  NodeId next = atspi::kFirstFreshId;
+  auto primero = atspi::keep_ids(form(true, "Etiqueta"), nullptr, next);
+  const Served antes(primero.update, {});
+  EXPECT_EQ(primero.toolkit.at(1003), 1003u);
+
+  auto luego = atspi::keep_ids(form(false, "Etiqueta"), &antes, next);
+  const Served despues(luego.update, {});
+  // Etiqueta (toolkit 1001 now) and Crear (1002) keep 1003 and 1004.
+  EXPECT_EQ(*despues.find(1003)->node->label, "Etiqueta");
+  EXPECT_EQ(*despues.find(1004)->node->label, "Crear");
+  EXPECT_EQ(luego.toolkit.at(1003), 1001u);
+  EXPECT_EQ(luego.toolkit.at(1004), 1002u);
+  EXPECT_EQ(described(&antes, despues),
+            (std::vector<std::string>{"1001 RemoveAccessible", "1002 RemoveAccessible",
+                                      "1 ChildrenChanged remove 1 child 1001", "1 ChildrenChanged remove 2 child 1002"}));
+
+  // A renamed control is the same control; one of another role is new, with
+  // its toolkit id when no client knows that id.
+  auto renombrado = atspi::keep_ids(form(false, "Apodo"), &despues, next);
+  EXPECT_EQ(*Served(renombrado.update, {}).find(1003)->node->label, "Apodo");
+  TreeUpdate otro = form(false, "Etiqueta");
+  otro.nodes[2].second = Node{.role = Role::Label, .label = "Etiqueta"};
+  const Served tras(atspi::keep_ids(otro, &despues, next).update, {});
+  EXPECT_EQ(tras.find(1001)->node->role, Role::Label);
+  EXPECT_EQ(described(&despues, tras),
+            (std::vector<std::string>{"1003 RemoveAccessible", "1001 AddAccessible", "1 ChildrenChanged remove 1 child 1003",
+                                      "1 ChildrenChanged add 1 child 1001"}));
+  // New rows whose toolkit ids clients know as others' take fresh ones.
+  TreeUpdate mas = form(false, "Etiqueta");
+  for (const char* s : {"Cusco", "Lima"}) {
+    mas.nodes[0].second.children.push_back(mas.nodes.size() - 1 + 1000);
+    mas.nodes.push_back({mas.nodes.size() - 1 + 1000, Node{.role = Role::Button, .label = s}});
+  }
+  auto nuevas = atspi::keep_ids(mas, &despues, next);
+  EXPECT_EQ(nuevas.toolkit.at(atspi::kFirstFreshId), 1003u);
+  EXPECT_EQ(nuevas.toolkit.at(atspi::kFirstFreshId + 1), 1004u);
+  EXPECT_EQ(*Served(nuevas.update, {}).find(atspi::kFirstFreshId + 1)->node->label, "Lima");
+}
+
+}  // namespace

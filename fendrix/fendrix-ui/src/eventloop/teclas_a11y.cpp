@@ -95,7 +95,8 @@ platform_accessibility::KeyOffer oferta_de(const platform_window::KeyEvent& e, c
     k.keysym = static_cast<std::int32_t>(cp >= 0x20 && cp <= 0xff ? cp : 0x01000000u + cp);
     k.text = c->text;
   }
-  if (e.text && !e.text->empty()) {
+  // A control character (Tab's, Enter's) is no text: the key says its name.
+  if (e.text && !e.text->empty() && static_cast<unsigned char>((*e.text)[0]) >= 0x20 && *e.text != "\x7f") {
     k.text = *e.text;
     k.is_text = true;
   }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "atspi/served.hpp"
 #include "platform_unicode/utf8.hpp"
@@ -156,6 +157,11 @@ class AtspiBackend final : public Backend {
   int append_cache_item(sd_bus_message* m, const Served::Entry& e) const;
   std::vector<std::string> interfaces(const Target& t) const;
   void post(const ActionRequest& request) { handlers_.action_requested(request); }
+  // With mutex_ held: the toolkit's own id of a served node.
+  NodeId toolkit_id_locked(NodeId id) const {
+    const auto it = toolkit_ids_.find(id);
+    return it == toolkit_ids_.end() ? id : it->second;
+  }
   void emit(const atspi::Event& event);
 
   AppInfo app_;
@@ -168,6 +174,8 @@ class AtspiBackend final : public Backend {
   std::optional<std::pair<TreeUpdate, PhysicalPosition>> pending_;  // under mutex_
   std::unique_ptr<Served> served_;                                  // under mutex_
   std::string address_;                                             // under mutex_: the accessibility bus's
+  std::unordered_map<NodeId, NodeId> toolkit_ids_;                  // under mutex_: served id → toolkit's
+  NodeId next_id_ = atspi::kFirstFreshId;                           // under mutex_
 
   // The adapter's thread's own: the connection its key events are offered on,
   // so that waiting for the answer never holds the bus thread.
@@ -467,7 +475,9 @@ void AtspiBackend::refresh_locked() {
   // An update that raced with a deactivation is dropped with the tree.
   if (link_ != Link::In) return;
   std::unique_ptr<Served> before = std::move(served_);
-  served_ = std::make_unique<Served>(std::move(update), origin);
+  atspi::KeptIds kept = atspi::keep_ids(std::move(update), before.get(), next_id_);
+  toolkit_ids_ = std::move(kept.toolkit);
+  served_ = std::make_unique<Served>(std::move(kept.update), origin);
   // Assistive technologies keep caches of their own; the differences between
   // the trees tell them what to drop.
   for (const auto& e : atspi::changes(before.get(), *served_)) emit(e);
@@ -574,6 +584,7 @@ void AtspiBackend::deactivate(bool notify) {
   {
     std::lock_guard lock(mutex_);
     served_.reset();
+    toolkit_ids_.clear();
     pending_.reset();
   }
   if (was_in && notify) handlers_.deactivated();
@@ -616,9 +627,12 @@ bool AtspiBackend::key_consumed(const KeyOffer& key) {
   }
   sd_bus_error error = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
+  // The registry reads the keycode and the modifiers as signed, whatever its
+  // introspection says.
   int r = sd_bus_call_method(keys_, kRegistry, kDeviceEventControllerPath, kDeviceEventController,
-                             "NotifyListenersSync", &error, &reply, "(uiuuisb)", key.pressed ? 0u : 1u, key.keysym,
-                             key.keycode, key.modifiers, key.time_ms, key.text.c_str(), int(key.is_text));
+                             "NotifyListenersSync", &error, &reply, "(uiiiisb)", key.pressed ? 0u : 1u, key.keysym,
+                             std::int32_t(key.keycode), std::int32_t(key.modifiers), key.time_ms, key.text.c_str(),
+                             int(key.is_text));
   sd_bus_error_free(&error);
   int consumed = 0;
   if (r >= 0 && sd_bus_message_read(reply, "b", &consumed) < 0) consumed = 0;
@@ -653,12 +667,13 @@ int AtspiBackend::find(const char* path, const char* interface, void** found) {
     has = t->root;
   else if (std::strcmp(interface, kIfComponent) == 0)
     has = !t->root && t->entry->node->bounds.has_value();
-  else if (std::strcmp(interface, kIfAction) == 0)
-    has = !t->root && !atspi::listed_actions(*t->entry->node).empty();
   else if (std::strcmp(interface, kIfValue) == 0)
     has = !t->root && atspi::numeric_value(*t->entry->node).has_value();
-  else if (std::strcmp(interface, kIfText) == 0)
-    has = !t->root && atspi::text_of(*t->entry->node).has_value();
+  else if (std::strcmp(interface, kIfAction) == 0 || std::strcmp(interface, kIfText) == 0)
+    // A client that still holds what an id named a frame ago (a label that
+    // another node took the place of) gets answers, not errors: no actions,
+    // an empty text. The interfaces listed are only the node's own.
+    has = !t->root;
   if (!has) return 0;
   *found = this;
   return 1;
@@ -753,8 +768,8 @@ int AtspiBackend::value_property(const char* path, const char* property, sd_bus_
 int AtspiBackend::text_property(const char* path, const char* property, sd_bus_message* reply, sd_bus_error* error) {
   std::lock_guard lock(mutex_);
   const auto t = target_locked(path);
-  const auto text = t && !t->root ? atspi::text_of(*t->entry->node) : std::nullopt;
-  if (!text) return unknown(error, path);
+  if (!t || t->root) return unknown(error, path);
+  const std::optional<std::string_view> text = atspi::text_of(*t->entry->node).value_or(std::string_view());
   if (std::strcmp(property, "CaretOffset") == 0)
     return sd_bus_message_append(reply, "i", atspi::caret_of(*t->entry->node));
   return sd_bus_message_append(reply, "i", std::int32_t(platform_unicode::scalar_count(*text)));
@@ -795,8 +810,8 @@ int AtspiBackend::text_method(sd_bus_message* m, sd_bus_error* error) {
     return sd_bus_error_setf(error, SD_BUS_ERROR_INVALID_ARGS, "Unknown coordinate type %u.", u);
   std::lock_guard lock(mutex_);
   const auto t = target_locked(path);
-  const auto text = t && !t->root ? atspi::text_of(*t->entry->node) : std::nullopt;
-  if (!text) return unknown(error, path);
+  if (!t || t->root) return unknown(error, path);
+  const std::optional<std::string_view> text = atspi::text_of(*t->entry->node).value_or(std::string_view());
   const auto unit = [&](atspi::Around around, std::uint32_t boundary) {
     const atspi::Span s = atspi::text_unit(*text, a, boundary, around);
     return sd_bus_reply_method_return(m, "sii", std::string(atspi::char_range(*text, s.start, s.end)).c_str(), s.start,
@@ -954,7 +969,7 @@ int AtspiBackend::component_method(sd_bus_message* m, sd_bus_error* error) {
     } else {
       // GrabFocus and ScrollTo are requests: they hold only for nodes offering the action.
       const Action a = is("GrabFocus") ? Action::Focus : Action::ScrollIntoView;
-      if (e.node->has_action(a)) request = ActionRequest{e.id, a, std::nullopt};
+      if (e.node->has_action(a)) request = ActionRequest{toolkit_id_locked(e.id), a, std::nullopt};
       r = sd_bus_message_append(raw, "b", int(request.has_value()));
     }
   }
@@ -987,7 +1002,7 @@ int AtspiBackend::action_method(sd_bus_message* m, sd_bus_error* error) {
         if (r >= 0) r = sd_bus_message_append(raw, "(sss)", std::string(action_name(a)).c_str(), "", "");
       if (r >= 0) r = sd_bus_message_close_container(raw);
     } else if (is("DoAction")) {
-      if (in_range) request = ActionRequest{t->entry->id, actions[std::size_t(index)], std::nullopt};
+      if (in_range) request = ActionRequest{toolkit_id_locked(t->entry->id), actions[std::size_t(index)], std::nullopt};
       r = sd_bus_message_append(raw, "b", int(in_range));
     } else if (is("GetName") || is("GetLocalizedName")) {
       r = sd_bus_message_append(raw, "s", in_range ? std::string(action_name(actions[std::size_t(index)])).c_str() : "");

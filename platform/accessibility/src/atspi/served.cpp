@@ -454,13 +454,83 @@ std::vector<NodeId> window_list(const Served* s) {
 
 }  // namespace
 
+KeptIds keep_ids(TreeUpdate update, const Served* before, NodeId& next) {
+  std::unordered_map<NodeId, std::size_t> slot;
+  for (std::size_t k = 0; k < update.nodes.size(); ++k) slot.emplace(update.nodes[k].first, k);
+  std::unordered_map<NodeId, NodeId> kept;  // toolkit id → client id
+  std::unordered_set<NodeId> taken;         // client ids given out
+  const auto give = [&](NodeId toolkit_id, std::optional<NodeId> known) {
+    NodeId id = known ? *known : toolkit_id;
+    if (!known && ((before && before->find(id)) || taken.contains(id))) id = next++;
+    kept.emplace(toolkit_id, id);
+    taken.insert(id);
+  };
+  std::deque<NodeId> queue;
+  if (slot.contains(update.tree.root)) {
+    give(update.tree.root, update.tree.root);
+    queue.push_back(update.tree.root);
+  }
+  while (!queue.empty()) {
+    const NodeId p = queue.front();
+    queue.pop_front();
+    const Node& parent = update.nodes[slot.at(p)].second;
+    const Served::Entry* old = before ? before->find(kept.at(p)) : nullptr;
+    std::vector<NodeId> fresh;
+    for (NodeId c : parent.children)
+      if (slot.contains(c) && !kept.contains(c) && std::find(fresh.begin(), fresh.end(), c) == fresh.end())
+        fresh.push_back(c);
+    std::vector<std::optional<NodeId>> match(fresh.size());
+    std::vector<bool> used(old ? old->children.size() : 0, false);
+    // Same role and name first, then same role in order.
+    for (const bool by_name : {true, false})
+      for (std::size_t i = 0; i < fresh.size() && old; ++i) {
+        if (match[i]) continue;
+        const Node& n = update.nodes[slot.at(fresh[i])].second;
+        for (std::size_t j = 0; j < old->children.size(); ++j) {
+          const auto* o = before->find(old->children[j]);
+          if (used[j] || !o || atspi_role(*o->node).number != atspi_role(n).number) continue;
+          if (by_name && o->node->label != n.label) continue;
+          used[j] = true;
+          match[i] = o->id;
+          break;
+        }
+      }
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      give(fresh[i], match[i]);
+      queue.push_back(fresh[i]);
+    }
+  }
+  // Nodes no path reaches keep what they can.
+  for (const auto& [id, node] : update.nodes)
+    if (!kept.contains(id)) give(id, std::nullopt);
+  KeptIds out;
+  for (const auto& [toolkit_id, id] : kept) out.toolkit.emplace(id, toolkit_id);
+  const auto map = [&](NodeId id) {
+    const auto it = kept.find(id);
+    return it == kept.end() ? id : it->second;
+  };
+  for (auto& [id, node] : update.nodes) {
+    id = map(id);
+    for (NodeId& c : node.children) c = map(c);
+  }
+  update.focus = map(update.focus);
+  update.tree.root = map(update.tree.root);
+  out.update = std::move(update);
+  return out;
+}
+
 std::vector<Event> changes(const Served* before, const Served& after) {
   std::vector<Event> out;
+  // A subtree that goes is told by its root: clients drop the rest with it.
   if (before)
     for (const auto& e : before->entries)
-      if (!after.find(e.id)) out.push_back(plain_event(Kind::RemoveAccessible, e.id));
+      if (!after.find(e.id) && !(e.parent && !after.find(*e.parent) && before->find(*e.parent)))
+        out.push_back(plain_event(Kind::RemoveAccessible, e.id));
+  // So is one that comes, once clients have the first tree: they ask for the
+  // rest as they need it.
   for (const auto& e : after.entries)
-    if (!before || !before->find(e.id)) out.push_back(plain_event(Kind::AddAccessible, e.id));
+    if (!before || (!before->find(e.id) && !(e.parent && !before->find(*e.parent) && after.find(*e.parent))))
+      out.push_back(plain_event(Kind::AddAccessible, e.id));
   children_events(std::nullopt, window_list(before), window_list(&after), out);
   bool activated = false;
   if (before)

@@ -147,6 +147,22 @@ std::optional<NodeId> node_child_of(const Served& served, const Served::Entry& e
 // no child holds it.
 std::optional<NodeId> descendant_at(const Served& served, const Served::Entry& e, double x, double y);
 
+// The ids clients know the nodes by. A toolkit numbers its nodes by their
+// place, so that when a row above goes every node below takes another's id;
+// clients would then hear of a hundred changes, and hold names and roles
+// that are no longer true. So each node of `update` keeps the id its
+// control had in `before`: a child of a kept parent is the same control as
+// the parent's child there of the same role and name, else the same role in
+// order; a new control takes its toolkit id when no client knows that id,
+// else a fresh one from `next`. The update comes back in those ids, and
+// `toolkit` maps them back to the toolkit's for the actions it is asked for.
+struct KeptIds {
+  TreeUpdate update;
+  std::unordered_map<NodeId, NodeId> toolkit;
+};
+KeptIds keep_ids(TreeUpdate update, const Served* before, NodeId& next);
+inline constexpr NodeId kFirstFreshId = NodeId{1} << 62;
+
 // What changed between two served trees, as AT-SPI2 events. `source` none
 // is the application root.
 struct Event {
@@ -171,7 +187,9 @@ struct Event {
 std::string describe(const Event& e);
 
 // Events of the change from `before` (none: nothing was served) to `after`:
-// additions and removals (Cache), children added and removed under nodes
+// additions and removals (Cache; after the first tree, a subtree that comes
+// or goes by its root alone),
+// children added and removed under nodes
 // that stay, a node whose role changed under its id (its parent's child
 // removed and added, and its new role), the window's activation (with the
 // focused node's focus again when it becomes active), focus, the checked,

@@ -37,8 +37,9 @@
 //   7. Without a state nothing fires and the control flow is left alone.
 //   8. While an assistive technology is active every key event is first
 //      offered to it; one it consumes reaches neither the runtime nor the
-//      application. Then Enter, Space and the arrows act on the focused
-//      node as teclas_a11y.hpp says, and a tree is one Tab stop.
+//      application. Then, unless a menu is open over the window, Enter,
+//      Space and the arrows act on the focused node as teclas_a11y.hpp says;
+//      a tree is one Tab stop.
 
 #include <chrono>
 #include <cstdint>
@@ -130,6 +131,8 @@ void enfocar(Rt& rt, const Capa& capa, std::optional<std::uint64_t> key) {
 template <class Rt>
 bool sobre_el_foco(Rt& rt, const fendrix_entrada::Key& k) {
   auto& st = *rt.state;
+  // An open menu's keys are its own: the focus behind it stays put.
+  if (st.cache_render->overlay && !modal::es_modal(*st.cache_render)) return false;
   const auto capa = modal::capa_de_foco(*st.cache_render);
   const auto paso =
       teclas::paso_de_tecla(capa.montado.nodes, capa.layout, st.foco, k, modal::es_modal(*st.cache_render));
