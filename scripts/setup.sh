@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs every Debian package listed in scripts/packages.txt that is not
-# installed yet. Safe to run again: with everything present it does nothing.
+# installed yet, and with --tests those of scripts/test-packages.txt too (the
+# test suite's alone). Safe to run again: with everything present it does
+# nothing.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed 's/\s//g' | grep -v '^$')
+lists=("$here/packages.txt")
+if [ "${1:-}" = "--tests" ]; then lists+=("$here/test-packages.txt"); fi
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*#' | sed 's/\s//g' | grep -v '^$')
 missing=()
 for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

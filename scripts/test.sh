@@ -6,7 +6,7 @@
 #                                       directory names, only their tests
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" --tests
 # Every library declares, in its one DEPS list, exactly the libraries it includes.
 python3 "$root/scripts/check_deps.py" "$root"
 dir="$root/build"

@@ -301,11 +301,13 @@ TEST(A11yTree, TheOverlayIsTheWindowsSecondChild) {
     EXPECT_EQ(n->disabled, k.inactivo) << k.etiqueta;
     EXPECT_TRUE(n->has_action(Action::Click)) << k.etiqueta;
   }
-  EXPECT_EQ(u.focus, 1u);
+  // An open menu has the focus: its entry, else the menu itself, whatever
+  // the main tree's focus behind it.
+  EXPECT_EQ(u.focus, o + 1);
   EXPECT_EQ(con_menu(menu, 2).focus, o + 2);
   EXPECT_EQ(a11y::build_tree(c.m, c.layout, 1, "w", platform_accessibility::TreeId{}, a11y::capa_overlay(menu.m, menu.layout), 2)
                 .focus,
-            1001u);  // the main tree's focus first
+            o + 2);
 
   // A hidden overlay root: no second child, no overlay node.
   const Cuadro oculto_menu(oculto(menu_de_tres()));

@@ -155,6 +155,24 @@ TEST(AtspiProvider, ScreenReaderAloneActivates) {
   EXPECT_EQ(p.initial.load(), 1);
 }
 
+// Anyone on the session bus can send a PropertiesChanged for the launcher's
+// path; only the launcher's own switches the bridge.
+TEST(AtspiProvider, OnlyTheLaunchersStatusCounts) {
+  Provider p;
+  activate(p);
+  for (const char* valor : {"false", "true"}) {
+    const std::string cmd = std::string("gdbus emit --session --object-path /org/a11y/bus --signal "
+                                        "org.freedesktop.DBus.Properties.PropertiesChanged \"'org.a11y.Status'\" "
+                                        "\"{'IsEnabled': <") + valor + ">}\" \"@as []\" >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  // The launcher's word comes after the others' on the bus: once it is
+  // heard, theirs were, and they changed nothing.
+  set_status("IsEnabled", false);
+  ASSERT_TRUE(eventually([&] { return p.deactivated.load() == 1; }));
+  EXPECT_EQ(p.initial.load(), 1) << "a stranger's off and on rebuilt the tree";
+}
+
 TEST(AtspiProvider, DroppedAdapterLeavesTheDesktop) {
   std::optional<Provider> p(std::in_place);
   activate(*p);

@@ -46,6 +46,16 @@ void Recording::deactivate() {
   handlers().deactivated();
 }
 
+void Recording::set_consume_keys(bool consume) {
+  std::lock_guard lock(mutex_);
+  consume_keys_ = consume;
+}
+
+std::vector<KeyOffer> Recording::key_offers() const {
+  std::lock_guard lock(mutex_);
+  return keys_;
+}
+
 class RecordingBackend final : public Backend {
  public:
   explicit RecordingBackend(std::shared_ptr<Recording> r) : r_(std::move(r)) {}
@@ -58,6 +68,11 @@ class RecordingBackend final : public Backend {
   void submit(TreeUpdate update, platform_window::PhysicalPosition) override {
     std::lock_guard lock(r_->mutex_);
     r_->updates_.push_back(std::move(update));
+  }
+  bool key_consumed(const KeyOffer& key) override {
+    std::lock_guard lock(r_->mutex_);
+    r_->keys_.push_back(key);
+    return r_->consume_keys_;
   }
 
  private:

@@ -248,3 +248,158 @@ TEST(Served, ScrollingInAndOutIsAStateChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a screen reader needs to follow the window, a field being typed
+// into, and a control that another takes the place of.
+TEST(Served, ActivationTypingAndReplacement) {
+  const auto con = [](std::function<void(TreeUpdate&)> f) {
+    TreeUpdate u = canvas_update(1000, "Sol en Aries");
+    u.nodes[2].second = Node{.role = Role::TextInput, .label = "Contacto", .value = "An"};
+    f(u);
+    return u;
+  };
+  const Served antes(con([](TreeUpdate&) {}), {});
+  struct Case {
+    const char* name;
+    std::function<void(TreeUpdate&)> change;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {"the window gains the keyboard focus", [](TreeUpdate& u) { u.nodes[0].second.active = true; },
+       {"1 StateChanged active 1", "1 Activate", "1000 StateChanged focused 1", "1000 Focus"}},
+      {"a letter typed", [](TreeUpdate& u) { u.nodes[2].second.value = "Ana"; },
+       {"1001 PropertyChange accessible-value 0 'Ana'", "1001 TextChanged insert 2,1 'a'", "1001 TextCaretMoved 3"}},
+      {"a letter rubbed out", [](TreeUpdate& u) { u.nodes[2].second.value = "A"; },
+       {"1001 PropertyChange accessible-value 0 'A'", "1001 TextChanged delete 1,1 'n'", "1001 TextCaretMoved 1"}},
+      {"a word replaced", [](TreeUpdate& u) { u.nodes[2].second.value = "Añ"; },
+       {"1001 PropertyChange accessible-value 0 'Añ'", "1001 TextChanged delete 1,1 'n'",
+        "1001 TextChanged insert 1,1 'ñ'"}},
+      {"another control at the id", [](TreeUpdate& u) { u.nodes[2].second = Node{.role = Role::Button, .label = "Crear"}; },
+       {"1 ChildrenChanged remove 1 child 1001", "1 ChildrenChanged add 1 child 1001",
+        "1001 PropertyChange accessible-role 0 role 43", "1001 PropertyChange accessible-name 0 'Crear'",
+        "1001 PropertyChange accessible-value 0 ''"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(described(&antes, Served(con(c.change), {})), c.events) << c.name;
+
+  TreeUpdate activa = con([](TreeUpdate& u) { u.nodes[0].second.active = true; });
+  EXPECT_EQ(described(&antes, Served(activa, {})).size(), 4u);
+  const Served despues(activa, {});
+  EXPECT_EQ(described(&despues, Served(con([](TreeUpdate&) {}), {})),
+            (std::vector<std::string>{"1 StateChanged active 0", "1 Deactivate"}));
+  EXPECT_TRUE(atspi::has_state(atspi::node_states(*despues.find(1)->node, false), atspi::State::Active));
+  EXPECT_EQ(atspi::caret_of(*despues.find(1001)->node), 2);
+}
+
+TEST(Served, TextUnitsAroundAnOffset) {
+  using atspi::Around;
+  using atspi::Span;
+  const std::string_view t = "Ana María\nde Lima";
+  struct Case {
+    std::int32_t offset;
+    std::uint32_t boundary;
+    Around around;
+    Span span;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, Around::At, {0, 1}},        {5, 0, Around::At, {5, 6}},       {5, 0, Around::Before, {4, 5}},
+      {5, 0, Around::After, {6, 7}},     {17, 0, Around::At, {17, 17}},    {17, 0, Around::Before, {16, 17}},
+      {5, 1, Around::At, {4, 10}},       {1, 1, Around::At, {0, 4}},       {5, 1, Around::After, {10, 13}},
+      {5, 1, Around::Before, {0, 4}},    {5, 2, Around::At, {3, 9}},       {17, 1, Around::At, {13, 17}},
+      {3, 5, Around::At, {0, 10}},       {12, 5, Around::At, {10, 17}},    {12, 5, Around::Before, {0, 10}},
+      {3, 5, Around::After, {10, 17}},   {3, 6, Around::At, {0, 9}},       {12, 6, Around::At, {9, 17}},
+      {-1, 0, Around::At, {0, 0}},       {18, 0, Around::At, {0, 0}},      {2, 9, Around::At, {0, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(atspi::text_unit(t, c.offset, c.boundary, c.around), c.span)
+        << "offset " << c.offset << " boundary " << c.boundary << " around " << int(c.around);
+  EXPECT_EQ(atspi::text_unit("", 0, 1, Around::At), Span{});
+  EXPECT_EQ(atspi::boundary_of_granularity(3), 5u);
+}
+
+TEST(Served, TreeItemsSayTheirLevel) {
+  // A tree whose second item holds a nested one, as the toolkit nests them.
+  TreeUpdate u;
+  u.nodes = {{1, Node{.role = Role::Window, .bounds = Bounds{0, 0, 400, 300}, .children = {1000}}},
+             {1000, Node{.role = Role::Tree, .label = "Biblioteca", .children = {1001, 1002}}},
+             {1001, Node{.role = Role::TreeItem, .label = "Efemérides", .level = 0}},
+             {1002, Node{.role = Role::TreeItem, .label = "Cartas", .level = 0, .children = {1003}}},
+             {1003, Node{.role = Role::TreeItem, .label = "Hoy", .level = 1}},
+             {1004, Node{.role = Role::TextInput, .bounds = Bounds{10, 20, 110, 40}, .value = "Ana"}}};
+  u.nodes[0].second.children.push_back(1004);
+  u.tree.root = 1;
+  const Served s(u, {});
+  using Attrs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(atspi::attributes_of(s, *s.find(1001)), (Attrs{{"level", "1"}, {"posinset", "1"}, {"setsize", "2"}}));
+  EXPECT_EQ(atspi::attributes_of(s, *s.find(1003)), (Attrs{{"level", "2"}, {"posinset", "1"}, {"setsize", "1"}}));
+  EXPECT_TRUE(atspi::attributes_of(s, *s.find(1000)).empty());
+  EXPECT_EQ(atspi::node_child_of(s, *s.find(1003)), 1002u);
+  EXPECT_EQ(atspi::node_child_of(s, *s.find(1002)), 1000u);
+  EXPECT_FALSE(atspi::node_child_of(s, *s.find(1000)));
+
+  // Three characters over 100 px: a third each.
+  const auto& campo = *s.find(1004);
+  using Box = std::array<std::int32_t, 4>;
+  EXPECT_EQ(atspi::range_extents(s, campo, 1, 2, atspi::Coord::Window), (Box{43, 20, 34, 20}));
+  EXPECT_EQ(atspi::range_extents(s, campo, 0, -1, atspi::Coord::Window), (Box{10, 20, 100, 20}));
+  EXPECT_EQ(atspi::range_extents(s, campo, 3, 4, atspi::Coord::Window), (Box{110, 20, 0, 20}));
+  EXPECT_EQ(atspi::offset_at_point(s, campo, 80, 30, atspi::Coord::Window), 2);
+  EXPECT_EQ(atspi::offset_at_point(s, campo, 200, 30, atspi::Coord::Window), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A form whose two suggestion rows go as the user leaves the field: every
+// control below them moves up two places in the toolkit's numbering.
+TEST(Served, ControlsKeepTheirIdsWhenOthersGo) {
+  const auto form = [](bool sugerencias, const char* etiqueta) {
+    std::vector<Node> hijos{Node{.role = Role::TextInput, .label = "Contacto", .value = "An"}};
+    if (sugerencias)
+      for (const char* s : {"Ana Torres", "Andrés"}) hijos.push_back(Node{.role = Role::Button, .label = s});
+    hijos.push_back(Node{.role = Role::TextInput, .label = etiqueta});
+    hijos.push_back(Node{.role = Role::Button, .label = "Crear"});
+    return ventana_con(hijos);
+  };
+  NodeId next = atspi::kFirstFreshId;
+  auto primero = atspi::keep_ids(form(true, "Etiqueta"), nullptr, next);
+  const Served antes(primero.update, {});
+  EXPECT_EQ(primero.toolkit.at(1003), 1003u);
+
+  auto luego = atspi::keep_ids(form(false, "Etiqueta"), &antes, next);
+  const Served despues(luego.update, {});
+  // Etiqueta (toolkit 1001 now) and Crear (1002) keep 1003 and 1004.
+  EXPECT_EQ(*despues.find(1003)->node->label, "Etiqueta");
+  EXPECT_EQ(*despues.find(1004)->node->label, "Crear");
+  EXPECT_EQ(luego.toolkit.at(1003), 1001u);
+  EXPECT_EQ(luego.toolkit.at(1004), 1002u);
+  EXPECT_EQ(described(&antes, despues),
+            (std::vector<std::string>{"1001 RemoveAccessible", "1002 RemoveAccessible",
+                                      "1 ChildrenChanged remove 1 child 1001", "1 ChildrenChanged remove 2 child 1002"}));
+
+  // A renamed control is the same control; one of another role is new, with
+  // its toolkit id when no client knows that id.
+  auto renombrado = atspi::keep_ids(form(false, "Apodo"), &despues, next);
+  EXPECT_EQ(*Served(renombrado.update, {}).find(1003)->node->label, "Apodo");
+  TreeUpdate otro = form(false, "Etiqueta");
+  otro.nodes[2].second = Node{.role = Role::Label, .label = "Etiqueta"};
+  const Served tras(atspi::keep_ids(otro, &despues, next).update, {});
+  EXPECT_EQ(tras.find(1001)->node->role, Role::Label);
+  EXPECT_EQ(described(&despues, tras),
+            (std::vector<std::string>{"1003 RemoveAccessible", "1001 AddAccessible", "1 ChildrenChanged remove 1 child 1003",
+                                      "1 ChildrenChanged add 1 child 1001"}));
+  // New rows whose toolkit ids clients know as others' take fresh ones.
+  TreeUpdate mas = form(false, "Etiqueta");
+  for (const char* s : {"Cusco", "Lima"}) {
+    mas.nodes[0].second.children.push_back(mas.nodes.size() - 1 + 1000);
+    mas.nodes.push_back({mas.nodes.size() - 1 + 1000, Node{.role = Role::Button, .label = s}});
+  }
+  auto nuevas = atspi::keep_ids(mas, &despues, next);
+  EXPECT_EQ(nuevas.toolkit.at(atspi::kFirstFreshId), 1003u);
+  EXPECT_EQ(nuevas.toolkit.at(atspi::kFirstFreshId + 1), 1004u);
+  EXPECT_EQ(*Served(nuevas.update, {}).find(atspi::kFirstFreshId + 1)->node->label, "Lima");
+}
+
+}  // namespace

@@ -4,7 +4,11 @@
 // menu items whose mark is their state, "Tránsitos" checked once it is on;
 // and with the new-chart dialog open, ten Tabs keep the focus inside it,
 // through its fields in reading order, until Escape gives the focus back to
-// where it was. The menu and the dialog are captured and saved.
+// where it was. The menu and the dialog are captured and saved. Keys on
+// what has the focus: Enter opens a section header, Down walks the tree's
+// rows; behind the open dialog an assistive technology's click presses
+// nothing; a Tab into a dialog field tells a client a few things, not a
+// hundred.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -244,6 +248,172 @@ TEST_F(EstadosA11y, TheFocusStaysInTheDialogAndComesBack) {
     const Obj app = a11y_bus_test::find_app("velmor");
     return app && !find_node(app.get(), "dialog") && foco_actual() == antes;
   }, kPaciencia)) << "the focus back on " << antes->rol << " «" << antes->nombre << "»";
+}
+
+// The signals the program sends on the accessibility bus, as a client
+// subscribed to all of them receives them.
+class Senales {
+ public:
+  Senales() : bus_(a11y_bus_test::a11y_bus()), emisor_(a11y_bus_test::provider_name()) {
+    id_ = g_dbus_connection_signal_subscribe(
+        bus_, emisor_.c_str(), nullptr, nullptr, nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar* interfaz, const gchar* miembro, GVariant*,
+           gpointer yo) { static_cast<Senales*>(yo)->vistas_.push_back(std::string(interfaz) + "." + miembro); },
+        this, nullptr);
+  }
+  ~Senales() { g_dbus_connection_signal_unsubscribe(bus_, id_); }
+  Senales(const Senales&) = delete;
+  Senales& operator=(const Senales&) = delete;
+  // Delivers what has arrived; the signals so far.
+  const std::vector<std::string>& vistas() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    return vistas_;
+  }
+
+ private:
+  GDBusConnection* bus_;
+  std::string emisor_;
+  guint id_ = 0;
+  std::vector<std::string> vistas_;
+};
+
+// The row clicked until it is selected: a click that comes while the frame
+// is being drawn anew is dropped.
+bool seleccionar(const std::string& nombre) {
+  return eventually([&] {
+    const Obj o = esperar("tree item", nombre);
+    if (!o || !a11y_bus_test::do_action(o.get(), "click")) return false;
+    return eventually([&] {
+      const Obj f = esperar("tree item", nombre);
+      if (f) atspi_accessible_clear_cache(f.get());
+      return f && has_state(f.get(), ATSPI_STATE_SELECTED);
+    }, std::chrono::seconds(5));
+  }, kPaciencia);
+}
+
+// The dialog of a new chart for the selected contact.
+bool abrir_dialogo() {
+  return eventually([&] {
+    const Obj c = esperar("push button", "carta");
+    if (c) atspi_accessible_clear_cache(c.get());
+    if (!c || !has_state(c.get(), ATSPI_STATE_ENABLED) || !a11y_bus_test::do_action(c.get(), "click")) return false;
+    return eventually([&] {
+      const Obj app = a11y_bus_test::find_app("velmor");
+      return app && find_node(app.get(), "dialog");
+    }, std::chrono::seconds(5));
+  }, kPaciencia);
+}
+
+// Tab until the focus is on a node of that role, at most `veces` times.
+template <class F>
+std::optional<Foco> tab_hasta(F&& tecla, const std::string& rol, int veces = 12) {
+  std::optional<Foco> f = foco_actual();
+  for (int i = 0; i < veces && (!f || f->rol != rol); ++i) {
+    const auto previo = f;
+    tecla("Tab");
+    eventually([&] { return (f = foco_actual()) && f != previo; }, kPaciencia);
+  }
+  return f;
+}
+
+TEST_F(EstadosA11y, EnterOnAFocusedSectionHeaderOpensIt) {
+  std::optional<Foco> f = foco_actual();
+  // A section header that is closed: a push button that says it is collapsed.
+  Obj cabecera;
+  for (int i = 0; i < 12 && !cabecera; ++i) {
+    const auto previo = f;
+    tecla("Tab");
+    ASSERT_TRUE(eventually([&] { return (f = foco_actual()) && f != previo; }, kPaciencia));
+    if (f->rol != "push button") continue;
+    Obj o = esperar("push button", f->nombre);
+    if (o && has_state(o.get(), ATSPI_STATE_EXPANDABLE) && !has_state(o.get(), ATSPI_STATE_EXPANDED))
+      cabecera = std::move(o);
+  }
+  ASSERT_TRUE(cabecera) << "no closed section header in the Tab walk";
+  const std::string nombre = name_of(cabecera.get());
+  tecla("Return");
+  EXPECT_TRUE(eventually([&] {
+    const Obj o = esperar("push button", nombre);
+    if (o) atspi_accessible_clear_cache(o.get());
+    return o && has_state(o.get(), ATSPI_STATE_EXPANDED);
+  }, kPaciencia)) << "«" << nombre << "» opened by Enter";
+}
+
+TEST_F(EstadosA11y, DownInTheTreeMovesTheFocusToTheNextRow) {
+  const std::optional<Foco> fila = tab_hasta([this](const std::string& k) { tecla(k); }, "tree item");
+  ASSERT_TRUE(fila && fila->rol == "tree item");
+  const Obj antes = esperar("tree item", fila->nombre);
+  ASSERT_TRUE(antes);
+  const int y = a11y_bus_test::extents(antes.get())[1];
+  // The tree is one Tab stop: the rows are walked with the arrows.
+  tecla("Down");
+  std::optional<Foco> f;
+  ASSERT_TRUE(eventually([&] { return (f = foco_actual()) && f != fila; }, kPaciencia));
+  EXPECT_EQ(f->rol, "tree item");
+  const Obj despues = esperar("tree item", f->nombre);
+  ASSERT_TRUE(despues);
+  EXPECT_GT(a11y_bus_test::extents(despues.get())[1], y) << "«" << f->nombre << "» lies below «" << fila->nombre << "»";
+  tecla("Tab");
+  std::optional<Foco> fuera;
+  ASSERT_TRUE(eventually([&] { return (fuera = foco_actual()) && fuera != f; }, kPaciencia));
+  EXPECT_NE(fuera->rol, "tree item") << "Tab leaves the tree";
+}
+
+TEST_F(EstadosA11y, BehindTheDialogAnAssistiveTechnologysClickPressesNothing) {
+  ASSERT_TRUE(seleccionar("Ana natal"));
+  Obj eliminar;
+  ASSERT_TRUE(eventually([&] {
+    eliminar = esperar("push button", "Eliminar");
+    if (eliminar) atspi_accessible_clear_cache(eliminar.get());
+    return eliminar && has_state(eliminar.get(), ATSPI_STATE_ENABLED);
+  }, kPaciencia)) << "the chart selected, Eliminar would delete it";
+  ASSERT_TRUE(abrir_dialogo()) << hijo_->output();
+  for (const char* accion : {"click", "expand", "collapse"}) a11y_bus_test::do_action(eliminar.get(), accion);
+  const Obj fila = esperar("tree item", "Ana natal");
+  ASSERT_TRUE(fila);
+  a11y_bus_test::do_action(fila.get(), "click");
+  tecla("Escape");
+  EXPECT_TRUE(eventually([&] {
+    const Obj app = a11y_bus_test::find_app("velmor");
+    return app && !find_node(app.get(), "dialog");
+  }, kPaciencia));
+  // The requests went before the Escape: handled by now, they deleted nothing.
+  EXPECT_TRUE(esperar("tree item", "Ana natal")) << hijo_->output();
+  EXPECT_TRUE(esperar("tree item", "Ana tránsito"));
+}
+
+TEST_F(EstadosA11y, ATabIntoADialogFieldTellsAFewThings) {
+  ASSERT_TRUE(seleccionar("Ana"));
+  ASSERT_TRUE(abrir_dialogo()) << hijo_->output();
+  std::optional<Foco> f;
+  ASSERT_TRUE(eventually([&] { return (f = foco_actual()) && f->en_dialogo; }, kPaciencia));
+  Senales senales;
+  // Tab on until it lands in an entry; each Tab's signals counted up to the
+  // focus event it ends with.
+  for (int i = 0; i < 10; ++i) {
+    const auto previo = f;
+    const std::size_t antes = senales.vistas().size();
+    tecla("Tab");
+    ASSERT_TRUE(eventually([&] { return (f = foco_actual()) && f != previo; }, kPaciencia)) << "Tab " << i;
+    std::size_t hasta = 0;
+    ASSERT_TRUE(eventually([&] {
+      const auto& v = senales.vistas();
+      for (std::size_t k = antes; k < v.size(); ++k)
+        if (v[k] == "org.a11y.atspi.Event.Focus.Focus") hasta = k + 1;
+      return hasta > 0;
+    }, kPaciencia)) << "no focus event for Tab " << i;
+    const auto& v = senales.vistas();
+    const std::vector<std::string> de_la_tecla(v.begin() + std::ptrdiff_t(antes), v.begin() + std::ptrdiff_t(hasta));
+    std::cout << "Tab " << i << " onto " << f->rol << " «" << f->nombre << "»: " << de_la_tecla.size() << " signals\n";
+    // The focus moving (three), and what really changed with it: the
+    // contact's suggestions that come or go as its field is entered or left,
+    // each subtree told by its root (a dozen at most), not every control
+    // below them.
+    EXPECT_LE(de_la_tecla.size(), 16u) << ::testing::PrintToString(de_la_tecla);
+    if (f->rol == "entry" && i > 0) break;
+  }
+  EXPECT_EQ(f->rol, "entry");
 }
 
 }  // namespace estados_a11y_prueba

@@ -58,6 +58,9 @@
 //  10. An overlay holding a dialog is modal: the focus is the overlay's (its
 //      focused node, else the node its semantics say focused, else the
 //      dialog), never the main tree's.
+//  11. So is an open menu's: the entry its semantics say focused (the
+//      highlighted one), else the menu itself; the main tree's focus comes
+//      back when it closes.
 
 #include <algorithm>
 #include <cstdint>
@@ -264,18 +267,25 @@ std::optional<std::size_t> volcar_nodos(pa::TreeUpdate& u, const fendrix_composi
 
 }  // namespace detail
 
+// The first shown node with that role.
 template <class M>
-std::optional<std::size_t> dialogo_de(const std::vector<fendrix_compositor::render::montaje::MountedNode<M>>& nodes) {
+std::optional<std::size_t> primero_con_rol(const std::vector<fendrix_compositor::render::montaje::MountedNode<M>>& nodes,
+                                           fendrix_compositor::Role rol) {
   for (std::size_t i = 0; i < nodes.size();) {
     const auto& s = nodes[i].semantics;
     if (s && s->hidden.value_or(false)) {
       i = std::max(nodes[i].subtree_end, i + 1);
       continue;
     }
-    if (s && s->role == fendrix_compositor::Role::Dialog) return i;
+    if (s && s->role == rol) return i;
     ++i;
   }
   return std::nullopt;
+}
+
+template <class M>
+std::optional<std::size_t> dialogo_de(const std::vector<fendrix_compositor::render::montaje::MountedNode<M>>& nodes) {
+  return primero_con_rol(nodes, fendrix_compositor::Role::Dialog);
 }
 
 void anidar_niveles(pa::TreeUpdate& update);
@@ -303,10 +313,12 @@ pa::TreeUpdate build_tree(const fendrix_compositor::render::montaje::Mounted<M>&
   }
 
   const std::optional<std::size_t> dialogo = con_overlay ? dialogo_de(overlay.montado->nodes) : std::nullopt;
+  const std::optional<std::size_t> menu =
+      con_overlay && !dialogo ? primero_con_rol(overlay.montado->nodes, fendrix_compositor::Role::Menu) : std::nullopt;
   std::optional<std::size_t> en_capa = foco_overlay ? foco_overlay : respaldo_overlay;
-  if (!en_capa) en_capa = dialogo;
+  if (!en_capa) en_capa = dialogo ? dialogo : menu;
   const std::optional<std::size_t> elegido =
-      dialogo ? std::nullopt : (foco ? foco : (foco_overlay ? std::nullopt : foco_respaldo));
+      dialogo || menu ? std::nullopt : (foco ? foco : (foco_overlay ? std::nullopt : foco_respaldo));
   if (elegido) {
     u.focus = node_id_for(*elegido);
     for (const auto& [owner, id] : focos_externos)

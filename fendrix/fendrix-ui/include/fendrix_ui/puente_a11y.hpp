@@ -5,6 +5,7 @@
 //
 //   PuenteA11y(window, handlers, backend)   made while the window is hidden
 //   update_if_active(build) → whether the tree was built and handed over
+//   ofrecer_tecla(key)      → whether an assistive technology consumed it
 
 #include <memory>
 #include <utility>
@@ -39,6 +40,8 @@ class PuenteA11y {
             handlers_puente(m), std::move(backend))) {}
 
   bool activo() const { return adapter_->is_active(); }
+  // Whether an assistive technology took the key for itself.
+  bool ofrecer_tecla(const platform_accessibility::KeyOffer& k) { return adapter_->offer_key(k); }
   template <class F>
   bool update_if_active(F&& build) {
     return adapter_->update_if_active(std::forward<F>(build));

@@ -124,6 +124,9 @@ class RuntimeState {
   std::optional<std::optional<std::uint64_t>> foco_antes_del_dialogo;
   // The focusable node the application marked focused in the last frame.
   std::optional<std::uint64_t> foco_marcado;
+  // The main window has the keyboard focus (what an assistive technology
+  // reads as the active window).
+  bool ventana_activa = false;
   double puntero_x = 0.0, puntero_y = 0.0;  // layout units
   std::optional<std::size_t> bajo_puntero;
   // Where the enter/leave containers were last compared (the pointer of the

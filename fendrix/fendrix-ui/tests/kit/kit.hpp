@@ -162,6 +162,7 @@ struct A11yGrabador {
   bool update_if_active(F&& build) {
     return puente.update_if_active(std::forward<F>(build));
   }
+  bool ofrecer_tecla(const platform_accessibility::KeyOffer& k) { return puente.ofrecer_tecla(k); }
 };
 
 template <class Tag>

@@ -16,10 +16,17 @@
 // became active), an action requested by an assistive technology, and the
 // bridge deactivated.
 //
+//   offer_key(key)
+//       offers a key event to the assistive technologies before the program
+//       sees it (a screen reader's own commands); true when one consumed it,
+//       and then the program must not see it. False while inactive. Waits
+//       for the answer, at most KeyOffer::kTimeout.
+//
 // Back ends: null_backend() is never active; recording.hpp has the one for
 // tests; atspi_backend() serves the tree over AT-SPI2 (atspi.hpp).
 
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +48,19 @@ struct Handlers {
   std::function<void()> deactivated = [] {};
 };
 
+// A key event as the desktop's assistive technologies take it: X keysym and
+// keycode, the X modifier mask, the event's time in milliseconds and its text.
+struct KeyOffer {
+  static constexpr int kTimeoutMs = 1500;
+  bool pressed = true;
+  std::int32_t keysym = 0;
+  std::uint32_t keycode = 0;
+  std::uint32_t modifiers = 0;
+  std::int32_t time_ms = 0;
+  std::string text;  // the key's text, else its keysym's name
+  bool is_text = false;
+};
+
 // The platform side of the bridge. start() is called once, before any other
 // call; submit() only while active() was true, from the adapter's thread.
 class Backend {
@@ -50,6 +70,8 @@ class Backend {
   virtual bool active() const = 0;
   // `origin` is the window's client area on the screen when the update was made.
   virtual void submit(TreeUpdate update, platform_window::PhysicalPosition origin) = 0;
+  // Called on the adapter's thread, only while active() was true.
+  virtual bool key_consumed(const KeyOffer&) { return false; }
 };
 
 std::unique_ptr<Backend> null_backend();
@@ -63,6 +85,7 @@ class Adapter {
   Adapter& operator=(const Adapter&) = delete;
 
   bool is_active() const { return backend_->active(); }
+  bool offer_key(const KeyOffer& key) { return backend_->active() && backend_->key_consumed(key); }
 
   template <std::invocable F>
   bool update_if_active(F&& build) {

@@ -26,6 +26,10 @@ class Recording {
   void request_action(const ActionRequest& request);
   void deactivate();
 
+  // The key events offered, and whether the next ones are consumed.
+  void set_consume_keys(bool consume);
+  std::vector<KeyOffer> key_offers() const;
+
  private:
   friend class RecordingBackend;
   Handlers handlers() const;
@@ -35,6 +39,8 @@ class Recording {
   AppInfo app_;
   Handlers handlers_;
   std::vector<TreeUpdate> updates_;
+  std::vector<KeyOffer> keys_;
+  bool consume_keys_ = false;
 };
 
 std::unique_ptr<Backend> recording_backend(std::shared_ptr<Recording> recording);

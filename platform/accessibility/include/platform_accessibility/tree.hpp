@@ -20,7 +20,8 @@
 //                 covers it whole; `radio` a toggled menu item that is one
 //                 of a group; `selected` set on what can be selected (a
 //                 tree's row, a tab), true on the one that is; `level` a
-//                 tree item's depth, 0 at the top
+//                 tree item's depth, 0 at the top; `active` on the window
+//                 node while it has the keyboard focus
 //   TreeUpdate    the nodes in creation order, the tree (root and toolkit),
 //                 a 16-byte tree id and the focused node
 
@@ -90,6 +91,7 @@ struct Node {
   std::optional<std::uint32_t> level{};
   bool disabled = false, read_only = false, required = false, radio = false;
   bool offscreen = false;
+  bool active = false;
   std::uint32_t actions = 0;  // one bit per Action number
   std::vector<NodeId> children{};
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "atspi/served.hpp"
 #include "platform_unicode/utf8.hpp"
@@ -37,6 +38,10 @@ constexpr const char* kIfValue = "org.a11y.atspi.Value";
 constexpr const char* kIfText = "org.a11y.atspi.Text";
 constexpr const char* kIfEventObject = "org.a11y.atspi.Event.Object";
 constexpr const char* kIfEventFocus = "org.a11y.atspi.Event.Focus";
+constexpr const char* kIfEventWindow = "org.a11y.atspi.Event.Window";
+constexpr const char* kDeviceEventController = "org.a11y.atspi.DeviceEventController";
+constexpr const char* kDeviceEventControllerPath = "/org/a11y/atspi/registry/deviceeventcontroller";
+constexpr std::uint32_t kRelationNodeChildOf = 7;
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr const char* kIfSocket = "org.a11y.atspi.Socket";
 constexpr std::uint32_t kLayerWidget = 3, kLayerWindow = 7;
@@ -77,6 +82,7 @@ std::uint64_t monotonic_usec() {
 class AtspiBackend final : public Backend {
  public:
   ~AtspiBackend() override {
+    if (keys_) sd_bus_flush_close_unref(keys_);
     if (!thread_.joinable()) return;
     stop_ = true;
     wake();
@@ -101,6 +107,8 @@ class AtspiBackend final : public Backend {
     }
     wake();
   }
+
+  bool key_consumed(const KeyOffer& key) override;
 
   // The bus thread's handlers, reached through the trampolines below.
   int find(const char* path, const char* interface, void** found);
@@ -149,6 +157,11 @@ class AtspiBackend final : public Backend {
   int append_cache_item(sd_bus_message* m, const Served::Entry& e) const;
   std::vector<std::string> interfaces(const Target& t) const;
   void post(const ActionRequest& request) { handlers_.action_requested(request); }
+  // With mutex_ held: the toolkit's own id of a served node.
+  NodeId toolkit_id_locked(NodeId id) const {
+    const auto it = toolkit_ids_.find(id);
+    return it == toolkit_ids_.end() ? id : it->second;
+  }
   void emit(const atspi::Event& event);
 
   AppInfo app_;
@@ -160,6 +173,13 @@ class AtspiBackend final : public Backend {
   std::mutex mutex_;
   std::optional<std::pair<TreeUpdate, PhysicalPosition>> pending_;  // under mutex_
   std::unique_ptr<Served> served_;                                  // under mutex_
+  std::string address_;                                             // under mutex_: the accessibility bus's
+  std::unordered_map<NodeId, NodeId> toolkit_ids_;                  // under mutex_: served id → toolkit's
+  NodeId next_id_ = atspi::kFirstFreshId;                           // under mutex_
+
+  // The adapter's thread's own: the connection its key events are offered on,
+  // so that waiting for the answer never holds the bus thread.
+  sd_bus* keys_ = nullptr;
 
   // The bus thread's own.
   sd_bus* session_ = nullptr;
@@ -169,6 +189,9 @@ class AtspiBackend final : public Backend {
   enum class Link : std::uint8_t { Out, Embedding, In } link_ = Link::Out;
   std::string desktop_name_, desktop_path_;
   std::int32_t app_id_ = 0;
+  // The accessibility bus launcher's unique name: only its word switches the
+  // bridge on or off.
+  std::string status_owner_;
 };
 
 AtspiBackend& self(void* userdata) { return *static_cast<AtspiBackend*>(userdata); }
@@ -283,13 +306,35 @@ const sd_bus_vtable kValueVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-// Read-only text: no caret, no selection, no editing.
+// Text as a screen reader reads it: no selection and no editing, no
+// attributes of its own; the caret where typing goes on.
 const sd_bus_vtable kTextVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_PROPERTY("CharacterCount", "i", text_get, 0, 0),
     SD_BUS_PROPERTY("CaretOffset", "i", text_get, 0, 0),
     SD_BUS_METHOD("GetText", "ii", "s", text_call, 0),
     SD_BUS_METHOD("GetCharacterAtOffset", "i", "i", text_call, 0),
+    SD_BUS_METHOD("GetStringAtOffset", "iu", "sii", text_call, 0),
+    SD_BUS_METHOD("GetTextAtOffset", "iu", "sii", text_call, 0),
+    SD_BUS_METHOD("GetTextBeforeOffset", "iu", "sii", text_call, 0),
+    SD_BUS_METHOD("GetTextAfterOffset", "iu", "sii", text_call, 0),
+    SD_BUS_METHOD("SetCaretOffset", "i", "b", text_call, 0),
+    SD_BUS_METHOD("GetNSelections", "", "i", text_call, 0),
+    SD_BUS_METHOD("GetSelection", "i", "ii", text_call, 0),
+    SD_BUS_METHOD("AddSelection", "ii", "b", text_call, 0),
+    SD_BUS_METHOD("RemoveSelection", "i", "b", text_call, 0),
+    SD_BUS_METHOD("SetSelection", "iii", "b", text_call, 0),
+    SD_BUS_METHOD("GetCharacterExtents", "iu", "iiii", text_call, 0),
+    SD_BUS_METHOD("GetRangeExtents", "iiu", "iiii", text_call, 0),
+    SD_BUS_METHOD("GetOffsetAtPoint", "iiu", "i", text_call, 0),
+    SD_BUS_METHOD("GetBoundedRanges", "iiiiuuu", "a(iisv)", text_call, 0),
+    SD_BUS_METHOD("GetAttributeValue", "is", "s", text_call, 0),
+    SD_BUS_METHOD("GetAttributes", "i", "a{ss}ii", text_call, 0),
+    SD_BUS_METHOD("GetAttributeRun", "ib", "a{ss}ii", text_call, 0),
+    SD_BUS_METHOD("GetDefaultAttributes", "", "a{ss}", text_call, 0),
+    SD_BUS_METHOD("GetDefaultAttributeSet", "", "a{ss}", text_call, 0),
+    SD_BUS_METHOD("ScrollSubstringTo", "iiu", "b", text_call, 0),
+    SD_BUS_METHOD("ScrollSubstringToPoint", "iiuii", "b", text_call, 0),
     SD_BUS_VTABLE_END,
 };
 
@@ -331,6 +376,10 @@ bool AtspiBackend::connect() {
     sd_bus_message_unref(reply);
     return false;
   }
+  {
+    std::lock_guard lock(mutex_);
+    address_ = address;
+  }
   r = sd_bus_new(&a11y_);
   if (r >= 0) r = sd_bus_set_address(a11y_, address);
   sd_bus_message_unref(reply);
@@ -356,6 +405,14 @@ bool AtspiBackend::connect() {
                                this) < 0)
     return false;
 
+  reply = nullptr;
+  if (sd_bus_call_method(session_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "GetNameOwner", &error, &reply, "s", "org.a11y.Bus") >= 0) {
+    const char* owner = nullptr;
+    if (sd_bus_message_read(reply, "s", &owner) >= 0 && owner) status_owner_ = owner;
+  }
+  sd_bus_error_free(&error);
+  sd_bus_message_unref(reply);
   reply = nullptr;
   r = sd_bus_call_method(session_, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "GetAll",
                          &error, &reply, "s", "org.a11y.Status");
@@ -418,7 +475,9 @@ void AtspiBackend::refresh_locked() {
   // An update that raced with a deactivation is dropped with the tree.
   if (link_ != Link::In) return;
   std::unique_ptr<Served> before = std::move(served_);
-  served_ = std::make_unique<Served>(std::move(update), origin);
+  atspi::KeptIds kept = atspi::keep_ids(std::move(update), before.get(), next_id_);
+  toolkit_ids_ = std::move(kept.toolkit);
+  served_ = std::make_unique<Served>(std::move(kept.update), origin);
   // Assistive technologies keep caches of their own; the differences between
   // the trees tell them what to drop.
   for (const auto& e : atspi::changes(before.get(), *served_)) emit(e);
@@ -439,11 +498,22 @@ void AtspiBackend::emit(const atspi::Event& e) {
     if (r >= 0) sd_bus_send(nullptr, raw, nullptr);
     return;
   }
-  static constexpr const char* kMembers[] = {"StateChanged", "PropertyChange", "ChildrenChanged", "Focus"};
-  r = sd_bus_message_new_signal(a11y_, &raw, path.c_str(), e.kind == Kind::Focus ? kIfEventFocus : kIfEventObject,
-                                kMembers[static_cast<int>(e.kind)]);
+  const char* interface = kIfEventObject;
+  const char* member = nullptr;
+  switch (e.kind) {
+    case Kind::StateChanged: member = "StateChanged"; break;
+    case Kind::PropertyChange: member = "PropertyChange"; break;
+    case Kind::ChildrenChanged: member = "ChildrenChanged"; break;
+    case Kind::TextChanged: member = "TextChanged"; break;
+    case Kind::TextCaretMoved: member = "TextCaretMoved"; break;
+    case Kind::Focus: interface = kIfEventFocus, member = "Focus"; break;
+    case Kind::Activate: interface = kIfEventWindow, member = "Activate"; break;
+    case Kind::Deactivate: interface = kIfEventWindow, member = "Deactivate"; break;
+    default: return;
+  }
+  r = sd_bus_message_new_signal(a11y_, &raw, path.c_str(), interface, member);
   Message m(raw);
-  if (r >= 0) r = sd_bus_message_append(raw, "sii", e.detail.c_str(), e.detail1, std::int32_t(0));
+  if (r >= 0) r = sd_bus_message_append(raw, "sii", e.detail.c_str(), e.detail1, e.detail2);
   if (r >= 0) {
     if (e.text) {
       r = sd_bus_message_append(raw, "v", "s", e.text->c_str());
@@ -451,6 +521,8 @@ void AtspiBackend::emit(const atspi::Event& e) {
       r = sd_bus_message_open_container(raw, 'v', "(so)");
       if (r >= 0) r = append_node_ref(raw, e.child);
       if (r >= 0) r = sd_bus_message_close_container(raw);
+    } else if (e.role) {
+      r = sd_bus_message_append(raw, "v", "u", *e.role);
     } else {
       r = sd_bus_message_append(raw, "v", "i", std::int32_t(0));
     }
@@ -512,12 +584,17 @@ void AtspiBackend::deactivate(bool notify) {
   {
     std::lock_guard lock(mutex_);
     served_.reset();
+    toolkit_ids_.clear();
     pending_.reset();
   }
   if (was_in && notify) handlers_.deactivated();
 }
 
 int AtspiBackend::status_changed(sd_bus_message* m) {
+  // Anyone on the session bus may send a PropertiesChanged for that path;
+  // the status is the launcher's.
+  const char* sender = sd_bus_message_get_sender(m);
+  if (!sender || status_owner_.empty() || status_owner_ != sender) return 0;
   const char* interface = nullptr;
   if (sd_bus_message_read(m, "s", &interface) < 0 || std::strcmp(interface, "org.a11y.Status") != 0) return 0;
   std::optional<bool> enabled, screen_reader;
@@ -526,6 +603,46 @@ int AtspiBackend::status_changed(sd_bus_message* m) {
   if (screen_reader) screen_reader_ = *screen_reader;
   apply_status();
   return 0;
+}
+
+bool AtspiBackend::key_consumed(const KeyOffer& key) {
+  if (!keys_) {
+    std::string address;
+    {
+      std::lock_guard lock(mutex_);
+      address = address_;
+    }
+    if (address.empty()) return false;
+    sd_bus* bus = nullptr;
+    int r = sd_bus_new(&bus);
+    if (r >= 0) r = sd_bus_set_address(bus, address.c_str());
+    if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
+    if (r >= 0) r = sd_bus_start(bus);
+    if (r < 0) {
+      sd_bus_unref(bus);
+      return false;
+    }
+    sd_bus_set_method_call_timeout(bus, std::uint64_t(KeyOffer::kTimeoutMs) * 1000u);
+    keys_ = bus;
+  }
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_message* reply = nullptr;
+  // The registry reads the keycode and the modifiers as signed, whatever its
+  // introspection says.
+  int r = sd_bus_call_method(keys_, kRegistry, kDeviceEventControllerPath, kDeviceEventController,
+                             "NotifyListenersSync", &error, &reply, "(uiiiisb)", key.pressed ? 0u : 1u, key.keysym,
+                             std::int32_t(key.keycode), std::int32_t(key.modifiers), key.time_ms, key.text.c_str(),
+                             int(key.is_text));
+  sd_bus_error_free(&error);
+  int consumed = 0;
+  if (r >= 0 && sd_bus_message_read(reply, "b", &consumed) < 0) consumed = 0;
+  sd_bus_message_unref(reply);
+  // A connection the bus dropped is opened again for the next key.
+  if (r < 0 && sd_bus_is_open(keys_) <= 0) {
+    sd_bus_flush_close_unref(keys_);
+    keys_ = nullptr;
+  }
+  return r >= 0 && consumed != 0;
 }
 
 std::optional<AtspiBackend::Target> AtspiBackend::target_locked(const char* path) const {
@@ -550,12 +667,13 @@ int AtspiBackend::find(const char* path, const char* interface, void** found) {
     has = t->root;
   else if (std::strcmp(interface, kIfComponent) == 0)
     has = !t->root && t->entry->node->bounds.has_value();
-  else if (std::strcmp(interface, kIfAction) == 0)
-    has = !t->root && !atspi::listed_actions(*t->entry->node).empty();
   else if (std::strcmp(interface, kIfValue) == 0)
     has = !t->root && atspi::numeric_value(*t->entry->node).has_value();
-  else if (std::strcmp(interface, kIfText) == 0)
-    has = !t->root && atspi::text_of(*t->entry->node).has_value();
+  else if (std::strcmp(interface, kIfAction) == 0 || std::strcmp(interface, kIfText) == 0)
+    // A client that still holds what an id named a frame ago (a label that
+    // another node took the place of) gets answers, not errors: no actions,
+    // an empty text. The interfaces listed are only the node's own.
+    has = !t->root;
   if (!has) return 0;
   *found = this;
   return 1;
@@ -650,24 +768,91 @@ int AtspiBackend::value_property(const char* path, const char* property, sd_bus_
 int AtspiBackend::text_property(const char* path, const char* property, sd_bus_message* reply, sd_bus_error* error) {
   std::lock_guard lock(mutex_);
   const auto t = target_locked(path);
-  const auto text = t && !t->root ? atspi::text_of(*t->entry->node) : std::nullopt;
-  if (!text) return unknown(error, path);
-  if (std::strcmp(property, "CaretOffset") == 0) return sd_bus_message_append(reply, "i", std::int32_t(-1));
+  if (!t || t->root) return unknown(error, path);
+  const std::optional<std::string_view> text = atspi::text_of(*t->entry->node).value_or(std::string_view());
+  if (std::strcmp(property, "CaretOffset") == 0)
+    return sd_bus_message_append(reply, "i", atspi::caret_of(*t->entry->node));
   return sd_bus_message_append(reply, "i", std::int32_t(platform_unicode::scalar_count(*text)));
 }
 
 int AtspiBackend::text_method(sd_bus_message* m, sd_bus_error* error) {
   const char* path = sd_bus_message_get_path(m);
-  const bool get_text = std::strcmp(sd_bus_message_get_member(m), "GetText") == 0;
-  std::int32_t a = 0, b = 0;
-  const int r = get_text ? sd_bus_message_read(m, "ii", &a, &b) : sd_bus_message_read(m, "i", &a);
+  const char* member = sd_bus_message_get_member(m);
+  auto is = [member](const char* name) { return std::strcmp(member, name) == 0; };
+  // Every argument this interface takes, read by the method's signature.
+  std::int32_t a = 0, b = 0, c = 0, d = 0;
+  std::uint32_t u = 0, u2 = 0, u3 = 0;
+  int flag = 0;
+  const char* name = nullptr;
+  int r = 0;
+  if (is("GetText") || is("AddSelection"))
+    r = sd_bus_message_read(m, "ii", &a, &b);
+  else if (is("GetCharacterAtOffset") || is("SetCaretOffset") || is("GetSelection") || is("RemoveSelection") ||
+           is("GetAttributes"))
+    r = sd_bus_message_read(m, "i", &a);
+  else if (is("GetStringAtOffset") || is("GetTextAtOffset") || is("GetTextBeforeOffset") || is("GetTextAfterOffset") ||
+           is("GetCharacterExtents"))
+    r = sd_bus_message_read(m, "iu", &a, &u);
+  else if (is("SetSelection"))
+    r = sd_bus_message_read(m, "iii", &c, &a, &b);
+  else if (is("GetRangeExtents") || is("GetOffsetAtPoint") || is("ScrollSubstringTo"))
+    r = sd_bus_message_read(m, "iiu", &a, &b, &u);
+  else if (is("GetBoundedRanges"))
+    r = sd_bus_message_read(m, "iiiiuuu", &a, &b, &c, &d, &u, &u2, &u3);
+  else if (is("GetAttributeValue"))
+    r = sd_bus_message_read(m, "is", &a, &name);
+  else if (is("GetAttributeRun"))
+    r = sd_bus_message_read(m, "ib", &a, &flag);
+  else if (is("ScrollSubstringToPoint"))
+    r = sd_bus_message_read(m, "iiuii", &a, &b, &u, &c, &d);
   if (r < 0) return r;
+  if ((is("GetCharacterExtents") || is("GetRangeExtents") || is("GetOffsetAtPoint") || is("GetBoundedRanges")) && u > 2)
+    return sd_bus_error_setf(error, SD_BUS_ERROR_INVALID_ARGS, "Unknown coordinate type %u.", u);
   std::lock_guard lock(mutex_);
   const auto t = target_locked(path);
-  const auto text = t && !t->root ? atspi::text_of(*t->entry->node) : std::nullopt;
-  if (!text) return unknown(error, path);
-  if (get_text) return sd_bus_reply_method_return(m, "s", std::string(atspi::char_range(*text, a, b)).c_str());
-  return sd_bus_reply_method_return(m, "i", std::int32_t(atspi::char_at(*text, a)));
+  if (!t || t->root) return unknown(error, path);
+  const std::optional<std::string_view> text = atspi::text_of(*t->entry->node).value_or(std::string_view());
+  const auto unit = [&](atspi::Around around, std::uint32_t boundary) {
+    const atspi::Span s = atspi::text_unit(*text, a, boundary, around);
+    return sd_bus_reply_method_return(m, "sii", std::string(atspi::char_range(*text, s.start, s.end)).c_str(), s.start,
+                                      s.end);
+  };
+  // An empty array of `contents`, with the range of one run over the whole
+  // text when `with_range`: it has no attributes of its own.
+  const auto empty_array = [&](const char* contents, bool with_range) {
+    sd_bus_message* raw = nullptr;
+    int q = sd_bus_message_new_method_return(m, &raw);
+    if (q < 0) return q;
+    Message reply(raw);
+    q = sd_bus_message_open_container(raw, 'a', contents);
+    if (q >= 0) q = sd_bus_message_close_container(raw);
+    if (q >= 0 && with_range)
+      q = sd_bus_message_append(raw, "ii", 0, std::int32_t(platform_unicode::scalar_count(*text)));
+    if (q < 0) return q;
+    return sd_bus_send(nullptr, raw, nullptr);
+  };
+  if (is("GetText")) return sd_bus_reply_method_return(m, "s", std::string(atspi::char_range(*text, a, b)).c_str());
+  if (is("GetCharacterAtOffset")) return sd_bus_reply_method_return(m, "i", std::int32_t(atspi::char_at(*text, a)));
+  if (is("GetStringAtOffset")) return unit(atspi::Around::At, atspi::boundary_of_granularity(u));
+  if (is("GetTextAtOffset")) return unit(atspi::Around::At, u);
+  if (is("GetTextBeforeOffset")) return unit(atspi::Around::Before, u);
+  if (is("GetTextAfterOffset")) return unit(atspi::Around::After, u);
+  if (is("GetNSelections")) return sd_bus_reply_method_return(m, "i", std::int32_t(0));
+  if (is("GetSelection")) return sd_bus_reply_method_return(m, "ii", std::int32_t(0), std::int32_t(0));
+  if (is("GetCharacterExtents") || is("GetRangeExtents")) {
+    const auto [x, y, w, h] = is("GetRangeExtents") ? atspi::range_extents(*served_, *t->entry, a, b, atspi::Coord(u))
+                                                    : atspi::range_extents(*served_, *t->entry, a, a + 1, atspi::Coord(u));
+    return sd_bus_reply_method_return(m, "iiii", x, y, w, h);
+  }
+  if (is("GetOffsetAtPoint"))
+    return sd_bus_reply_method_return(m, "i", atspi::offset_at_point(*served_, *t->entry, a, b, atspi::Coord(u)));
+  if (is("GetBoundedRanges")) return empty_array("(iisv)", false);
+  if (is("GetAttributeValue")) return sd_bus_reply_method_return(m, "s", "");
+  if (is("GetAttributes") || is("GetAttributeRun")) return empty_array("{ss}", true);
+  if (is("GetDefaultAttributes") || is("GetDefaultAttributeSet")) return empty_array("{ss}", false);
+  // The caret, the selection and scrolling are the toolkit's; requests for
+  // them are refused.
+  return sd_bus_reply_method_return(m, "b", 0);
 }
 
 int AtspiBackend::accessible_method(sd_bus_message* m, sd_bus_error* error) {
@@ -701,6 +886,14 @@ int AtspiBackend::accessible_method(sd_bus_message* m, sd_bus_error* error) {
     r = sd_bus_message_append(raw, "i", t->root ? std::int32_t(-1) : t->entry->index_in_parent);
   } else if (is("GetRelationSet")) {
     r = sd_bus_message_open_container(raw, 'a', "(ua(so))");
+    if (const auto of = t->root ? std::nullopt : atspi::node_child_of(*served_, *t->entry); of && r >= 0) {
+      r = sd_bus_message_open_container(raw, 'r', "ua(so)");
+      if (r >= 0) r = sd_bus_message_append(raw, "u", kRelationNodeChildOf);
+      if (r >= 0) r = sd_bus_message_open_container(raw, 'a', "(so)");
+      if (r >= 0) r = append_node_ref(raw, *of);
+      if (r >= 0) r = sd_bus_message_close_container(raw);
+      if (r >= 0) r = sd_bus_message_close_container(raw);
+    }
     if (r >= 0) r = sd_bus_message_close_container(raw);
   } else if (is("GetRole")) {
     r = sd_bus_message_append(raw, "u", t->root ? atspi::kRoleApplication : atspi::atspi_role(*node).number);
@@ -713,6 +906,9 @@ int AtspiBackend::accessible_method(sd_bus_message* m, sd_bus_error* error) {
     r = sd_bus_message_append(raw, "au", 2, s[0], s[1]);
   } else if (is("GetAttributes")) {
     r = sd_bus_message_open_container(raw, 'a', "{ss}");
+    if (!t->root)
+      for (const auto& [key, value] : atspi::attributes_of(*served_, *t->entry))
+        if (r >= 0) r = sd_bus_message_append(raw, "{ss}", key.c_str(), value.c_str());
     if (r >= 0) r = sd_bus_message_close_container(raw);
   } else if (is("GetApplication")) {
     r = append_ref(raw, atspi::kRootPath);
@@ -773,7 +969,7 @@ int AtspiBackend::component_method(sd_bus_message* m, sd_bus_error* error) {
     } else {
       // GrabFocus and ScrollTo are requests: they hold only for nodes offering the action.
       const Action a = is("GrabFocus") ? Action::Focus : Action::ScrollIntoView;
-      if (e.node->has_action(a)) request = ActionRequest{e.id, a, std::nullopt};
+      if (e.node->has_action(a)) request = ActionRequest{toolkit_id_locked(e.id), a, std::nullopt};
       r = sd_bus_message_append(raw, "b", int(request.has_value()));
     }
   }
@@ -806,7 +1002,7 @@ int AtspiBackend::action_method(sd_bus_message* m, sd_bus_error* error) {
         if (r >= 0) r = sd_bus_message_append(raw, "(sss)", std::string(action_name(a)).c_str(), "", "");
       if (r >= 0) r = sd_bus_message_close_container(raw);
     } else if (is("DoAction")) {
-      if (in_range) request = ActionRequest{t->entry->id, actions[std::size_t(index)], std::nullopt};
+      if (in_range) request = ActionRequest{toolkit_id_locked(t->entry->id), actions[std::size_t(index)], std::nullopt};
       r = sd_bus_message_append(raw, "b", int(in_range));
     } else if (is("GetName") || is("GetLocalizedName")) {
       r = sd_bus_message_append(raw, "s", in_range ? std::string(action_name(actions[std::size_t(index)])).c_str() : "");

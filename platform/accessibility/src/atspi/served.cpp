@@ -87,6 +87,7 @@ StateSet node_states(const Node& node, bool focused, bool showing) {
   if (node.selected) add(State::Selectable);
   if (node.selected == true) add(State::Selected);
   if (node.role == Role::Dialog) add(State::Modal);
+  if (node.role == Role::Window && node.active) add(State::Active);
   if (node.expanded) {
     add(State::Expandable);
     add(*node.expanded ? State::Expanded : State::Collapsed);
@@ -123,6 +124,77 @@ std::optional<std::string_view> text_of(const Node& node) {
     case Role::Label: return node.label ? std::string_view(*node.label) : std::string_view();
     default: return std::nullopt;
   }
+}
+
+std::int32_t caret_of(const Node& node) {
+  if (node.role != Role::TextInput && node.role != Role::MultilineTextInput) return 0;
+  return node.value ? std::int32_t(platform_unicode::scalar_count(*node.value)) : 0;
+}
+
+namespace {
+
+std::u32string scalars_of(std::string_view text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto d = platform_unicode::decode_utf8(text, i);
+    out.push_back(d.scalar);
+    i += d.length;
+  }
+  return out;
+}
+
+bool word_char(char32_t c) {
+  // Letters, digits and marks of any script; spaces and punctuation part words.
+  if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  return c != 0xA0 && !(c >= 0x2000 && c <= 0x206F) && c != 0x3000 && !(c >= 0x3001 && c <= 0x3003);
+}
+
+// The unit starts that a boundary type cuts the text at, 0 and the end included.
+std::vector<std::int32_t> cuts(const std::u32string& t, std::uint32_t boundary) {
+  const auto n = std::int32_t(t.size());
+  std::vector<std::int32_t> out{0};
+  for (std::int32_t p = 1; p < n; ++p) {
+    bool cut = false;
+    switch (boundary) {
+      case 0: cut = true; break;
+      case 1: cut = word_char(t[p]) && !word_char(t[p - 1]); break;
+      case 2: cut = !word_char(t[p]) && word_char(t[p - 1]); break;
+      case 3:
+      case 5: cut = t[p - 1] == U'\n'; break;
+      case 4:
+      case 6: cut = t[p] == U'\n'; break;
+      default: break;
+    }
+    if (cut) out.push_back(p);
+  }
+  if (n > 0) out.push_back(n);
+  return out;
+}
+
+}  // namespace
+
+std::uint32_t boundary_of_granularity(std::uint32_t granularity) {
+  switch (granularity) {
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return 3;
+    default: return 5;
+  }
+}
+
+Span text_unit(std::string_view text, std::int32_t offset, std::uint32_t boundary, Around around) {
+  const std::u32string t = scalars_of(text);
+  const auto n = std::int32_t(t.size());
+  if (boundary > 6 || offset < 0 || offset > n || n == 0) return {};
+  const auto c = cuts(t, boundary);
+  // Units are [c[k], c[k + 1]); the offset at the end belongs to the last,
+  // except for characters, where there is none there.
+  std::int32_t k = std::int32_t(std::upper_bound(c.begin(), c.end(), offset) - c.begin()) - 1;
+  if (offset == n) k = boundary == 0 ? std::int32_t(c.size()) - 1 : std::int32_t(c.size()) - 2;
+  if (around == Around::Before) --k;
+  if (around == Around::After) ++k;
+  if (k < 0 || k + 1 >= std::int32_t(c.size())) return offset == n && around != Around::Before ? Span{n, n} : Span{};
+  return {c[std::size_t(k)], c[std::size_t(k) + 1]};
 }
 
 namespace {
@@ -245,13 +317,87 @@ std::optional<NodeId> descendant_at(const Served& served, const Served::Entry& e
   return found;
 }
 
+std::array<std::int32_t, 4> range_extents(const Served& served, const Served::Entry& e, std::int32_t start,
+                                          std::int32_t end, Coord coord) {
+  const auto text = text_of(*e.node);
+  if (!text || !e.node->bounds) return {0, 0, 0, 0};
+  const auto n = std::int32_t(platform_unicode::scalar_count(*text));
+  start = std::clamp(start, 0, n);
+  end = std::clamp(end < 0 ? n : end, start, n);
+  const Bounds& b = *e.node->bounds;
+  const double w = n > 0 ? b.width() / n : 0.0;
+  const auto [ox, oy] = coord_origin(served, e, coord);
+  const auto x0 = std::lround(b.x0 + start * w - ox), x1 = std::lround(b.x0 + end * w - ox);
+  const auto y0 = std::lround(b.y0 - oy), y1 = std::lround(b.y1 - oy);
+  return {std::int32_t(x0), std::int32_t(y0), std::int32_t(x1 - x0), std::int32_t(y1 - y0)};
+}
+
+std::int32_t offset_at_point(const Served& served, const Served::Entry& e, double x, double y, Coord coord) {
+  const auto text = text_of(*e.node);
+  if (!text || !e.node->bounds) return -1;
+  const auto [wx, wy] = to_window(served, e, coord, x, y);
+  const Bounds& b = *e.node->bounds;
+  if (wx < b.x0 || wx >= b.x1 || wy < b.y0 || wy >= b.y1) return -1;
+  const auto n = std::int32_t(platform_unicode::scalar_count(*text));
+  if (n == 0) return 0;
+  return std::clamp(std::int32_t((wx - b.x0) / (b.width() / n)), 0, n - 1);
+}
+
+namespace {
+
+bool is_item(const Served& served, std::optional<NodeId> id) {
+  const auto* e = id ? served.find(*id) : nullptr;
+  return e && e->node->role == Role::TreeItem;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> attributes_of(const Served& served, const Served::Entry& e) {
+  if (e.node->role != Role::TreeItem) return {};
+  std::vector<std::pair<std::string, std::string>> out;
+  std::uint32_t depth = 0;
+  if (e.node->level) {
+    depth = *e.node->level;
+  } else {
+    for (const auto* p = e.parent ? served.find(*e.parent) : nullptr; p && p->node->role == Role::TreeItem;
+         p = p->parent ? served.find(*p->parent) : nullptr)
+      ++depth;
+  }
+  out.emplace_back("level", std::to_string(depth + 1));
+  if (const auto* p = e.parent ? served.find(*e.parent) : nullptr) {
+    std::int32_t pos = 0, size = 0;
+    for (NodeId c : p->children)
+      if (is_item(served, c)) {
+        ++size;
+        if (c == e.id) pos = size;
+      }
+    out.emplace_back("posinset", std::to_string(pos));
+    out.emplace_back("setsize", std::to_string(size));
+  }
+  return out;
+}
+
+std::optional<NodeId> node_child_of(const Served& served, const Served::Entry& e) {
+  if (e.node->role != Role::TreeItem) return std::nullopt;
+  for (const auto* p = e.parent ? served.find(*e.parent) : nullptr; p; p = p->parent ? served.find(*p->parent) : nullptr)
+    if (p->node->role == Role::TreeItem || p->node->role == Role::Tree) return p->id;
+  return std::nullopt;
+}
+
 std::string describe(const Event& e) {
-  static constexpr const char* kKinds[] = {"StateChanged", "PropertyChange", "ChildrenChanged",
-                                           "Focus",        "AddAccessible",  "RemoveAccessible"};
+  static constexpr const char* kKinds[] = {"StateChanged", "PropertyChange", "ChildrenChanged", "Focus",
+                                           "AddAccessible", "RemoveAccessible", "Activate", "Deactivate",
+                                           "TextChanged", "TextCaretMoved"};
   std::string out = (e.source ? std::to_string(*e.source) : "root") + " " + kKinds[static_cast<int>(e.kind)];
-  if (!e.detail.empty()) out += " " + e.detail + " " + std::to_string(e.detail1);
+  if (e.kind == Event::Kind::TextChanged)
+    out += " " + e.detail + " " + std::to_string(e.detail1) + "," + std::to_string(e.detail2);
+  else if (e.kind == Event::Kind::TextCaretMoved)
+    out += " " + std::to_string(e.detail1);
+  else if (!e.detail.empty())
+    out += " " + e.detail + " " + std::to_string(e.detail1);
   if (e.text) out += " '" + *e.text + "'";
   if (e.child) out += " child " + std::to_string(*e.child);
+  if (e.role) out += " role " + std::to_string(*e.role);
   return out;
 }
 
@@ -260,7 +406,30 @@ namespace {
 using Kind = Event::Kind;
 
 Event state_event(NodeId id, const char* state, bool on) {
-  return Event{Kind::StateChanged, id, state, on ? 1 : 0, std::nullopt, std::nullopt};
+  return Event{.kind = Kind::StateChanged, .source = id, .detail = state, .detail1 = on ? 1 : 0};
+}
+
+Event plain_event(Kind kind, std::optional<NodeId> id) { return Event{.kind = kind, .source = id}; }
+
+bool is_entry(const Node& n) { return n.role == Role::TextInput || n.role == Role::MultilineTextInput; }
+
+// What typing did to a text input's value: the characters removed, then
+// those put in their place, from the common beginning and end.
+void text_events(NodeId id, std::string_view before, std::string_view after, std::vector<Event>& out) {
+  const std::u32string a = scalars_of(before), b = scalars_of(after);
+  std::size_t head = 0;
+  while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+  const auto piece = [](std::string_view text, std::size_t from, std::size_t count) {
+    return std::string(char_range(text, std::int32_t(from), std::int32_t(from + count)));
+  };
+  if (const std::size_t gone = a.size() - head - tail; gone > 0)
+    out.push_back(Event{.kind = Kind::TextChanged, .source = id, .detail = "delete", .detail1 = std::int32_t(head),
+                        .detail2 = std::int32_t(gone), .text = piece(before, head, gone)});
+  if (const std::size_t put = b.size() - head - tail; put > 0)
+    out.push_back(Event{.kind = Kind::TextChanged, .source = id, .detail = "insert", .detail1 = std::int32_t(head),
+                        .detail2 = std::int32_t(put), .text = piece(after, head, put)});
 }
 
 // Children of `before_children` gone from `after_children` ("remove", with
@@ -271,10 +440,12 @@ void children_events(std::optional<NodeId> parent, const std::vector<NodeId>& be
   const std::unordered_set<NodeId> is(after_children.begin(), after_children.end());
   for (std::size_t i = 0; i < before_children.size(); ++i)
     if (!is.contains(before_children[i]))
-      out.push_back(Event{Kind::ChildrenChanged, parent, "remove", std::int32_t(i), std::nullopt, before_children[i]});
+      out.push_back(Event{.kind = Kind::ChildrenChanged, .source = parent, .detail = "remove",
+                          .detail1 = std::int32_t(i), .child = before_children[i]});
   for (std::size_t i = 0; i < after_children.size(); ++i)
     if (!was.contains(after_children[i]))
-      out.push_back(Event{Kind::ChildrenChanged, parent, "add", std::int32_t(i), std::nullopt, after_children[i]});
+      out.push_back(Event{.kind = Kind::ChildrenChanged, .source = parent, .detail = "add",
+                          .detail1 = std::int32_t(i), .child = after_children[i]});
 }
 
 std::vector<NodeId> window_list(const Served* s) {
@@ -283,20 +454,108 @@ std::vector<NodeId> window_list(const Served* s) {
 
 }  // namespace
 
+KeptIds keep_ids(TreeUpdate update, const Served* before, NodeId& next) {
+  std::unordered_map<NodeId, std::size_t> slot;
+  for (std::size_t k = 0; k < update.nodes.size(); ++k) slot.emplace(update.nodes[k].first, k);
+  std::unordered_map<NodeId, NodeId> kept;  // toolkit id → client id
+  std::unordered_set<NodeId> taken;         // client ids given out
+  const auto give = [&](NodeId toolkit_id, std::optional<NodeId> known) {
+    NodeId id = known ? *known : toolkit_id;
+    if (!known && ((before && before->find(id)) || taken.contains(id))) id = next++;
+    kept.emplace(toolkit_id, id);
+    taken.insert(id);
+  };
+  std::deque<NodeId> queue;
+  if (slot.contains(update.tree.root)) {
+    give(update.tree.root, update.tree.root);
+    queue.push_back(update.tree.root);
+  }
+  while (!queue.empty()) {
+    const NodeId p = queue.front();
+    queue.pop_front();
+    const Node& parent = update.nodes[slot.at(p)].second;
+    const Served::Entry* old = before ? before->find(kept.at(p)) : nullptr;
+    std::vector<NodeId> fresh;
+    for (NodeId c : parent.children)
+      if (slot.contains(c) && !kept.contains(c) && std::find(fresh.begin(), fresh.end(), c) == fresh.end())
+        fresh.push_back(c);
+    std::vector<std::optional<NodeId>> match(fresh.size());
+    std::vector<bool> used(old ? old->children.size() : 0, false);
+    // Same role and name first, then same role in order.
+    for (const bool by_name : {true, false})
+      for (std::size_t i = 0; i < fresh.size() && old; ++i) {
+        if (match[i]) continue;
+        const Node& n = update.nodes[slot.at(fresh[i])].second;
+        for (std::size_t j = 0; j < old->children.size(); ++j) {
+          const auto* o = before->find(old->children[j]);
+          if (used[j] || !o || atspi_role(*o->node).number != atspi_role(n).number) continue;
+          if (by_name && o->node->label != n.label) continue;
+          used[j] = true;
+          match[i] = o->id;
+          break;
+        }
+      }
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      give(fresh[i], match[i]);
+      queue.push_back(fresh[i]);
+    }
+  }
+  // Nodes no path reaches keep what they can.
+  for (const auto& [id, node] : update.nodes)
+    if (!kept.contains(id)) give(id, std::nullopt);
+  KeptIds out;
+  for (const auto& [toolkit_id, id] : kept) out.toolkit.emplace(id, toolkit_id);
+  const auto map = [&](NodeId id) {
+    const auto it = kept.find(id);
+    return it == kept.end() ? id : it->second;
+  };
+  for (auto& [id, node] : update.nodes) {
+    id = map(id);
+    for (NodeId& c : node.children) c = map(c);
+  }
+  update.focus = map(update.focus);
+  update.tree.root = map(update.tree.root);
+  out.update = std::move(update);
+  return out;
+}
+
 std::vector<Event> changes(const Served* before, const Served& after) {
   std::vector<Event> out;
+  // A subtree that goes is told by its root: clients drop the rest with it.
   if (before)
     for (const auto& e : before->entries)
-      if (!after.find(e.id)) out.push_back(Event{Kind::RemoveAccessible, e.id, "", 0, std::nullopt, std::nullopt});
+      if (!after.find(e.id) && !(e.parent && !after.find(*e.parent) && before->find(*e.parent)))
+        out.push_back(plain_event(Kind::RemoveAccessible, e.id));
+  // So is one that comes, once clients have the first tree: they ask for the
+  // rest as they need it.
   for (const auto& e : after.entries)
-    if (!before || !before->find(e.id)) out.push_back(Event{Kind::AddAccessible, e.id, "", 0, std::nullopt, std::nullopt});
+    if (!before || (!before->find(e.id) && !(e.parent && !before->find(*e.parent) && after.find(*e.parent))))
+      out.push_back(plain_event(Kind::AddAccessible, e.id));
   children_events(std::nullopt, window_list(before), window_list(&after), out);
+  bool activated = false;
   if (before)
     for (const auto& e : after.entries) {
       const auto* old = before->find(e.id);
       if (!old) continue;
       const Node &a = *old->node, &b = *e.node;
+      const std::uint32_t role = atspi_role(b).number;
+      if (atspi_role(a).number != role) {
+        // Another control took this id: a client drops what it knew of the
+        // child and learns its role.
+        if (e.parent && old->parent == e.parent) {
+          out.push_back(Event{.kind = Kind::ChildrenChanged, .source = e.parent, .detail = "remove",
+                              .detail1 = e.index_in_parent, .child = e.id});
+          out.push_back(Event{.kind = Kind::ChildrenChanged, .source = e.parent, .detail = "add",
+                              .detail1 = e.index_in_parent, .child = e.id});
+        }
+        out.push_back(Event{.kind = Kind::PropertyChange, .source = e.id, .detail = "accessible-role", .role = role});
+      }
       children_events(e.id, old->children, e.children, out);
+      if (after.is_window(e.id) && a.active != b.active) {
+        out.push_back(state_event(e.id, "active", b.active));
+        out.push_back(plain_event(b.active ? Kind::Activate : Kind::Deactivate, e.id));
+        activated = b.active;
+      }
       if ((a.toggled == true) != (b.toggled == true)) out.push_back(state_event(e.id, "checked", b.toggled == true));
       if ((a.expanded == true) != (b.expanded == true)) out.push_back(state_event(e.id, "expanded", b.expanded == true));
       if ((a.selected == true) != (b.selected == true)) out.push_back(state_event(e.id, "selected", b.selected == true));
@@ -306,16 +565,27 @@ std::vector<Event> changes(const Served* before, const Served& after) {
           {"accessible-name", &Node::label}, {"accessible-description", &Node::description}, {"accessible-value", &Node::value}};
       for (const auto& [name, field] : texts)
         if (a.*field != b.*field)
-          out.push_back(Event{Kind::PropertyChange, e.id, name, 0, (b.*field).value_or(""), std::nullopt});
+          out.push_back(Event{.kind = Kind::PropertyChange, .source = e.id, .detail = name, .text = (b.*field).value_or("")});
+      if (is_entry(a) && is_entry(b) && a.value != b.value) {
+        text_events(e.id, a.value.value_or(""), b.value.value_or(""), out);
+        if (caret_of(a) != caret_of(b))
+          out.push_back(Event{.kind = Kind::TextCaretMoved, .source = e.id, .detail1 = caret_of(b)});
+      }
     }
+  else if (const auto* w = after.has_window ? after.find(after.update.tree.root) : nullptr; w && w->node->active) {
+    out.push_back(state_event(w->id, "active", true));
+    out.push_back(plain_event(Kind::Activate, w->id));
+    activated = true;
+  }
   const NodeId old_focus = before ? before->update.focus : 0;
   const bool focus_was_served = before && before->find(old_focus);
   const bool focus_is_served = after.find(after.update.focus) != nullptr;
-  if (!focus_was_served || old_focus != after.update.focus) {
-    if (focus_was_served && after.find(old_focus)) out.push_back(state_event(old_focus, "focused", false));
+  if (!focus_was_served || old_focus != after.update.focus || activated) {
+    if (focus_was_served && old_focus != after.update.focus && after.find(old_focus))
+      out.push_back(state_event(old_focus, "focused", false));
     if (focus_is_served) {
       out.push_back(state_event(after.update.focus, "focused", true));
-      out.push_back(Event{Kind::Focus, after.update.focus, "", 0, std::nullopt, std::nullopt});
+      out.push_back(plain_event(Kind::Focus, after.update.focus));
     }
   }
   return out;

@@ -77,6 +77,7 @@ std::optional<MenuSpec> overlay_spec(const model::Model& m, const fendrix_theme:
     const model::MenuKind kind = m.open_menu;
     s.items = filas(menu_entries(kind, m));
     s.title = platform_unicode::to_upper(model::kMenuKindTitle[static_cast<std::size_t>(kind)]);
+    s.name = std::string(model::kMenuKindTitle[static_cast<std::size_t>(kind)]);
     s.x = model::anchor_x(kind);
     s.y = 30.0f;
     s.active = m.menu_hover;

@@ -320,6 +320,7 @@ Vista nav_tree(const model::Model& m, const fendrix_theme::Theme& theme) {
   filas_arbol.row_height = kNavRowH;
   filas_arbol.indent = 16.0f;
   filas_arbol.guides = true;
+  filas_arbol.name = volka_localize::t("velmor-tree");
 
   const fendrix_widget_scroll::ScrollPalette estilo{theme.bg_panel_alt, theme.border, theme.accent, 10.0f, 48.0f, 0.55f};
   Vista arbol = fendrix_widget_tree::tree_view_con<Msg>(std::move(filas_arbol), {}, {});

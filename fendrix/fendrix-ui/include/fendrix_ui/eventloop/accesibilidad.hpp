@@ -26,6 +26,9 @@
 //   4. Messages go through dispatch_model.
 //   6. Rectangles are handed over in the window's pixels (layout units times
 //      the window's scale), as the desktop counts them.
+//   7. The window node is active while the window has the keyboard focus.
+//   8. While a dialog is open, no action on a node outside it runs (click,
+//      expand, collapse, scroll into view, focus), external nodes included.
 
 #include <cstddef>
 #include <optional>
@@ -70,6 +73,8 @@ void push_a11y_tree(Rt& rt) {
                                               foco ? std::nullopt : buscar_foco(cache.overlay->montado))
                            : a11y::build_tree(cache.montado, cache.layout, foco, identidad().titulo, kIdArbolA11y);
     a11y::a_pixeles(u, escala);
+    for (auto& [id, node] : u.nodes)
+      if (id == a11y::kRaiz) node.active = st.ventana_activa;
     return u;
   });
 }
@@ -81,6 +86,8 @@ void accion(Rt& rt, const EventoA11y::Accion& a) {
   auto& st = *rt.state;
   if (!st.cache_render) return;
   const auto& cache = *st.cache_render;
+  // Behind an open dialog nothing can be pressed, scrolled or focused.
+  if (modal::es_modal(cache) && !a11y::overlay_idx_for(a.nodo)) return;
   if (a.nodo >= a11y::kBaseExterno) {
     if (auto m = a11y::accion_externa(cache.montado, cache.layout, a.nodo, a.accion)) rt.dispatch_model(std::move(*m));
     return;
@@ -90,8 +97,6 @@ void accion(Rt& rt, const EventoA11y::Accion& a) {
     if (!idx || *idx >= montado.nodes.size()) return;
     switch (a.accion) {
       case a11y::kFoco: {
-        // Behind an open dialog nothing takes the focus.
-        if (modal::es_modal(cache) && &montado != &cache.overlay->montado) return;
         st.foco = montado.nodes[*idx].rare().focus_key;
         auto al_enfocar = montado.nodes[*idx].rare().on_focus;
         auto a_la_vista = fendrix_compositor::render::hit::reveal_focus(montado.nodes, layout, st.foco);

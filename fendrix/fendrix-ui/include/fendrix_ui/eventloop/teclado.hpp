@@ -35,6 +35,11 @@
 //      key only without platform repeats, the held click only once released,
 //      and the GPU rebuild's next attempt), or without limit.
 //   7. Without a state nothing fires and the control flow is left alone.
+//   8. While an assistive technology is active every key event is first
+//      offered to it; one it consumes reaches neither the runtime nor the
+//      application. Then, unless a menu is open over the window, Enter,
+//      Space and the arrows act on the focused node as teclas_a11y.hpp says;
+//      a tree is one Tab stop.
 
 #include <chrono>
 #include <cstdint>
@@ -50,6 +55,7 @@
 #include "fendrix_ui/eventloop/recuperacion.hpp"
 #include "fendrix_ui/eventloop/reloj.hpp"
 #include "fendrix_ui/eventloop/seleccion.hpp"
+#include "fendrix_ui/eventloop/teclas_a11y.hpp"
 #include "fendrix_ui/records.hpp"
 #include "platform_window/event_loop.hpp"
 #include "platform_window/events.hpp"
@@ -104,7 +110,44 @@ void contar_repeticion(St& st, const platform_window::KeyEvent& e) {
   }
 }
 
-// Whether the press was the runtime's own (focus traversal or copy).
+// The focus moved to `key` of the focus layer, with the node's on_focus and
+// the move that brings it into view.
+template <class Rt, class Capa>
+void enfocar(Rt& rt, const Capa& capa, std::optional<std::uint64_t> key) {
+  namespace hit = fendrix_compositor::render::hit;
+  auto& st = *rt.state;
+  st.foco = key;
+  // Read off the frame the key was pressed on, before it is dropped.
+  auto al_enfocar = modal::al_enfocar(capa.montado, st.foco);
+  auto a_la_vista = hit::reveal_focus(capa.montado.nodes, capa.layout, st.foco);
+  rt.foco_movido();
+  st.invalidar_render();
+  st.window->request_redraw();
+  if (al_enfocar) rt.dispatch_model(std::move(*al_enfocar));
+  if (a_la_vista) rt.dispatch_model(std::move(*a_la_vista));
+}
+
+// Enter, Space and the arrows on the focused node (teclas_a11y.hpp).
+template <class Rt>
+bool sobre_el_foco(Rt& rt, const fendrix_entrada::Key& k) {
+  auto& st = *rt.state;
+  // An open menu's keys are its own: the focus behind it stays put.
+  if (st.cache_render->overlay && !modal::es_modal(*st.cache_render)) return false;
+  const auto capa = modal::capa_de_foco(*st.cache_render);
+  const auto paso =
+      teclas::paso_de_tecla(capa.montado.nodes, capa.layout, st.foco, k, modal::es_modal(*st.cache_render));
+  if (!paso) return false;
+  if (paso->foco) {
+    enfocar(rt, capa, paso->foco);
+  } else if (paso->pulsar) {
+    if (auto m = a11y::accion_propia(capa.montado, capa.layout, *paso->pulsar, paso->accion))
+      rt.dispatch_model(std::move(*m));
+  }
+  return true;
+}
+
+// Whether the press was the runtime's own (focus traversal, copy, or a key
+// on the focused node).
 template <class Rt>
 bool atajo(Rt& rt, const fendrix_entrada::Key& k) {
   namespace hit = fendrix_compositor::render::hit;
@@ -113,19 +156,12 @@ bool atajo(Rt& rt, const fendrix_entrada::Key& k) {
   const auto* nombrada = std::get_if<fendrix_entrada::Key::Named>(&k.valor);
   if (nombrada && nombrada->key == fendrix_entrada::NamedKey::Tab) {
     const auto capa = modal::capa_de_foco(*st.cache_render);
-    const auto orden = hit::focus_order(capa.montado.nodes, capa.layout);
+    const auto orden = teclas::orden_de_tab(capa.montado.nodes, capa.layout, st.foco);
     if (orden.empty()) return false;
-    st.foco = hit::next_focus(orden, st.foco, st.modificadores.shift);
-    // Read off the frame the key was pressed on, before it is dropped.
-    auto al_enfocar = modal::al_enfocar(capa.montado, st.foco);
-    auto a_la_vista = hit::reveal_focus(capa.montado.nodes, capa.layout, st.foco);
-    rt.foco_movido();
-    st.invalidar_render();
-    st.window->request_redraw();
-    if (al_enfocar) rt.dispatch_model(std::move(*al_enfocar));
-    if (a_la_vista) rt.dispatch_model(std::move(*a_la_vista));
+    enfocar(rt, capa, hit::next_focus(orden, st.foco, st.modificadores.shift));
     return true;
   }
+  if (!st.modificadores.ctrl && !st.modificadores.alt && !st.modificadores.meta && sobre_el_foco(rt, k)) return true;
   if ((st.modificadores.ctrl || st.modificadores.meta) && helpers::key_is_char(k, U'c') && st.seleccion) {
     const auto texto = helpers::texto_de_seleccion(*st.cache_render, *st.seleccion);
     if (!texto || texto->empty()) return false;
@@ -137,11 +173,18 @@ bool atajo(Rt& rt, const fendrix_entrada::Key& k) {
 
 }  // namespace detail
 
+inline std::uint64_t ms_desde_epoca() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(ahora().time_since_epoch()).count());
+}
+
 template <class Rt>
 void handle_keyboard_input(Rt& rt, const platform_window::KeyEvent& e) {
   if (!rt.state) return;
   auto& st = *rt.state;
   helpers::depurar_tecla(e, st.modificadores);
+  // A screen reader's own commands are its, not the program's.
+  if (st.a11y && st.a11y->ofrecer_tecla(teclas::oferta_de(e, st.modificadores, ms_desde_epoca()))) return;
   detail::contar_repeticion(st, e);
   const bool pulsada = e.state == platform_window::ElementState::Pressed;
   fendrix_entrada::KeyEvent k = evento_de(

@@ -15,7 +15,8 @@
 //   3. A resize reaches the surface (which turns a zero side into 1) in
 //      pixels and the application in layout units (escala.hpp).
 //   4. Losing focus ends a drag with the end phase and no movement, and no
-//      drop.
+//      drop. Gaining or losing it is told to assistive technologies at once
+//      (the window's activation).
 //   5. A pointer move first extends a dragged text selection, then cancels
 //      a long press farther than 8 px from its press and a held click
 //      farther than 6 px (strictly); without a drag it
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "fendrix_compositor/render/hit.hpp"
+#include "fendrix_ui/eventloop/accesibilidad.hpp"
 #include "fendrix_ui/eventloop/escala.hpp"
 #include "fendrix_ui/eventloop/input.hpp"
 #include "fendrix_ui/eventloop/puntero.hpp"
@@ -221,6 +223,12 @@ void handle_primary_window_event(Rt& rt, platform_window::ActiveLoop& loop, cons
     loop.exit();
   } else if (const auto* f = std::get_if<Focused>(&ev)) {
     if (!f->focused) detail::fin_de_arrastre_sin_soltar(rt);
+    st.ventana_activa = f->focused;
+    // Without a frame to read, the next one tells.
+    if (st.cache_render)
+      push_a11y_tree(rt);
+    else
+      st.window->request_redraw();
   } else if (const auto* m = std::get_if<ModifiersChanged>(&ev)) {
     st.modificadores = fendrix_entrada::Modifiers{m->modifiers.shift, m->modifiers.control, m->modifiers.alt,
                                                   m->modifiers.super};

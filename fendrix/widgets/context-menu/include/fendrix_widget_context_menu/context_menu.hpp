@@ -13,7 +13,9 @@
 //                              a check menu item whose state is its mark
 //   ContextMenuPalette         the menu's colours, filled by the caller
 //   ContextMenuSpec<M>         rows, title, anchor, viewport, active row, pick,
-//                              close, palette
+//                              close, palette, the name a screen reader says
+//                              (the title when none); the panel is a menu
+//                              and the active row its focused item
 //   ContextMenuEx<M>           open submenu, submenu pick, hover, progress
 //   context_menu_view_ex       the overlay: a backdrop that closes the menu on a
 //                              click, holding the panel and the open submenu
@@ -124,6 +126,8 @@ struct ContextMenuSpec {
   fendrix_compositor::Shared<M(std::size_t)> on_pick;
   M on_close;
   ContextMenuPalette palette;
+  // What a screen reader calls the menu; the title when absent.
+  std::optional<std::string> name{};
 };
 
 template <class M>
@@ -262,6 +266,8 @@ fendrix_compositor::View<M> item_view(std::size_t index, const SubPick<M>& sub_p
   }
 
   fila = std::move(fila).role(fc::Role::MenuItem).aria_label(item.label);
+  // The keyboard's row is where a screen reader is.
+  if (activa) fila.semantics->focused = true;
   // The mark is a state: a check (or radio) menu item, checked or not.
   if (item.checked) fila = item.radio ? std::move(fila).aria_radio(*item.checked) : std::move(fila).aria_checked(*item.checked);
   if (!item.enabled) return std::move(fila).aria_disabled(true);
@@ -343,7 +349,10 @@ fendrix_compositor::View<M> context_menu_view_ex(ContextMenuSpec<M> pedido, Cont
   raiz.background = p.backdrop;
   raiz = std::move(raiz).with_alpha(std::clamp(ex.progress, 0.0f, 1.0f)).with_on_click(std::move(pedido.on_close));
   raiz = std::move(raiz).role(fc::Role::Button).aria_label("Cerrar el menú");
-  raiz.children.push_back(panel_container<M>(sitio.x, sitio.y, sitio.h, std::move(filas), p));
+  // The panel is the menu a screen reader names; its rows are the menu's items.
+  fc::View<M> menu = panel_container<M>(sitio.x, sitio.y, sitio.h, std::move(filas), p).role(fc::Role::Menu);
+  if (const auto& nombre = pedido.name ? pedido.name : pedido.title) menu = std::move(menu).aria_label(*nombre);
+  raiz.children.push_back(std::move(menu));
 
   if (sitio.sub) {
     const SubPick<M> sub{std::in_place, *ex.open_sub, ex.on_pick_sub};

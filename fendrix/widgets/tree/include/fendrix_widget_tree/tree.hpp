@@ -8,7 +8,7 @@
 //
 //   TreeRow<M>        one visible row (move-only: its views are moved in)
 //   TreePalette       eight colours, dark defaults
-//   TreeSpec<M>       rows, palette, row height, indent, guides
+//   TreeSpec<M>       rows, palette, row height, indent, guides, name
 //   TreeDecorator<M>  (row view, index, copy of on_activate) → the row's
 //                     replacement; empty: none
 //   TreeScroll<M>     optional scroll binding and measured-height cell
@@ -82,6 +82,7 @@ struct TreeSpec {
   float row_height = 26.0f;
   float indent = 16.0f;
   bool guides = false;
+  std::optional<std::string> name{};  // what a screen reader calls the tree
 };
 
 template <class M>
@@ -260,7 +261,9 @@ fendrix_compositor::View<M> tree_view_con(TreeSpec<M> pedido, TreeDecorator<M> d
   } else {
     arbol.children = std::move(filas);
   }
-  return std::move(arbol).role(fc::Role::Tree);
+  arbol = std::move(arbol).role(fc::Role::Tree);
+  if (pedido.name) arbol = std::move(arbol).aria_label(*pedido.name);
+  return arbol;
 }
 
 }  // namespace fendrix_widget_tree
