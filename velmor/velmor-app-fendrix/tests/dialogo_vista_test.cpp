@@ -69,6 +69,8 @@ std::string que_fila(const Vista& f) {
   return "?";
 }
 
+const Vista* con_etiqueta(const Vista& v, const std::string& t);
+
 struct Dibujo {
   Vista fondo;
   const Vista& tarjeta() const { return fondo.children.at(0); }
@@ -336,6 +338,29 @@ TEST(DialogOverlay, FooterCancelsAndConfirmsThePrimaryOnTheAccent) {
     EXPECT_EQ(b->corner_radius, 5.0);
     EXPECT_EQ(b->hover_background, kTema.bg_row_hover);
     EXPECT_EQ(b->children.size(), 2u);  // the glyph, then the text
+  }
+}
+
+// The focused button wears the ring and is the one a screen reader is told
+// has the focus; «Crear», on the accent, wears it in the text colour.
+TEST(DialogOverlay, TheFocusedButtonWearsTheRing) {
+  for (const auto& [foco, nombre, color] :
+       {std::tuple{dg::DialogField::CancelButton, "Cancelar", kTema.border_focus},
+        std::tuple{dg::DialogField::ConfirmButton, "Crear", kTema.fg_text},
+        std::tuple{dg::DialogField::KindButton, "Tipo: radix", kTema.border_focus}}) {
+    SCOPED_TRACE(nombre);
+    const Dibujo d = dibujar(con_carta({}, foco));
+    const Vista* b = con_etiqueta(d.tarjeta(), nombre);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->rare && b->rare->border);
+    EXPECT_EQ(b->rare->border->color, color);
+    EXPECT_EQ(b->semantics->focused, std::optional(true));
+    for (const std::string otro : {"Cancelar", "Crear", "Tipo: radix"}) {
+      if (otro == nombre) continue;
+      const Vista* o = con_etiqueta(d.tarjeta(), otro);
+      ASSERT_NE(o, nullptr);
+      EXPECT_FALSE(o->rare && o->rare->border) << otro;
+    }
   }
 }
 
