@@ -847,12 +847,29 @@ TEST(ProgramaA11y, ACityPickedFromTheKeyboardIsThePlaceStoredScreen2600x1900) {
       })) << (ciudad ? name_of(ciudad.get()) : "none or several focused") << "\n" << p.hijo.output();
       p.xdo({"key", "ctrl+a"});
       p.xdo({"type", "--delay", "30", "--", "Arequipa"});
-      const Caja campo = caja_de(ciudad.get());
+      // The field read afresh each time: its node is built anew as the typing
+      // goes on, and the one found a moment ago can still give the old box.
+      Caja campo;
       std::vector<Obj> filas;
-      ASSERT_TRUE(eventually([&] {
+      const bool bajo = eventually([&] {
+        const Obj c = el_enfocado();
+        if (!c || name_of(c.get()) != "Ciudad") return false;
+        campo = caja_de(c.get());
         filas = filas_bajo(campo);
         return !filas.empty() && name_of(filas[0].get()) == "Arequipa, PE";
-      })) << "the list opens under the field\n" << p.hijo.output();
+      });
+      if (!bajo) {
+        foto("2_sin_lista");
+        std::string botones;
+        for (const Obj& b : con_rol("push button")) {
+          const Caja c = caja_de(b.get());
+          botones += name_of(b.get()) + " @" + std::to_string(c.x) + "," + std::to_string(c.y) + " ";
+        }
+        const Obj c = esperar("entry", "Ciudad");
+        ADD_FAILURE() << "the list opens under the field " << campo.x << "," << campo.y << "+" << campo.h << " holding «"
+                      << (c ? texto_de(c.get()) : "—") << "»: " << botones << "\n" << p.hijo.output();
+        return;
+      }
       const Caja primera = caja_de(filas[0].get());
       EXPECT_LE(primera.y, campo.y + campo.h + 16 * std::stoi(escala)) << "right under the field";
       EXPECT_NEAR(primera.x, campo.x, 16 * std::stoi(escala));
