@@ -236,11 +236,13 @@ TEST(Teclado, TabBringsTheFocusedRowIntoItsScrollArea) {
   EXPECT_EQ(*offset, 140);
 }
 
-TEST(Teclado, WithoutFocusKeysOrAHitCacheTheKeysReachTheApplication) {
+TEST(Teclado, WithoutFocusKeysTabAndWithoutAHitCacheCopyReachTheApplication) {
   const Visto sin = correr_teclas(false, {{tab()}});
   EXPECT_THAT(sin.teclas, ElementsAre("press 3", "release 3"));
   EXPECT_THAT(sin.focos, ElementsAre(std::nullopt));
-  // An applied message drops the hit cache until the next frame.
+  // An applied message drops the hit cache until the next frame: Tab lays
+  // the view out afresh and moves the focus all the same; the copy, with no
+  // frame to read the selection off, reaches the application.
   auto aplicar = [](Corrida& c) {
     c.rt->state->seleccion = SeleccionTexto{5, 1, 3};
     c.rt->dispatch_model(0);
@@ -248,7 +250,8 @@ TEST(Teclado, WithoutFocusKeysOrAHitCacheTheKeysReachTheApplication) {
   std::vector<pw::WindowEvent> ambas = tab();
   for (auto e : ctrl_c()) ambas.push_back(e);
   const Visto entre = correr_teclas(true, {{ambas, aplicar}});
-  EXPECT_THAT(entre.teclas, ElementsAre("press 3", "release 3", "press c", "release c"));
+  EXPECT_THAT(entre.teclas, ElementsAre("release 3", "press c", "release c"));
+  EXPECT_THAT(entre.focos, ElementsAre(10u));
   EXPECT_TRUE(entre.portapapeles.empty());
 }
 

@@ -137,6 +137,7 @@ velmor-bad-time = Invalid time (use HH:MM)
 velmor-chart-new = New chart
 velmor-chart-today = Today's chart
 velmor-city-cancel = Cancel
+velmor-city-choose = Choose a city from the list
 velmor-city-country = Country (AR, PE, ES…)
 velmor-city-create = Create this city…
 velmor-city-create-hint = With its coordinates. Saved for next time.

@@ -139,6 +139,7 @@ velmor-bad-time = Hora inválida (usa HH:MM)
 velmor-chart-new = Carta nueva
 velmor-chart-today = Carta de hoy
 velmor-city-cancel = Cancelar
+velmor-city-choose = Elige una ciudad de la lista
 velmor-city-country = País (AR, PE, ES…)
 velmor-city-create = Crear esta ciudad…
 velmor-city-create-hint = Con sus coordenadas. Queda guardada para la próxima.

@@ -141,6 +141,7 @@ velmor-bad-time = Mana allin pacha (HH:MM nisqata qillqay)
 velmor-chart-new = Musuq qillqa
 velmor-chart-today = Kunan p'unchawpa qillqan
 velmor-city-cancel = Qulluchiy
+velmor-city-choose = Listamanta llaqtata akllay
 velmor-city-country = Suyu (AR, PE, ES…)
 velmor-city-create = Kay llaqtata ruway…
 velmor-city-create-hint = Siqinkunawan. Hamuq kutipaq waqaychasqa kanqa.

@@ -64,12 +64,12 @@ bool has_isolation_marks(const std::string& s) {
 
 TEST_F(Catalogues, AllThreeParseAndDefineTheSameIdsOnce) {
   const auto rows = test_support::table();
-  ASSERT_EQ(rows.size(), 378u);
+  ASSERT_EQ(rows.size(), 379u);
   std::set<std::string> expected;
   for (const auto& r : rows) expected.insert(r.id);
-  ASSERT_EQ(expected.size(), 378u);
+  ASSERT_EQ(expected.size(), 379u);
   ASSERT_EQ(std::count_if(expected.begin(), expected.end(), [](const std::string& id) { return id.starts_with("velmor-"); }),
-            368);
+            369);
   for (const char* locale : {"es-PE", "qu-PE", "en-US"}) {
     const pf::Resource r = pf::parse(catalogue_text(locale));
     EXPECT_TRUE(r.errors().empty()) << locale << ": " << (r.errors().empty() ? "" : pf::display(r.errors()[0]));
@@ -82,7 +82,7 @@ TEST_F(Catalogues, AllThreeParseAndDefineTheSameIdsOnce) {
         EXPECT_TRUE(m->value.has_value()) << m->id;
       }
     }
-    EXPECT_EQ(ids.size(), 378u) << locale;
+    EXPECT_EQ(ids.size(), 379u) << locale;
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()), expected) << locale;
   }
 }
@@ -110,7 +110,7 @@ TEST_F(Catalogues, EveryRowOfTheTableInEsPeAndEnUs) {
       EXPECT_FALSE(has_isolation_marks(got));
     }
   }
-  EXPECT_EQ(checked, 378);
+  EXPECT_EQ(checked, 379);
 }
 
 TEST_F(Catalogues, NamedCases) {
@@ -183,5 +183,5 @@ TEST_F(Catalogues, EveryMessageFormatsAsTheReferenceFormatsIt) {
       ++compared;
     }
   }
-  EXPECT_EQ(compared, 3u * 378u * 2u);
+  EXPECT_EQ(compared, 3u * 379u * 2u);
 }

@@ -184,7 +184,7 @@ TEST(IdCheck, EveryIdTheCodeLooksUpIsCatalogued) {
 TEST(IdCheck, TheApplicationsFullListIsCatalogued) {
   std::vector<Use> uses;
   for (const auto& r : test_support::table()) uses.push_back({r.id, "table"});
-  ASSERT_EQ(uses.size(), 378u);
+  ASSERT_EQ(uses.size(), 379u);
   EXPECT_TRUE(missing(uses).empty());
 }
 

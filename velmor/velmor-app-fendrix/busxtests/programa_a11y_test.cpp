@@ -15,6 +15,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -152,6 +154,17 @@ std::string disposicion(const fs::path& ui) {
   return out;
 }
 
+// The theme a fresh home in `raiz` gives: the shared settings' defaults over
+// the dark base, read in the program's environment.
+fendrix_theme::Theme tema_de(const fs::path& raiz) {
+  for (const auto& e : entorno_de(raiz)) {
+    const auto igual = e.find('=');
+    ::setenv(e.substr(0, igual).c_str(), e.substr(igual + 1).c_str(), 1);
+  }
+  return mivo_config_fendrix::theme_from_mivo(mivo_config::MivoConfig::load(),
+                                              velmor_app_fendrix::model::VelmorConfig{}.active_theme());
+}
+
 // One start of the program in `raiz`: its window, input and end.
 struct Programa {
   pwt::Child hijo;
@@ -244,13 +257,7 @@ TEST(ProgramaA11y, ANewUserMakesAChartAndFindsItAgainAfterARestart) {
     Programa p(raiz);
     ASSERT_TRUE(p.w);
 
-    // The theme a fresh home gives: the shared settings' defaults over the dark base.
-    for (const auto& e : entorno_de(raiz)) {
-      const auto igual = e.find('=');
-      ::setenv(e.substr(0, igual).c_str(), e.substr(igual + 1).c_str(), 1);
-    }
-    const fendrix_theme::Theme tema = mivo_config_fendrix::theme_from_mivo(
-        mivo_config::MivoConfig::load(), velmor_app_fendrix::model::VelmorConfig{}.active_theme());
+    const fendrix_theme::Theme tema = tema_de(raiz);
     const pgt::Rgb acento = rgb_de(tema.accent), panel = rgb_de(tema.bg_panel), fondo = rgb_de(tema.bg_app);
     const pgt::Screenshot s = p.foto("velmor_programa_recorrido_inicio", [&](const pgt::Screenshot& s) {
       return s.width == 1200 && s.height == 860 && cuantos(s, 0, 0, 160, 30, acento, 8) > 20;
@@ -755,6 +762,213 @@ TEST(ProgramaA11y, AccentsTypedWithTheDeadKeyReachTheContactoField) {
       e = esperar("entry", "Contacto");
       return e && texto_de(e.get()) == "Núñez Díaz";
     })) << (e ? texto_de(e.get()) : "—") << "\n" << p.hijo.output();
+    p.cerrar();
+  }
+  fs::remove_all(raiz);
+}
+
+// The one node AT-SPI reports focused in the program, none when there is
+// not exactly one.
+Obj el_enfocado() {
+  std::vector<Obj> enfocados;
+  const Obj app = a11y_bus_test::find_app("velmor");
+  if (app) todos(app.get(), [](AtspiAccessible* a) { return a11y_bus_test::has_state(a, ATSPI_STATE_FOCUSED); }, enfocados);
+  return enfocados.size() == 1 ? std::move(enfocados[0]) : Obj{};
+}
+
+// The rows of the city list: the buttons that lie under the city field.
+std::vector<Obj> filas_bajo(const Caja& campo) {
+  std::vector<Obj> debajo;
+  for (Obj& b : con_rol("push button")) {
+    const Caja c = caja_de(b.get());
+    if (c.y >= campo.y + campo.h - 2 && c.x < campo.x + campo.w && c.x + c.w > campo.x) debajo.push_back(std::move(b));
+  }
+  std::ranges::sort(debajo, {}, [](const Obj& b) { return caja_de(b.get()).y; });
+  return debajo;
+}
+
+// The library's new-chart form opened over the example chart, once its
+// Contacto field has the focus, as the screen reader is told.
+void abrir_nueva_carta(Programa& p) {
+  p.pulsar("page tab", "Biblioteca");
+  p.pulsar("push button", "Nueva");
+  ASSERT_TRUE(eventually([&] {
+    const Obj e = el_enfocado();
+    return e && name_of(e.get()) == "Contacto";
+  })) << p.hijo.output();
+}
+
+// Arequipa's birthplace, latitude and longitude (one decimal) as the
+// library file holds them, read with python3's sqlite3.
+constexpr const char* kLugarGuardado = R"PY(
+import sqlite3, sys
+con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+for fila in con.execute("SELECT json_extract(birth_data_json, '$.birthplace_label'),"
+                        " round(json_extract(birth_data_json, '$.latitude_deg'), 1),"
+                        " round(json_extract(birth_data_json, '$.longitude_deg'), 1)"
+                        " FROM charts WHERE label = ?", (sys.argv[2],)):
+    print('|'.join(str(c) for c in fila))
+)PY";
+
+// With the Spanish layout, from the keyboard only: the new-chart form over
+// the example chart (Lima), Tab to Ciudad, the carried-over place replaced
+// by a typed "Arequipa", whose list opens under the field; Down and Enter
+// pick its first row, «Crear» stores the chart, and the library file has it
+// at Arequipa. At scale 1 in 1200 × 860, then at scale 2 (2400 × 1720 on a
+// screen that holds it); each step captured.
+TEST(ProgramaA11y, ACityPickedFromTheKeyboardIsThePlaceStoredScreen2600x1900) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  ASSERT_EQ(pwt::run_command({"setxkbmap", "-layout", "es"}).exit_code, 0);
+  for (const int dpi : {96, 192}) {
+    SCOPED_TRACE(dpi);
+    ASSERT_EQ(pwt::run_command({"xrdb", "-merge"}, "Xft.dpi: " + std::to_string(dpi) + "\n").exit_code, 0);
+    const std::string escala = dpi == 96 ? "1" : "2";
+    const fs::path raiz = dir_nuevo();
+    const fs::path bd = raiz / "XDG_CONFIG_HOME" / "mivo" / "velmor.db";
+    {
+      Programa p(raiz);
+      ASSERT_TRUE(p.w);
+      const auto foto = [&](const std::string& paso) {
+        p.foto("velmor_nueva_carta_" + paso + "_escala_" + escala, [](const pgt::Screenshot&) { return true; });
+      };
+      abrir_nueva_carta(p);
+      if (::testing::Test::HasFatalFailure()) return;
+      const Obj ciudad_abierta = esperar("entry", "Ciudad");
+      ASSERT_TRUE(ciudad_abierta);
+      EXPECT_EQ(texto_de(ciudad_abierta.get()), "Lima") << "the place carried over shows in the field";
+      p.xdo({"type", "--delay", "30", "--", "Ana"});
+      foto("1_abierta");
+      // Contacto, Tipo, Etiqueta, Fecha, Calendario, Hora: the sixth Tab reaches Ciudad.
+      for (int i = 0; i < 6; ++i) p.xdo({"key", "Tab"});
+      Obj ciudad;
+      ASSERT_TRUE(eventually([&] {
+        ciudad = el_enfocado();
+        return ciudad && name_of(ciudad.get()) == "Ciudad";
+      })) << (ciudad ? name_of(ciudad.get()) : "none or several focused") << "\n" << p.hijo.output();
+      p.xdo({"key", "ctrl+a"});
+      p.xdo({"type", "--delay", "30", "--", "Arequipa"});
+      // The field read afresh each time: its node is built anew as the typing
+      // goes on, and the one found a moment ago can still give the old box.
+      Caja campo;
+      std::vector<Obj> filas;
+      const bool bajo = eventually([&] {
+        const Obj c = el_enfocado();
+        if (!c || name_of(c.get()) != "Ciudad") return false;
+        campo = caja_de(c.get());
+        filas = filas_bajo(campo);
+        return !filas.empty() && name_of(filas[0].get()) == "Arequipa, PE";
+      });
+      if (!bajo) {
+        foto("2_sin_lista");
+        std::string botones;
+        for (const Obj& b : con_rol("push button")) {
+          const Caja c = caja_de(b.get());
+          botones += name_of(b.get()) + " @" + std::to_string(c.x) + "," + std::to_string(c.y) + " ";
+        }
+        const Obj c = esperar("entry", "Ciudad");
+        ADD_FAILURE() << "the list opens under the field " << campo.x << "," << campo.y << "+" << campo.h << " holding «"
+                      << (c ? texto_de(c.get()) : "—") << "»: " << botones << "\n" << p.hijo.output();
+        return;
+      }
+      const Caja primera = caja_de(filas[0].get());
+      EXPECT_LE(primera.y, campo.y + campo.h + 16 * std::stoi(escala)) << "right under the field";
+      EXPECT_NEAR(primera.x, campo.x, 16 * std::stoi(escala));
+      foto("2_lista_bajo_el_campo");
+      p.xdo({"key", "Down"});
+      p.xdo({"key", "Return"});
+      ASSERT_TRUE(eventually([&] {
+        const Obj c = esperar("entry", "Ciudad");
+        return c && texto_de(c.get()) == "Arequipa, PE" && !hay("push button", "Arequipa, PE");
+      })) << "Enter picks the row and closes the list\n" << p.hijo.output();
+      EXPECT_TRUE(hay("entry", "Contacto")) << "the dialog stays open";
+      foto("3_elegida");
+      p.pulsar("push button", "Crear");
+      ASSERT_TRUE(eventually([&] { return !hay("entry", "Contacto"); })) << p.hijo.output();
+      foto("4_creada");
+      p.cerrar();
+    }
+    EXPECT_EQ(python(kLugarGuardado, {bd.string(), "Carta nueva"}), "Arequipa, PE|-16.4|-71.5\n");
+    fs::remove_all(raiz);
+  }
+}
+
+// Ten Tabs through the new-chart form, a letter typed at each stop: the node
+// AT-SPI reports focused is the only one, it is the next stop each time, it
+// wears the focus ring, and the letter replaces its text (Tab selects it)
+// and no other field's (a button takes none).
+TEST(ProgramaA11y, TenTabsTheFocusedNodeIsTheOneTheKeysEdit) {
+  a11y_bus_test::set_status("IsEnabled", true);
+  ASSERT_EQ(pwt::run_command({"setxkbmap", "-layout", "es"}).exit_code, 0);
+  const fs::path raiz = dir_nuevo();
+  {
+    Programa p(raiz);
+    ASSERT_TRUE(p.w);
+    const fendrix_theme::Theme tema = tema_de(raiz);
+    abrir_nueva_carta(p);
+    if (::testing::Test::HasFatalFailure()) return;
+    // The fields' texts as AT-SPI gives them; a field whose node was just
+    // built anew (it gains or loses the focus) can give none for a while,
+    // and is left out.
+    const auto textos = [] {
+      std::map<std::string, std::string> out;
+      for (const Obj& e : con_rol("entry"))
+        if (const std::string t = texto_de(e.get()); t != "<sin texto>") out[name_of(e.get())] = t;
+      return out;
+    };
+    // Every field that gives a text gives the one expected of it.
+    const auto como = [&](const std::map<std::string, std::string>& esperados) {
+      const auto vistos = textos();
+      return std::ranges::all_of(vistos, [&](const auto& v) {
+        const auto e = esperados.find(v.first);
+        return e != esperados.end() && e->second == v.second;
+      });
+    };
+    std::map<std::string, std::string> esperados;
+    ASSERT_TRUE(eventually([&] {
+      esperados = textos();
+      return esperados.size() == 5;
+    })) << ::testing::PrintToString(esperados);
+    const std::vector<std::string> paradas{"Tipo: radix", "Etiqueta", "Fecha", "Calendario", "Hora",
+                                           "Ciudad",      "Cancelar", "Crear", "Contacto",   "Tipo: radix"};
+    for (std::size_t i = 0; i < paradas.size(); ++i) {
+      SCOPED_TRACE(paradas[i]);
+      p.xdo({"key", "Tab"});
+      Obj foco;
+      ASSERT_TRUE(eventually([&] {
+        foco = el_enfocado();
+        return foco && name_of(foco.get()) == paradas[i];
+      })) << (foco ? name_of(foco.get()) : "none or several") << "\n" << p.hijo.output();
+      // The last stop's letter came before this Tab: the fields hold what it did.
+      EXPECT_TRUE(como(esperados)) << ::testing::PrintToString(textos()) << " for "
+                                   << ::testing::PrintToString(esperados);
+      const Caja c = caja_de(foco.get());
+      // «Crear» lies on the accent: its ring is in the text colour.
+      const pgt::Rgb anillo = rgb_de(paradas[i] == "Crear" ? tema.fg_text : tema.border_focus);
+      const auto anillado = [&](const pgt::Screenshot& s) {
+        return cuantos(s, c.x - 2, c.y - 2, c.w + 4, c.h + 4, anillo, 40);
+      };
+      const pgt::Screenshot s = p.foto("velmor_nueva_carta_tab_" + std::to_string(i + 1),
+                                       [&](const pgt::Screenshot& s) { return anillado(s) > c.w; });
+      EXPECT_GT(anillado(s), c.w) << "the focus ring on " << paradas[i];
+      const bool campo = a11y_bus_test::role_name_of(foco.get()) == "entry";
+      p.xdo({"type", "--", "x"});
+      if (campo) {
+        esperados[paradas[i]] = "x";  // Tab selected the field's text: the letter replaces it
+        // The focused node itself holds the letter.
+        EXPECT_TRUE(eventually([&] {
+          const Obj e = el_enfocado();
+          return e && name_of(e.get()) == paradas[i] && texto_de(e.get()) == "x";
+        })) << ::testing::PrintToString(textos());
+      }
+      EXPECT_TRUE(como(esperados)) << ::testing::PrintToString(textos()) << " for "
+                                   << ::testing::PrintToString(esperados);
+    }
+    p.xdo({"key", "Tab"});  // to Etiqueta: the last letter is in the tree once it has the focus
+    ASSERT_TRUE(eventually([&] {
+      const Obj e = el_enfocado();
+      return e && name_of(e.get()) == "Etiqueta";
+    }));
+    EXPECT_TRUE(como(esperados)) << ::testing::PrintToString(textos());
     p.cerrar();
   }
   fs::remove_all(raiz);

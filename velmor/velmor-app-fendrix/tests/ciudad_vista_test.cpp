@@ -208,6 +208,7 @@ TEST(CityAltaRows, NoneWithoutAFormElseHeadingFiveFieldsNoteAndButtons) {
   vm::Model m = modelo_con_ciudad("Villa");
   EXPECT_TRUE(dc::city_alta_rows(m, kTema).empty());
   m.city_picker.alta = dc::AltaCiudad{"Villa", "pe", "-12.05", "-77.1", "America/Lima"};
+  m.dialog_field = velmor_app_fendrix::dialog::DialogField::NewCityField;
   m.alta_field = static_cast<std::uint8_t>(dc::CampoAlta::Latitud);
   m.alta_input.set_text("-12.05");
   const auto filas = dc::city_alta_rows(m, kTema);

@@ -138,7 +138,7 @@ TEST_F(DialogOps, NewChartDefaultsComeFromTheCurrentChart) {
   EXPECT_EQ(f.label, "Carta nueva");
   EXPECT_EQ(f.date, "1987-03-05");
   EXPECT_EQ(f.time, "07:05");
-  EXPECT_EQ(f.city, "");
+  EXPECT_EQ(f.city, "Lima, PE") << "the place carried over shows in the city field";
   EXPECT_EQ(f.place, "Lima, PE");
   EXPECT_EQ(f.tz, "");
   EXPECT_EQ(f.lat, -12.0464);
@@ -362,6 +362,13 @@ TEST_F(DialogOps, FailedConfirmsKeepTheFormAndWhatWasTyped) {
       {"bad time", con([](auto& f) { f.time = "7:61"; }), "Hora inválida (usa HH:MM)", 0},
       {"no contact", con([](auto& f) { f.name = ""; }), "Nueva carta: elige o nombra un contacto", 0},
       {"synastry", con([](auto& f) { f.kind = 8; }), sinastria, 1},
+      {"city typed over the place", con([](auto& f) {
+         f.place = "Lima, PE";
+         f.city = "Arequ";
+       }),
+       "Elige una ciudad de la lista", 0},
+      {"today city typed, not picked", dg::HoyLocForm{"", "Cusco", "", "1", "2", true}, "Elige una ciudad de la lista",
+       0},
       {"today lat 91", dg::HoyLocForm{"", "", "", "91", "-77", true}, "Elige una ciudad o teclea lat/lon válidas", 0},
       {"today lon 180.5", dg::HoyLocForm{"", "", "", "1", "180.5", false}, "Elige una ciudad o teclea lat/lon válidas", 0},
       {"today nan", dg::HoyLocForm{"", "", "", "nan", "-77", true}, "Elige una ciudad o teclea lat/lon válidas", 0},

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -56,6 +58,7 @@ const Vista* con_texto(const Vista& v, const std::string& t) {
 // What a row of the card is: its label cell's text for a field row, else a
 // name for the other kinds of row.
 std::string que_fila(const Vista& f) {
+  if (f.style.position == fendrix_layout::Position::Absolute) return "flotante";
   if (f.style.size.height == Dimension::length(310.0f)) return "calendario";
   if (f.style.size.height == Dimension::length(24.0f)) return "lista";
   if (f.style.size.height == Dimension::length(18.0f)) return "lugar";
@@ -65,6 +68,8 @@ std::string que_fila(const Vista& f) {
     return f.children[0].children[0].text->text;
   return "?";
 }
+
+const Vista* con_etiqueta(const Vista& v, const std::string& t);
 
 struct Dibujo {
   Vista fondo;
@@ -81,10 +86,15 @@ struct Dibujo {
     ADD_FAILURE() << "no row " << que;
     return fondo;
   }
+  // The rows of the lists: those between the card's rows, then those of the
+  // floating contact list.
   std::vector<const Vista*> lista() const {
     std::vector<const Vista*> out;
     for (const Vista& f : filas())
       if (que_fila(f) == "lista") out.push_back(&f);
+    for (const Vista& f : filas())
+      if (que_fila(f) == "flotante")
+        for (const Vista& r : f.children) out.push_back(&r);
     return out;
   }
 };
@@ -171,14 +181,15 @@ TEST(DialogOverlay, TheCardOverTheBackdropWhoseClickIsSwallowed) {
 TEST(DialogOverlay, NewChartRowsInOrderAndWhatOpensBetweenThem) {
   dg::NewChartForm f;
   EXPECT_EQ(dibujar(con_carta(f, dg::DialogField::Label)).orden(),
-            (std::vector<std::string>{"titulo", "Contacto", "Tipo", "Etiqueta", "Fecha", "Hora", "Ciudad", "pie"}));
+            (std::vector<std::string>{"titulo", "Contacto", "Tipo", "Etiqueta", "Fecha", "Hora", "Ciudad", "lugar", "pie"}));
   f.kind_open = true;
   f.cal_open = true;
   f.place = "Lima, PE";
   f.name = "x";
-  std::vector<std::string> esperado{"titulo", "Contacto", "lista", "Tipo"};
+  // The contact list floats over the rows, drawn after them all.
+  std::vector<std::string> esperado{"titulo", "Contacto", "Tipo"};
   esperado.insert(esperado.end(), 13, "lista");
-  esperado.insert(esperado.end(), {"Etiqueta", "Fecha", "calendario", "Hora", "Ciudad", "lugar", "pie"});
+  esperado.insert(esperado.end(), {"Etiqueta", "Fecha", "calendario", "Hora", "Ciudad", "lugar", "pie", "flotante"});
   vm::Model alta = con_carta(f, dg::DialogField::Contact);
   alta.window_size = {1200.0f, 2000.0f};  // a window that holds them all
   const Dibujo d = dibujar(alta);
@@ -198,8 +209,9 @@ TEST(DialogOverlay, RowsTallerThanTheWindowScrollBetweenTitleAndFooter) {
   f.cal_open = true;
   vm::Model m = con_carta(f, dg::DialogField::Label);
   m.window_size = {900.0f, 650.0f};
-  // Contacto, Tipo, 13 kinds, Etiqueta, Fecha, the calendar, Hora, Ciudad.
-  const float filas = 30.0f * 6 + 24.0f * 13 + 310.0f + 8.0f * 19;
+  // Contacto, Tipo, 13 kinds, Etiqueta, Fecha, the calendar, Hora, Ciudad,
+  // the place line.
+  const float filas = 30.0f * 6 + 24.0f * 13 + 310.0f + 18.0f + 8.0f * 20;
   const auto e = dg::dialog_rows_extent(m, kTema);
   EXPECT_FLOAT_EQ(e.content, filas);
   EXPECT_FLOAT_EQ(e.viewport, 650.0f - 32.0f - (28.0f + 26.0f + 36.0f + 16.0f));
@@ -217,7 +229,7 @@ TEST(DialogOverlay, RowsTallerThanTheWindowScrollBetweenTitleAndFooter) {
   EXPECT_EQ(que_fila(area.children.at(0).children.at(0).children.at(1)), "Tipo");
 
   m.window_size = {1200.0f, 2000.0f};
-  EXPECT_EQ(dibujar(m).filas().size(), 2u + 20u);
+  EXPECT_EQ(dibujar(m).filas().size(), 2u + 21u);
   const auto holgada = dg::dialog_rows_extent(m, kTema);
   EXPECT_FLOAT_EQ(holgada.content, holgada.viewport);
 }
@@ -329,6 +341,29 @@ TEST(DialogOverlay, FooterCancelsAndConfirmsThePrimaryOnTheAccent) {
   }
 }
 
+// The focused button wears the ring and is the one a screen reader is told
+// has the focus; «Crear», on the accent, wears it in the text colour.
+TEST(DialogOverlay, TheFocusedButtonWearsTheRing) {
+  for (const auto& [foco, nombre, color] :
+       {std::tuple{dg::DialogField::CancelButton, "Cancelar", kTema.border_focus},
+        std::tuple{dg::DialogField::ConfirmButton, "Crear", kTema.fg_text},
+        std::tuple{dg::DialogField::KindButton, "Tipo: radix", kTema.border_focus}}) {
+    SCOPED_TRACE(nombre);
+    const Dibujo d = dibujar(con_carta({}, foco));
+    const Vista* b = con_etiqueta(d.tarjeta(), nombre);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->rare && b->rare->border);
+    EXPECT_EQ(b->rare->border->color, color);
+    EXPECT_EQ(b->semantics->focused, std::optional(true));
+    for (const std::string otro : {"Cancelar", "Crear", "Tipo: radix"}) {
+      if (otro == nombre) continue;
+      const Vista* o = con_etiqueta(d.tarjeta(), otro);
+      ASSERT_NE(o, nullptr);
+      EXPECT_FALSE(o->rare && o->rare->border) << otro;
+    }
+  }
+}
+
 TEST(DialogOverlay, FourTimeStepsHoursThenMinutesUpThenDown) {
   const Dibujo d = dibujar(con_carta({}, dg::DialogField::Label));
   const Vista& hora = d.fila("Hora");
@@ -377,7 +412,7 @@ TEST(DialogOverlay, ContactListFiltersCapsAtSixAndOffersToCreate) {
     for (const Vista* v : d.lista()) filas.push_back(rotulo_de_lista(*v));
     EXPECT_EQ(filas, c.filas) << '"' << c.name << '"';
     for (const Vista* v : d.lista()) {
-      EXPECT_EQ(v->style.padding.left, LengthPercentage::length(118.0f));
+      EXPECT_EQ(v->style.padding.left, LengthPercentage::length(4.0f));
       const std::string r = rotulo_de_lista(*v);
       if (r.starts_with("Crear")) {
         const auto* foco = mensaje<vm::msg::DialogFocus>(v->on_click);
@@ -428,6 +463,7 @@ TEST(DialogOverlay, PlaceLineOnANewChartWithAPlaceOnly) {
                         Caso{0, "Lima, PE  ·  -12.05°, -77.04°  ·  UTC+0"}}) {
     dg::NewChartForm f;
     f.place = "Lima, PE";
+    f.city = f.place;
     f.lat = -12.0464;
     f.lon = -77.0428;
     f.offset_min = c.offset;
@@ -437,8 +473,24 @@ TEST(DialogOverlay, PlaceLineOnANewChartWithAPlaceOnly) {
     EXPECT_EQ(con_texto(l, c.linea)->text->size, 10.0f);
     EXPECT_EQ(con_texto(l, c.linea)->text->color, kTema.accent);
   }
-  // No place, or a today location with one: no line.
-  EXPECT_EQ(dibujar(con_carta({}, dg::DialogField::Label)).orden().size(), 8u);
+  // No place: the line keeps its room, empty, so that nothing below it moves
+  // when a place comes.
+  EXPECT_EQ(textos(dibujar(con_carta({}, dg::DialogField::Label)).fila("lugar")), std::vector<std::string>{""});
+  // The city typed over the place: the line says a city must be chosen, in
+  // the error colour once a confirm was refused for it.
+  dg::NewChartForm tecleada;
+  tecleada.place = "Lima, PE";
+  tecleada.city = "Arequ";
+  vm::Model con_error = con_carta(tecleada, dg::DialogField::City);
+  const std::string elegir = volka_localize::t("velmor-city-choose");
+  for (const bool refutada : {false, true}) {
+    if (refutada) con_error.status = elegir;
+    const Dibujo d = dibujar(con_error);
+    const Vista* l = con_texto(d.fila("lugar"), elegir);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->text->color, refutada ? kTema.fg_destructive : kTema.fg_muted);
+  }
+  // A today location with a place: no line.
   dg::HoyLocForm h;
   h.place = "Lima, PE";
   vm::Model m;
@@ -502,13 +554,16 @@ TEST(DialogOverlay, CalendarBlockOnThePanelMondayFirstItsDayAndMonthMessages) {
   EXPECT_NE(mensaje<vm::msg::CalendarToggle>(boton.on_click), nullptr);
 }
 
-// The card laid out in the window as the user meets it: opened on the
-// contact field with its list of contacts, then left for Etiqueta (the list
-// goes): its top edge stays where it opened, what lay below the list moves
-// up. The calendar unfolded makes it taller than the room below its top: it
-// rises just enough to end 16 px above the window's foot, and folded again
-// the card is back where it opened.
-TEST(DialogOverlay, TheCardKeepsItsTopWhileRowsComeAndGo) {
+// The card laid out in the window as the user meets it, at 1200 × 860 and
+// 900 × 650: the rectangles of Etiqueta, Fecha, Hora and Ciudad stay where
+// they were while Contacto's suggestions come and go as a name is typed
+// (four contacts listed, one and the row that creates the name, one, only
+// that row, four again) and
+// the field is left for Etiqueta (the list goes). The calendar unfolded
+// makes the card taller than the room below its top: it rises just enough
+// to end 16 px above the window's foot, and folded again the card is back
+// where it opened.
+TEST(DialogOverlay, NoRowMovesWhileContactSuggestionsComeAndGo) {
   for (const auto& [ancho, alto] : {std::pair{1200.0f, 860.0f}, std::pair{900.0f, 650.0f}}) {
     SCOPED_TRACE(alto);
     vm::Model m;
@@ -519,24 +574,59 @@ TEST(DialogOverlay, TheCardKeepsItsTopWhileRowsComeAndGo) {
     velmor_app_fendrix::dialog_ops::open_chart_dialog(m);
     ASSERT_EQ(m.dialog_field, dg::DialogField::Contact);
     struct Medida {
-      float titulo, etiqueta, pie;  // the title's and Etiqueta's tops, the card's foot
+      std::vector<std::array<float, 4>> campos;  // Etiqueta, Fecha, Hora, Ciudad: label x, y, field x, middle
+      float titulo = 0.0f, pie = 0.0f;           // the title's top, the card's foot
+      std::size_t sugeridas = 0;                 // rows under Contacto
     };
     const auto medir = [&] {
       const fwt::Cuadro<vm::Msg> c(*dg::dialog_overlay(m, kTema), ancho, alto);
+      Medida r;
+      // Each row's label and its field's middle: a field is 2 px taller while
+      // it is being edited, centred in its row all the same.
+      for (const char* campo : {"Etiqueta", "Fecha", "Hora", "Ciudad"}) {
+        const auto l = c.rect(fwt::Busca::texto(campo));
+        const auto e = c.rect(fwt::Busca::etiqueta(campo));
+        EXPECT_TRUE(l && e) << campo;
+        r.campos.push_back(l && e ? std::array{l->x, l->y, e->x, e->y + e->h / 2} : std::array<float, 4>{});
+      }
       const auto t = c.rect(fwt::Busca::texto(volka_localize::t("velmor-new-chart")));
-      const auto e = c.rect(fwt::Busca::texto("Etiqueta"));
       const auto crear = c.rect(fwt::Busca::etiqueta(volka_localize::t("velmor-city-save")));
-      EXPECT_TRUE(t && e && crear);
+      EXPECT_TRUE(t && crear);
       // The button is centred in the 30-high footer, above the card's 14 px of padding.
-      return t && e && crear ? Medida{t->y, e->y, crear->y + crear->h + 1.0f + 14.0f} : Medida{};
+      if (t && crear) r.titulo = t->y, r.pie = crear->y + crear->h + 1.0f + 14.0f;
+      r.sugeridas = dibujar(m).lista().size();
+      return r;
+    };
+    const auto teclear = [&](std::string_view texto) {
+      for (const char ch : texto) {
+        const std::string t(1, ch);
+        velmor_app_fendrix::dialog_ops::dialog_key(
+            m, fendrix_entrada::KeyEvent{fendrix_entrada::Key::character(t), t, {}, {}, false});
+      }
+    };
+    const auto borrar = [&](std::size_t n) {
+      for (std::size_t i = 0; i < n; ++i)
+        velmor_app_fendrix::dialog_ops::dialog_key(
+            m, fendrix_entrada::KeyEvent{fendrix_entrada::Key::named(fendrix_entrada::NamedKey::Backspace),
+                                         std::nullopt, {}, {}, false});
     };
     const Medida abierto = medir();
     EXPECT_GT(abierto.titulo, 16.0f);
-
-    velmor_app_fendrix::dialog_ops::dialog_focus(m, dg::DialogField::Label);
-    const Medida sin_lista = medir();
-    EXPECT_FLOAT_EQ(sin_lista.titulo, abierto.titulo);
-    EXPECT_FLOAT_EQ(sin_lista.etiqueta, abierto.etiqueta - 4.0f * (24.0f + 8.0f)) << "the four contacts' rows went";
+    EXPECT_EQ(abierto.sugeridas, 4u);
+    for (const auto& [paso, sugeridas] : std::vector<std::pair<std::function<void()>, std::size_t>>{
+             {[&] { teclear("Di"); }, 2u},    // Diego, and the row that creates «Di»
+             {[&] { teclear("ego"); }, 1u},   // Diego alone
+             {[&] { teclear("x"); }, 1u},     // only the row that creates «Diegox»
+             {[&] { borrar(6); }, 4u},        // all four again
+             {[&] { velmor_app_fendrix::dialog_ops::dialog_focus(m, dg::DialogField::Label); }, 0u},
+         }) {
+      paso();
+      const Medida ahora = medir();
+      EXPECT_EQ(ahora.sugeridas, sugeridas);
+      EXPECT_EQ(ahora.campos, abierto.campos) << "the rows under the contact field stay put";
+      EXPECT_FLOAT_EQ(ahora.titulo, abierto.titulo);
+      EXPECT_FLOAT_EQ(ahora.pie, abierto.pie);
+    }
 
     velmor_app_fendrix::dialog_ops::dialog_toggle_calendar(m);
     const Medida con_calendario = medir();

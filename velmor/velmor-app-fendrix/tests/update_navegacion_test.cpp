@@ -356,6 +356,7 @@ TEST(UpdateNav, TypingACityPausesBeforeItsSearch) {
     }
   }));
   t.enviar(msg::ChartNew{});
+  std::get<dg::NewChartForm>(*t.b.m.dialog).city.clear();  // the place carried over, cleared
   t.enviar(msg::CityFieldClick{10, 20, 120, 24});
   ASSERT_EQ(t.b.m.dialog_input.text(), "");
   t.teclear("Li");

@@ -246,8 +246,7 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
     h.aparcar();
     const Plano p2(espejo, W, H);
     const auto [ex, ey] = p2.campo("Etiqueta");
-    // The list gone: under the card's unmoved top, Tipo's label has come up
-    // to where the create row's indent was.
+    // The list gone: it floated over Tipo's row, whose label shows again.
     const fendrix_layout::Rect tipo = p2.texto("Tipo");
     const auto en_etiqueta = [&](const pgt::Screenshot& s) {
       return cuantos(s, tipo, rgb_de(tema.fg_muted), 40) > 10 &&
@@ -311,6 +310,7 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
     const auto con_lima = [&](const pgt::Screenshot& s) { return cuantos(s, *lima, rgb_de(tema.fg_text), 40) > 10; };
     ASSERT_TRUE(con_lima(h.captura(con_lima))) << "the drop-down lists Lima, PE";
     h.clic(centro(*lima));
+    forma().city = "Lima, PE";
     const auto hits = velmor_cities::search("Lima", 8);
     const auto elegida = std::find_if(hits.begin(), hits.end(), [](const velmor_cities::City& c) { return c.label() == "Lima, PE"; });
     ASSERT_NE(elegida, hits.end());
@@ -358,6 +358,7 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
     ASSERT_TRUE(con_dialogo(h.captura(con_dialogo)));
     dg::NewChartForm g;
     g.place = "Lima, PE";
+    g.city = g.place;  // the place carried over shows in the field
     espejo.dialog = dg::Dialog(g);
     espejo.dialog_field = dg::DialogField::Contact;
     {
@@ -376,6 +377,7 @@ TEST(DialogoVentana, NewChartTypedCheckedCreatedAndRefusedOnTheRealWindow) {
     ASSERT_TRUE(h.escribio("formulario: fecha=1990-03-15 hora=09:05 tipo=0 contacto=Ana lugar=Lima, PE", 2))
         << h.salida();
     forma().name = "Ana";
+    espejo.dialog_field = dg::DialogField::Label;  // the pick moves the focus on: the list goes
     h.clic(centro(Plano(espejo, W, H).texto("radix")));
     forma().kind_open = true;
     const fendrix_layout::Rect sinastria = Plano(espejo, W, H).texto("sinastría");

@@ -6,7 +6,13 @@
 //
 //   Dialog                  a variant of NewContact, NewChartForm, HoyLocForm
 //                           (in that order; the index is the form's number)
-//   DialogField             the one-byte selector of a form's text field, 0..7
+//   DialogField             the one-byte selector of what has the focus in the
+//                           form: a text field (0..7), or from 8 on one of the
+//                           controls Tab also stops at (the kind button, the
+//                           calendar button, the footer's two buttons, the
+//                           new-city form's fields and buttons), which edit no
+//                           text: field() gives "" for them, set_field drops
+//   es_de_texto(f)          f is one of the text fields 0..7
 //   Dialog::field(f)        a copy of that field's text; "" where the form has
 //                           no such field (Lat of a new chart, Date of a contact…)
 //   Dialog::set_field(f, t) replaces that text; a selector without a field
@@ -65,7 +71,25 @@ struct Msg;
 
 namespace velmor_app_fendrix::dialog {
 
-enum class DialogField : std::uint8_t { ContactName, Contact, Label, Date, Time, City, Lat, Lon };
+enum class DialogField : std::uint8_t {
+  ContactName,
+  Contact,
+  Label,
+  Date,
+  Time,
+  City,
+  Lat,
+  Lon,
+  KindButton,
+  CalendarButton,
+  CancelButton,
+  ConfirmButton,
+  NewCityField,  // the new-city form's field that alta_field names
+  NewCityCancel,
+  NewCitySave,
+};
+
+constexpr bool es_de_texto(DialogField f) { return static_cast<std::uint8_t>(f) <= static_cast<std::uint8_t>(DialogField::Lon); }
 
 struct NewContact {
   std::optional<velmor_model::GroupId> group{};  // the group that receives the contact

@@ -14,13 +14,30 @@
 //                            selected contact's group)
 //   open_hoy_dialog(m, add)  a today location: add one (all empty), or set the
 //                            user's own ("Mi ubicación"); focus City
-//   dialog_focus(m, f)       focus f, its text into the input; any field but
-//                            City closes the city picker
+//   dialog_focus(m, f)       focus f (a field or a button), its text into the
+//                            input, selected whole; any but City and the new-city form's
+//                            fields and buttons closes the city picker
 //   dialog_field_click(m, f, x)   dialog_focus, then the caret placed at x
 //   dialog_input(m, ev)      the event to the input only (with m.clipboard)
 //   dialog_key(m, key)       the key to the input, its text written back into
 //                            the focused field; true when that field is City
-//                            (the city picker's keystroke handling follows)
+//                            (the city picker's keystroke handling follows).
+//                            With a button focused no field takes it
+//   dialog_key_message(m, key)  what a key does while a dialog is open, by
+//                            what has the focus:
+//                              the city field with its list open: Enter picks
+//                                the highlighted row, or the first when none
+//                                is; Down and Up move the highlight; Escape
+//                                closes the list
+//                              the city field, list closed: Down opens it
+//                              a field of the new-city form: Enter saves the
+//                                city, Escape closes the form, other keys edit
+//                              a button: Space presses it; Enter confirms,
+//                                but presses Cancelar and the new-city form's
+//                                buttons; Escape cancels (the new-city form's
+//                                buttons close that form); other keys nothing
+//                              any other field: Enter confirms, Escape
+//                                cancels, other keys (released ones too) edit
 //   dialog_pick_contact(m, id)
 //   dialog_pick_city(m, i)   hit i of the atlas search of the form's city text
 //   offset_for(tz, date, time)   the zone's offset at that local civil time
@@ -29,7 +46,10 @@
 //   dialog_kind_pick(m, k), dialog_kind_toggle(m)
 //   dialog_confirm(m, ops)   validates and applies the form. Failures write the
 //                            error line (status) and put the form back as it
-//                            was, so nothing typed is lost; successes write the
+//                            was, so nothing typed is lost, the field at fault
+//                            focused. A city field whose text is not the picked
+//                            place (typed over, nothing picked) is refused: the
+//                            chart is stored where the field says; successes write the
 //                            status line (notice), clear the error line and
 //                            leave the slot empty.
 //                            A contact the confirm created stays picked in a
@@ -70,6 +90,7 @@ void open_hoy_dialog(model::Model& m, bool add);
 
 void dialog_focus(model::Model& m, dialog::DialogField f);
 void dialog_field_click(model::Model& m, dialog::DialogField f, float x);
+std::optional<model::Msg> dialog_key_message(const model::Model& m, const fendrix_entrada::KeyEvent& key);
 void dialog_input(model::Model& m, const fendrix_widget_text_input::TextInputEvent& ev);
 bool dialog_key(model::Model& m, const fendrix_entrada::KeyEvent& key);
 

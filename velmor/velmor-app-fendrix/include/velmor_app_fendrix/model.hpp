@@ -338,6 +338,9 @@ struct Model {
   float dialog_scroll = 0.0f;  // of the rows, while they are taller than the card may be
   std::optional<float> dialog_top{};  // the card's top edge, kept from its opening
   dialog_ciudad::CityPicker city_picker{};
+  // Where the dialog's city field was last painted: the list opens under it
+  // however the field got the focus.
+  std::shared_ptr<Ranura<Rect4>> city_field_rect = nueva<Rect4>();
   fendrix_widget_text_input::TextInputState alta_input{};
   std::uint8_t alta_field = 0;
 

@@ -94,9 +94,12 @@ void abrir_alta(model::Model& m) {
   // the whole typed query with the first key.
   m.alta_input.set_text(a.nombre);
   m.city_picker.alta = std::move(a);
+  // The keys go to the form's name from here on: it has the focus.
+  m.dialog_field = dialog::DialogField::NewCityField;
 }
 
 void alta_focus(model::Model& m, CampoAlta campo) {
+  m.dialog_field = dialog::DialogField::NewCityField;
   m.alta_field = static_cast<std::uint8_t>(campo);
   m.alta_input = fendrix_widget_text_input::TextInputState();
   if (m.city_picker.alta) m.alta_input.set_text(leer(campo, *m.city_picker.alta));
@@ -109,7 +112,25 @@ void alta_input(model::Model& m, CampoAlta campo, const fendrix_widget_text_inpu
   if (campo == CampoAlta::Latitud || campo == CampoAlta::Longitud) refrescar_zona(*m.city_picker.alta);
 }
 
-void alta_cancel(model::Model& m) { m.city_picker.alta.reset(); }
+namespace {
+
+// The form gone, the focus its fields and buttons held goes back to the
+// city field they were opened from, which edits the form's city again.
+void volver_a_la_ciudad(model::Model& m) {
+  using dialog::DialogField;
+  const DialogField f = m.dialog_field;
+  if (f != DialogField::NewCityField && f != DialogField::NewCityCancel && f != DialogField::NewCitySave) return;
+  m.dialog_field = DialogField::City;
+  m.dialog_input = fendrix_widget_text_input::TextInputState();
+  m.dialog_input.set_text(consulta_actual(m));
+}
+
+}  // namespace
+
+void alta_cancel(model::Model& m) {
+  m.city_picker.alta.reset();
+  volver_a_la_ciudad(m);
+}
 
 void alta_confirmar(model::Model& m) {
   if (!m.city_picker.alta) return;
@@ -130,6 +151,7 @@ void alta_confirmar(model::Model& m) {
   const velmor_cities::City& ciudad = hecha->get();
   const std::string label = ciudad.label();
   recordar_y_guardar(m, Reciente{label, std::string(ciudad.tz), ciudad.lat, ciudad.lon});
+  volver_a_la_ciudad(m);
   llenar_formulario(m, label, ciudad.tz, ciudad.lat, ciudad.lon);
   m.city_picker.cerrar();
 }

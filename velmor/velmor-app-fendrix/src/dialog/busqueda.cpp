@@ -56,6 +56,13 @@ void entrada_ciudad(model::Model& m, const fendrix_widget_text_input::TextInputE
   }
 }
 
+void consulta_cambiada(model::Model& m) {
+  // The rows are new: a highlight would point at another city than the one
+  // it was put on.
+  m.city_picker.abierto = true;
+  m.city_picker.resaltada = kSinFila;
+}
+
 void resaltar(model::Model& m, std::size_t fila) { m.city_picker.resaltada = fila; }
 
 void tecleo(model::Model& m, const Handle& h) {

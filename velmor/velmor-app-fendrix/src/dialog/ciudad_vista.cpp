@@ -97,19 +97,39 @@ constexpr std::array<std::pair<CampoAlta, std::string_view>, 5> kCamposAlta{{
     {CampoAlta::Zona, "velmor-city-tz"},
 }};
 
+// What the new-city form's fields and buttons take the focus by: they are
+// in the dialog's Tab walk while the form is open.
+std::uint64_t clave_de_alta(std::string_view control) {
+  return std::hash<std::string_view>{}(control) ^ 0x61'6c'74'61'63'69'75ULL;
+}
+
+// The focused button wears the fields' focus ring and is the one a screen
+// reader is told has the focus.
+VistaCiudad boton_de_alta(VistaCiudad b, std::string_view clave, dialog::DialogField control, const model::Model& m,
+                          const fendrix_theme::Theme& theme) {
+  b = std::move(b).focusable(clave_de_alta(clave), model::Msg(model::msg::DialogFocus{control}));
+  if (m.dialog_field == control) {
+    b = std::move(b).border(1.5, theme.border_focus);
+    if (b.semantics) b.semantics->focused = true;
+  }
+  return b;
+}
+
 VistaCiudad fila_de_alta(CampoAlta campo, std::string_view clave, const AltaCiudad& alta, const model::Model& m,
                          const fendrix_theme::Theme& theme) {
+  const std::string nombre = volka_localize::t(clave);
   // The text in a cell of its own: a text node draws from its top, the cell
   // centres it in the row.
   VistaCiudad rotulo = VistaCiudad{}.with_children({});
   rotulo.children.push_back(
-      VistaCiudad{}.text_aligned(volka_localize::t(clave), 11.0f, theme.fg_muted, fendrix_text::TextAlign::Start));
+      VistaCiudad{}.text_aligned(std::string(nombre), 11.0f, theme.fg_muted, fendrix_text::TextAlign::Start));
   rotulo.style.size = {Dimension::length(92.0f), Dimension::percent(1.0f)};
   rotulo.style.flex_shrink = 0.0f;
   rotulo.style.align_items = fl::AlignItems::Center;
 
   VistaCiudad campo_vista;
-  if (m.alta_field == static_cast<std::uint8_t>(campo)) {
+  const auto n = static_cast<std::uint8_t>(campo);
+  if (m.dialog_field == dialog::DialogField::NewCityField && m.alta_field == n) {
     campo_vista = fendrix_widget_text_input::text_input_view_full<model::Msg>(
         m.alta_input, std::string(), true, paleta_dialogo(theme),
         [campo](fendrix_widget_text_input::TextInputEvent ev) {
@@ -119,8 +139,12 @@ VistaCiudad fila_de_alta(CampoAlta campo, std::string_view clave, const AltaCiud
     campo_vista.style.flex_basis = Dimension::length(0.0f);
   } else {
     campo_vista = caja_de_campo(texto_del_campo(leer(campo, alta), theme.fg_text), 8.0f, theme)
-                      .with_on_click(model::Msg(model::msg::AltaFocus{static_cast<std::uint8_t>(campo)}));
+                      .with_on_click(model::Msg(model::msg::AltaFocus{n}))
+                      .role(fendrix_compositor::Role::TextInput)
+                      .aria_value(leer(campo, alta));
   }
+  campo_vista =
+      std::move(campo_vista).aria_label(nombre).focusable(clave_de_alta(clave), model::Msg(model::msg::AltaFocus{n}));
   VistaCiudad fila = VistaCiudad{}.with_children({});
   fila.children.push_back(std::move(rotulo));
   fila.children.push_back(std::move(campo_vista));
@@ -268,7 +292,17 @@ std::optional<VistaCiudad> city_dropdown(const model::Model& m, const fendrix_th
       .radius = 10.0,
   };
   const std::string vacio = volka_localize::t("velmor-city-none");
-  const auto& [x, y, w, h] = picker.ancla;
+  // Under the field where it was last painted; the anchor a click gave only
+  // before the field was ever painted.
+  auto [x, y, w, h] = picker.ancla;
+  if (m.city_field_rect) {
+    if (const auto pintado = m.city_field_rect->leer(); pintado && pintado->w > 0.5f) {
+      x = pintado->x;
+      y = pintado->y;
+      w = pintado->w;
+      h = pintado->h;
+    }
+  }
   return fendrix_widget_select::select_menu_view<model::Msg>(fendrix_widget_select::SelectMenuSpec<model::Msg>{
       .state = fendrix_widget_select::Ready{lista},
       .visible = visibles,
@@ -312,12 +346,19 @@ std::vector<VistaCiudad> city_alta_rows(const model::Model& m, const fendrix_the
   espacio.style.flex_grow = 1.0f;
   VistaCiudad botones = VistaCiudad{}.with_children({});
   botones.children.push_back(std::move(espacio));
+  const std::string cancelar = volka_localize::t("velmor-city-cancel");
+  const std::string guardar = volka_localize::t("velmor-city-save");
+  botones.children.push_back(boton_de_alta(
+      boton(cancelar, theme.fg_muted, theme, model::Msg(model::msg::AltaCancel{}))
+          .role(fendrix_compositor::Role::Button)
+          .aria_label(cancelar),
+      "velmor-city-cancel", dialog::DialogField::NewCityCancel, m, theme));
+  VistaCiudad salvar = lista ? boton(guardar, theme.accent, theme, model::Msg(model::msg::AltaConfirm{}))
+                             : boton(guardar, theme.fg_muted, theme,
+                                     model::Msg::CityMenuHover(std::numeric_limits<std::size_t>::max()));
+  salvar = std::move(salvar).role(fendrix_compositor::Role::Button).aria_label(guardar).aria_disabled(!lista);
   botones.children.push_back(
-      boton(volka_localize::t("velmor-city-cancel"), theme.fg_muted, theme, model::Msg(model::msg::AltaCancel{})));
-  botones.children.push_back(
-      lista ? boton(volka_localize::t("velmor-city-save"), theme.accent, theme, model::Msg(model::msg::AltaConfirm{}))
-            : boton(volka_localize::t("velmor-city-save"), theme.fg_muted, theme,
-                    model::Msg::CityMenuHover(std::numeric_limits<std::size_t>::max())));
+      boton_de_alta(std::move(salvar), "velmor-city-save", dialog::DialogField::NewCitySave, m, theme));
   botones.style.size = {Dimension::percent(1.0f), Dimension::length(32.0f)};
   botones.style.flex_shrink = 0.0f;
   botones.style.gap.width = LengthPercentage::length(8.0f);

@@ -49,9 +49,13 @@ std::optional<velmor_model::GroupId> grupo_padre(const library::NavNode& n) {
 }
 
 // Where the dialog goes back after a failure, and the one line it writes.
-void devolver(model::Model& m, Dialog d, std::string error) {
+// The field at fault, when one is, takes the focus: the user mends it next,
+// and a confirm clicked with the pointer leaves the focus on no button the
+// dialog does not know of.
+void devolver(model::Model& m, Dialog d, std::string error, std::optional<DialogField> culpable = std::nullopt) {
   m.dialog = std::move(d);
   m.status = std::move(error);
+  if (culpable && *culpable != m.dialog_field) dialog_focus(m, *culpable);
 }
 
 // A success writes the status line. The error line goes: it told of an
@@ -62,12 +66,18 @@ void tras_exito(model::Model& m, std::string aviso) {
   m.notice = std::move(aviso);
 }
 
+// Every pick writes the city field and the place together, so the field
+// shows the picked place until the user types over it.
+bool lugar_elegido(std::string_view city, std::string_view place) {
+  return platform_unicode::trim_white_space(city) == platform_unicode::trim_white_space(place);
+}
+
 constexpr std::string_view kSinBiblioteca = "no hay biblioteca abierta";
 
 void confirmar_contacto(model::Model& m, Dialog d, const AppOps& ops) {
   const NewContact& f = std::get<NewContact>(d);
   const std::string nombre = recortado(f.name);
-  if (nombre.empty()) return devolver(m, std::move(d), volka_localize::t("velmor-contact-needs-name"));
+  if (nombre.empty()) return devolver(m, std::move(d), volka_localize::t("velmor-contact-needs-name"), DialogField::ContactName);
   if (!m.store) return devolver(m, std::move(d), fmt::format("crear contacto: {}", kSinBiblioteca));
   auto creado = m.store->create_contact(f.group, nombre, std::nullopt);
   if (!creado) return devolver(m, std::move(d), "crear contacto: " + velmor_store::display(creado.error()));
@@ -80,11 +90,17 @@ void confirmar_contacto(model::Model& m, Dialog d, const AppOps& ops) {
 void confirmar_carta(model::Model& m, Dialog d, const AppOps& ops) {
   NewChartForm& f = std::get<NewChartForm>(d);
   const auto fecha = parsear_fecha(f.date);
-  if (!fecha) return devolver(m, std::move(d), volka_localize::t("velmor-bad-date"));
+  if (!fecha) return devolver(m, std::move(d), volka_localize::t("velmor-bad-date"), DialogField::Date);
   const auto hora = hora_civil(f.time);
-  if (!hora) return devolver(m, std::move(d), volka_localize::t("velmor-bad-time"));
+  if (!hora) return devolver(m, std::move(d), volka_localize::t("velmor-bad-time"), DialogField::Time);
+  // The chart is stored where the city field says: a text typed over the
+  // picked place names no place yet, and saving the old one under it would
+  // store a birthplace the form no longer shows.
+  if (!lugar_elegido(f.city, f.place)) {
+    return devolver(m, std::move(d), volka_localize::t("velmor-city-choose"), DialogField::City);
+  }
   if (!f.contact && recortado(f.name).empty()) {
-    return devolver(m, std::move(d), volka_localize::t("velmor-pick-contact"));
+    return devolver(m, std::move(d), volka_localize::t("velmor-pick-contact"), DialogField::Contact);
   }
   if (!m.store) return devolver(m, std::move(d), fmt::format("crear carta: {}", kSinBiblioteca));
 
@@ -133,12 +149,17 @@ void confirmar_carta(model::Model& m, Dialog d, const AppOps& ops) {
 
 void confirmar_hoy(model::Model& m, Dialog d, const AppOps& ops) {
   const HoyLocForm& f = std::get<HoyLocForm>(d);
+  // Coordinates typed by hand need no city; a city typed and not picked
+  // would label them with a place they are not.
+  if (!recortado(f.city).empty() && !lugar_elegido(f.city, f.place)) {
+    return devolver(m, std::move(d), volka_localize::t("velmor-city-choose"), DialogField::City);
+  }
   // parse_decimal takes no "nan" or "inf"; the range check keeps a place the
   // settings file cannot hold, or a today chart cannot be computed for, out.
   const auto lat = platform_base::parse_decimal(platform_unicode::trim_white_space(f.lat));
   const auto lon = platform_base::parse_decimal(platform_unicode::trim_white_space(f.lon));
   if (!lat || !lon || !(std::abs(*lat) <= 90.0) || !(std::abs(*lon) <= 180.0)) {
-    return devolver(m, std::move(d), volka_localize::t("velmor-pick-city"));
+    return devolver(m, std::move(d), volka_localize::t("velmor-pick-city"), DialogField::Lat);
   }
   std::string label = recortado(f.label);
   if (label.empty()) label = recortado(f.place);
@@ -161,7 +182,84 @@ void confirmar_hoy(model::Model& m, Dialog d, const AppOps& ops) {
   }
 }
 
+bool pulsada(const fendrix_entrada::KeyEvent& k, fendrix_entrada::NamedKey n) {
+  if (k.state != fendrix_entrada::KeyState::Pressed) return false;
+  const auto* named = std::get_if<fendrix_entrada::Key::Named>(&k.key.valor);
+  return named != nullptr && named->key == n;
+}
+
+bool espacio(const fendrix_entrada::KeyEvent& k) {
+  if (pulsada(k, fendrix_entrada::NamedKey::Space)) return true;
+  const auto* c = std::get_if<fendrix_entrada::Key::Character>(&k.key.valor);
+  return k.state == fendrix_entrada::KeyState::Pressed && c != nullptr && c->text == " ";
+}
+
+// The keys of the open city list: Enter takes the highlighted row, or the
+// first when none is; the arrows move the highlight; Escape closes the list.
+std::optional<model::Msg> tecla_de_lista(const model::Model& m, const fendrix_entrada::KeyEvent& k) {
+  namespace fe = fendrix_entrada;
+  namespace mm = model::msg;
+  const std::size_t n = dialog_ciudad::filas_actuales(m).filas.size();
+  const std::size_t r = m.city_picker.resaltada;
+  const bool hay = r < n;
+  if (pulsada(k, fe::NamedKey::Enter)) return model::Msg(mm::CityMenuPick{hay ? r : 0});
+  if (pulsada(k, fe::NamedKey::Escape)) return model::Msg(mm::CityMenuClose{});
+  if (n == 0) return std::nullopt;
+  if (pulsada(k, fe::NamedKey::ArrowDown)) return model::Msg(mm::CityMenuHover{hay ? std::min(r + 1, n - 1) : 0});
+  if (pulsada(k, fe::NamedKey::ArrowUp)) return model::Msg(mm::CityMenuHover{hay ? (r == 0 ? 0 : r - 1) : n - 1});
+  return std::nullopt;
+}
+
+// What pressing a button of the form from the keyboard does: what its click does.
+std::optional<model::Msg> boton_pulsado(dialog::DialogField f) {
+  namespace mm = model::msg;
+  switch (f) {
+    case DialogField::KindButton: return model::Msg(mm::ChartKindToggle{});
+    case DialogField::CalendarButton: return model::Msg(mm::CalendarToggle{});
+    case DialogField::CancelButton: return model::Msg(mm::DialogCancel{});
+    case DialogField::ConfirmButton: return model::Msg(mm::DialogConfirm{});
+    case DialogField::NewCityCancel: return model::Msg(mm::AltaCancel{});
+    case DialogField::NewCitySave: return model::Msg(mm::AltaConfirm{});
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
+
+std::optional<model::Msg> dialog_key_message(const model::Model& m, const fendrix_entrada::KeyEvent& k) {
+  namespace fe = fendrix_entrada;
+  namespace mm = model::msg;
+  const DialogField f = m.dialog_field;
+  const dialog_ciudad::CityPicker& p = m.city_picker;
+  if (f == DialogField::City && p.abierto && !p.alta) {
+    if (auto msg = tecla_de_lista(m, k)) return msg;
+  }
+  // Down opens the closed list, as it opens any combo box.
+  if (f == DialogField::City && !p.abierto && pulsada(k, fe::NamedKey::ArrowDown))
+    return model::Msg(mm::CityFieldClick{0.0f, 0.0f, 0.0f, 0.0f});
+  if (f == DialogField::NewCityField) {
+    if (pulsada(k, fe::NamedKey::Enter)) return model::Msg(mm::AltaConfirm{});
+    if (pulsada(k, fe::NamedKey::Escape)) return model::Msg(mm::AltaCancel{});
+    return model::Msg(mm::AltaInput{m.alta_field, fendrix_widget_text_input::TextInputEvent{
+                                                      fendrix_widget_text_input::TextInputEvent::Key{k}}});
+  }
+  if (!dialog::es_de_texto(f)) {
+    // Space presses the focused button. Enter confirms the form, as in its
+    // fields, but on a button that would make confirming absurd: Cancelar
+    // and the new-city form's two.
+    if (espacio(k)) return boton_pulsado(f);
+    const bool propio =
+        f == DialogField::CancelButton || f == DialogField::NewCityCancel || f == DialogField::NewCitySave;
+    if (pulsada(k, fe::NamedKey::Enter)) return propio ? boton_pulsado(f) : model::Msg(mm::DialogConfirm{});
+    if (pulsada(k, fe::NamedKey::Escape))
+      return f == DialogField::NewCitySave || f == DialogField::NewCityCancel ? model::Msg(mm::AltaCancel{})
+                                                                              : model::Msg(mm::DialogCancel{});
+    return std::nullopt;
+  }
+  if (pulsada(k, fe::NamedKey::Enter)) return model::Msg(mm::DialogConfirm{});
+  if (pulsada(k, fe::NamedKey::Escape)) return model::Msg(mm::DialogCancel{});
+  return model::Msg(mm::DialogKey{k});
+}
 
 std::string date_text(std::int32_t year, std::uint32_t month, std::uint32_t day) {
   return fmt::format("{:04}-{:02}-{:02}", year, month, day);
@@ -199,6 +297,9 @@ void open_chart_dialog(model::Model& m) {
   f.date = date_text(bd.year, bd.month, bd.day);
   f.time = fmt::format("{:02}:{:02}", bd.hour, bd.minute);
   f.place = bd.birthplace_label.value_or("");
+  // The place carried over shows in the city field as a picked one does:
+  // what the confirm stores is what the form shows.
+  f.city = f.place;
   f.lat = bd.latitude_deg;
   f.lon = bd.longitude_deg;
   f.offset_min = bd.tz_offset_minutes;
@@ -225,8 +326,14 @@ void open_hoy_dialog(model::Model& m, bool add) {
 
 void dialog_focus(model::Model& m, dialog::DialogField f) {
   m.dialog_input.set_text(m.dialog ? m.dialog->field(f) : std::string());
+  // A field reached from the keyboard has its text selected: what is typed
+  // replaces it (a click places the caret instead).
+  m.dialog_input.select_all();
   m.dialog_field = f;
-  if (f != DialogField::City) m.city_picker.cerrar();
+  // The new-city form lives in the picker: its fields and buttons keep it.
+  const bool en_alta =
+      f == DialogField::NewCityField || f == DialogField::NewCityCancel || f == DialogField::NewCitySave;
+  if (f != DialogField::City && !en_alta) m.city_picker.cerrar();
 }
 
 void dialog_field_click(model::Model& m, dialog::DialogField f, float x) {
@@ -239,6 +346,8 @@ void dialog_input(model::Model& m, const fendrix_widget_text_input::TextInputEve
 }
 
 bool dialog_key(model::Model& m, const fendrix_entrada::KeyEvent& key) {
+  // A button has the focus: no field takes the key.
+  if (!dialog::es_de_texto(m.dialog_field)) return false;
   (void)m.dialog_input.apply_key(key);
   if (m.dialog) m.dialog->set_field(m.dialog_field, m.dialog_input.text());
   return m.dialog_field == DialogField::City;

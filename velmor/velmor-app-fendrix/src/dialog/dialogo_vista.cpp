@@ -61,6 +61,12 @@ constexpr float kMargenVentana = 16.0f;
 constexpr float kAnchoRotulo = 112.0f;
 constexpr float kHuecoFila = 6.0f;
 constexpr std::size_t kMaxContactos = 6;
+constexpr float kPaddingLado = 16.0f;
+constexpr float kPaddingArriba = 14.0f;
+// The floating contact list: 2 px under its field, its rows indented by
+// their own check-mark cell only.
+constexpr float kHuecoFlotante = 2.0f;
+constexpr float kSangriaFlotante = 4.0f;
 // The calendar with its year row is 296 high (264 without): its block keeps
 // 7 above and below it, so that the calendar never spills out of the card.
 constexpr float kAltoCalendario = 296.0f + 14.0f;
@@ -142,6 +148,35 @@ std::uint64_t clave_de(std::string_view control) {
   return std::hash<std::string_view>{}(control) ^ 0x64'69'61'6c'6f'67'6fULL;
 }
 
+// A button of the form that Tab stops at: its focus is the dialog's one
+// focus, so the model knows what a key presses; focused, it wears the
+// focused field's ring and is the node a screen reader is told has focus.
+// The primary button, on the accent, wears it in the text colour, which
+// shows on the accent as the ring's own colour would not.
+Vista boton_enfocable(Vista v, std::string_view nombre, DialogField control, const model::Model& m,
+                      const Theme& theme, bool sobre_acento = false) {
+  v = std::move(v).focusable(clave_de(nombre), Msg(mm::DialogFocus{control}));
+  if (m.dialog_field == control) {
+    v = std::move(v).border(sobre_acento ? 2.0 : 1.5, sobre_acento ? theme.fg_text : theme.border_focus);
+    if (v.semantics) v.semantics->focused = true;
+  }
+  return v;
+}
+
+// The slot of a row's field: it takes the row's free width, 28 high, and
+// centres the field, which is 2 px taller while it is being edited.
+Vista slot_de_campo(Vista dentro) {
+  Vista slot = Vista{}.with_children({});
+  slot.children.push_back(std::move(dentro));
+  slot.style.size.height = Dimension::length(28.0f);
+  slot.style.flex_grow = 1.0f;
+  slot.style.flex_basis = Dimension::length(0.0f);
+  slot.style.min_size.width = Dimension::length(0.0f);
+  slot.style.align_items = fl::AlignItems::Center;
+  slot.style.justify_content = fl::JustifyContent::Center;
+  return slot;
+}
+
 // Every field is a text field to a screen reader, named by its row's label,
 // the ones not being edited too: they are where a click starts the editing.
 Vista input_slot(std::string_view nombre, const model::Model& m, const Dialog& d, DialogField field,
@@ -169,15 +204,7 @@ Vista input_slot(std::string_view nombre, const model::Model& m, const Dialog& d
   }
   // Tab onto a field edits it, as a click does.
   dentro = std::move(dentro).aria_label(nombre).focusable(clave_de(nombre), Msg(mm::DialogFocus{field}));
-  Vista slot = Vista{}.with_children({});
-  slot.children.push_back(std::move(dentro));
-  slot.style.size.height = Dimension::length(28.0f);
-  slot.style.flex_grow = 1.0f;
-  slot.style.flex_basis = Dimension::length(0.0f);
-  slot.style.min_size.width = Dimension::length(0.0f);
-  slot.style.align_items = fl::AlignItems::Center;
-  slot.style.justify_content = fl::JustifyContent::Center;
-  return slot;
+  return slot_de_campo(std::move(dentro));
 }
 
 Vista field_row(std::string label, const model::Model& m, const Dialog& d, DialogField field, const Theme& theme) {
@@ -188,7 +215,8 @@ Vista field_row(std::string label, const model::Model& m, const Dialog& d, Dialo
 }
 
 // A line of a list under the fields, indented to the fields' left edge.
-Vista picker_row(Vista glifo, std::string label, bool checked, Msg msg, const Theme& theme) {
+Vista picker_row(Vista glifo, std::string label, bool checked, Msg msg, const Theme& theme,
+                 float sangria = kAnchoRotulo + kHuecoFila) {
   std::string nombre = label;
   Vista marca = checked ? Vista{}.with_text("✓", 11.0f, theme.accent) : Vista{};
   std::vector<Vista> hijos;
@@ -196,7 +224,7 @@ Vista picker_row(Vista glifo, std::string label, bool checked, Msg msg, const Th
   hijos.push_back(centrado(std::move(glifo), Dimension::length(18.0f), Dimension::length(18.0f)));
   hijos.push_back(texto_creciente(std::move(label), 11.5f, theme.fg_text));
   Vista f = fila(std::move(hijos), 24.0f, 5.0f);
-  f.style.padding.left = LengthPercentage::length(kAnchoRotulo + kHuecoFila);
+  f.style.padding.left = LengthPercentage::length(sangria);
   f.style.padding.right = LengthPercentage::length(8.0f);
   f.hover_background = theme.bg_row_hover;
   f.corner_radius = 4.0;
@@ -234,17 +262,41 @@ std::vector<Vista> contact_list(const model::Model& m, const NewChartForm& f, co
     if (!id || !contact_matches(consulta, n.label)) continue;
     repetido = repetido || igual_sin_mayusculas_ascii(n.label, nombre);
     filas.push_back(picker_row(glyphs::contact_icon_view<Msg>(13.0f), n.label, f.contact == id,
-                               Msg(mm::ContactPick{*id}), theme));
+                               Msg(mm::ContactPick{*id}), theme, kSangriaFlotante));
   }
   if (!nombre.empty() && !repetido) {
     // Moving the focus on keeps the typed name: the confirm creates it.
     filas.push_back(picker_row(icono(IconKind::Plus, 13.0f, theme.accent), fmt::format("Crear contacto «{}»", nombre),
-                               false, Msg(mm::DialogFocus{DialogField::Label}), theme));
+                               false, Msg(mm::DialogFocus{DialogField::Label}), theme, kSangriaFlotante));
   }
   return filas;
 }
 
-Vista kind_row(const NewChartForm& f, const Theme& theme) {
+// The contact suggestions float over the rows below the contact field, which
+// stay where they are while the list comes and goes with the typing: a click
+// aimed at a field lands on it. None while the field has no focus or nothing
+// to suggest.
+std::optional<Vista> contactos_flotantes(const model::Model& m, const Dialog& d, const Theme& theme) {
+  const auto* f = std::get_if<NewChartForm>(&d);
+  if (f == nullptr || m.dialog_field != DialogField::Contact) return std::nullopt;
+  std::vector<Vista> filas = contact_list(m, *f, theme);
+  if (filas.empty()) return std::nullopt;
+  Vista lista = Vista{}.with_children(std::move(filas));
+  lista.style.flex_direction = fl::FlexDirection::Column;
+  lista.style.position = fl::Position::Absolute;
+  lista.style.inset.left = Dimension::length(kAnchoRotulo + kHuecoFila);
+  lista.style.padding = fl::Edges<LengthPercentage>::all(LengthPercentage::length(4.0f));
+  lista.style.gap.height = LengthPercentage::length(2.0f);
+  lista.background = theme.bg_panel_alt;
+  lista.corner_radius = 6.0;
+  return std::move(lista)
+      .border(1.0, theme.border)
+      .shadow(fendrix_compositor::Shadow{theme.bg_app.with_alpha(0.45f), 10.0, {0.0, 4.0}, 0.0})
+      .role(fendrix_compositor::Role::List)
+      .aria_label("Contacto");
+}
+
+Vista kind_row(const model::Model& m, const NewChartForm& f, const Theme& theme) {
   const auto kind = static_cast<velmor_model::ChartKind>(f.kind);
   Vista boton = caja_de_campo(28.0f);
   boton.style.gap.width = LengthPercentage::length(6.0f);
@@ -259,8 +311,8 @@ Vista kind_row(const NewChartForm& f, const Theme& theme) {
               .role(fendrix_compositor::Role::Button)
               .aria_label("Tipo: " + std::string(nombre_tipo(f.kind)))
               .aria_expanded(f.kind_open)
-              .with_on_click(Msg(mm::ChartKindToggle{}))
-              .focusable(clave_de("Tipo"));
+              .with_on_click(Msg(mm::ChartKindToggle{}));
+  boton = boton_enfocable(std::move(boton), "Tipo", DialogField::KindButton, m, theme);
   std::vector<Vista> hijos;
   hijos.push_back(label_cell("Tipo", theme));
   hijos.push_back(std::move(boton));
@@ -286,11 +338,11 @@ Vista date_row(const model::Model& m, const Dialog& d, const Theme& theme) {
   std::vector<Vista> hijos;
   hijos.push_back(label_cell("Fecha", theme));
   hijos.push_back(input_slot("Fecha", m, d, DialogField::Date, theme));
-  hijos.push_back(std::move(boton)
-                      .role(fendrix_compositor::Role::Button)
-                      .aria_label(volka_localize::t("velmor-a11y-calendar"))
-                      .with_on_click(Msg(mm::CalendarToggle{}))
-                      .focusable(clave_de("velmor-a11y-calendar")));
+  hijos.push_back(boton_enfocable(std::move(boton)
+                                      .role(fendrix_compositor::Role::Button)
+                                      .aria_label(volka_localize::t("velmor-a11y-calendar"))
+                                      .with_on_click(Msg(mm::CalendarToggle{})),
+                                  "velmor-a11y-calendar", DialogField::CalendarButton, m, theme));
   return fila(std::move(hijos), 30.0f, kHuecoFila);
 }
 
@@ -325,6 +377,8 @@ Vista calendar_block(const NewChartForm& f, const Theme& theme) {
                   Dimension::length(kAltoCalendario));
 }
 
+// The steps are for the pointer: the time is typed, and four 13-px stops
+// between Hora and Ciudad would make Tab crawl.
 Vista mini_step(bool up, bool hours, const Theme& theme) {
   Vista paso = centrado(icono(up ? IconKind::ArrowUp : IconKind::ArrowDown, 9.0f, theme.fg_muted),
                         Dimension::percent(1.0f), Dimension::length(13.0f));
@@ -336,8 +390,7 @@ Vista mini_step(bool up, bool hours, const Theme& theme) {
   return std::move(paso)
       .role(fendrix_compositor::Role::Button)
       .aria_label(volka_localize::t(nombre))
-      .with_on_click(Msg(mm::DialogTimeStep{static_cast<std::uint8_t>(hours), up ? 1 : -1}))
-      .focusable(clave_de(nombre));
+      .with_on_click(Msg(mm::DialogTimeStep{static_cast<std::uint8_t>(hours), up ? 1 : -1}));
 }
 
 Vista time_row(const model::Model& m, const Dialog& d, const Theme& theme) {
@@ -358,11 +411,22 @@ Vista time_row(const model::Model& m, const Dialog& d, const Theme& theme) {
 }
 
 Vista city_row(const model::Model& m, const Theme& theme) {
+  Vista campo = dialog_ciudad::city_combo(m, theme)
+                    .aria_label("Ciudad")
+                    .focusable(clave_de("Ciudad"), Msg(mm::DialogFocus{DialogField::City}));
+  campo.style.flex_grow = 1.0f;
+  campo.style.flex_basis = Dimension::length(0.0f);
+  campo.style.min_size.width = Dimension::length(0.0f);
+  // The slot tells the list where the field was painted, in the window's
+  // coordinates: the list hangs under it however the field got the focus.
+  Vista slot = slot_de_campo(std::move(campo)).paint_with(
+      [ranura = m.city_field_rect](platform_vector_scene::Scene&, fendrix_text::Typesetter&,
+                                   fendrix_compositor::PaintRect r) {
+        ranura->poner(model::Rect4{r.x, r.y, r.w, r.h});
+      });
   std::vector<Vista> hijos;
   hijos.push_back(label_cell("Ciudad", theme));
-  hijos.push_back(dialog_ciudad::city_combo(m, theme)
-                      .aria_label("Ciudad")
-                      .focusable(clave_de("Ciudad"), Msg(mm::DialogFocus{DialogField::City})));
+  hijos.push_back(std::move(slot));
   return fila(std::move(hijos), 30.0f, kHuecoFila);
 }
 
@@ -372,10 +436,22 @@ std::string utc(std::int32_t offset_min) {
   return (horas >= 0.0f ? "UTC+" : "UTC") + platform_base::plain_decimal_f32(horas);
 }
 
-Vista place_line(const NewChartForm& f, const Theme& theme) {
+// The line under the city field, always there so that nothing below it moves
+// as it changes: the picked place with its coordinates and offset, or, while
+// the field's text names no picked place, that a city must be chosen from
+// the list (in the error colour once a confirm was refused for it).
+Vista place_line(const model::Model& m, const NewChartForm& f, const Theme& theme) {
+  std::string texto;
+  fendrix_compositor::Color color = theme.accent;
+  if (platform_unicode::trim_white_space(f.city) != platform_unicode::trim_white_space(f.place)) {
+    texto = volka_localize::t("velmor-city-choose");
+    color = m.status == texto ? theme.fg_destructive : theme.fg_muted;
+  } else if (!f.place.empty()) {
+    texto = fmt::format("{}  ·  {:.2f}°, {:.2f}°  ·  {}", f.place, f.lat, f.lon, utc(f.offset_min));
+  }
   std::vector<Vista> hijos;
-  hijos.push_back(texto_creciente(fmt::format("{}  ·  {:.2f}°, {:.2f}°  ·  {}", f.place, f.lat, f.lon, utc(f.offset_min)),
-                                  10.0f, theme.accent));
+  hijos.push_back(texto_creciente(std::move(texto), 10.0f, color));
+  hijos.back().style.margin.left = Dimension::length(kAnchoRotulo + kHuecoFila);
   return fila(std::move(hijos), 18.0f, 0.0f);
 }
 
@@ -386,16 +462,15 @@ void append(std::vector<Vista>& a, std::vector<Vista> b) {
 std::vector<Vista> new_chart_rows(const model::Model& m, const Dialog& d, const NewChartForm& f, const Theme& theme) {
   std::vector<Vista> filas;
   filas.push_back(field_row("Contacto", m, d, DialogField::Contact, theme));
-  if (m.dialog_field == DialogField::Contact) append(filas, contact_list(m, f, theme));
-  filas.push_back(kind_row(f, theme));
+  filas.push_back(kind_row(m, f, theme));
   if (f.kind_open) append(filas, kind_list(f, theme));
   filas.push_back(field_row("Etiqueta", m, d, DialogField::Label, theme));
   filas.push_back(date_row(m, d, theme));
   if (f.cal_open) filas.push_back(calendar_block(f, theme));
   filas.push_back(time_row(m, d, theme));
   filas.push_back(city_row(m, theme));
+  filas.push_back(place_line(m, f, theme));
   append(filas, dialog_ciudad::city_alta_rows(m, theme));
-  if (!f.place.empty()) filas.push_back(place_line(f, theme));
   return filas;
 }
 
@@ -425,7 +500,8 @@ std::string titulo(const Dialog& d) {
   }
 }
 
-Vista dialog_buttons(std::string label, IconKind glifo, bool primary, Msg msg, const Theme& theme) {
+Vista dialog_buttons(std::string label, IconKind glifo, bool primary, Msg msg, DialogField control,
+                     const model::Model& m, const Theme& theme) {
   const Color tinta = primary ? theme.bg_app : theme.fg_text;
   Vista b = Vista{}.with_children({});
   b.children.push_back(icono(glifo, 13.0f, tinta));
@@ -442,15 +518,16 @@ Vista dialog_buttons(std::string label, IconKind glifo, bool primary, Msg msg, c
   b.corner_radius = 5.0;
   b.background = primary ? theme.accent : theme.bg_panel;
   b.hover_background = theme.bg_row_hover;
-  const std::uint64_t clave = clave_de(label);
-  return std::move(b).with_on_click(std::move(msg)).role(fendrix_compositor::Role::Button).aria_label(label).focusable(clave);
+  b = std::move(b).with_on_click(std::move(msg)).role(fendrix_compositor::Role::Button).aria_label(label);
+  return boton_enfocable(std::move(b), label, control, m, theme, primary);
 }
 
-Vista footer(const Theme& theme) {
+Vista footer(const model::Model& m, const Theme& theme) {
   std::vector<Vista> hijos;
-  hijos.push_back(dialog_buttons(volka_localize::t("cancel"), IconKind::Cross, false, Msg(mm::DialogCancel{}), theme));
-  hijos.push_back(
-      dialog_buttons(volka_localize::t("velmor-city-save"), IconKind::Plus, true, Msg(mm::DialogConfirm{}), theme));
+  hijos.push_back(dialog_buttons(volka_localize::t("cancel"), IconKind::Cross, false, Msg(mm::DialogCancel{}),
+                                 DialogField::CancelButton, m, theme));
+  hijos.push_back(dialog_buttons(volka_localize::t("velmor-city-save"), IconKind::Plus, true, Msg(mm::DialogConfirm{}),
+                                 DialogField::ConfirmButton, m, theme));
   Vista f = fila(std::move(hijos), 30.0f, 8.0f);
   f.style.margin.top = Dimension::length(6.0f);
   f.style.justify_content = fl::JustifyContent::End;
@@ -482,9 +559,17 @@ float arriba(const model::Model& m, float kept, const RowsExtent& e) {
 // The rows in a scroll area of the height left to them, when they are
 // taller than that: with every list of the form open (the kind list, the
 // calendar, the contacts) a short window cannot hold the card.
-std::vector<Vista> cuerpo(std::vector<Vista> filas, const RowsExtent& e, const model::Model& m, const Theme& theme) {
+std::vector<Vista> cuerpo(std::vector<Vista> filas, std::optional<Vista>& flotante, const RowsExtent& e,
+                          const model::Model& m, const Theme& theme) {
   if (e.content <= e.viewport) return filas;
   Vista columna = Vista{}.with_children(std::move(filas));
+  if (flotante) {
+    // Under the first row, the contact field's, and scrolled with it.
+    flotante->style.inset.top = Dimension::length(30.0f + kHuecoFlotante);
+    flotante->style.inset.right = Dimension::length(0.0f);
+    columna.children.push_back(std::move(*flotante));
+    flotante.reset();
+  }
   columna.style.flex_direction = fl::FlexDirection::Column;
   columna.style.size.width = Dimension::percent(1.0f);
   columna.style.gap.height = LengthPercentage::length(kHuecoTarjeta);
@@ -526,15 +611,24 @@ std::optional<fendrix_compositor::View<model::Msg>> dialog_overlay(const model::
   filas.back().children.push_back(std::move(cabecera));
   std::vector<Vista> filas_de_forma = form_rows(m, d, theme);
   const RowsExtent e = medir(filas_de_forma, m.window_size[1]);
-  append(filas, cuerpo(std::move(filas_de_forma), e, m, theme));
-  filas.push_back(footer(theme));
+  std::optional<Vista> flotante = contactos_flotantes(m, d, theme);
+  append(filas, cuerpo(std::move(filas_de_forma), flotante, e, m, theme));
+  filas.push_back(footer(m, theme));
+  if (flotante) {
+    // Under the contact field, the card's first row after the title; last,
+    // so that it lies over the rows it covers.
+    flotante->style.inset.top = Dimension::length(kPaddingArriba + 26.0f + kHuecoTarjeta + 30.0f + kHuecoFlotante);
+    flotante->style.inset.right = Dimension::length(kPaddingLado);
+    flotante->style.inset.left = Dimension::length(kPaddingLado + kAnchoRotulo + kHuecoFila);
+    filas.push_back(std::move(*flotante));
+  }
 
   Vista tarjeta = Vista{}.with_children(std::move(filas));
   tarjeta.style.flex_direction = fl::FlexDirection::Column;
   tarjeta.style.size.width = Dimension::length(kAnchoTarjeta);
   tarjeta.style.flex_shrink = 0.0f;
-  tarjeta.style.padding = {LengthPercentage::length(16.0f), LengthPercentage::length(16.0f),
-                           LengthPercentage::length(14.0f), LengthPercentage::length(14.0f)};
+  tarjeta.style.padding = {LengthPercentage::length(kPaddingLado), LengthPercentage::length(kPaddingLado),
+                           LengthPercentage::length(kPaddingArriba), LengthPercentage::length(kPaddingArriba)};
   tarjeta.style.gap.height = LengthPercentage::length(kHuecoTarjeta);
   tarjeta.painter = fendrix_widget_panel::panel_signature_painter(
       {.bg = theme.bg_panel, .accent = theme.accent, .radius = 12.0, .signature = 0.35f, .shade = 0.05f});

@@ -10,6 +10,7 @@
 #include "velmor_app_fendrix/dialog.hpp"
 #include "velmor_app_fendrix/dialog_ciudad/alta.hpp"
 #include "velmor_app_fendrix/dialog_ciudad/busqueda.hpp"
+#include "velmor_app_fendrix/dialog_ciudad/filas.hpp"
 #include "velmor_app_fendrix/dialog_ops.hpp"
 #include "velmor_app_fendrix/nav_ops.hpp"
 #include "velmor_app_fendrix/update.hpp"
@@ -50,8 +51,13 @@ Paso manejar(model::Model& m, msg::DialogInput&& p, const Handle&) {
 }
 
 Paso manejar(model::Model& m, msg::DialogKey&& p, const Handle& h) {
-  // A key in the city field is also a keystroke of the city search.
-  if (dialog_ops::dialog_key(m, p.ev)) dc::tecleo(m, h);
+  // A key in the city field is also a keystroke of the city search; one
+  // that changes the query shows its list.
+  const std::string antes(dc::consulta_actual(m));
+  if (dialog_ops::dialog_key(m, p.ev)) {
+    if (dc::consulta_actual(m) != antes) dc::consulta_cambiada(m);
+    dc::tecleo(m, h);
+  }
   return Paso::Sigue;
 }
 
@@ -60,7 +66,10 @@ Paso manejar(model::Model& m, msg::DialogTimeStep&& p, const Handle&) {
   return Paso::Sigue;
 }
 
+// A click on the button focuses it, as Tab does: the dialog's focus is the
+// one the runtime and a screen reader see, the pointer's included.
 Paso manejar(model::Model& m, msg::CalendarToggle&&, const Handle&) {
+  if (m.dialog) dialog_ops::dialog_focus(m, dialog::DialogField::CalendarButton);
   dialog_ops::dialog_toggle_calendar(m);
   return Paso::Sigue;
 }
@@ -76,6 +85,7 @@ Paso manejar(model::Model& m, msg::CalendarMonth&& p, const Handle&) {
 }
 
 Paso manejar(model::Model& m, msg::ChartKindToggle&&, const Handle&) {
+  if (m.dialog) dialog_ops::dialog_focus(m, dialog::DialogField::KindButton);
   dialog_ops::dialog_kind_toggle(m);
   return Paso::Sigue;
 }
@@ -87,6 +97,9 @@ Paso manejar(model::Model& m, msg::ChartKindPick&& p, const Handle&) {
 
 Paso manejar(model::Model& m, msg::ContactPick&& p, const Handle&) {
   dialog_ops::dialog_pick_contact(m, p.contact);
+  // The pick done, the focus moves on, as the create row's does: the list
+  // that floats over Tipo and Etiqueta goes with it.
+  if (m.dialog_field == dialog::DialogField::Contact) dialog_ops::dialog_focus(m, dialog::DialogField::Label);
   return Paso::Sigue;
 }
 

@@ -14,6 +14,7 @@
 
 #include "fendrix_entrada/entrada.hpp"
 #include "velmor_app_fendrix/chrome/menu.hpp"
+#include "velmor_app_fendrix/dialog_ops.hpp"
 #include "velmor_app_fendrix/model.hpp"
 #include "velmor_app_fendrix/velmor.hpp"
 
@@ -165,7 +166,8 @@ Msg zoom_en_cielo(const Model& m, const model::Rect4& r, float z, float x, float
 std::optional<model::Msg> Velmor::on_key(const Model& m, const fendrix_entrada::KeyEvent& k) const {
   namespace vt = velmor_teclas;
   namespace ms = model::msg;
-  if (m.dialog) return vt::del_campo<ms::DialogConfirm, ms::DialogCancel, ms::DialogKey>(k);
+  // The dialog's keys go by what has its focus: a field, the city list, a button.
+  if (m.dialog) return dialog_ops::dialog_key_message(m, k);
   if (m.afirmacion_focus) return vt::del_campo<ms::AfirmacionSubmit, ms::AfirmacionBlur, ms::AfirmacionKey>(k);
   if (m.renaming) return vt::del_campo<ms::RenameCommit, ms::RenameCancel, ms::RenameKey>(k);
   if (k.state != fendrix_entrada::KeyState::Pressed) return std::nullopt;

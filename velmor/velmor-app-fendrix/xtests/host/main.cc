@@ -155,19 +155,10 @@ struct Host {
     return pila;
   }
 
+  // The application's own dialog keys.
   std::optional<Msg> on_key(const Model& m, const fendrix_entrada::KeyEvent& k) const {
-    if (!m.dialog || k.state != fendrix_entrada::KeyState::Pressed) return std::nullopt;
-    if (const auto* n = std::get_if<fendrix_entrada::Key::Named>(&k.key.valor)) {
-      if (n->key == fendrix_entrada::NamedKey::Enter) return Msg(model::msg::DialogConfirm{});
-      if (n->key == fendrix_entrada::NamedKey::Escape) return Msg(model::msg::DialogCancel{});
-    }
-    // While the new-city form is open the keys edit its field; the runtime
-    // has no focus of its own to send them there.
-    if (m.city_picker.alta) {
-      return Msg(model::msg::AltaInput{m.alta_field, fendrix_widget_text_input::TextInputEvent{
-                                                         fendrix_widget_text_input::TextInputEvent::Key{k}}});
-    }
-    return Msg(model::msg::DialogKey{k});
+    if (!m.dialog) return std::nullopt;
+    return dialog_ops::dialog_key_message(m, k);
   }
   std::optional<Msg> on_wheel(const Model&, float, float, float, float, fendrix_entrada::Modifiers) const {
     return std::nullopt;

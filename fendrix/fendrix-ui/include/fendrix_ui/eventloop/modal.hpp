@@ -15,7 +15,8 @@
 //
 // Facts:
 //   1. A focus inside the overlay when the dialog opens stays; any other is
-//      put aside, and the focus starts empty.
+//      put aside, and the focus starts on the node the dialog marks focused
+//      (empty when it marks none).
 //   2. The focus given back is the one put aside, whatever happened since.
 //   3. Only a change of the marked node moves the focus: Tab on from the
 //      field being edited to a button keeps the button.
@@ -65,7 +66,9 @@ void tras_cuadro(St& st) {
   const auto marcada = clave_marcada(capa_de_foco(c).montado);
   if (modal && !st.foco_antes_del_dialogo) {
     st.foco_antes_del_dialogo = st.foco;
-    if (!tiene_clave(c.overlay->montado, st.foco)) st.foco.reset();
+    // The field the dialog opens editing has the focus from the start: the
+    // first Tab moves on from it, and a screen reader names it.
+    if (!tiene_clave(c.overlay->montado, st.foco)) st.foco = marcada;
   } else if (!modal && st.foco_antes_del_dialogo) {
     st.foco = *st.foco_antes_del_dialogo;
     st.foco_antes_del_dialogo.reset();

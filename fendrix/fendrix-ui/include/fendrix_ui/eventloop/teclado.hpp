@@ -21,7 +21,8 @@
 //      held key (600 ms ahead, unarmed), otherwise it clears it. A release
 //      clears the held key only when it is the same logical key.
 //   4. A Tab press moves the focus over the laid-out focus keys of the main
-//      tree, or of the overlay while it holds a dialog (modal.hpp),
+//      tree, or of the overlay while it holds a dialog (modal.hpp), laid
+//      out afresh when the last change has not been drawn yet,
 //      backwards with shift, and sends the focused node's on_focus, then the
 //      move of the nearest scroll area that brings it into view
 //      (hit::reveal_focus); with no such key it is an ordinary key. Ctrl or
@@ -152,15 +153,19 @@ template <class Rt>
 bool atajo(Rt& rt, const fendrix_entrada::Key& k) {
   namespace hit = fendrix_compositor::render::hit;
   auto& st = *rt.state;
-  if (!st.cache_render) return false;
   const auto* nombrada = std::get_if<fendrix_entrada::Key::Named>(&k.valor);
   if (nombrada && nombrada->key == fendrix_entrada::NamedKey::Tab) {
+    // A Tab pressed before the last one's frame was drawn walks the trees of
+    // the model as it is now, as a press does: it would otherwise reach the
+    // focused field as a key, and a quick run of Tabs would lose stops.
+    if (!st.cache_render) input::build_hit_cache(rt);
     const auto capa = modal::capa_de_foco(*st.cache_render);
     const auto orden = teclas::orden_de_tab(capa.montado.nodes, capa.layout, st.foco);
     if (orden.empty()) return false;
     enfocar(rt, capa, hit::next_focus(orden, st.foco, st.modificadores.shift));
     return true;
   }
+  if (!st.cache_render) return false;
   if (!st.modificadores.ctrl && !st.modificadores.alt && !st.modificadores.meta && sobre_el_foco(rt, k)) return true;
   if ((st.modificadores.ctrl || st.modificadores.meta) && helpers::key_is_char(k, U'c') && st.seleccion) {
     const auto texto = helpers::texto_de_seleccion(*st.cache_render, *st.seleccion);

@@ -11,6 +11,8 @@
 //                          w > 0.5, no row highlighted
 //   entrada_ciudad(m, ev)  message 76: the event to the dialog's input (with
 //                          m.clipboard); opens a closed picker. No search
+//   consulta_cambiada(m)   a key changed the city field's text: the list
+//                          opens (or stays open) with no row highlighted
 //   resaltar(m, i)         message 79: the highlighted row, unchecked
 //   tecleo(m, h)           after a key stored the city text: one more keystroke;
 //                          online results or a failure are dropped (a search
@@ -69,6 +71,7 @@ void usar_reloj_de_espera(RelojDeEspera* reloj);
 
 void abrir_selector(model::Model& m, float x, float y, float width, float height);
 void entrada_ciudad(model::Model& m, const fendrix_widget_text_input::TextInputEvent& ev);
+void consulta_cambiada(model::Model& m);
 void resaltar(model::Model& m, std::size_t fila);
 
 void tecleo(model::Model& m, const Handle& h);
