@@ -278,5 +278,7 @@ function(velmor_dbus_xtests NAME)
   file(READ ${VELMOR_LSAN_DBUS_SUPP} _dx_dbus)
   file(READ ${VELMOR_LSAN_X11_SUPP} _dx_x11)
   file(WRITE ${_dx_supp} "${_dx_dbus}${_dx_x11}")
+  # A suppression added to either file reaches the joined one at the next build.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELMOR_LSAN_DBUS_SUPP} ${VELMOR_LSAN_X11_SUPP})
   _velmor_wrapped_tests(${NAME} busxtests "${VELMOR_DBUS_TEST};${VELMOR_XVFB_TEST}" ${_dx_supp} DEPS ${A_DEPS})
 endfunction()

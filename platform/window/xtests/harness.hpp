@@ -2,8 +2,10 @@
 // A real SDL event loop under the test's X server: external commands run on
 // worker threads and report back through the proxy, so the loop keeps
 // pumping while xdotool, xwininfo or xprop talk to the server.
+#include <cstddef>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,12 @@ class XHarness final : public ApplicationHandler<Task> {
     });
   }
 
+  // Runs `then` on the loop's thread once `ready` holds, as looked at each
+  // time the loop has taken what arrived.
+  void when(std::function<bool()> ready, std::function<void()> then) {
+    waits_.emplace_back(std::move(ready), std::move(then));
+  }
+
   // True when done() held before the limit.
   bool run(std::chrono::seconds limit = std::chrono::seconds(10)) {
     if (!loop_) return false;
@@ -67,6 +75,15 @@ class XHarness final : public ApplicationHandler<Task> {
   void window_event(ActiveLoop&, WindowId id, WindowEvent e) override { events.emplace_back(id, std::move(e)); }
   void user_event(ActiveLoop& l, Task task) override { task(l); }
   void about_to_wait(ActiveLoop& l) override {
+    for (std::size_t i = 0; i < waits_.size();) {
+      if (!waits_[i].first()) {
+        ++i;
+        continue;
+      }
+      auto then = std::move(waits_[i].second);
+      waits_.erase(waits_.begin() + static_cast<std::ptrdiff_t>(i));
+      then();
+    }
     if (done()) {
       finished_ = true;
       l.exit();
@@ -80,6 +97,7 @@ class XHarness final : public ApplicationHandler<Task> {
  private:
   std::optional<EventLoop<Task>> loop_;
   std::vector<std::thread> workers_;
+  std::vector<std::pair<std::function<bool()>, std::function<void()>>> waits_;
   Instant deadline_{};
   bool finished_ = false;
 };

@@ -3,6 +3,10 @@
 // cursor as XFixes reports it.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -125,22 +129,32 @@ TEST_F(XWindow, AnXftDpiChangedAtRunTimeRescalesTheOpenWindow) {
   EXPECT_EQ(w->inner_size(), (PhysicalSize{1200, 800}));
 }
 
-// Focuses the window (no window manager does it), then runs the xdotool
-// commands one after the other.
-void type_into(XHarness& h, const std::shared_ptr<Window>& w, std::vector<std::vector<std::string>> commands,
-               bool& finished) {
-  commands.insert(commands.begin(), {"xdotool", "windowfocus", "--sync", window_arg(w)});
+// One step of typing: a command (xdotool, xmodmap), then, when `until` is
+// given, a wait for it to hold before the next step.
+struct Step {
+  std::vector<std::string> command;
+  std::function<bool()> until = {};
+};
+
+// Focuses the window (no window manager does it), then takes the steps one
+// after the other.
+void type_into(XHarness& h, const std::shared_ptr<Window>& w, std::vector<Step> steps, bool& finished) {
+  steps.insert(steps.begin(), Step{{"xdotool", "windowfocus", "--sync", window_arg(w)}});
   auto next = std::make_shared<std::function<void(std::size_t)>>();
-  // The pending command's callback holds the chain; the chain itself holds
-  // only a weak reference, so nothing is left once the last one has run.
-  *next = [&h, &finished, commands, weak = std::weak_ptr(next)](std::size_t i) {
-    if (i == commands.size()) {
+  // The pending step holds the chain; the chain itself holds only a weak
+  // reference, so nothing is left once the last one has run.
+  *next = [&h, &finished, steps, weak = std::weak_ptr(next)](std::size_t i) {
+    if (i == steps.size()) {
       finished = true;
       return;
     }
-    h.command(commands[i], [chain = weak.lock(), i](ActiveLoop&, CommandResult r) {
+    h.command(steps[i].command, [&h, &step = steps[i], chain = weak.lock(), i](ActiveLoop&, CommandResult r) {
       EXPECT_EQ(r.exit_code, 0) << r.output;
-      (*chain)(i + 1);
+      if (step.until) {
+        h.when(step.until, [chain, i] { (*chain)(i + 1); });
+      } else {
+        (*chain)(i + 1);
+      }
     });
   };
   (*next)(0);
@@ -154,35 +168,69 @@ std::vector<KeyEvent> pressed_keys(const XHarness& h, WindowId id) {
   return out;
 }
 
+// The first keycode the keyboard map leaves without symbols.
+std::string spare_keycode() {
+  const auto map = run_command({"xmodmap", "-pke"});
+  std::size_t at = 0;
+  while (at < map.output.size()) {
+    const auto end = std::min(map.output.find('\n', at), map.output.size());
+    const std::string line = map.output.substr(at, end - at);
+    at = end + 1;
+    // "keycode  93 =" and nothing after it.
+    if (line.starts_with("keycode") && line.find_first_not_of(' ', line.find('=') + 1) == std::string::npos) {
+      return line.substr(7, line.find('=') - 7);
+    }
+  }
+  return {};
+}
+
 TEST_F(XWindow, TypedTextArrivesWithTheKeys) {
   // The Spanish layout: ñ has a key of its own, an accented vowel is the dead
   // acute and then the vowel, whose composed text SDL may send after the
-  // vowel's press; xdotool types "é" and "€" on a spare keycode remapped on
-  // the fly, whose presses SDL 2.26 drops (it did not know the keycode at
+  // vowel's press. "€" and "é" go on a spare keycode mapped while the window
+  // is open, whose presses SDL 2.26 drops (it did not know the keycode at
   // start-up), sending their text alone. Every text arrives on a key press,
   // once and in order.
+  //
+  // Each mapping stays until the window has had its text: a client reads a
+  // key's symbols from the server when it comes to the key, so a mapping
+  // undone right after the press (as xdotool's own for a character the map
+  // lacks) is gone before a slow client has read it, and the text with it.
   ASSERT_EQ(run_command({"setxkbmap", "-layout", "es"}).exit_code, 0);
+  const std::string spare = spare_keycode();
+  ASSERT_FALSE(spare.empty()) << run_command({"xmodmap", "-pke"}).output;
   XHarness h;
   std::shared_ptr<Window> w;
   bool finished = false;
   const std::string expected = "hola ñandú €é Díaz";
-  std::string joined;
+  auto typed = [&] {
+    std::string joined;
+    if (w) {
+      for (const auto& k : pressed_keys(h, w->id())) joined += k.text.value_or("");
+    }
+    return joined;
+  };
+  auto typed_is = [&](std::string text) { return [&typed, text] { return typed() == text; }; };
+  auto map_spare = [&](const std::string& keysym) {
+    return std::vector<std::string>{"xmodmap", "-e", "keycode " + spare + " = " + keysym};
+  };
   h.start = [&](ActiveLoop& l) {
     w = *l.create_window({"probe", 400, 300, true});
     type_into(h, w,
-              {{"xdotool", "type", "--delay", "20", "hola ñand"},
-               {"xdotool", "key", "--delay", "20", "dead_acute", "u"},
-               {"xdotool", "type", "--delay", "20", " €é D"},
-               {"xdotool", "key", "--delay", "20", "dead_acute", "i", "a", "z"}},
+              {{{"xdotool", "type", "--delay", "20", "hola ñand"}},
+               {{"xdotool", "key", "--delay", "20", "dead_acute", "u"}},
+               {{"xdotool", "type", "--delay", "20", " "}, typed_is("hola ñandú ")},
+               {map_spare("EuroSign")},
+               {{"xdotool", "key", "--delay", "20", "EuroSign"}, typed_is("hola ñandú €")},
+               {map_spare("eacute")},
+               {{"xdotool", "key", "--delay", "20", "eacute"}, typed_is("hola ñandú €é")},
+               {map_spare("")},
+               {{"xdotool", "type", "--delay", "20", " D"}},
+               {{"xdotool", "key", "--delay", "20", "dead_acute", "i", "a", "z"}}},
               finished);
   };
-  h.done = [&] {
-    if (!w) return false;
-    joined.clear();
-    for (const auto& k : pressed_keys(h, w->id())) joined += k.text.value_or("");
-    return finished && joined == expected;
-  };
-  EXPECT_TRUE(h.run()) << "got \"" << joined << "\"";
+  h.done = [&] { return finished && typed() == expected; };
+  EXPECT_TRUE(h.run()) << "got \"" << typed() << "\"";
   EXPECT_TRUE(h.of<Ime>(w->id()).empty()) << "text arrived as an input-method event";
 }
 
@@ -192,7 +240,7 @@ TEST_F(XWindow, ShiftAIsAnUpperCaseCharacterAndLeftHasNoText) {
   bool finished = false;
   h.start = [&](ActiveLoop& l) {
     w = *l.create_window({"probe", 400, 300, true});
-    type_into(h, w, {{"xdotool", "key", "shift+a"}, {"xdotool", "key", "Left"}}, finished);
+    type_into(h, w, {{{"xdotool", "key", "shift+a"}}, {{"xdotool", "key", "Left"}}}, finished);
   };
   std::vector<std::string> seen;
   h.done = [&] {
@@ -224,10 +272,10 @@ TEST_F(XWindow, PointerMovesClicksAndWheelSteps) {
     w = *l.create_window({"probe", 400, 300, true});
     const std::string id = window_arg(w);
     type_into(h, w,
-              {{"xdotool", "mousemove", "--sync", "--window", id, "100", "200"},
-               {"xdotool", "click", "1"},
-               {"xdotool", "click", "4"},
-               {"xdotool", "click", "5"}},
+              {{{"xdotool", "mousemove", "--sync", "--window", id, "100", "200"}},
+               {{"xdotool", "click", "1"}},
+               {{"xdotool", "click", "4"}},
+               {{"xdotool", "click", "5"}}},
               finished);
   };
   h.done = [&] { return finished && w && h.of<MouseWheel>(w->id()).size() == 2; };

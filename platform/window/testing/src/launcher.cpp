@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,8 +53,14 @@ Child launch(const LaunchSpec& what) {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> env = what.env;
+  const pid_t parent = ::getpid();
   c.pid = ::fork();
   if (c.pid == 0) {
+    // Ends with the test process: a case that fails before it ends the
+    // program would otherwise leave it running on (stuck, once its X server
+    // has gone) beside the cases that follow.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
     for (std::string& e : env) ::putenv(e.data());
     ::dup2(fd, 2);
     if (what.stdout_closed) {

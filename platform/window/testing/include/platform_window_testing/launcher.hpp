@@ -4,7 +4,9 @@
 //
 //   launch(what)                   the program with its arguments and the
 //                                  request's environment added; its standard
-//                                  error (and output, unless closed) in a file
+//                                  error (and output, unless closed) in a file;
+//                                  killed when the thread that launched it
+//                                  (the test's) ends, so none outlives its case
 //   Child::output()                what it wrote so far
 //   find_window(child, title)      its visible window whose title matches the
 //                                  regular expression, none when the program
