@@ -368,12 +368,22 @@ TEST(SelectorX, WithoutAChooserTheStatusLineSaysSo) {
 }
 
 // No directory for the chooser's answer (the runtime directory missing, the
-// temporary one too): "Guardar" starts no chooser and the status line says
-// why, naming the place; at 1200 × 860, at 900 × 650 and at scale 2.
+// temporary one too, and /tmp one that anybody may write without its sticky
+// bit): "Guardar" starts no chooser and the status line says why, naming the
+// place; at 1200 × 860, at 900 × 650 and at scale 2. The program is the only
+// one to see that /tmp: it runs in a mount namespace of its own (the case
+// runs as root, as CI does), where an open directory is mounted over /tmp
+// with the X server's sockets mounted back into it.
 TEST(SelectorX, WithNoPlaceForItsAnswerTheStatusLineSaysWhy) {
+  ASSERT_EQ(::geteuid(), 0u) << "mounting over /tmp for the program needs root";
   a11y_bus_test::set_status("IsEnabled", true);
   const fs::path raiz = dir_nuevo();
   const fs::path falta = raiz / "no-existe";
+  const fs::path abierto = raiz / "tmp-abierto";
+  fs::create_directories(abierto / ".X11-unix");
+  fs::permissions(abierto, fs::perms::all);
+  const std::string sobre_tmp =
+      "mount --bind /tmp/.X11-unix \"$1/.X11-unix\" && mount --bind \"$1\" /tmp && shift && exec \"$@\"";
   struct Caso {
     int ancho, alto, dpi;
   };
@@ -383,22 +393,27 @@ TEST(SelectorX, WithNoPlaceForItsAnswerTheStatusLineSaysWhy) {
     std::vector<std::string> env = entorno_de(raiz);
     env.push_back("XDG_RUNTIME_DIR=" + (raiz / "tampoco").string());
     env.push_back("TMPDIR=" + falta.string());
-    pwt::Child app = pwt::launch({VELMOR_APP_PROGRAMA, {}, env});
+    pwt::Child app = pwt::launch({"/usr/bin/unshare",
+                                  {"--mount", "--propagation", "private", "/bin/sh", "-c", sobre_tmp, "sh",
+                                   abierto.string(), VELMOR_APP_PROGRAMA},
+                                  env});
     const auto w = pwt::find_window(app, "^velmor .* canvas \\(fendrix\\)$", 120s);
     ASSERT_TRUE(w && pwt::wait_for_output(app, "primer-present", 1, 120s)) << app.output();
     xdo({"windowsize", "--sync", std::to_string(*w), std::to_string(c.ancho), std::to_string(c.alto)});
     pulsar(*w, kVelmor, "page tab", "Biblioteca");
     pulsar(*w, kVelmor, "tree item", "Cartas");
     pulsar(*w, kVelmor, "push button", "Guardar");
-    const std::string prefijo =
-        "error: No se pudo abrir el selector de archivos: no hay dónde dejar su respuesta (" + falta.string() + ": ";
+    // Each place tried, in order, and why it was refused.
+    const std::string esperada = "error: No se pudo abrir el selector de archivos: no hay dónde dejar su respuesta "
+                                 "(XDG_RUNTIME_DIR " + (raiz / "tampoco").string() +
+                                 " is not the user's private directory; " + falta.string() +
+                                 " does not exist; /tmp is writable by other users without the sticky bit)";
     std::string linea;
     EXPECT_TRUE(eventually([&] {
       for (const Obj& p : con_rol(kVelmor, "label"))
-        if (name_of(p.get()).starts_with(prefijo)) linea = name_of(p.get());
-      return !linea.empty();
-    })) << app.output();
-    EXPECT_TRUE(linea.ends_with(")")) << linea;
+        if (name_of(p.get()).starts_with("error: No se pudo abrir el selector")) linea = name_of(p.get());
+      return linea == esperada;
+    })) << linea << "\n" << app.output();
     foto(*w, "tesvar_selector_sin_lugar_" + std::to_string(c.ancho) + "_dpi" + std::to_string(c.dpi));
     EXPECT_EQ(pwt::count_occurrences(app.output(), "primer-present"), 1u) << "no chooser started";
     pwt::send_wm_delete_window(*w);
