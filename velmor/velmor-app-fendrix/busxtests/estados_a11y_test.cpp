@@ -234,7 +234,11 @@ TEST_F(EstadosA11y, TheFocusStaysInTheDialogAndComesBack) {
     vistos.push_back(f->nombre);
   }
   foto("velmor_estados_a11y_dialogo");
-  // The fields in the order they are read.
+  // The fields in the order they are read. The walk is a ring that starts
+  // wherever the dialog put the focus, so it is read from its first Contacto.
+  const auto contacto = std::ranges::find(vistos, "Contacto");
+  ASSERT_NE(contacto, vistos.end()) << ::testing::PrintToString(vistos);
+  std::ranges::rotate(vistos, contacto);
   std::vector<std::size_t> donde;
   for (const char* campo : {"Contacto", "Etiqueta", "Fecha", "Hora"}) {
     const auto it = std::ranges::find(vistos, campo);
