@@ -175,6 +175,19 @@ class OrcaA11y : public ::testing::Test {
     });
     return foco;
   }
+  // The key, then the focused node once it is another one of the role asked
+  // for: a menu that opens or closes passes the focus through its own panel
+  // first, which a slow build shows for a moment.
+  Obj tecla_hasta(const std::string& k, AtspiAccessible* antes, const std::string& rol) const {
+    tecla_sin_esperar("key", k);
+    Obj foco;
+    a11y_bus_test::eventually([&] {
+      foco = enfocado();
+      return foco && foco.get() != antes && a11y_bus_test::role_name_of(foco.get()) == rol &&
+             !a11y_bus_test::name_of(foco.get()).empty();
+    });
+    return foco;
+  }
   static Obj enfocado() {
     const Obj app = a11y_bus_test::find_app("velmor");
     return app ? buscar(app.get(), [](AtspiAccessible* a) { return a11y_bus_test::has_state(a, ATSPI_STATE_FOCUSED); })
@@ -236,7 +249,7 @@ TEST_F(OrcaA11y, TabsTheTreeAndTheCapasMenuAreSpoken) {
   EXPECT_TRUE(espera_oir("Capas menu", desde)) << transcripcion();
   for (int i = 0; i < 3; ++i) {
     desde = oidos();
-    foco = tecla("Down", foco.get());
+    foco = tecla_hasta("Down", foco.get(), "check menu item");
     ASSERT_TRUE(foco);
     const std::string nombre = a11y_bus_test::name_of(foco.get());
     EXPECT_EQ(a11y_bus_test::role_name_of(foco.get()), "check menu item") << nombre;
@@ -245,7 +258,7 @@ TEST_F(OrcaA11y, TabsTheTreeAndTheCapasMenuAreSpoken) {
   }
   // Closed, the focus is back where it was.
   desde = oidos();
-  foco = tecla("Escape", foco.get());
+  foco = tecla_hasta("Escape", foco.get(), "tree item");
   ASSERT_TRUE(foco);
   EXPECT_EQ(a11y_bus_test::role_name_of(foco.get()), "tree item");
   EXPECT_TRUE(espera_oir(a11y_bus_test::name_of(foco.get()), desde)) << transcripcion();
