@@ -471,6 +471,24 @@ TEST(A11yRuntime, ActionsOnTheLastFrame) {
   EXPECT_EQ(updates[3].focus, 1u);
 }
 
+// A press that comes after a change and before its frame (a job's result
+// arriving just then) still reaches the button, on the view as it now is.
+TEST(A11yRuntime, APressBeforeTheChangesFrameIsNotLost) {
+  Corrida c;
+  c.app.vista = [] { return vista_con_boton(true); };
+  bool sin_cache = false;
+  c.backend->resume_at(c.t(0));
+  c.backend->call_at(c.t(0), [&](auto&) { c.traits.a11y->request_initial_tree(); });
+  c.backend->call_at(c.t(10), [&](auto&) {
+    c.rt->dispatch_model(1);
+    sin_cache = !c.rt->state->cache_render.has_value();
+    eventloop::a11y_rt::manejar(*c.rt, EventoA11y{1, EventoA11y::Accion{1001, a11y::kClick, {}}});
+  });
+  c.correr();
+  EXPECT_TRUE(sin_cache);
+  EXPECT_THAT(c.log->con("update"), ElementsAre("update 1", "update 7"));
+}
+
 // An assistive technology's action on an overlay node reaches that node's
 // handlers; one past the overlay's nodes reaches nothing.
 TEST(A11yRuntime, ActionsOnTheOverlay) {

@@ -14,9 +14,10 @@
 //      stops with "model".
 //   2. The initial-tree request before the first frame asks for a redraw
 //      (the frame pushes); after it, the tree is pushed at once.
-//   3. Actions need a render cache. External nodes go to accion_externa;
-//      own nodes, of the main tree or of the overlay (resolved in the
-//      overlay's own mounted tree and layout): click, collapse and expand to
+//   3. An action that comes while a change waits for its frame lays the
+//      view out afresh first, as a pointer press does. External nodes go to
+//      accion_externa; own nodes, of the main tree or of the overlay
+//      (resolved in the overlay's own mounted tree and layout): click, collapse and expand to
 //      accion_propia, focus sets `foco` to the node's key (none without one),
 //      invalidates the render, asks for a redraw and sends the node's
 //      on_focus and the move that brings it into its scroll area (none for
@@ -39,6 +40,7 @@
 #include "fendrix_compositor/render/hit.hpp"
 #include "fendrix_ui/a11y.hpp"
 #include "fendrix_ui/eventloop/escala.hpp"
+#include "fendrix_ui/eventloop/hit_cache.hpp"
 #include "fendrix_ui/eventloop/modal.hpp"
 #include "fendrix_ui/handle.hpp"
 #include "fendrix_ui/identidad.hpp"
@@ -84,7 +86,10 @@ namespace a11y_rt {
 template <class Rt>
 void accion(Rt& rt, const EventoA11y::Accion& a) {
   auto& st = *rt.state;
-  if (!st.cache_render) return;
+  // A press the bridge has already answered must not be lost because a
+  // message (a finished job, say) changed the model a moment before: on a
+  // loaded machine the frame that follows can be a long way off.
+  if (!st.cache_render) input::build_hit_cache(rt);
   const auto& cache = *st.cache_render;
   // Behind an open dialog nothing can be pressed, scrolled or focused.
   if (modal::es_modal(cache) && !a11y::overlay_idx_for(a.nodo)) return;
