@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "ia_latido/pulso.hpp"
 #include "platform_async/time.hpp"
@@ -37,14 +39,17 @@ const char* const kVariables[] = {"ZARKO_LLM_BACKEND", "ZARKO_LLM_MODEL",  "ZARK
                                   "GEMINI_API_KEY",    "GOOGLE_API_KEY",   "DEEPSEEK_API_KEY",   "COHERE_API_KEY",
                                   "ZARKO_LLM_IGNORE_SYSTEM", "CLAUDE_CLI_BIN", "DORVENKA_APP"};
 
-// A client whose answer and pause the test chooses.
+// A client whose answer and pause the test chooses, and that tells the test
+// when a call reaches it.
 class Scripted final : public ChatClient {
  public:
   ChatResult answer = ChatResponse{"listo", {}, {}};
   std::chrono::milliseconds pause{0};
+  std::function<void()> on_call;
   std::string_view model_id() const override { return "scripted-model"; }
   bool ve_imagenes() const override { return false; }
   platform_async::Task<ChatResult> complete(const ChatRequest&) const override {
+    if (on_call) on_call();
     if (pause.count() > 0) co_await platform_async::sleep_for(pause);
     co_return answer;
   }
@@ -120,17 +125,14 @@ TEST_F(Builder, TheDecoratorRecordsEachCall) {
   // Destroyed while the inner call waits: the usage file goes, the last record stays.
   const std::string before = ultimo("velmor");
   scripted->pause = 10s;
-  std::size_t during = 0;
-  std::vector<platform_async::Task<>> both;
-  both.push_back([](const SharedClient& client, const ChatRequest& r) -> platform_async::Task<> {
+  // Read as the inner call starts, not after a sleep: on a loaded machine
+  // the abandonment's timer could come due before the watcher's.
+  std::optional<std::size_t> during;
+  scripted->on_call = [&] { during = usage_files(); };
+  run([](const SharedClient& client, const ChatRequest& r) -> platform_async::Task<> {
     auto abandoned = co_await platform_async::with_timeout(200ms, client->complete(r));
     EXPECT_FALSE(abandoned.has_value());
   }(c, req));
-  both.push_back([](std::size_t& seen, const Builder& self) -> platform_async::Task<> {
-    co_await platform_async::sleep_for(50ms);
-    seen = self.usage_files();
-  }(during, *this));
-  run(platform_async::when_all(std::move(both)));
   EXPECT_EQ(during, 1u);
   EXPECT_EQ(usage_files(), 0u);
   EXPECT_EQ(ultimo("velmor"), before);
