@@ -662,11 +662,13 @@ TEST(ProgramaA11y, AGroupExportedAndImportedBackThenABadFileLeavesTheLibraryAsIt
     EXPECT_NE(std::ranges::find(pedido, "Cartas.json"), pedido.end()) << "the name suggested";
 
     p.pulsar("push button", "Abrir");
+    // The notice first: it stands for six seconds, and on a slow build the
+    // walks of the tree that follow can take longer than that.
+    EXPECT_EQ(linea_de_estado("Grupo «"), "Grupo «Cartas» importado");
     ASSERT_TRUE(eventually([&] {
       arbol_importado = filas_del_arbol();
       return std::ranges::count(arbol_importado, std::string("Cartas")) == 2;
     })) << ::testing::PrintToString(arbol_importado) << "\n" << p.hijo.output();
-    EXPECT_EQ(linea_de_estado("Grupo «"), "Grupo «Cartas» importado");
     // The seeded group's charts once more, in a "Cartas" under it.
     std::vector<std::string> esperada = sembrada;
     for (const std::string& l : sembrada) {
@@ -717,12 +719,12 @@ TEST(ProgramaA11y, AGroupExportedAndImportedBackThenABadFileLeavesTheLibraryAsIt
     p.foto("velmor_programa_grupo_sin_pareja", completa);
     // Imported under itself once more: the group and the copy it held.
     p.pulsar("push button", "Abrir");
+    EXPECT_EQ(linea_de_estado("Grupo «Cartas» importado"), "Grupo «Cartas» importado");
     std::vector<std::string> arbol;
     ASSERT_TRUE(eventually([&] {
       arbol = filas_del_arbol();
       return std::ranges::count(arbol, std::string("Cartas")) == 4;
     })) << ::testing::PrintToString(arbol) << "\n" << p.hijo.output();
-    EXPECT_EQ(linea_de_estado("Grupo «Cartas» importado"), "Grupo «Cartas» importado");
     // The copy has the contact with nothing of it: the synastry stayed out.
     const std::string pareja = python(R"PY(
 import sqlite3, sys
